@@ -1,0 +1,39 @@
+# The two commands of the README, plus the benchmarks.
+#   make run  [ARGS="--seed 7 --seconds 30"]
+#   make test
+#   make bench
+JOBS      ?= $(shell nproc)
+GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+RELEASE   := build/release
+TESTING   := build/test
+ARGS      ?=
+
+export ASAN_OPTIONS  := halt_on_error=1:detect_leaks=1:abort_on_error=0
+export UBSAN_OPTIONS := halt_on_error=1:print_stacktrace=1
+
+.PHONY: deps run test bench check-assets clean
+
+deps:
+	@./scripts/install-deps.sh
+
+$(RELEASE)/build.ninja $(RELEASE)/Makefile: deps
+	@cmake -S . -B $(RELEASE) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DGAME_TESTS=OFF > /dev/null
+
+run: deps
+	@cmake -S . -B $(RELEASE) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DGAME_TESTS=OFF > /dev/null
+	@cmake --build $(RELEASE) --target monster-dungeon -j $(JOBS)
+	@./$(RELEASE)/app/monster-dungeon --assets assets $(ARGS)
+
+test: deps
+	@cmake -S . -B $(TESTING) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON \
+		-DGAME_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" > /dev/null
+	@cmake --build $(TESTING) -j $(JOBS)
+	@cd $(TESTING) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+bench: deps
+	@cmake -S . -B $(RELEASE) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DGAME_TESTS=OFF > /dev/null
+	@cmake --build $(RELEASE) -j $(JOBS)
+	@for b in $(RELEASE)/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
+
+clean:
+	@rm -rf build

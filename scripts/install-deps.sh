@@ -1,0 +1,32 @@
+#!/bin/sh
+# Installs the Debian packages the build needs. Idempotent: when every
+# package is present it only asks dpkg and returns.
+set -eu
+
+PACKAGES="cmake ninja-build ccache g++ make pkg-config \
+libgtest-dev libgmock-dev libbenchmark-dev \
+libbullet-dev nlohmann-json3-dev libssl-dev libcpp-httplib-dev libfmt-dev libstb-dev"
+
+missing=""
+for p in $PACKAGES; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+
+[ -z "$missing" ] && exit 0
+
+echo "installing:$missing"
+if [ "$(id -u)" -eq 0 ]; then
+    SUDO=""
+elif command -v sudo >/dev/null 2>&1; then
+    SUDO="sudo"
+else
+    echo "install-deps: need root or sudo to install:$missing" >&2
+    exit 1
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq || $SUDO apt-get update
+# shellcheck disable=SC2086
+$SUDO apt-get install -y -qq --no-install-recommends $missing
