@@ -1,0 +1,167 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+GameObject::GameObject(Passkey, std::string n) { name = std::move(n); }
+
+GameObject::~GameObject() {
+    // Children go first (they live in the transform), then the other
+    // components in reverse order of addition, the transform last.
+    if (transform_) transform_->children_.clear();
+    while (components_.size() > 1) components_.pop_back();
+    components_.clear();
+}
+
+int GameObject::ChildCount() const { return transform_->childCount(); }
+GameObject* GameObject::ChildAt(int index) const { return transform_->children_[static_cast<size_t>(index)].get(); }
+GameObject* GameObject::ParentObject() const {
+    Transform* p = transform_->parent();
+    return p ? p->gameObject() : nullptr;
+}
+
+GameObject* GameObject::Create(std::string name, Transform* parent) {
+    return CreateWith<Transform>(std::move(name), parent);
+}
+
+GameObject* GameObject::Place(std::unique_ptr<GameObject> go, Transform* parent) {
+    GameObject* raw = go.get();
+    if (parent) {
+        raw->scene_ = parent->gameObject()->scene_;
+        raw->transform_->parent_ = parent;
+        parent->children_.push_back(std::move(go));
+    } else {
+        Scene* scene = Application::Get().activeScene();
+        raw->scene_ = scene;
+        scene->roots_.push_back(std::move(go));
+    }
+    raw->RefreshActive(parent ? parent->gameObject()->activeInHierarchy() : true);
+    return raw;
+}
+
+void GameObject::SetActive(bool value) {
+    if (activeSelf_ == value) return;
+    activeSelf_ = value;
+    const Transform* parent = transform_->parent();
+    RefreshActive(parent ? parent->gameObject()->activeInHierarchy() : true);
+}
+
+void GameObject::RefreshActive(bool parentActive) {
+    const bool active = parentActive && activeSelf_;
+    if (active == activeInHierarchy_) return;
+    activeInHierarchy_ = active;
+    // Components added by these callbacks get their own callbacks when added.
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count && i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (active && !c->awoken_) {
+            c->awoken_ = true;
+            c->Awake();
+        }
+        c->RefreshLive();
+        if (activeInHierarchy_ != active) return;  // a callback flipped us again
+    }
+    for (size_t i = 0; i < transform_->children_.size(); ++i)
+        transform_->children_[i]->RefreshActive(activeInHierarchy_);
+}
+
+void GameObject::SetLayerRecursively(int newLayer) {
+    layer = newLayer;
+    for (auto& child : transform_->children_) child->SetLayerRecursively(newLayer);
+}
+
+Component* GameObject::Adopt(std::unique_ptr<Component> c, uint8_t mask) {
+    Component* raw = c.get();
+    raw->Attach(this, mask);
+    components_.push_back(std::move(c));
+    if (activeInHierarchy_ && !freeing_) {
+        raw->awoken_ = true;
+        raw->Awake();
+        raw->RefreshLive();
+    }
+    return raw;
+}
+
+Component* GameObject::AddComponent(std::string_view className) {
+    const ComponentRegistry::Entry* entry = ComponentRegistry::Find(className);
+    if (!entry) {
+        Log::Error("unknown component class: " + std::string(className));
+        return nullptr;
+    }
+    return Adopt(entry->create(), entry->callbackMask);
+}
+
+void GameObject::Dispatch(MessageId id, MessageArg* arg, Route route) {
+    if (!activeInHierarchy_) return;
+    // Components added during dispatch are not called; removed ones are skipped.
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count && i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (MessageThunk thunk = c->Messages().Find(id)) thunk(c, arg);
+    }
+    if (route == Route::Down) {
+        std::vector<GameObject*> children;
+        children.reserve(transform_->children_.size());
+        for (auto& child : transform_->children_) children.push_back(child.get());
+        Ref<GameObject> self(this);
+        for (GameObject* child : children) {
+            if (!self) return;
+            child->Dispatch(id, arg, route);
+        }
+    } else if (route == Route::Up) {
+        if (Transform* p = transform_->parent()) p->gameObject()->Dispatch(id, arg, route);
+    }
+}
+
+namespace {
+GameObject* FindIn(Transform* t, std::string_view name) {
+    if (!t->gameObject()->activeInHierarchy()) return nullptr;
+    if (t->gameObject()->name == name) return t->gameObject();
+    for (int i = 0; i < t->childCount(); ++i)
+        if (GameObject* g = FindIn(t->GetChild(i), name)) return g;
+    return nullptr;
+}
+void CollectTagged(Transform* t, std::string_view tag, std::vector<GameObject*>& out) {
+    if (!t->gameObject()->activeInHierarchy()) return;
+    if (t->gameObject()->tag == tag) out.push_back(t->gameObject());
+    for (int i = 0; i < t->childCount(); ++i) CollectTagged(t->GetChild(i), tag, out);
+}
+} // namespace
+
+GameObject* GameObject::Find(std::string_view name) {
+    Application* app = Application::Current();
+    if (!app || name.empty()) return nullptr;
+    if (name.front() == '/') name.remove_prefix(1);
+    const auto slash = name.find('/');
+    for (Scene* scene : app->LoadedScenes()) {
+        for (GameObject* root : scene->GetRootGameObjects()) {
+            if (slash == std::string_view::npos) {
+                if (GameObject* g = FindIn(root->transform(), name)) return g;
+                continue;
+            }
+            // A path names a root first, then children below it.
+            if (root->name != name.substr(0, slash)) continue;
+            if (Transform* t = root->transform()->Find(name.substr(slash + 1)))
+                if (t->gameObject()->activeInHierarchy()) return t->gameObject();
+        }
+    }
+    return nullptr;
+}
+
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+    auto all = FindGameObjectsWithTag(tag);
+    return all.empty() ? nullptr : all.front();
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+    std::vector<GameObject*> out;
+    if (Application* app = Application::Current())
+        for (Scene* scene : app->LoadedScenes())
+            for (GameObject* root : scene->GetRootGameObjects()) CollectTagged(root->transform(), tag, out);
+    return out;
+}
+
+} // namespace engine

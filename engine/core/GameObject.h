@@ -1,0 +1,267 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Message.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class Component;
+class Transform;
+class Scene;
+
+// An object of a scene: a name, a tag, a layer, an active flag, a transform
+// (always its first component) and its other components, which it owns.
+// Root objects are owned by their scene, children by their parent transform.
+class GameObject final : public Object {
+public:
+    // Creates an object in the active scene (or under parent, keeping local placement).
+    static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
+    // Creates an object whose transform is of a derived class (the UI's rect transform).
+    template <class TTransform>
+    static GameObject* CreateWith(std::string name, Transform* parent = nullptr);
+
+    ~GameObject() override;
+
+    Transform* transform() const { return transform_; }
+    Scene* scene() const { return scene_; }
+
+    std::string tag = "Untagged";
+    int layer = 0;
+    bool CompareTag(std::string_view t) const { return tag == t; }
+    // This object and its whole subtree onto one layer.
+    void SetLayerRecursively(int newLayer);
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool value);
+
+    template <class T>
+    T* AddComponent();
+    // By the class name a component type registered under; none (with an
+    // error logged) when the name is unknown.
+    Component* AddComponent(std::string_view className);
+    // Adds the named class only when it derives from Base.
+    template <class Base>
+    Base* AddComponentAs(std::string_view className);
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    std::vector<T*> GetComponents() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+    template <class T>
+    std::vector<T*> GetComponentsInParent() const;
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+    // Named messages: to every component of this object, of this object and
+    // its active descendants, or of this object and its ancestors. No
+    // receiver is not an error; inactive objects receive nothing. The
+    // argument is passed by reference so a receiver can write back.
+    void SendMessage(std::string_view message) { Dispatch(Message::Id(message), nullptr, Route::Self); }
+    void BroadcastMessage(std::string_view message) { Dispatch(Message::Id(message), nullptr, Route::Down); }
+    void SendMessageUpwards(std::string_view message) { Dispatch(Message::Id(message), nullptr, Route::Up); }
+    template <class A>
+    void SendMessage(std::string_view message, A& arg) { DispatchWith(message, arg, Route::Self); }
+    template <class A>
+    void BroadcastMessage(std::string_view message, A& arg) { DispatchWith(message, arg, Route::Down); }
+    template <class A>
+    void SendMessageUpwards(std::string_view message, A& arg) { DispatchWith(message, arg, Route::Up); }
+    enum class Route { Self, Down, Up };
+    void Dispatch(MessageId id, MessageArg* arg, Route route);
+
+    // The first active object of that name (or "parent/child" path) in the loaded scenes.
+    static GameObject* Find(std::string_view name);
+    static GameObject* FindWithTag(std::string_view tag);
+    static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+
+    struct Passkey {
+    private:
+        friend class GameObject;
+        Passkey() = default;
+    };
+    GameObject(Passkey, std::string name);
+
+private:
+    friend class Transform;
+    friend class Scene;
+    friend class Application;
+    friend class Component;
+
+    template <class A>
+    void DispatchWith(std::string_view message, A& arg, Route route) {
+        MessageArg a{&typeid(std::remove_cvref_t<A>), const_cast<std::remove_const_t<A>*>(&arg)};
+        Dispatch(Message::Id(message), &a, route);
+    }
+    Component* Adopt(std::unique_ptr<Component> c, uint8_t mask);
+    static GameObject* Place(std::unique_ptr<GameObject> go, Transform* parent);
+    // Recomputes active-in-hierarchy for this subtree, firing the callbacks.
+    void RefreshActive(bool parentActive);
+    // Hierarchy steps for the templates below, which must not need Transform.
+    int ChildCount() const;
+    GameObject* ChildAt(int index) const;
+    GameObject* ParentObject() const;
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
+
+    std::vector<std::unique_ptr<Component>> components_;
+    Transform* transform_ = nullptr;
+    Scene* scene_ = nullptr;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool freeing_ = false;  // its destroy callbacks are running
+};
+
+// Marks an object for destruction at the end of the frame (or after a delay
+// in scaled game time); a game object takes its subtree with it.
+void Destroy(Object* object, float delay = 0.0f);
+// Destroys at once; memory is freed before the call returns.
+void DestroyImmediate(Object* object);
+// Keeps a root object (or the root of its hierarchy) alive through scene loads.
+void DontDestroyOnLoad(GameObject* object);
+
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+template <class T>
+T* FindObjectOfType(bool includeInactive = false);
+
+} // namespace engine
+
+#include "engine/core/Component.h"
+#include "engine/core/Application.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+template <class TTransform>
+GameObject* GameObject::CreateWith(std::string name, Transform* parent) {
+    static_assert(std::is_base_of_v<Transform, TTransform>);
+    auto go = std::make_unique<GameObject>(Passkey{}, std::move(name));
+    auto t = std::make_unique<TTransform>();
+    t->Attach(go.get(), ComponentCallbacks::MaskOf<TTransform>());
+    go->transform_ = t.get();
+    go->components_.push_back(std::move(t));
+    return Place(std::move(go), parent);
+}
+
+template <class T>
+T* GameObject::AddComponent() {
+    static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a component type");
+    return static_cast<T*>(Adopt(std::make_unique<T>(), ComponentCallbacks::MaskOf<T>()));
+}
+
+template <class Base>
+Base* GameObject::AddComponentAs(std::string_view className) {
+    if (!ComponentRegistry::IsA<Base>(className)) {
+        ComponentRegistry::ReportNotA(className, typeid(Base).name());
+        return nullptr;
+    }
+    return dynamic_cast<Base*>(AddComponent(className));
+}
+
+template <class T>
+T* GameObject::GetComponent() const {
+    for (const auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+}
+
+template <class T>
+void GameObject::CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (const auto& c : components_) {
+        if (auto* t = dynamic_cast<T*>(c.get())) {
+            out.push_back(t);
+            if (firstOnly) return;
+        }
+    }
+    for (int i = 0; i < ChildCount(); ++i) {
+        ChildAt(i)->CollectInChildren(out, includeInactive, firstOnly);
+        if (firstOnly && !out.empty()) return;
+    }
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    CollectInChildren(out, includeInactive, true);
+    return out.empty() ? nullptr : out.front();
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    CollectInChildren(out, includeInactive, false);
+    return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInParent() const {
+    for (const GameObject* g = this; g; g = g->ParentObject())
+        if (g->activeInHierarchy() || g == this)
+            if (auto* c = g->GetComponent<T>()) return c;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInParent() const {
+    std::vector<T*> out;
+    for (const GameObject* g = this; g; g = g->ParentObject())
+        for (auto* c : g->GetComponents<T>()) out.push_back(c);
+    return out;
+}
+
+template <class T>
+T* Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent() const {
+    return gameObject_->GetComponentInParent<T>();
+}
+template <class A>
+void Component::SendMessage(std::string_view message, A& arg) const {
+    gameObject_->SendMessage(message, arg);
+}
+
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive) {
+    std::vector<T*> out;
+    Application* app = Application::Current();
+    if (!app) return out;
+    for (Scene* scene : app->LoadedScenes())
+        for (GameObject* root : scene->GetRootGameObjects())
+            for (T* c : root->GetComponentsInChildren<T>(includeInactive)) out.push_back(c);
+    return out;
+}
+
+template <class T>
+T* FindObjectOfType(bool includeInactive) {
+    auto all = FindObjectsOfType<T>(includeInactive);
+    return all.empty() ? nullptr : all.front();
+}
+
+} // namespace engine

@@ -1,0 +1,197 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+namespace {
+float SafeInverse(float v) { return v == 0.0f ? 0.0f : 1.0f / v; }
+Vector3 InverseScale(const Vector3& s) { return {SafeInverse(s.x), SafeInverse(s.y), SafeInverse(s.z)}; }
+} // namespace
+
+Transform::~Transform() { children_.clear(); }
+
+void Transform::Changed() {
+    hasChanged = true;
+    OnTransformChanged();
+}
+
+void Transform::SetLocalPosition(const Vector3& v) {
+    localPosition_ = v;
+    Changed();
+}
+void Transform::SetLocalRotation(const Quaternion& q) {
+    localRotation_ = Quaternion::Normalize(q);
+    Changed();
+}
+void Transform::SetLocalScale(const Vector3& v) {
+    localScale_ = v;
+    Changed();
+}
+
+Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Vector3 Transform::lossyScale() const {
+    return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+}
+
+void Transform::SetPosition(const Vector3& v) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(v) : v); }
+void Transform::SetRotation(const Quaternion& q) {
+    SetLocalRotation(parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q);
+}
+void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+    SetPosition(p);
+    SetRotation(q);
+}
+
+Matrix4x4 Transform::localToWorldMatrix() const {
+    const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    return parent_ ? parent_->localToWorldMatrix() * local : local;
+}
+Matrix4x4 Transform::worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+
+Vector3 Transform::TransformPoint(const Vector3& p) const {
+    const Vector3 q = localPosition_ + localRotation_ * Vector3::Scale(localScale_, p);
+    return parent_ ? parent_->TransformPoint(q) : q;
+}
+Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
+    const Vector3 q = parent_ ? parent_->InverseTransformPoint(p) : p;
+    return Vector3::Scale(InverseScale(localScale_), Quaternion::Inverse(localRotation_) * (q - localPosition_));
+}
+Vector3 Transform::InverseTransformDirection(const Vector3& d) const { return Quaternion::Inverse(rotation()) * d; }
+Vector3 Transform::TransformVector(const Vector3& v) const {
+    const Vector3 q = localRotation_ * Vector3::Scale(localScale_, v);
+    return parent_ ? parent_->TransformVector(q) : q;
+}
+Vector3 Transform::InverseTransformVector(const Vector3& v) const {
+    const Vector3 q = parent_ ? parent_->InverseTransformVector(v) : v;
+    return Vector3::Scale(InverseScale(localScale_), Quaternion::Inverse(localRotation_) * q);
+}
+
+void Transform::Translate(const Vector3& delta, bool worldSpace) {
+    SetPosition(position() + (worldSpace ? delta : TransformDirection(delta)));
+}
+void Transform::Rotate(const Vector3& eulers, bool worldSpace) {
+    const Quaternion q = Quaternion::Euler(eulers);
+    if (worldSpace) SetRotation(q * rotation());
+    else SetLocalRotation(localRotation_ * q);
+}
+void Transform::RotateAround(const Vector3& point, const Vector3& axis, float angle) {
+    const Quaternion q = Quaternion::AngleAxis(angle, axis);
+    SetPosition(point + q * (position() - point));
+    SetRotation(q * rotation());
+}
+void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
+    const Vector3 dir = target - position();
+    if (dir.sqrMagnitude() > 0.0f) SetRotation(Quaternion::LookRotation(dir, worldUp));
+}
+
+Transform* Transform::root() const {
+    const Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return const_cast<Transform*>(t);
+}
+
+std::vector<std::unique_ptr<GameObject>>& Transform::SiblingList() const {
+    return parent_ ? parent_->children_ : gameObject()->scene()->roots_;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == parent_) return;
+    if (newParent && (newParent == this || newParent->IsChildOf(this))) {
+        Log::Error("SetParent: '" + gameObject()->name + "' cannot become a child of its own descendant");
+        return;
+    }
+    const Vector3 worldPos = position();
+    const Quaternion worldRot = rotation();
+    const Vector3 worldScale = lossyScale();
+
+    auto& from = SiblingList();
+    auto it = std::find_if(from.begin(), from.end(), [&](const auto& p) { return p.get() == gameObject(); });
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    from.erase(it);
+
+    parent_ = newParent;
+    Scene* scene = newParent ? newParent->gameObject()->scene() : Application::Get().activeScene();
+    if (newParent) newParent->children_.push_back(std::move(owned));
+    else scene->roots_.push_back(std::move(owned));
+    SetSceneOf(gameObject(), scene);
+
+    if (worldPositionStays) {
+        localPosition_ = newParent ? newParent->InverseTransformPoint(worldPos) : worldPos;
+        localRotation_ = newParent ? Quaternion::Inverse(newParent->rotation()) * worldRot : worldRot;
+        localScale_ = newParent ? Vector3::Scale(worldScale, InverseScale(newParent->lossyScale())) : worldScale;
+    }
+    Changed();
+    OnParentChanged();
+    gameObject()->RefreshActive(newParent ? newParent->gameObject()->activeInHierarchy() : true);
+}
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) {
+        Log::Error("Transform child out of bounds");
+        return nullptr;
+    }
+    return children_[static_cast<size_t>(index)]->transform();
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* t = this;
+    while (!path.empty()) {
+        const auto slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (const auto& child : t->children_)
+            if (child->name == part) {
+                next = child->transform();
+                break;
+            }
+        if (!next) return nullptr;
+        t = next;
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return t == this ? nullptr : const_cast<Transform*>(t);
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == other) return true;
+    return false;
+}
+
+int Transform::GetSiblingIndex() const {
+    const auto& list = SiblingList();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == gameObject()) return static_cast<int>(i);
+    return -1;
+}
+
+void Transform::SetSiblingIndex(int index) {
+    auto& list = SiblingList();
+    const int from = GetSiblingIndex();
+    if (from < 0) return;
+    index = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
+    if (index == from) return;
+    auto owned = std::move(list[static_cast<size_t>(from)]);
+    list.erase(list.begin() + from);
+    list.insert(list.begin() + index, std::move(owned));
+    if (parent_) parent_->OnTransformChanged();
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(SiblingList().size()) - 1); }
+
+void Transform::DetachChildren() {
+    while (!children_.empty()) children_.back()->transform()->SetParent(nullptr, true);
+}
+
+void Transform::SetSceneOf(GameObject* go, Scene* scene) {
+    go->scene_ = scene;
+    for (auto& child : go->transform()->children_) SetSceneOf(child.get(), scene);
+}
+
+} // namespace engine

@@ -1,0 +1,101 @@
+#pragma once
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+
+namespace engine {
+
+class GameObject;
+
+// Placement in the 3D hierarchy. World values are derived from the local ones
+// through the parents; the transform owns its children's game objects.
+class Transform : public Component {
+public:
+    Transform() = default;
+    ~Transform() override;
+
+    Vector3 localPosition() const { return localPosition_; }
+    Quaternion localRotation() const { return localRotation_; }
+    Vector3 localScale() const { return localScale_; }
+    void SetLocalPosition(const Vector3& v);
+    void SetLocalRotation(const Quaternion& q);
+    void SetLocalScale(const Vector3& v);
+    Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
+
+    Vector3 position() const;
+    Quaternion rotation() const;
+    Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+    Vector3 lossyScale() const;
+    void SetPosition(const Vector3& v);
+    void SetRotation(const Quaternion& q);
+    void SetEulerAngles(const Vector3& e) { SetRotation(Quaternion::Euler(e)); }
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+
+    Vector3 forward() const { return rotation() * Vector3::forward; }
+    Vector3 up() const { return rotation() * Vector3::up; }
+    Vector3 right() const { return rotation() * Vector3::right; }
+    void SetForward(const Vector3& f) { SetRotation(Quaternion::LookRotation(f)); }
+    void SetUp(const Vector3& u) { SetRotation(Quaternion::FromToRotation(Vector3::up, u)); }
+    void SetRight(const Vector3& r) { SetRotation(Quaternion::FromToRotation(Vector3::right, r)); }
+
+    Matrix4x4 localToWorldMatrix() const;
+    Matrix4x4 worldToLocalMatrix() const;
+    Vector3 TransformPoint(const Vector3& p) const;
+    Vector3 InverseTransformPoint(const Vector3& p) const;
+    Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
+    Vector3 InverseTransformDirection(const Vector3& d) const;
+    Vector3 TransformVector(const Vector3& v) const;
+    Vector3 InverseTransformVector(const Vector3& v) const;
+
+    void Translate(const Vector3& delta, bool worldSpace = false);
+    void Rotate(const Vector3& eulers, bool worldSpace = false);
+    void RotateAround(const Vector3& point, const Vector3& axis, float angle);
+    void LookAt(const Vector3& target, const Vector3& worldUp = Vector3::up);
+    void LookAt(const Transform* target, const Vector3& worldUp = Vector3::up) { LookAt(target->position(), worldUp); }
+
+    Transform* parent() const { return parent_; }
+    Transform* root() const;
+    // Moves under a new parent (none: a root of the scene), keeping the world
+    // placement or the local values.
+    void SetParent(Transform* newParent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const;
+    // A direct child by name, or a path "a/b/c" of names below this transform.
+    Transform* Find(std::string_view path) const;
+    bool IsChildOf(const Transform* other) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    void DetachChildren();
+
+    // Raised after any change of this transform's placement (not its parents').
+    bool hasChanged = false;
+
+protected:
+    // Derived transforms (rect transforms) hear of their own changes.
+    virtual void OnTransformChanged() {}
+    virtual void OnParentChanged() {}
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    friend class Application;
+    void Changed();
+    static void SetSceneOf(GameObject* go, Scene* scene);
+    std::vector<std::unique_ptr<GameObject>>& SiblingList() const;
+
+    Vector3 localPosition_;
+    Quaternion localRotation_ = Quaternion::identity;
+    Vector3 localScale_ = Vector3::one;
+    Transform* parent_ = nullptr;
+    std::vector<std::unique_ptr<GameObject>> children_;
+};
+
+} // namespace engine
