@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LayerMask.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
@@ -16,6 +18,10 @@ namespace engine {
 const SceneManager::Builder* FindSceneBuilder(int buildIndex, std::string* name);
 
 namespace {
+std::vector<std::function<void()>>& FrameStartHooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
 Application*& CurrentSlot() {
     static Application* current = nullptr;
     return current;
@@ -42,6 +48,16 @@ Application::Application() {
     activeOwned_ = std::make_unique<Scene>("Untitled", -1);
     active_ = activeOwned_.get();
     survivors_ = std::make_unique<Scene>("DontDestroyOnLoad", -2);
+    const std::string tags = AssetsRoot() + "/ProjectSettings/TagManager.json";
+    if (std::filesystem::exists(tags)) LayerMask::LoadFromFile(tags);
+}
+
+void Application::AddFrameStartHook(std::function<void()> hook) { FrameStartHooks().push_back(std::move(hook)); }
+
+std::string Application::AssetsRoot() {
+    if (const char* env = std::getenv("GAME_ASSETS"); env && *env) return env;
+    if (std::filesystem::is_directory("assets/ProjectSettings")) return "assets";
+    return std::string(GAME_SOURCE_DIR) + "/assets";
 }
 
 Application::~Application() {
@@ -82,6 +98,7 @@ void Application::Frame() { Frame(frameDelta); }
 void Application::Frame(float unscaledDelta) {
     auto& c = clock_;
     ++c.frameCount;
+    for (auto& hook : FrameStartHooks()) hook();
     c.unscaledDeltaTime = unscaledDelta;
     c.unscaledTime += unscaledDelta;
     c.realtime += unscaledDelta;

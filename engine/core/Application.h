@@ -43,6 +43,15 @@ public:
 
     float frameDelta = 1.0f / 60.0f;
 
+    // Process-wide hooks run at the start of every frame, before anything
+    // else (the input state advances there). Registered once, e.g. from a
+    // static initialiser; they live as long as the program.
+    static void AddFrameStartHook(std::function<void()> hook);
+
+    // The assets folder: the GAME_ASSETS variable, else "assets" beside the
+    // working folder, else the source tree's.
+    static std::string AssetsRoot();
+
     // Application services.
     static void Quit();
     bool quitRequested() const { return quitRequested_; }

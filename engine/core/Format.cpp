@@ -349,7 +349,11 @@ std::string NumberText(const FormatArg& arg, std::string_view format) {
         case 'R':
         case 'r':
             if (IsIntegral(arg)) ThrowBadSpecifier(format, "an integer");
-            return GeneralText(ToRoundTripDecimal(arg), significant, 'E');
+        {
+            // Shortest digits that read back exactly; scientific from the usual exponent.
+            const Decimal number = ToRoundTripDecimal(arg);
+            return GeneralText(number, std::max(significant, static_cast<int>(number.digits.size())), 'E');
+        }
         default: throw FormatError(fmt::format("unknown format specifier \"{}\"", format));
     }
 }

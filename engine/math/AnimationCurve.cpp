@@ -48,7 +48,9 @@ float AnimationCurve::Evaluate(float time) const {
 int AnimationCurve::AddKey(const Keyframe& key) {
     const auto at = std::lower_bound(keys_.begin(), keys_.end(), key, EarlierKey);
     if (at != keys_.end() && at->time == key.time) return -1;
-    return static_cast<int>(keys_.insert(at, key) - keys_.begin());
+    const auto offset = at - keys_.begin();
+    keys_.insert(at, key);
+    return static_cast<int>(offset);
 }
 
 int AnimationCurve::AddKey(float time, float value) {

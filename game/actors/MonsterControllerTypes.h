@@ -195,7 +195,7 @@ template <>
 struct EnumTraits<MonsterControllerTypes::BuffType>
     : EnumTraitsBase<MonsterControllerTypes::BuffType, EnumKind::Flags> {
     using E = MonsterControllerTypes::BuffType;
-    static constexpr std::array<EnumEntry<E>, 44> entries{{
+    static constexpr std::array<EnumEntry<E>, 45> entries{{
         {E::None, "None"},
         {E::Cold, "Cold"},
         {E::Frozen, "Frozen"},
@@ -240,6 +240,7 @@ struct EnumTraits<MonsterControllerTypes::BuffType>
         {E::ContrlDeprecated, "ContrlDeprecated"},
         {E::DebuffDeprecated, "DebuffDeprecated"},
         {E::BuffDeprecated, "BuffDeprecated"},
+        {E::AllDeprecated, "AllDeprecated"},
     }};
     static constexpr auto values = EnumValuesOf(entries);
 };

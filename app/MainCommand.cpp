@@ -1,0 +1,88 @@
+#include "MainCommand.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/LayerMask.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+
+namespace {
+
+struct Census {
+    int objects = 0;
+    int components = 0;
+};
+
+void Count(engine::GameObject* go, Census& c) {
+    ++c.objects;
+    c.components += static_cast<int>(go->Components().size());
+    for (int i = 0; i < go->transform()->childCount(); ++i) Count(go->transform()->GetChild(i)->gameObject(), c);
+}
+
+// The start scene at this stage: the camera the later scenes look through.
+void BuildStartScene(engine::Scene&) {
+    engine::GameObject* camera = engine::GameObject::Create("Main Camera");
+    camera->tag = "MainCamera";
+    camera->transform()->SetPosition({0, 0, -10});
+}
+
+} // namespace
+
+int RunMainCommand(const Options& options) {
+    namespace fs = std::filesystem;
+    if (!options.assetsDir.empty()) setenv("GAME_ASSETS", options.assetsDir.c_str(), 1);
+
+    const auto wallStart = std::chrono::steady_clock::now();
+    engine::Application app;
+    const std::string assets = engine::Application::AssetsRoot();
+    if (!fs::is_directory(assets)) {
+        std::fprintf(stderr, "monster-dungeon: assets folder not found: %s\n", assets.c_str());
+        return 2;
+    }
+    if (!options.dataDir.empty()) {
+        std::error_code ec;
+        fs::create_directories(options.dataDir, ec);
+        if (ec) {
+            std::fprintf(stderr, "monster-dungeon: cannot use data folder %s: %s\n", options.dataDir.c_str(),
+                         ec.message().c_str());
+            return 2;
+        }
+        app.persistentDataPath = options.dataDir;
+    }
+    engine::Random::InitState(options.seed);
+
+    engine::SceneManager::Register(0, "Open", BuildStartScene);
+    engine::SceneManager::LoadScene(0);
+    app.Frame();  // the load takes effect at the end of the first frame
+
+    app.RunFor(options.seconds);
+
+    Census census;
+    for (engine::Scene* scene : app.LoadedScenes())
+        for (engine::GameObject* root : scene->GetRootGameObjects()) Count(root, census);
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    const int frames = engine::Time::frameCount();
+    const float simulated = engine::Time::unscaledTime();
+
+    std::printf("monster-dungeon: seed %d\n", options.seed);
+    std::printf("  assets        %s (layers: Wall=%d Help=%d Harm=%d)\n", assets.c_str(),
+                engine::LayerMask::NameToLayer("Wall"), engine::LayerMask::NameToLayer("Help"),
+                engine::LayerMask::NameToLayer("Harm"));
+    std::printf("  data folder   %s\n", app.persistentDataPath.empty() ? "(default)" : app.persistentDataPath.c_str());
+    std::printf("  scene         %s (build index %d): %d objects, %d components\n",
+                app.activeScene()->name().c_str(), app.activeScene()->buildIndex(), census.objects,
+                census.components);
+    std::printf("  simulated     %d frames in %.2f s (%.1f frames a second)\n", frames, simulated,
+                simulated > 0 ? frames / simulated : 0.0f);
+    std::printf("  wall clock    %.3f s\n", wall);
+    return 0;
+}
