@@ -6,9 +6,15 @@
 #include <typeindex>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace engine {
 
 class Component;
+class GameObject;
+class Transform;
+class JsonReader;
+class JsonWriter;
 
 // Component types by class name: the game adds abilities, skill effects and
 // controllers by the class name its settings store, and templates name the
@@ -20,8 +26,14 @@ public:
         std::type_index type;
         std::function<std::unique_ptr<Component>()> create;
         uint8_t callbackMask;
-        // Extra per-type services (field readers and writers) hang here.
+        // Extra per-type services hang here.
         std::vector<std::shared_ptr<void>> extensions;
+        // Field access when the class declares Fields: templates and copies of
+        // live objects fill components through them (see engine/io/JsonReader.h).
+        void (*readFields)(Component& component, JsonReader& reader, const nlohmann::ordered_json& json) = nullptr;
+        void (*writeFields)(Component& component, JsonWriter& writer, nlohmann::ordered_json& out) = nullptr;
+        // A transform class: makes a game object whose transform is of this class.
+        GameObject* (*createObject)(std::string name, Transform* parent) = nullptr;
     };
 
     template <class T>
@@ -42,13 +54,29 @@ private:
 } // namespace engine
 
 #include "engine/core/Component.h"
+#include "engine/io/JsonReader.h"
+#include "engine/io/JsonWriter.h"
 
 namespace engine {
 
 template <class T>
 void ComponentRegistry::Register(std::string name) {
-    Add(Entry{std::move(name), std::type_index(typeid(T)), [] { return std::make_unique<T>(); },
-              ComponentCallbacks::MaskOf<T>(), {}});
+    Entry entry{std::move(name), std::type_index(typeid(T)), [] { return std::make_unique<T>(); },
+                ComponentCallbacks::MaskOf<T>(), {}};
+    if constexpr (fields::DeclaresFields<T, JsonReader>) {
+        entry.readFields = [](Component& c, JsonReader& reader, const JsonValue& json) {
+            reader.ReadRecord(json, static_cast<T&>(c));
+        };
+        entry.writeFields = [](Component& c, JsonWriter& writer, JsonValue& out) {
+            writer.WriteRecord(out, static_cast<T&>(c));
+        };
+    }
+    if constexpr (std::is_base_of_v<Transform, T>) {
+        entry.createObject = [](std::string objectName, Transform* parent) {
+            return GameObject::CreateWith<T>(std::move(objectName), parent);
+        };
+    }
+    Add(std::move(entry));
 }
 
 template <class Base>

@@ -135,3 +135,11 @@ constexpr bool HasAnyFlag(E value, E flags) {
 }
 
 } // namespace game
+
+// The engine's stored-value checks read the game's enumeration traits, so a
+// settings asset or save holding a value outside an enumeration is refused.
+#include "engine/io/Fields.h"
+
+template <class E>
+    requires(std::is_enum_v<E> && game::EnumTraits<E>::kind != game::EnumKind::Unlisted)
+struct engine::EnumTraits<E> : game::EnumTraits<E> {};

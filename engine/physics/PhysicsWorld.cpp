@@ -1,0 +1,1429 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Message.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsSettings.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+namespace {
+
+inline btVector3 Bt(const Vector3& v) { return {v.x, v.y, v.z}; }
+inline Vector3 Ev(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion Bt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quaternion Eq(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+// Exact comparisons: a transform is "moved" when any bit differs from what
+// the world last read or wrote.
+inline bool Same(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+inline bool Same(const Quaternion& a, const Quaternion& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+inline bool InMask(int mask, int layer) {
+    return layer >= 0 && layer < 32 && ((static_cast<unsigned>(mask) >> layer) & 1u) != 0;
+}
+
+enum ObjectKind { kColliderObject = 1, kBodyObject = 2 };
+
+btTransform MakeTransform(const Vector3& p, const Quaternion& q) { return btTransform(Bt(q), Bt(p)); }
+
+struct MessageIds {
+    MessageId collision[3];
+    MessageId trigger[3];
+};
+const MessageIds& Ids() {
+    static const MessageIds ids{{Message::Id("OnCollisionEnter"), Message::Id("OnCollisionStay"),
+                                 Message::Id("OnCollisionExit")},
+                                {Message::Id("OnTriggerEnter"), Message::Id("OnTriggerStay"),
+                                 Message::Id("OnTriggerExit")}};
+    return ids;
+}
+
+bool HasReceiver(const GameObject* go, MessageId id) {
+    if (!go || !go->activeInHierarchy()) return false;
+    for (const auto& c : go->Components())
+        if (c->Messages().Find(id)) return true;
+    return false;
+}
+
+} // namespace
+
+struct BodyEntry;
+
+// The placement of a collider's transform and its parents as last read: when
+// every local value and parent link is unchanged, so is the world pose, and
+// the world need not recompute it (most colliders are resting terrain).
+struct TransformChain {
+    struct Link {
+        const Transform* transform;
+        Vector3 position, scale;
+        Quaternion rotation;
+    };
+    static constexpr int kMaxDepth = 4;
+    Link links[kMaxDepth];
+    int depth = 0;  // 0: not taken (too deep, or never read)
+
+    void Take(const Transform* t) {
+        depth = 0;
+        for (int i = 0; t; ++i, t = t->parent()) {
+            if (i == kMaxDepth) {
+                depth = 0;
+                return;
+            }
+            links[i] = {t, t->localPosition(), t->localScale(), t->localRotation()};
+            depth = i + 1;
+        }
+    }
+    // Checks each link's parent before reading it, so a freed former parent is never touched.
+    bool Unchanged() const {
+        if (depth == 0) return false;
+        for (int i = 0; i < depth; ++i) {
+            const Link& l = links[i];
+            const Transform* t = l.transform;
+            if (!Same(t->localPosition(), l.position) || !Same(t->localRotation(), l.rotation) ||
+                !Same(t->localScale(), l.scale))
+                return false;
+            if (t->parent() != (i + 1 < depth ? links[i + 1].transform : nullptr)) return false;
+        }
+        return true;
+    }
+};
+
+// The world's record of one collider: its shape and, when it is static or a
+// trigger, its own collision object.
+struct ColliderEntry {
+    // Read for every collider every step: kept together at the front.
+    bool inWorld = false;
+    bool dirty = false;
+    bool trigger = false;
+    int layer = 0;
+    const GameObject* go = nullptr;
+    TransformChain chain;  // own objects only
+    PhysicsWorld::Impl* impl = nullptr;
+    Collider* collider = nullptr;
+    int id = 0;
+    size_t index = 0;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;  // none for a solid child of a body
+    BodyEntry* body = nullptr;  // the body it belongs to (a solid child, or a trigger riding along)
+    Vector3 pos, scale{1, 1, 1};
+    Quaternion rot;
+    btTransform local = btTransform::getIdentity();  // a solid child's pose in its body
+};
+
+struct BodyEntry {
+    Rigidbody* rb = nullptr;
+    int id = 0;
+    size_t index = 0;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btEmptyShape> empty;
+    std::vector<ColliderEntry*> solids;  // compound children in order
+    std::vector<ColliderEntry*> riders;  // triggers that move with it
+    bool dirty = false;
+    bool inWorld = false;
+    bool kinematicMove = false;
+    Vector3 pos, prePos, preVelocity;
+    Quaternion rot, preRot;
+};
+
+struct PhysicsWorld::Impl {
+    struct PairFilter : btOverlapFilterCallback {
+        Impl* impl = nullptr;
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+            return impl->ObjectsMayTouch(static_cast<const btCollisionObject*>(p0->m_clientObject),
+                                         static_cast<const btCollisionObject*>(p1->m_clientObject));
+        }
+    };
+    struct ContactRecord {
+        int lo, hi;
+        bool trigger;
+        int seq;
+        ColliderEntry* a;
+        ColliderEntry* b;
+        int count;
+        Vector3 point[4], normal[4];  // normal towards the lower-id collider
+        float separation[4];
+    };
+    struct PairState {
+        int lo, hi;
+        bool trigger;
+        Ref<Collider> a, b;
+    };
+    enum class Phase { Enter = 0, Stay = 1, Exit = 2 };
+    struct Event {
+        Phase phase;
+        bool trigger;
+        Ref<Collider> a, b;
+        int first, count;  // contact records
+        Vector3 velocityA, velocityB;
+    };
+
+    PhysicsWorld* owner;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    PairFilter filter;
+    std::vector<std::unique_ptr<ColliderEntry>> colliders;
+    std::vector<std::unique_ptr<BodyEntry>> bodies;
+    std::vector<ColliderEntry*> dirtyColliders;
+    std::vector<BodyEntry*> dirtyBodies;
+    std::vector<std::pair<int, int>> ignored;  // sorted (low id, high id)
+    unsigned matrixVersion = 0;
+    bool adopted = false;
+    std::vector<ContactRecord> records;
+    std::vector<PairState> pairs, nextPairs;
+    std::vector<Event> events;
+    Collision scratch;
+
+    explicit Impl(PhysicsWorld* w) : owner(w) {
+        filter.impl = this;
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        world.setForceUpdateAllAabbs(false);
+        world.setGravity(Bt(PhysicsSettings::Get().gravity));
+        matrixVersion = PhysicsSettings::Get().matrixVersion();
+        // Children of a compound are filtered one by one (layers differ per child).
+        gCompoundChildShapePairCallback = &ChildShapesMayTouch;
+        gCompoundCompoundChildShapePairCallback = &ChildShapesMayTouch;
+        gCalculateCombinedFrictionCallback = &CombinedFriction;
+        gCalculateCombinedRestitutionCallback = &CombinedRestitution;
+    }
+
+    ~Impl() {
+        for (auto& e : colliders) {
+            if (e->inWorld) world.removeCollisionObject(e->object.get());
+            e->collider->world_ = nullptr;
+            e->collider->entry_ = nullptr;
+        }
+        for (auto& b : bodies) {
+            if (b->inWorld) world.removeRigidBody(b->body.get());
+            b->rb->velocity_ = Ev(b->body ? b->body->getLinearVelocity() : Bt(b->rb->velocity_));
+            b->rb->world_ = nullptr;
+            b->rb->entry_ = nullptr;
+        }
+    }
+
+    static ColliderEntry* EntryOf(const Collider* c) { return static_cast<ColliderEntry*>(c->entry_); }
+    static BodyEntry* EntryOf(const Rigidbody* r) { return static_cast<BodyEntry*>(r->entry_); }
+
+    // The collider of an object's part: the collider object itself, or the
+    // child of a body's compound (index -1 for a body of one collider).
+    static ColliderEntry* PartOf(const btCollisionObject* obj, int index) {
+        if (obj->getUserIndex() == kColliderObject) return static_cast<ColliderEntry*>(obj->getUserPointer());
+        if (obj->getUserIndex() != kBodyObject) return nullptr;
+        auto* b = static_cast<BodyEntry*>(obj->getUserPointer());
+        if (index >= 0 && static_cast<size_t>(index) < b->solids.size() && b->compound) return b->solids[index];
+        return b->solids.size() == 1 ? b->solids[0] : nullptr;
+    }
+
+    static const PhysicMaterial* MaterialOf(const btCollisionObject* obj) {
+        if (obj->getUserIndex() == kColliderObject)
+            return &static_cast<ColliderEntry*>(obj->getUserPointer())->collider->material();
+        if (obj->getUserIndex() == kBodyObject) {
+            auto* b = static_cast<BodyEntry*>(obj->getUserPointer());
+            if (!b->solids.empty()) return &b->solids[0]->collider->material();
+        }
+        return nullptr;
+    }
+    static float Combine(float a, float b, PhysicMaterialCombine ma, PhysicMaterialCombine mb) {
+        auto rank = [](PhysicMaterialCombine m) {
+            switch (m) {
+                case PhysicMaterialCombine::Average: return 0;
+                case PhysicMaterialCombine::Minimum: return 1;
+                case PhysicMaterialCombine::Multiply: return 2;
+                case PhysicMaterialCombine::Maximum: return 3;
+            }
+            return 0;
+        };
+        switch (rank(ma) >= rank(mb) ? ma : mb) {
+            case PhysicMaterialCombine::Minimum: return std::min(a, b);
+            case PhysicMaterialCombine::Multiply: return a * b;
+            case PhysicMaterialCombine::Maximum: return std::max(a, b);
+            case PhysicMaterialCombine::Average: break;
+        }
+        return (a + b) * 0.5f;
+    }
+    static btScalar CombinedFriction(const btCollisionObject* o0, const btCollisionObject* o1) {
+        const PhysicMaterial* a = MaterialOf(o0);
+        const PhysicMaterial* b = MaterialOf(o1);
+        if (!a || !b) return o0->getFriction() * o1->getFriction();
+        return Combine(a->dynamicFriction, b->dynamicFriction, a->frictionCombine, b->frictionCombine);
+    }
+    static btScalar CombinedRestitution(const btCollisionObject* o0, const btCollisionObject* o1) {
+        const PhysicMaterial* a = MaterialOf(o0);
+        const PhysicMaterial* b = MaterialOf(o1);
+        if (!a || !b) return o0->getRestitution() * o1->getRestitution();
+        return Combine(a->bounciness, b->bounciness, a->bounceCombine, b->bounceCombine);
+    }
+
+    static bool ChildShapesMayTouch(const btCollisionShape* s0, const btCollisionShape* s1) {
+        auto* a = static_cast<ColliderEntry*>(s0->getUserPointer());
+        auto* b = static_cast<ColliderEntry*>(s1->getUserPointer());
+        if (!a || !b || a->impl != b->impl) return true;  // a query shape, or the compound itself
+        return a->impl->CollidersMayTouch(a, b);
+    }
+
+    bool Ignored(int a, int b) const {
+        if (ignored.empty()) return false;
+        const std::pair<int, int> key{std::min(a, b), std::max(a, b)};
+        return std::binary_search(ignored.begin(), ignored.end(), key);
+    }
+
+    // The rules of touching: a pair needs a body; two solids need a dynamic
+    // body; then the layer matrix and the ignored pairs decide.
+    bool CollidersMayTouch(const ColliderEntry* a, const ColliderEntry* b) const {
+        if (a == b) return false;
+        const BodyEntry* ba = a->body;
+        const BodyEntry* bb = b->body;
+        if (!ba && !bb) return false;
+        if (ba && ba == bb) return false;
+        if ((ba && !ba->rb->detectCollisions_) || (bb && !bb->rb->detectCollisions_)) return false;
+        if (!a->trigger && !b->trigger) {
+            const bool dynA = ba && !ba->rb->isKinematic_;
+            const bool dynB = bb && !bb->rb->isKinematic_;
+            if (!dynA && !dynB) return false;
+        }
+        if (!PhysicsSettings::Get().LayersCollide(a->layer, b->layer)) return false;
+        return !Ignored(a->id, b->id);
+    }
+
+    static std::pair<ColliderEntry* const*, size_t> PartsOf(const btCollisionObject* obj,
+                                                           ColliderEntry* const& single) {
+        if (obj->getUserIndex() == kBodyObject) {
+            auto* b = static_cast<BodyEntry*>(obj->getUserPointer());
+            return {b->solids.data(), b->solids.size()};
+        }
+        if (obj->getUserIndex() == kColliderObject) return {&single, 1};
+        return {nullptr, 0};
+    }
+
+    bool ObjectsMayTouch(const btCollisionObject* o0, const btCollisionObject* o1) const {
+        ColliderEntry* s0 = o0->getUserIndex() == kColliderObject ? static_cast<ColliderEntry*>(o0->getUserPointer())
+                                                                 : nullptr;
+        ColliderEntry* s1 = o1->getUserIndex() == kColliderObject ? static_cast<ColliderEntry*>(o1->getUserPointer())
+                                                                 : nullptr;
+        const auto [p0, n0] = PartsOf(o0, s0);
+        const auto [p1, n1] = PartsOf(o1, s1);
+        for (size_t i = 0; i < n0; ++i)
+            for (size_t j = 0; j < n1; ++j)
+                if (CollidersMayTouch(p0[i], p1[j])) return true;
+        return false;
+    }
+
+    // ---- membership ----------------------------------------------------
+
+    void MarkDirty(ColliderEntry* e) {
+        if (e->dirty) return;
+        e->dirty = true;
+        dirtyColliders.push_back(e);
+    }
+    void MarkDirty(BodyEntry* b) {
+        if (b->dirty) return;
+        b->dirty = true;
+        dirtyBodies.push_back(b);
+    }
+
+    BodyEntry* FindBody(const Collider* c) const {
+        for (Transform* t = c->transform(); t; t = t->parent()) {
+            if (auto* rb = t->gameObject()->GetComponent<Rigidbody>(); rb && rb->world_ == owner && rb->entry_)
+                return EntryOf(rb);
+        }
+        return nullptr;
+    }
+
+    // Takes the body out of the simulation until it is rebuilt (its shape may be about to change).
+    void Suspend(BodyEntry* b) {
+        if (b->inWorld) {
+            world.removeRigidBody(b->body.get());
+            b->inWorld = false;
+        }
+        MarkDirty(b);
+    }
+
+    void Unlink(ColliderEntry* e) {
+        if (!e->body) return;
+        BodyEntry* b = e->body;
+        auto drop = [e](std::vector<ColliderEntry*>& v) { v.erase(std::remove(v.begin(), v.end(), e), v.end()); };
+        if (!e->object) {
+            Suspend(b);
+            drop(b->solids);
+        } else {
+            drop(b->riders);
+        }
+        e->body = nullptr;
+    }
+
+    void ReadPose(ColliderEntry* e) {
+        const Transform* t = e->collider->transform();
+        e->pos = t->position();
+        e->rot = t->rotation();
+        e->scale = t->lossyScale();
+        e->chain.Take(t);
+    }
+    btTransform ShapePose(const ColliderEntry* e) const {
+        const Vector3 c = Vector3::Scale(e->collider->shapeCenter(), e->scale);
+        return MakeTransform(e->pos + e->rot * c, e->rot);
+    }
+
+    void RebuildCollider(ColliderEntry* e) {
+        e->dirty = false;
+        Collider* c = e->collider;
+        BodyEntry* body = FindBody(c);
+        const bool trigger = c->isTrigger();
+        const bool solidChild = body && !trigger;
+        if (e->body && (e->body != body || (!e->object) != solidChild)) Unlink(e);
+        if (e->body && !e->object) Suspend(e->body);  // its shape is replaced below
+        if (e->inWorld) {
+            world.removeCollisionObject(e->object.get());
+            e->inWorld = false;
+        }
+        ReadPose(e);
+        e->trigger = trigger;
+        e->layer = c->gameObject()->layer;
+        e->shape = c->CreateShape(e->scale);
+        e->shape->setUserPointer(e);
+        if (solidChild) {
+            e->object.reset();
+            if (e->body != body) {
+                e->body = body;
+                body->solids.push_back(e);
+            }
+            MarkDirty(body);
+            return;
+        }
+        if (!e->object) e->object = std::make_unique<btCollisionObject>();
+        btCollisionObject* obj = e->object.get();
+        obj->setUserIndex(kColliderObject);
+        obj->setUserPointer(e);
+        obj->setCollisionShape(e->shape.get());
+        obj->setWorldTransform(ShapePose(e));
+        obj->setInterpolationWorldTransform(obj->getWorldTransform());
+        obj->setFriction(c->material().dynamicFriction);
+        obj->setRestitution(c->material().bounciness);
+        int flags = trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
+        if (body) {
+            // A trigger riding on a body: moved by the world, never resting.
+            flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+            obj->forceActivationState(DISABLE_DEACTIVATION);
+            if (e->body != body) {
+                e->body = body;
+                body->riders.push_back(e);
+            }
+        } else {
+            flags |= btCollisionObject::CF_STATIC_OBJECT;
+            // Static solids rest (their boxes are not recomputed each step);
+            // static triggers stay awake so that resting bodies still enter them.
+            obj->forceActivationState(trigger ? ACTIVE_TAG : ISLAND_SLEEPING);
+        }
+        obj->setCollisionFlags(flags);
+        world.addCollisionObject(obj, 1, -1);
+        e->inWorld = true;
+    }
+
+    static Vector3 LinearFactor(RigidbodyConstraints c) {
+        return {HasAny(c, RigidbodyConstraints::FreezePositionX) ? 0.0f : 1.0f,
+                HasAny(c, RigidbodyConstraints::FreezePositionY) ? 0.0f : 1.0f,
+                HasAny(c, RigidbodyConstraints::FreezePositionZ) ? 0.0f : 1.0f};
+    }
+    static Vector3 AngularFactor(RigidbodyConstraints c) {
+        return {HasAny(c, RigidbodyConstraints::FreezeRotationX) ? 0.0f : 1.0f,
+                HasAny(c, RigidbodyConstraints::FreezeRotationY) ? 0.0f : 1.0f,
+                HasAny(c, RigidbodyConstraints::FreezeRotationZ) ? 0.0f : 1.0f};
+    }
+
+    void RebuildBody(BodyEntry* b) {
+        b->dirty = false;
+        Rigidbody* rb = b->rb;
+        if (b->inWorld) {
+            world.removeRigidBody(b->body.get());
+            b->inWorld = false;
+        }
+        const Transform* t = rb->transform();
+        b->pos = t->position();
+        b->rot = t->rotation();
+        const btTransform pose = MakeTransform(b->pos, b->rot);
+        const btTransform inverse = pose.inverse();
+
+        btCollisionShape* shape = nullptr;
+        b->compound.reset();
+        const bool single = b->solids.size() == 1 && b->solids[0]->collider->gameObject() == rb->gameObject() &&
+                            Same(b->solids[0]->collider->shapeCenter(), Vector3::zero);
+        if (single) {
+            shape = b->solids[0]->shape.get();
+            b->solids[0]->local = btTransform::getIdentity();
+        } else if (!b->solids.empty()) {
+            b->compound = std::make_unique<btCompoundShape>(b->solids.size() > 8);
+            for (ColliderEntry* e : b->solids) {
+                ReadPose(e);
+                e->local = inverse * ShapePose(e);
+                b->compound->addChildShape(e->local, e->shape.get());
+            }
+            shape = b->compound.get();
+        } else {
+            if (!b->empty) b->empty = std::make_unique<btEmptyShape>();
+            shape = b->empty.get();
+        }
+        for (ColliderEntry* e : b->solids) e->layer = e->collider->gameObject()->layer;
+
+        const bool created = !b->body;
+        if (created) {
+            btRigidBody::btRigidBodyConstructionInfo info(rb->mass_, nullptr, shape);
+            b->body = std::make_unique<btRigidBody>(info);
+            b->body->setUserIndex(kBodyObject);
+            b->body->setUserPointer(b);
+        }
+        btRigidBody* body = b->body.get();
+        body->setCollisionShape(shape);
+        body->setWorldTransform(pose);
+        body->setInterpolationWorldTransform(pose);
+        int flags = body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                                  btCollisionObject::CF_STATIC_OBJECT |
+                                                  btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        if (rb->isKinematic_) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        if (!rb->detectCollisions_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        body->setCollisionFlags(flags);
+        if (rb->isKinematic_) {
+            body->setMassProps(0.0f, btVector3(0, 0, 0));
+        } else {
+            btVector3 inertia(0, 0, 0);
+            if (!b->solids.empty()) shape->calculateLocalInertia(rb->mass_, inertia);
+            body->setMassProps(rb->mass_, inertia);
+        }
+        body->updateInertiaTensor();
+        body->setFlags(rb->useGravity_ ? (body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY)
+                                       : (body->getFlags() | BT_DISABLE_WORLD_GRAVITY));
+        body->setLinearFactor(Bt(LinearFactor(rb->constraints_)));
+        body->setAngularFactor(Bt(AngularFactor(rb->constraints_)));
+        // Speeds below which a body counts as resting (the engine's energy threshold).
+        body->setSleepingThresholds(0.1f, 0.1f);
+        if (rb->detectionMode_ != CollisionDetectionMode::Discrete && !b->solids.empty()) {
+            btVector3 mn, mx;
+            shape->getAabb(btTransform::getIdentity(), mn, mx);
+            const btVector3 ext = (mx - mn) * 0.5f;
+            const float r = ext[ext.minAxis()];
+            body->setCcdMotionThreshold(r * 0.5f);
+            body->setCcdSweptSphereRadius(r * 0.5f);
+        } else {
+            body->setCcdMotionThreshold(0.0f);
+        }
+        if (!b->solids.empty()) {
+            body->setFriction(b->solids[0]->collider->material().dynamicFriction);
+            body->setRestitution(b->solids[0]->collider->material().bounciness);
+        }
+        if (created) {
+            body->setLinearVelocity(Bt(rb->velocity_));
+            body->setAngularVelocity(Bt(rb->angularVelocity_));
+        }
+        world.addRigidBody(body, 1, -1);
+        if (!rb->useGravity_) body->setGravity(btVector3(0, 0, 0));
+        if (rb->isKinematic_) {
+            body->forceActivationState(DISABLE_DEACTIVATION);
+        } else if (rb->sleepRequested_) {
+            body->forceActivationState(ISLAND_SLEEPING);
+        } else {
+            body->forceActivationState(ACTIVE_TAG);
+            body->setDeactivationTime(0.0f);
+        }
+        body->setDamping(0.0f, 0.0f);  // drag is applied by the world itself
+        b->inWorld = true;
+    }
+
+    void AdoptOrphans() {
+        adopted = true;
+        Application* app = Application::Current();
+        if (!app || owner->scene != app->activeScene() || !app->survivorScene()) return;
+        for (GameObject* root : app->survivorScene()->GetRootGameObjects()) {
+            for (Rigidbody* rb : root->GetComponentsInChildren<Rigidbody>())
+                if (!rb->world_ && rb->isActiveAndEnabled()) owner->AddBody(rb);
+            for (Collider* c : root->GetComponentsInChildren<Collider>())
+                if (!c->world_ && c->isActiveAndEnabled()) owner->AddCollider(c);
+        }
+    }
+
+    void RefreshAll() {
+        for (auto& e : colliders)
+            if (e->inWorld) world.refreshBroadphaseProxy(e->object.get());
+        for (auto& b : bodies)
+            if (b->inWorld) world.refreshBroadphaseProxy(b->body.get());
+    }
+
+    void SyncMembership() {
+        if (!adopted) AdoptOrphans();
+        if (matrixVersion != PhysicsSettings::Get().matrixVersion()) {
+            matrixVersion = PhysicsSettings::Get().matrixVersion();
+            RefreshAll();
+        }
+        while (!dirtyColliders.empty() || !dirtyBodies.empty()) {
+            // Colliders first: a rebuilt collider may dirty its body.
+            std::vector<ColliderEntry*> cs;
+            cs.swap(dirtyColliders);
+            for (ColliderEntry* e : cs)
+                if (e) RebuildCollider(e);
+            std::vector<BodyEntry*> bs;
+            bs.swap(dirtyBodies);
+            for (BodyEntry* b : bs)
+                if (b) RebuildBody(b);
+        }
+    }
+
+    // Reads transforms moved since the last step into the world.
+    void SyncPoses() {
+        for (auto& bp : bodies) {
+            BodyEntry* b = bp.get();
+            if (!b->inWorld) continue;
+            const Transform* t = b->rb->transform();
+            const Vector3 p = t->position();
+            const Quaternion q = t->rotation();
+            btRigidBody* body = b->body.get();
+            if (!Same(p, b->pos) || !Same(q, b->rot)) {
+                b->pos = p;
+                b->rot = q;
+                body->setWorldTransform(MakeTransform(p, q));
+                body->setInterpolationWorldTransform(body->getWorldTransform());
+                if (!b->rb->isKinematic_) body->activate(true);
+                world.updateSingleAabb(body);
+            }
+            bool refilter = false;
+            for (ColliderEntry* e : b->solids) {
+                const GameObject* go = e->collider->gameObject();
+                if (go->layer != e->layer) {
+                    e->layer = go->layer;
+                    refilter = true;
+                }
+                if (go == b->rb->gameObject()) {
+                    if (!Same(go->transform()->lossyScale(), e->scale)) MarkDirty(e);
+                    continue;
+                }
+                // A child collider that moved within its body.
+                const Transform* ct = go->transform();
+                const Vector3 cp = ct->position();
+                const Quaternion cq = ct->rotation();
+                const Vector3 cs = ct->lossyScale();
+                if (!Same(cs, e->scale)) {
+                    MarkDirty(e);
+                } else if ((!Same(cp, e->pos) || !Same(cq, e->rot)) && b->compound) {
+                    e->pos = cp;
+                    e->rot = cq;
+                    const btTransform local = MakeTransform(b->pos, b->rot).inverse() * ShapePose(e);
+                    if (!(local == e->local)) {
+                        e->local = local;
+                        const auto it = std::find(b->solids.begin(), b->solids.end(), e);
+                        b->compound->updateChildTransform(static_cast<int>(it - b->solids.begin()), local);
+                    }
+                }
+            }
+            if (refilter) world.refreshBroadphaseProxy(body);
+        }
+        for (auto& ep : colliders) {
+            ColliderEntry* e = ep.get();
+            if (!e->inWorld) continue;
+            const GameObject* go = e->go;
+            if (go->layer != e->layer) {
+                e->layer = go->layer;
+                world.refreshBroadphaseProxy(e->object.get());
+            }
+            if (e->chain.Unchanged()) continue;
+            const Transform* t = go->transform();
+            const Vector3 p = t->position();
+            const Quaternion q = t->rotation();
+            const Vector3 s = t->lossyScale();
+            e->chain.Take(t);
+            if (!Same(s, e->scale)) {
+                MarkDirty(e);
+                continue;
+            }
+            if (Same(p, e->pos) && Same(q, e->rot)) continue;
+            e->pos = p;
+            e->rot = q;
+            btCollisionObject* obj = e->object.get();
+            obj->setWorldTransform(ShapePose(e));
+            obj->setInterpolationWorldTransform(obj->getWorldTransform());
+            world.updateSingleAabb(obj);
+        }
+        if (!dirtyColliders.empty() || !dirtyBodies.empty()) SyncMembership();
+    }
+
+    void SyncForQuery() {
+        SyncMembership();
+        if (PhysicsSettings::Get().autoSyncTransforms) SyncPoses();
+    }
+
+    // ---- stepping ------------------------------------------------------
+
+    void ApplyPending(BodyEntry* b, float dt) {
+        Rigidbody* rb = b->rb;
+        btRigidBody* body = b->body.get();
+        if (rb->isKinematic_) {
+            const btTransform current = MakeTransform(b->pos, b->rot);
+            body->setInterpolationWorldTransform(current);
+            b->kinematicMove = rb->hasMovePosition_ || rb->hasMoveRotation_;
+            if (b->kinematicMove) {
+                const Vector3 p = rb->hasMovePosition_ ? rb->movePosition_ : b->pos;
+                const Quaternion q = rb->hasMoveRotation_ ? rb->moveRotation_ : b->rot;
+                body->setWorldTransform(MakeTransform(p, q));
+            } else {
+                body->setWorldTransform(current);
+            }
+            rb->hasMovePosition_ = rb->hasMoveRotation_ = false;
+            rb->pendingForce_ = rb->pendingAcceleration_ = rb->pendingVelocityChange_ = Vector3::zero;
+            rb->pendingTorque_ = rb->pendingAngularVelocityChange_ = Vector3::zero;
+            b->preVelocity = Vector3::zero;
+            return;
+        }
+        const bool moved = rb->hasMovePosition_ || rb->hasMoveRotation_;
+        if (moved) {
+            const Vector3 p = rb->hasMovePosition_ ? rb->movePosition_ : b->pos;
+            const Quaternion q = rb->hasMoveRotation_ ? rb->moveRotation_ : b->rot;
+            body->setWorldTransform(MakeTransform(p, q));
+            body->setInterpolationWorldTransform(body->getWorldTransform());
+            body->activate(true);
+            rb->hasMovePosition_ = rb->hasMoveRotation_ = false;
+        }
+        const bool linear = !Same(rb->pendingForce_, Vector3::zero) || !Same(rb->pendingAcceleration_, Vector3::zero) ||
+                            !Same(rb->pendingVelocityChange_, Vector3::zero);
+        const bool angular =
+            !Same(rb->pendingTorque_, Vector3::zero) || !Same(rb->pendingAngularVelocityChange_, Vector3::zero);
+        if (linear || angular) body->activate(true);
+        if (body->isActive()) {
+            // The pushes of the step, then the engine's drag: the speed is
+            // scaled by (1 - drag * dt), never below zero.
+            const btVector3 dv = Bt(rb->pendingVelocityChange_ + (rb->pendingForce_ / rb->mass_ + rb->pendingAcceleration_) * dt);
+            const float keep = std::max(0.0f, 1.0f - rb->drag_ * dt);
+            const float keepAngular = std::max(0.0f, 1.0f - rb->angularDrag_ * dt);
+            body->setLinearVelocity((body->getLinearVelocity() + dv * body->getLinearFactor()) * keep);
+            if (angular) body->applyTorque(Bt(rb->pendingTorque_));
+            body->setAngularVelocity((body->getAngularVelocity() +
+                                      Bt(rb->pendingAngularVelocityChange_) * body->getAngularFactor()) *
+                                     keepAngular);
+        }
+        rb->pendingForce_ = rb->pendingAcceleration_ = rb->pendingVelocityChange_ = Vector3::zero;
+        rb->pendingTorque_ = rb->pendingAngularVelocityChange_ = Vector3::zero;
+        const btTransform& tr = body->getWorldTransform();
+        b->prePos = Ev(tr.getOrigin());
+        b->preRot = moved ? Eq(tr.getRotation()) : b->rot;
+        b->preVelocity = Ev(body->getLinearVelocity());
+    }
+
+    void WriteBack(BodyEntry* b) {
+        Rigidbody* rb = b->rb;
+        btRigidBody* body = b->body.get();
+        Transform* t = rb->transform();
+        if (rb->isKinematic_) {
+            if (!b->kinematicMove) return;
+            const btTransform& tr = body->getWorldTransform();
+            t->SetPositionAndRotation(Ev(tr.getOrigin()), Eq(tr.getRotation()));
+        } else {
+            if (!body->isActive()) return;
+            const btTransform& tr = body->getWorldTransform();
+            const RigidbodyConstraints c = rb->constraints_;
+            const bool rotationFrozen =
+                (c & RigidbodyConstraints::FreezeRotation) == RigidbodyConstraints::FreezeRotation;
+            Vector3 p = Ev(tr.getOrigin());
+            Quaternion q = rotationFrozen ? b->preRot : Eq(tr.getRotation());
+            // Frozen axes keep their exact values (the solver may drift them by a bit).
+            bool fix = false;
+            if (HasAny(c, RigidbodyConstraints::FreezePosition)) {
+                if (HasAny(c, RigidbodyConstraints::FreezePositionX)) p.x = b->prePos.x;
+                if (HasAny(c, RigidbodyConstraints::FreezePositionY)) p.y = b->prePos.y;
+                if (HasAny(c, RigidbodyConstraints::FreezePositionZ)) p.z = b->prePos.z;
+                fix = true;
+            }
+            if (rotationFrozen) {
+                fix = true;
+            } else if (rb->maxAngularVelocity_ > 0.0f) {
+                const btVector3 w = body->getAngularVelocity();
+                if (w.length() > rb->maxAngularVelocity_)
+                    body->setAngularVelocity(w * (rb->maxAngularVelocity_ / w.length()));
+            }
+            if (fix) {
+                body->setWorldTransform(MakeTransform(p, q));
+                body->setInterpolationWorldTransform(body->getWorldTransform());
+            }
+            if (Same(p, b->pos) && Same(q, b->rot)) return;
+            t->SetPositionAndRotation(p, q);
+        }
+        b->pos = t->position();
+        b->rot = t->rotation();
+    }
+
+    void Step(float dt) {
+        SyncMembership();
+        SyncPoses();
+        for (auto& b : bodies)
+            if (b->inWorld) ApplyPending(b.get(), dt);
+        world.stepSimulation(dt, 0, dt);
+        for (auto& b : bodies)
+            if (b->inWorld) WriteBack(b.get());
+        CollectContacts();
+        Deliver();
+    }
+
+    // ---- contacts ------------------------------------------------------
+
+    void CollectContacts() {
+        records.clear();
+        const float offset = PhysicsSettings::Get().contactOffset;
+        const int manifolds = dispatcher.getNumManifolds();
+        int seq = 0;
+        for (int i = 0; i < manifolds; ++i) {
+            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            const int n = m->getNumContacts();
+            if (n == 0) continue;
+            const btCollisionObject* o0 = m->getBody0();
+            const btCollisionObject* o1 = m->getBody1();
+            ContactRecord* current = nullptr;
+            for (int j = 0; j < n; ++j) {
+                const btManifoldPoint& pt = m->getContactPoint(j);
+                if (pt.getDistance() > offset) continue;
+                ColliderEntry* ca = PartOf(o0, pt.m_index0);
+                ColliderEntry* cb = PartOf(o1, pt.m_index1);
+                if (!ca || !cb || !CollidersMayTouch(ca, cb)) continue;
+                const bool swap = ca->id > cb->id;
+                ColliderEntry* lo = swap ? cb : ca;
+                ColliderEntry* hi = swap ? ca : cb;
+                if (!current || current->a != lo || current->b != hi || current->count == 4) {
+                    records.push_back(ContactRecord{lo->id, hi->id, lo->trigger || hi->trigger, seq++, lo, hi, 0,
+                                                    {}, {}, {}});
+                    current = &records.back();
+                }
+                // Bullet's normal points from body 1 to body 0.
+                const Vector3 normal = Ev(pt.m_normalWorldOnB);
+                current->point[current->count] = Ev((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+                current->normal[current->count] = swap ? -normal : normal;
+                current->separation[current->count] = pt.getDistance();
+                ++current->count;
+            }
+        }
+        std::sort(records.begin(), records.end(), [](const ContactRecord& x, const ContactRecord& y) {
+            if (x.lo != y.lo) return x.lo < y.lo;
+            if (x.hi != y.hi) return x.hi < y.hi;
+            if (x.trigger != y.trigger) return x.trigger < y.trigger;
+            return x.seq < y.seq;
+        });
+
+        // Compare with the pairs of the last step: enter, stay, exit.
+        events.clear();
+        nextPairs.clear();
+        auto keyLess = [](int alo, int ahi, bool at, int blo, int bhi, bool bt) {
+            if (alo != blo) return alo < blo;
+            if (ahi != bhi) return ahi < bhi;
+            return at < bt;
+        };
+        size_t r = 0, p = 0;
+        while (r < records.size() || p < pairs.size()) {
+            const bool haveR = r < records.size();
+            const bool haveP = p < pairs.size();
+            if (haveR && (!haveP || keyLess(records[r].lo, records[r].hi, records[r].trigger, pairs[p].lo,
+                                             pairs[p].hi, pairs[p].trigger))) {
+                const size_t first = r;
+                while (r < records.size() && records[r].lo == records[first].lo &&
+                       records[r].hi == records[first].hi && records[r].trigger == records[first].trigger)
+                    ++r;
+                const ContactRecord& rec = records[first];
+                nextPairs.push_back({rec.lo, rec.hi, rec.trigger, Ref<Collider>(rec.a->collider),
+                                     Ref<Collider>(rec.b->collider)});
+                AddEvent(Phase::Enter, nextPairs.back(), first, r);
+            } else if (haveR && !keyLess(pairs[p].lo, pairs[p].hi, pairs[p].trigger, records[r].lo, records[r].hi,
+                                          records[r].trigger)) {
+                const size_t first = r;
+                while (r < records.size() && records[r].lo == records[first].lo &&
+                       records[r].hi == records[first].hi && records[r].trigger == records[first].trigger)
+                    ++r;
+                nextPairs.push_back(std::move(pairs[p]));
+                AddEvent(Phase::Stay, nextPairs.back(), first, r);
+                ++p;
+            } else {
+                AddEvent(Phase::Exit, pairs[p], 0, 0);
+                ++p;
+            }
+        }
+        pairs.swap(nextPairs);
+    }
+
+    static Vector3 VelocityOf(const Collider* c) {
+        const ColliderEntry* e = EntryOf(c);
+        return e && e->body ? e->body->preVelocity : Vector3::zero;
+    }
+
+    void AddEvent(Phase phase, const PairState& pair, size_t first, size_t end) {
+        const MessageIds& ids = Ids();
+        const MessageId id = pair.trigger ? ids.trigger[static_cast<int>(phase)] : ids.collision[static_cast<int>(phase)];
+        Collider* a = pair.a.get();
+        Collider* b = pair.b.get();
+        if (!a || !b) return;
+        // Nobody listens on either side: nothing to build.
+        if (!Listens(a, id) && !Listens(b, id)) return;
+        events.push_back(Event{phase, pair.trigger, pair.a, pair.b, static_cast<int>(first),
+                               static_cast<int>(end - first), VelocityOf(a), VelocityOf(b)});
+    }
+
+    static GameObject* BodyObject(const Collider* c) {
+        const ColliderEntry* e = EntryOf(c);
+        if (!e || !e->body) return nullptr;
+        GameObject* go = e->body->rb->gameObject();
+        return go == c->gameObject() ? nullptr : go;
+    }
+
+    static bool Listens(const Collider* c, MessageId id) {
+        return HasReceiver(c->gameObject(), id) || HasReceiver(BodyObject(c), id);
+    }
+
+    void SendTo(Collider* self, MessageId id, MessageArg* arg) {
+        GameObject* go = self->gameObject();
+        Ref<GameObject> bodyObject(BodyObject(self));
+        if (HasReceiver(go, id)) go->Dispatch(id, arg, GameObject::Route::Self);
+        if (GameObject* b = bodyObject.get(); b && HasReceiver(b, id)) b->Dispatch(id, arg, GameObject::Route::Self);
+    }
+
+    void FillCollision(Collider* self, Collider* other, const Event& ev, bool selfIsLow) {
+        scratch.collider = other;
+        const ColliderEntry* oe = EntryOf(other);
+        scratch.rigidbody = oe && oe->body ? oe->body->rb : nullptr;
+        scratch.gameObject = scratch.rigidbody ? scratch.rigidbody->gameObject() : other->gameObject();
+        scratch.transform = scratch.gameObject->transform();
+        scratch.contacts.clear();
+        for (int i = ev.first; i < ev.first + ev.count; ++i) {
+            const ContactRecord& rec = records[static_cast<size_t>(i)];
+            for (int k = 0; k < rec.count; ++k)
+                scratch.contacts.push_back(ContactPoint{rec.point[k], selfIsLow ? rec.normal[k] : -rec.normal[k], self,
+                                                        other, rec.separation[k]});
+        }
+        scratch.relativeVelocity = ev.phase == Phase::Exit ? Vector3::zero
+                                   : selfIsLow               ? ev.velocityB - ev.velocityA
+                                                             : ev.velocityA - ev.velocityB;
+    }
+
+    void Deliver() {
+        const MessageIds& ids = Ids();
+        for (const Event& ev : events) {
+            Collider* a = ev.a.get();
+            Collider* b = ev.b.get();
+            // A collider that left the world during delivery hears nothing more.
+            if (!a || !b || !a->entry_ || !b->entry_) continue;
+            const int phase = static_cast<int>(ev.phase);
+            if (ev.trigger) {
+                const MessageId id = ids.trigger[phase];
+                Collider* other = b;
+                MessageArg arg{&typeid(Collider*), &other};
+                SendTo(a, id, &arg);
+                if (!ev.a.get() || !ev.b.get() || !b->entry_) continue;
+                other = a;
+                SendTo(b, id, &arg);
+            } else {
+                const MessageId id = ids.collision[phase];
+                MessageArg arg{&typeid(Collision), &scratch};
+                if (Listens(a, id)) {
+                    FillCollision(a, b, ev, true);
+                    SendTo(a, id, &arg);
+                }
+                if (!ev.a.get() || !ev.b.get() || !a->entry_ || !b->entry_) continue;
+                if (Listens(b, id)) {
+                    FillCollision(b, a, ev, false);
+                    SendTo(b, id, &arg);
+                }
+            }
+        }
+        events.clear();
+        scratch = Collision{};
+    }
+
+    void ForgetPairsOf(int id) {
+        pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [id](const PairState& p) { return p.lo == id || p.hi == id; }),
+                    pairs.end());
+        ignored.erase(std::remove_if(ignored.begin(), ignored.end(),
+                                     [id](const std::pair<int, int>& p) { return p.first == id || p.second == id; }),
+                      ignored.end());
+    }
+
+    // ---- queries -------------------------------------------------------
+
+    static bool Accepts(const ColliderEntry* e, int mask, bool triggers) {
+        if (e->trigger && !triggers) return false;
+        return InMask(mask, e->collider->gameObject()->layer);
+    }
+    static bool ObjectAccepts(const btCollisionObject* obj, int mask, bool triggers) {
+        if (obj->getUserIndex() == kColliderObject)
+            return Accepts(static_cast<const ColliderEntry*>(obj->getUserPointer()), mask, triggers);
+        if (obj->getUserIndex() == kBodyObject) {
+            for (const ColliderEntry* e : static_cast<const BodyEntry*>(obj->getUserPointer())->solids)
+                if (Accepts(e, mask, triggers)) return true;
+        }
+        return false;
+    }
+    static bool HitTriggers(QueryTriggerInteraction q) {
+        return q == QueryTriggerInteraction::Collide ||
+               (q == QueryTriggerInteraction::UseGlobal && PhysicsSettings::Get().queriesHitTriggers);
+    }
+
+    static RaycastHit MakeHit(ColliderEntry* e, const Vector3& point, const Vector3& normal, float distance) {
+        RaycastHit hit;
+        hit.point = point;
+        hit.normal = normal;
+        hit.distance = distance;
+        hit.collider = e->collider;
+        hit.rigidbody = e->body ? e->body->rb : nullptr;
+        hit.transform = hit.rigidbody ? hit.rigidbody->transform() : e->collider->transform();
+        return hit;
+    }
+
+    static void SortHits(std::vector<RaycastHit>& hits) {
+        std::sort(hits.begin(), hits.end(), [](const RaycastHit& x, const RaycastHit& y) {
+            if (x.distance != y.distance) return x.distance < y.distance;
+            return x.collider->GetInstanceID() < y.collider->GetInstanceID();
+        });
+    }
+
+    // A finite length for an endless ray: just past the far side of everything in the world.
+    float CastLength(const Vector3& origin, float maxDistance) const {
+        if (std::isfinite(maxDistance)) return maxDistance;
+        btVector3 mn, mx;
+        const_cast<btDbvtBroadphase&>(broadphase).getBroadphaseAabb(mn, mx);
+        float far = 0.0f;
+        for (int i = 0; i < 8; ++i) {
+            const btVector3 corner(i & 1 ? mx.x() : mn.x(), i & 2 ? mx.y() : mn.y(), i & 4 ? mx.z() : mn.z());
+            far = std::max(far, (corner - Bt(origin)).length());
+        }
+        return far + 1.0f;
+    }
+
+    struct RayCollector : btCollisionWorld::RayResultCallback {
+        int mask;
+        bool triggers;
+        Vector3 origin, dir;
+        float length;
+        std::vector<RaycastHit>* out;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            return ObjectAccepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+            ColliderEntry* e =
+                PartOf(r.m_collisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+            if (!e || !Accepts(e, mask, triggers) || r.m_hitFraction <= 0.0f) return m_closestHitFraction;
+            const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                                   : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            const float d = r.m_hitFraction * length;
+            out->push_back(MakeHit(e, origin + dir * d, Ev(n).normalized(), d));
+            m_collisionObject = r.m_collisionObject;
+            return m_closestHitFraction;
+        }
+    };
+
+    std::vector<RaycastHit> RayHits(const Vector3& origin, const Vector3& direction, float maxDistance, int mask,
+                                    QueryTriggerInteraction q) {
+        std::vector<RaycastHit> hits;
+        SyncForQuery();
+        const float mag = direction.magnitude();
+        if (!(mag > 0.0f) || !(maxDistance > 0.0f)) return hits;
+        RayCollector cb;
+        cb.mask = mask;
+        cb.triggers = HitTriggers(q);
+        cb.origin = origin;
+        cb.dir = direction / mag;
+        cb.length = CastLength(origin, maxDistance);
+        cb.out = &hits;
+        world.rayTest(Bt(origin), Bt(origin + cb.dir * cb.length), cb);
+        SortHits(hits);
+        return hits;
+    }
+
+    struct OverlapCollector : btCollisionWorld::ContactResultCallback {
+        int mask;
+        bool triggers;
+        const btCollisionObject* query;
+        std::vector<Collider*>* out;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            return ObjectAccepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
+        }
+        btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* w0, int, int index0,
+                                 const btCollisionObjectWrapper* w1, int, int index1) override {
+            const bool first = w0->getCollisionObject() == query;
+            ColliderEntry* e = PartOf(first ? w1->getCollisionObject() : w0->getCollisionObject(),
+                                      first ? index1 : index0);
+            if (e && Accepts(e, mask, triggers) && std::find(out->begin(), out->end(), e->collider) == out->end())
+                out->push_back(e->collider);
+            return 0;
+        }
+    };
+
+    std::vector<Collider*> Overlap(btCollisionShape& shape, const btTransform& pose, int mask, bool triggers) {
+        std::vector<Collider*> found;
+        btCollisionObject probe;
+        probe.setCollisionShape(&shape);
+        probe.setWorldTransform(pose);
+        OverlapCollector cb;
+        cb.mask = mask;
+        cb.triggers = triggers;
+        cb.query = &probe;
+        cb.out = &found;
+        world.contactTest(&probe, cb);
+        std::sort(found.begin(), found.end(),
+                  [](const Collider* x, const Collider* y) { return x->GetInstanceID() < y->GetInstanceID(); });
+        return found;
+    }
+
+    struct SweepCollector : btCollisionWorld::ConvexResultCallback {
+        int mask;
+        bool triggers;
+        float length;
+        const std::vector<Collider*>* skip;
+        std::vector<RaycastHit>* out;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            return ObjectAccepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+            ColliderEntry* e =
+                PartOf(r.m_hitCollisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+            if (!e || !Accepts(e, mask, triggers)) return m_closestHitFraction;
+            if (std::binary_search(skip->begin(), skip->end(), e->collider,
+                                   [](const Collider* x, const Collider* y) {
+                                       return x->GetInstanceID() < y->GetInstanceID();
+                                   }))
+                return m_closestHitFraction;
+            const btVector3 n = normalInWorldSpace
+                                    ? r.m_hitNormalLocal
+                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            out->push_back(MakeHit(e, Ev(r.m_hitPointLocal), Ev(n).normalized(), r.m_hitFraction * length));
+            return m_closestHitFraction;
+        }
+    };
+
+    // Sweeps a shape; colliders it overlaps at the start are passed over.
+    std::vector<RaycastHit> Sweep(btConvexShape& shape, const Quaternion& orientation, const Vector3& origin,
+                                  const Vector3& direction, float maxDistance, int mask, QueryTriggerInteraction q) {
+        std::vector<RaycastHit> hits;
+        SyncForQuery();
+        const float mag = direction.magnitude();
+        if (!(mag > 0.0f) || !(maxDistance > 0.0f)) return hits;
+        const bool triggers = HitTriggers(q);
+        const btTransform from = MakeTransform(origin, orientation);
+        const std::vector<Collider*> skip = Overlap(shape, from, mask, triggers);
+        SweepCollector cb;
+        cb.mask = mask;
+        cb.triggers = triggers;
+        cb.length = CastLength(origin, maxDistance);
+        cb.skip = &skip;
+        cb.out = &hits;
+        const Vector3 dir = direction / mag;
+        world.convexSweepTest(&shape, from, MakeTransform(origin + dir * cb.length, orientation), cb);
+        SortHits(hits);
+        return hits;
+    }
+
+    static bool First(const std::vector<RaycastHit>& hits, RaycastHit* hit) {
+        if (hits.empty()) return false;
+        if (hit) *hit = hits.front();
+        return true;
+    }
+
+    // A capsule shape between two cap centres, and its pose.
+    static std::pair<btCapsuleShape, btTransform> CapsuleBetween(const Vector3& p0, const Vector3& p1, float radius) {
+        const Vector3 axis = p1 - p0;
+        const float len = axis.magnitude();
+        const Quaternion q = len > 0.0f ? Quaternion::FromToRotation(Vector3::up, axis / len) : Quaternion::identity;
+        return {btCapsuleShape(std::max(radius, Collider::kMinimumSize), len), MakeTransform((p0 + p1) * 0.5f, q)};
+    }
+};
+
+// ---- PhysicsWorld ----------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>(this)) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld* PhysicsWorld::For(GameObject* object) {
+    Application* app = Application::Current();
+    Scene* s = object ? object->scene() : nullptr;
+    if (app && (!s || s == app->survivorScene())) s = app->activeScene();
+    return s ? &s->GetOrAddSystem<PhysicsWorld>() : nullptr;
+}
+
+void PhysicsWorld::FixedStep(float fixedDelta) {
+    if (!(fixedDelta > 0.0f)) return;
+    impl_->Step(fixedDelta);
+    ++stepCount_;
+}
+
+void PhysicsWorld::SyncTransforms() {
+    impl_->SyncMembership();
+    impl_->SyncPoses();
+}
+
+int PhysicsWorld::colliderCount() const { return static_cast<int>(impl_->colliders.size()); }
+int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->bodies.size()); }
+
+void PhysicsWorld::AddCollider(Collider* collider) {
+    if (collider->world_) return;
+    auto e = std::make_unique<ColliderEntry>();
+    e->impl = impl_.get();
+    e->collider = collider;
+    e->go = collider->gameObject();
+    e->id = collider->GetInstanceID();
+    e->index = impl_->colliders.size();
+    collider->world_ = this;
+    collider->entry_ = e.get();
+    impl_->MarkDirty(e.get());
+    impl_->colliders.push_back(std::move(e));
+}
+
+void PhysicsWorld::RemoveCollider(Collider* collider) {
+    auto* e = Impl::EntryOf(collider);
+    if (!e || collider->world_ != this) return;
+    Impl& im = *impl_;
+    im.Unlink(e);
+    if (e->inWorld) im.world.removeCollisionObject(e->object.get());
+    if (e->dirty) std::replace(im.dirtyColliders.begin(), im.dirtyColliders.end(), e, static_cast<ColliderEntry*>(nullptr));
+    im.ForgetPairsOf(e->id);
+    collider->world_ = nullptr;
+    collider->entry_ = nullptr;
+    // Swap-remove keeps removal cheap; the order stays a function of the calls made.
+    const size_t i = e->index;
+    if (i + 1 != im.colliders.size()) {
+        std::swap(im.colliders[i], im.colliders.back());
+        im.colliders[i]->index = i;
+    }
+    im.colliders.pop_back();
+}
+
+void PhysicsWorld::ColliderChanged(Collider* collider) {
+    if (auto* e = Impl::EntryOf(collider)) impl_->MarkDirty(e);
+}
+
+void PhysicsWorld::AddBody(Rigidbody* body) {
+    if (body->world_) return;
+    auto b = std::make_unique<BodyEntry>();
+    b->rb = body;
+    b->id = body->GetInstanceID();
+    b->index = impl_->bodies.size();
+    body->world_ = this;
+    body->entry_ = b.get();
+    impl_->MarkDirty(b.get());
+    impl_->bodies.push_back(std::move(b));
+    // Colliders below it now move with it.
+    for (Collider* c : body->gameObject()->GetComponentsInChildren<Collider>())
+        if (c->world_ == this) ColliderChanged(c);
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody* body) {
+    auto* b = Impl::EntryOf(body);
+    if (!b || body->world_ != this) return;
+    Impl& im = *impl_;
+    if (b->inWorld) im.world.removeRigidBody(b->body.get());
+    b->inWorld = false;
+    // Its colliders become static, or join a body further up.
+    for (ColliderEntry* e : b->solids) {
+        e->body = nullptr;
+        im.MarkDirty(e);
+    }
+    for (ColliderEntry* e : b->riders) {
+        e->body = nullptr;
+        im.MarkDirty(e);
+    }
+    if (b->dirty) std::replace(im.dirtyBodies.begin(), im.dirtyBodies.end(), b, static_cast<BodyEntry*>(nullptr));
+    if (b->body) {
+        body->velocity_ = Ev(b->body->getLinearVelocity());
+        body->angularVelocity_ = Ev(b->body->getAngularVelocity());
+    }
+    body->world_ = nullptr;
+    body->entry_ = nullptr;
+    const size_t i = b->index;
+    if (i + 1 != im.bodies.size()) {
+        std::swap(im.bodies[i], im.bodies.back());
+        im.bodies[i]->index = i;
+    }
+    im.bodies.pop_back();
+}
+
+void PhysicsWorld::BodyChanged(Rigidbody* body) {
+    if (auto* b = Impl::EntryOf(body)) {
+        // Keep what the body is doing across the rebuild.
+        if (b->body) {
+            body->velocity_ = Ev(b->body->getLinearVelocity());
+            body->angularVelocity_ = Ev(b->body->getAngularVelocity());
+        }
+        impl_->MarkDirty(b);
+    }
+}
+
+void PhysicsWorld::ApplyVelocity(Rigidbody* body) {
+    auto* b = Impl::EntryOf(body);
+    if (!b || !b->body) return;
+    b->body->setLinearVelocity(Bt(body->velocity_));
+    b->body->setAngularVelocity(Bt(body->angularVelocity_));
+    if (!body->isKinematic_ && !(Same(body->velocity_, Vector3::zero) && Same(body->angularVelocity_, Vector3::zero)))
+        b->body->activate(true);
+}
+
+void PhysicsWorld::ApplyPose(Rigidbody* body, bool, bool) {
+    auto* b = Impl::EntryOf(body);
+    if (!b || !b->body) return;
+    const Transform* t = body->transform();
+    b->pos = t->position();
+    b->rot = t->rotation();
+    b->body->setWorldTransform(MakeTransform(b->pos, b->rot));
+    b->body->setInterpolationWorldTransform(b->body->getWorldTransform());
+    if (b->inWorld) impl_->world.updateSingleAabb(b->body.get());
+}
+
+void PhysicsWorld::ApplySleep(Rigidbody* body, bool sleep) {
+    auto* b = Impl::EntryOf(body);
+    if (!b || !b->body || body->isKinematic_) return;
+    if (sleep) {
+        b->body->setLinearVelocity(btVector3(0, 0, 0));
+        b->body->setAngularVelocity(btVector3(0, 0, 0));
+        b->body->forceActivationState(ISLAND_SLEEPING);
+    } else {
+        b->body->forceActivationState(ACTIVE_TAG);
+        b->body->activate(true);
+    }
+}
+
+bool PhysicsWorld::BodySleeping(const Rigidbody* body) const {
+    const auto* b = Impl::EntryOf(body);
+    if (!b || !b->body) return body->sleepRequested_;
+    return b->body->getActivationState() == ISLAND_SLEEPING;
+}
+
+Vector3 PhysicsWorld::BodyVelocity(const Rigidbody* body, bool angular) const {
+    const auto* b = Impl::EntryOf(body);
+    if (!b || !b->body || b->dirty) return angular ? body->angularVelocity_ : body->velocity_;
+    return Ev(angular ? b->body->getAngularVelocity() : b->body->getLinearVelocity());
+}
+
+Vector3 PhysicsWorld::BodyPosition(const Rigidbody* body) const {
+    const auto* b = Impl::EntryOf(body);
+    if (!b || !b->body) return body->transform()->position();
+    return Ev(b->body->getWorldTransform().getOrigin());
+}
+
+Quaternion PhysicsWorld::BodyRotation(const Rigidbody* body) const {
+    const auto* b = Impl::EntryOf(body);
+    if (!b || !b->body) return body->transform()->rotation();
+    return Eq(b->body->getWorldTransform().getRotation());
+}
+
+Rigidbody* PhysicsWorld::AttachedBody(const Collider* collider) const {
+    const auto* e = Impl::EntryOf(collider);
+    if (!e) return nullptr;
+    if (e->dirty) impl_->SyncMembership();
+    return e->body ? e->body->rb : nullptr;
+}
+
+bool PhysicsWorld::ColliderBounds(const Collider* collider, Vector3& min, Vector3& max) const {
+    const auto* e = Impl::EntryOf(collider);
+    if (!e) return false;
+    impl_->SyncMembership();
+    btVector3 mn, mx;
+    if (e->object) {
+        e->shape->getAabb(e->object->getWorldTransform(), mn, mx);
+    } else if (e->body && e->body->body) {
+        e->shape->getAabb(e->body->body->getWorldTransform() * e->local, mn, mx);
+    } else {
+        return false;
+    }
+    min = Ev(mn);
+    max = Ev(mx);
+    return true;
+}
+
+void PhysicsWorld::IgnorePair(Collider* a, Collider* b, bool ignore) {
+    if (a == b) return;
+    Impl& im = *impl_;
+    const std::pair<int, int> key{std::min(a->GetInstanceID(), b->GetInstanceID()),
+                                  std::max(a->GetInstanceID(), b->GetInstanceID())};
+    const auto it = std::lower_bound(im.ignored.begin(), im.ignored.end(), key);
+    const bool present = it != im.ignored.end() && *it == key;
+    if (ignore == present) return;
+    if (ignore) {
+        im.ignored.insert(it, key);
+    } else {
+        im.ignored.erase(it);
+    }
+    // Refilter the pair: the collision object of a (its own, or its body's).
+    if (auto* e = Impl::EntryOf(a); e && !e->dirty) {
+        if (e->inWorld) {
+            im.world.refreshBroadphaseProxy(e->object.get());
+        } else if (e->body && e->body->inWorld) {
+            im.world.refreshBroadphaseProxy(e->body->body.get());
+        }
+    }
+}
+
+bool PhysicsWorld::PairIgnored(const Collider* a, const Collider* b) const {
+    return impl_->Ignored(a->GetInstanceID(), b->GetInstanceID());
+}
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit* hit, float maxDistance,
+                           int layerMask, QueryTriggerInteraction triggers) {
+    return Impl::First(impl_->RayHits(origin, direction, maxDistance, layerMask, triggers), hit);
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                                 int layerMask, QueryTriggerInteraction triggers) {
+    return impl_->RayHits(origin, direction, maxDistance, layerMask, triggers);
+}
+
+bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit* hit,
+                              float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+    return Impl::First(SphereCastAll(origin, radius, direction, maxDistance, layerMask, triggers), hit);
+}
+
+std::vector<RaycastHit> PhysicsWorld::SphereCastAll(const Vector3& origin, float radius, const Vector3& direction,
+                                                    float maxDistance, int layerMask,
+                                                    QueryTriggerInteraction triggers) {
+    btSphereShape sphere(std::max(radius, Collider::kMinimumSize));
+    return impl_->Sweep(sphere, Quaternion::identity, origin, direction, maxDistance, layerMask, triggers);
+}
+
+bool PhysicsWorld::CapsuleCast(const Vector3& point1, const Vector3& point2, float radius, const Vector3& direction,
+                               RaycastHit* hit, float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+    auto [capsule, pose] = Impl::CapsuleBetween(point1, point2, radius);
+    const Vector3 centre = Ev(pose.getOrigin());
+    auto hits = impl_->Sweep(capsule, Eq(pose.getRotation()), centre, direction, maxDistance, layerMask, triggers);
+    return Impl::First(hits, hit);
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& position, float radius, int layerMask,
+                                                   QueryTriggerInteraction triggers) {
+    impl_->SyncForQuery();
+    btSphereShape sphere(std::max(radius, Collider::kMinimumSize));
+    return impl_->Overlap(sphere, MakeTransform(position, Quaternion::identity), layerMask, Impl::HitTriggers(triggers));
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapBox(const Vector3& center, const Vector3& halfExtents,
+                                                const Quaternion& orientation, int layerMask,
+                                                QueryTriggerInteraction triggers) {
+    impl_->SyncForQuery();
+    const Vector3 h{std::max(std::fabs(halfExtents.x), Collider::kMinimumSize),
+                    std::max(std::fabs(halfExtents.y), Collider::kMinimumSize),
+                    std::max(std::fabs(halfExtents.z), Collider::kMinimumSize)};
+    btBoxShape box(Bt(h));
+    box.setMargin(std::min(0.04f, std::min({h.x, h.y, h.z}) * 0.1f));
+    return impl_->Overlap(box, MakeTransform(center, orientation), layerMask, Impl::HitTriggers(triggers));
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapCapsule(const Vector3& point0, const Vector3& point1, float radius,
+                                                    int layerMask, QueryTriggerInteraction triggers) {
+    impl_->SyncForQuery();
+    auto [capsule, pose] = Impl::CapsuleBetween(point0, point1, radius);
+    return impl_->Overlap(capsule, pose, layerMask, Impl::HitTriggers(triggers));
+}
+
+bool PhysicsWorld::CheckSphere(const Vector3& position, float radius, int layerMask,
+                               QueryTriggerInteraction triggers) {
+    return !OverlapSphere(position, radius, layerMask, triggers).empty();
+}
+
+} // namespace engine

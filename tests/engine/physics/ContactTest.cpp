@@ -1,0 +1,229 @@
+#include "tests/engine/physics/PhysicsTestSupport.h"
+
+#include "engine/core/Log.h"
+
+namespace physics_test {
+namespace {
+
+using PhysicsContact = PhysicsFixture;
+
+// Destroys whatever it touches, at once.
+class Breaker : public Component {
+    ENGINE_DECLARE_MESSAGES()
+public:
+    int hits = 0;
+    void OnCollisionEnter(Collision& c) {
+        ++hits;
+        DestroyImmediate(c.gameObject);
+    }
+};
+ENGINE_MESSAGES(Breaker, Component, ENGINE_RECEIVER(Breaker, "OnCollisionEnter", OnCollisionEnter))
+
+// A ball rolls into a wall, rests against it, and is pulled away.
+TEST_F(PhysicsContact, CollisionBeginStayEndArriveOnceEachInOrderWithPoints) {
+    GameObject* wall = Make("wall", {2, 0, 0});
+    Box(wall, {1, 4, 1});
+    auto* wallEars = wall->AddComponent<Recorder>();
+    GameObject* ball = Make("ball", {0, 0, 0});
+    Sphere(ball, 0.5f);
+    Rigidbody* rb = Body(ball);
+    auto* ballEars = ball->AddComponent<Recorder>();
+
+    rb->SetVelocity({5, 0, 0});
+    Step(20);
+    ASSERT_EQ(ballEars->Count("OnCollisionEnter"), 1);
+    EXPECT_GE(ballEars->Count("OnCollisionStay"), 1);
+    EXPECT_EQ(ballEars->Count("OnCollisionExit"), 0);
+    const Heard& enter = ballEars->heard.front();
+    EXPECT_EQ(enter.message, "OnCollisionEnter");
+    EXPECT_EQ(enter.other, "wall");
+    EXPECT_EQ(enter.thisCollider, "ball");
+    EXPECT_GE(enter.contacts, 1);
+    EXPECT_NEAR(enter.point.x, 1.5f, 0.05f);        // on the wall's face
+    EXPECT_NEAR(enter.normal.x, -1.0f, 1e-3f);      // away from the wall, towards the ball
+    EXPECT_NEAR(enter.relativeVelocity.x, -5.0f, 1e-3f);  // the wall's speed minus the ball's
+    // The wall hears the same contact from its side.
+    ASSERT_EQ(wallEars->Count("OnCollisionEnter"), 1);
+    EXPECT_EQ(wallEars->heard.front().other, "ball");
+    EXPECT_NEAR(wallEars->heard.front().normal.x, 1.0f, 1e-3f);
+    EXPECT_EQ(wallEars->heard.front().step, enter.step);
+
+    rb->SetVelocity({-5, 0, 0});
+    Step(10);
+    EXPECT_EQ(ballEars->Sequence(),
+              (std::vector<std::string>{"OnCollisionEnter", "OnCollisionStay", "OnCollisionExit"}));
+    EXPECT_EQ(ballEars->Count("OnCollisionExit"), 1);
+    EXPECT_EQ(ballEars->heard.back().contacts, 0);
+    EXPECT_EQ(wallEars->Sequence(), ballEars->Sequence());
+}
+
+TEST_F(PhysicsContact, TriggerEnterStayExitArriveOnceEachAndDoNotPush) {
+    GameObject* zone = Make("zone", {2, 0, 0});
+    Box(zone, {1, 1, 1})->SetIsTrigger(true);
+    auto* zoneEars = zone->AddComponent<Recorder>();
+    GameObject* ball = Make("ball", {0, 0, 0});
+    Sphere(ball, 0.25f);
+    Rigidbody* rb = Body(ball);
+    auto* ballEars = ball->AddComponent<Recorder>();
+    rb->SetVelocity({5, 0, 0});
+    Step(40);  // through the zone and out
+    EXPECT_NEAR(rb->velocity().x, 5.0f, 1e-4f);
+    EXPECT_EQ(ballEars->Sequence(),
+              (std::vector<std::string>{"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"}));
+    EXPECT_EQ(ballEars->Count("OnTriggerEnter"), 1);
+    EXPECT_EQ(ballEars->Count("OnTriggerExit"), 1);
+    EXPECT_EQ(ballEars->heard.front().other, "zone");
+    EXPECT_EQ(zoneEars->Sequence(), ballEars->Sequence());
+    EXPECT_EQ(zoneEars->heard.front().other, "ball");
+    EXPECT_EQ(ballEars->Count("OnCollisionEnter"), 0);
+}
+
+TEST_F(PhysicsContact, AChildColliderReportsToItsObjectAndToTheBodysObject) {
+    GameObject* wall = Make("wall", {3, 0, 0});
+    Box(wall, {1, 4, 1});
+    GameObject* actor = Make("actor", {0, 0, 0});
+    Rigidbody* rb = Body(actor);
+    auto* actorEars = actor->AddComponent<Recorder>();
+    GameObject* part = GameObject::Create("part", actor->transform());
+    part->transform()->SetLocalPosition({1, 0, 0});
+    Sphere(part, 0.5f);
+    auto* partEars = part->AddComponent<Recorder>();
+    rb->SetVelocity({5, 0, 0});
+    Step(15);
+    EXPECT_EQ(actorEars->Count("OnCollisionEnter"), 1);
+    EXPECT_EQ(partEars->Count("OnCollisionEnter"), 1);
+    EXPECT_EQ(actorEars->heard.front().thisCollider, "part");
+}
+
+TEST_F(PhysicsContact, CallbacksComeInTheOrderOfTheCollidersIds) {
+    // Three balls strike three walls in the same step; the walls are made in reverse.
+    std::vector<std::string> sink;
+    std::vector<Rigidbody*> bodies;
+    for (int i = 0; i < 3; ++i) {
+        GameObject* ball = Make("ball" + std::to_string(i), {0, 3.0f * static_cast<float>(i), 0});
+        Sphere(ball, 0.5f);
+        bodies.push_back(Body(ball));
+        ball->AddComponent<Recorder>()->sink = &sink;
+    }
+    for (int i = 2; i >= 0; --i) {
+        GameObject* wall = Make("wall" + std::to_string(i), {1.4f, 3.0f * static_cast<float>(i), 0});
+        Box(wall, {1, 1, 1});
+        wall->AddComponent<Recorder>()->sink = &sink;
+    }
+    for (auto* b : bodies) b->SetVelocity({2, 0, 0});
+    Step(15);
+    ASSERT_GE(sink.size(), 6u) << ::testing::PrintToString(sink);
+    const std::vector<std::string> enters(sink.begin(), sink.begin() + 6);
+    EXPECT_EQ(enters, (std::vector<std::string>{
+                          "ball0 OnCollisionEnter wall0", "wall0 OnCollisionEnter ball0",
+                          "ball1 OnCollisionEnter wall1", "wall1 OnCollisionEnter ball1",
+                          "ball2 OnCollisionEnter wall2", "wall2 OnCollisionEnter ball2"}));
+}
+
+TEST_F(PhysicsContact, LayerMatrixAndIgnoredPairsStopContacts) {
+    // From the project settings: a wall-ignoring flyer passes walls; an actor does not.
+    const int wallLayer = LayerMask::NameToLayer("Wall");
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(wallLayer, LayerMask::NameToLayer("HarmFlyer")));
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(wallLayer, LayerMask::NameToLayer("Help")));
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(wallLayer, wallLayer));
+    EXPECT_EQ(Physics::GetLayerCollisionMask(LayerMask::NameToLayer("Flyer")) & LayerMask::GetMask({"Help", "Harm"}), 0);
+
+    struct Case {
+        const char* name;
+        const char* ballLayer;
+        bool ignorePair;
+        bool expectContact;
+    };
+    const Case cases[] = {
+        {"actor hits the wall", "Help", false, true},
+        {"flyer passes the wall", "HarmFlyer", false, false},
+        {"ignored pair passes", "Help", true, false},
+    };
+    float y = 0.0f;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* wall = Make("wall", {2, y, 0}, "Wall");
+        Collider* wallCollider = Box(wall, {1, 1, 1});
+        GameObject* ball = Make("ball", {0, y, 0}, c.ballLayer);
+        Collider* ballCollider = Sphere(ball, 0.4f);
+        Rigidbody* rb = Body(ball);
+        auto* ears = ball->AddComponent<Recorder>();
+        if (c.ignorePair) Physics::IgnoreCollision(ballCollider, wallCollider);
+        EXPECT_EQ(Physics::GetIgnoreCollision(wallCollider, ballCollider), c.ignorePair);
+        rb->SetVelocity({5, 0, 0});
+        Step(30);
+        EXPECT_EQ(ears->Count("OnCollisionEnter"), c.expectContact ? 1 : 0);
+        EXPECT_EQ(ball->transform()->position().x > 2.0f, !c.expectContact);
+        y += 10.0f;
+    }
+}
+
+TEST_F(PhysicsContact, ChangingTheMatrixOrTheLayerMidContactEndsTheContact) {
+    GameObject* wall = Make("wall", {1, 0, 0}, "Wall");
+    Box(wall, {1, 4, 1});
+    GameObject* ball = Make("ball", {0, 0, 0}, "Help");
+    Sphere(ball, 0.5f);
+    Rigidbody* rb = Body(ball);
+    auto* ears = ball->AddComponent<Recorder>();
+    rb->SetVelocity({1, 0, 0});
+    Step(5);
+    ASSERT_EQ(ears->Count("OnCollisionEnter"), 1);
+    const int help = LayerMask::NameToLayer("Help"), wallLayer = LayerMask::NameToLayer("Wall");
+    Physics::IgnoreLayerCollision(help, wallLayer);
+    Step(2);
+    Physics::IgnoreLayerCollision(help, wallLayer, false);
+    EXPECT_EQ(ears->Count("OnCollisionExit"), 1);
+    ball->layer = LayerMask::NameToLayer("HarmFlyer");
+    rb->SetVelocity({1, 0, 0});
+    Step(2);
+    EXPECT_EQ(ears->Count("OnCollisionExit"), 1);
+    EXPECT_EQ(ears->Count("OnCollisionEnter"), 1);
+    EXPECT_NEAR(ball->transform()->position().x, 0.04f, 1e-3f);  // into the wall now
+}
+
+TEST_F(PhysicsContact, ADisabledColliderDropsItsContactsWithoutExitAndReentersWhenEnabled) {
+    GameObject* wall = Make("wall", {1, 0, 0});
+    Collider* wallCollider = Box(wall, {1, 4, 1});
+    GameObject* ball = Make("ball", {0, 0, 0});
+    Sphere(ball, 0.5f);
+    Rigidbody* rb = Body(ball);
+    auto* ears = ball->AddComponent<Recorder>();
+    rb->SetVelocity({0.5f, 0, 0});
+    Step(3);
+    ASSERT_EQ(ears->Count("OnCollisionEnter"), 1);
+    wallCollider->SetEnabled(false);
+    rb->SetVelocity(Vector3::zero);
+    Step(2);
+    EXPECT_EQ(ears->Count("OnCollisionExit"), 0);
+    wallCollider->SetEnabled(true);
+    Step(2);
+    EXPECT_EQ(ears->Count("OnCollisionEnter"), 2);
+    // Destroying the wall during a stay is safe too.
+    Destroy(wall);
+    Step(3);
+    EXPECT_EQ(ears->Count("OnCollisionExit"), 0);
+}
+
+TEST_F(PhysicsContact, ReceiversMayDestroyWhatTheyTouch) {
+    GameObject* a = Make("a", {1, 0, 0});
+    Box(a, {1, 1, 1});
+    GameObject* b = Make("b", {1, 2, 0});
+    Box(b, {1, 1, 1});
+    Ref<GameObject> refA(a), refB(b);
+    GameObject* ball = Make("ball", {0, 1, 0});
+    Sphere(ball, 0.9f);
+    Body(ball)->SetVelocity({1, 0, 0});
+    auto* breaker = ball->AddComponent<Breaker>();
+    Step(5);
+    // Both boxes were struck in one step; the first receiver freed its box at
+    // once and the second contact was still delivered.
+    EXPECT_EQ(breaker->hits, 2);
+    EXPECT_FALSE(refA);
+    EXPECT_FALSE(refB);
+    EXPECT_EQ(world().colliderCount(), 1);
+    Step(3);
+    EXPECT_EQ(breaker->hits, 2);
+}
+
+} // namespace
+} // namespace physics_test
