@@ -13,6 +13,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/io/PersistentData.h"
 
 namespace {
 
@@ -47,15 +48,13 @@ int RunMainCommand(const Options& options) {
         std::fprintf(stderr, "monster-dungeon: assets folder not found: %s\n", assets.c_str());
         return 2;
     }
-    if (!options.dataDir.empty()) {
-        std::error_code ec;
-        fs::create_directories(options.dataDir, ec);
-        if (ec) {
-            std::fprintf(stderr, "monster-dungeon: cannot use data folder %s: %s\n", options.dataDir.c_str(),
-                         ec.message().c_str());
-            return 2;
-        }
-        app.persistentDataPath = options.dataDir;
+    engine::PersistentData::SetPath(options.dataDir);
+    std::string dataFolder;
+    try {
+        dataFolder = engine::PersistentData::Path();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "monster-dungeon: cannot use the data folder: %s\n", e.what());
+        return 2;
     }
     engine::Random::InitState(options.seed);
 
@@ -77,7 +76,7 @@ int RunMainCommand(const Options& options) {
     std::printf("  assets        %s (layers: Wall=%d Help=%d Harm=%d)\n", assets.c_str(),
                 engine::LayerMask::NameToLayer("Wall"), engine::LayerMask::NameToLayer("Help"),
                 engine::LayerMask::NameToLayer("Harm"));
-    std::printf("  data folder   %s\n", app.persistentDataPath.empty() ? "(default)" : app.persistentDataPath.c_str());
+    std::printf("  data folder   %s\n", dataFolder.c_str());
     std::printf("  scene         %s (build index %d): %d objects, %d components\n",
                 app.activeScene()->name().c_str(), app.activeScene()->buildIndex(), census.objects,
                 census.components);
