@@ -1,0 +1,29 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+
+namespace engine::bt {
+
+class BehaviorTree;
+
+// Ticks the running trees of a scene once per frame, after Update and the
+// routines and before LateUpdate, in the order their runners were enabled.
+class BehaviorManager : public SceneSystem {
+public:
+    void AfterUpdate(float deltaTime) override;
+
+    void Add(BehaviorTree* runner);
+    void Remove(BehaviorTree* runner);
+    // One tick of every registered runner.
+    void TickAll();
+    int count() const;
+
+private:
+    std::vector<Ref<BehaviorTree>> runners_;
+    int iterating_ = 0;
+    bool holes_ = false;
+};
+
+} // namespace engine::bt

@@ -1,0 +1,176 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include "engine/bt/BoxedValue.h"
+
+namespace engine::bt {
+
+using EventId = uint64_t;
+
+namespace detail {
+template <class F>
+struct CallableTraits : CallableTraits<decltype(&F::operator())> {};
+template <class R, class... A>
+struct CallableTraits<R (*)(A...)> {
+    using Args = std::tuple<A...>;
+};
+template <class C, class R, class... A>
+struct CallableTraits<R (C::*)(A...)> {
+    using Args = std::tuple<A...>;
+};
+template <class C, class R, class... A>
+struct CallableTraits<R (C::*)(A...) const> {
+    using Args = std::tuple<A...>;
+};
+template <class C, class R, class... A>
+struct CallableTraits<R (C::*)(A...) noexcept> {
+    using Args = std::tuple<A...>;
+};
+template <class C, class R, class... A>
+struct CallableTraits<R (C::*)(A...) const noexcept> {
+    using Args = std::tuple<A...>;
+};
+
+template <class A>
+constexpr bool IsBoxedArg = std::is_same_v<std::remove_cvref_t<A>, BoxedValue>;
+} // namespace detail
+
+// The named events of one tree. A handler is registered under a name and an
+// argument signature: 0 to 3 untyped arguments (each a BoxedValue), or one
+// typed argument (any other parameter type). An event reaches exactly the
+// handlers of its name and signature, synchronously and in registration
+// order; a handler added while an event is being delivered first hears the
+// next one, one removed is skipped at once.
+class EventTable {
+public:
+    struct Signature {
+        int arity = 0;
+        std::type_index typed = std::type_index(typeid(void));  // void: untyped
+        friend bool operator==(const Signature&, const Signature&) = default;
+    };
+
+    // Handler: a callable taking (), (const BoxedValue&) up to three of them, or (T&) for a typed event.
+    template <class F>
+    EventId Register(std::string_view name, F&& handler, const void* tag = nullptr) {
+        using Args = typename detail::CallableTraits<std::decay_t<F>>::Args;
+        return Insert(name, MakeThunk<Args>(std::forward<F>(handler)), SignatureOf<Args>(), nullptr, {}, tag);
+    }
+    // A member function; it can also be unregistered by object and method.
+    template <class C, class... A>
+    EventId Register(std::string_view name, C* object, void (C::*method)(A...), const void* tag = nullptr) {
+        auto bound = [object, method](A... a) { (object->*method)(std::forward<A>(a)...); };
+        using Args = std::tuple<A...>;
+        return Insert(name, MakeThunk<Args>(std::move(bound)), SignatureOf<Args>(), object, KeyOf(method), tag);
+    }
+
+    bool Unregister(EventId id);
+    // The last registration of this name, object and method (its signature follows from the method).
+    template <class C, class... A>
+    bool Unregister(std::string_view name, C* object, void (C::*method)(A...)) {
+        return UnregisterMethod(name, SignatureOf<std::tuple<A...>>(), object, KeyOf(method));
+    }
+    // Every handler registered with this tag (a tree drops its tasks' handlers with it).
+    void UnregisterAll(const void* tag);
+    void Clear();
+
+    void Send(std::string_view name) const { Deliver(name, Signature{0}, nullptr, nullptr); }
+    void Send(std::string_view name, const BoxedValue& a) const {
+        const BoxedValue args[] = {a};
+        Deliver(name, Signature{1}, args, nullptr);
+    }
+    void Send(std::string_view name, const BoxedValue& a, const BoxedValue& b) const {
+        const BoxedValue args[] = {a, b};
+        Deliver(name, Signature{2}, args, nullptr);
+    }
+    void Send(std::string_view name, const BoxedValue& a, const BoxedValue& b, const BoxedValue& c) const {
+        const BoxedValue args[] = {a, b, c};
+        Deliver(name, Signature{3}, args, nullptr);
+    }
+    // One argument typed as T: heard only by handlers taking a T.
+    template <class T>
+    void SendTyped(std::string_view name, T& arg) const {
+        using Plain = std::remove_cv_t<T>;
+        Deliver(name, Signature{1, std::type_index(typeid(Plain))}, nullptr,
+                const_cast<Plain*>(&arg));
+    }
+
+    int HandlerCount(std::string_view name) const;
+    int HandlerCount(std::string_view name, const Signature& signature) const;
+
+private:
+    using Thunk = std::function<void(const BoxedValue* args, void* typed)>;
+    using Key = std::array<unsigned char, 2 * sizeof(void*)>;
+    struct Entry {
+        Signature signature;
+        Thunk call;
+        EventId id;
+        const void* object;
+        Key key;
+        const void* tag;
+        bool removed = false;
+    };
+    using List = std::vector<std::shared_ptr<Entry>>;
+
+    template <class Args>
+    static Signature SignatureOf() {
+        constexpr size_t n = std::tuple_size_v<Args>;
+        if constexpr (n == 0) {
+            return Signature{0};
+        } else if constexpr (AllBoxed<Args>(std::make_index_sequence<n>{})) {
+            static_assert(n <= 3, "events carry at most three untyped arguments");
+            return Signature{static_cast<int>(n)};
+        } else {
+            static_assert(n == 1, "a typed event handler takes exactly one argument");
+            using A = std::remove_cvref_t<std::tuple_element_t<0, Args>>;
+            return Signature{1, std::type_index(typeid(A))};
+        }
+    }
+    template <class Args, size_t... I>
+    static constexpr bool AllBoxed(std::index_sequence<I...>) {
+        return (detail::IsBoxedArg<std::tuple_element_t<I, Args>> && ...);
+    }
+    template <class Args, class F>
+    static Thunk MakeThunk(F&& fn) {
+        constexpr size_t n = std::tuple_size_v<Args>;
+        if constexpr (n == 0) {
+            return [f = std::forward<F>(fn)](const BoxedValue*, void*) mutable { f(); };
+        } else if constexpr (AllBoxed<Args>(std::make_index_sequence<n>{})) {
+            return [f = std::forward<F>(fn)](const BoxedValue* a, void*) mutable {
+                if constexpr (n == 1) f(a[0]);
+                else if constexpr (n == 2) f(a[0], a[1]);
+                else f(a[0], a[1], a[2]);
+            };
+        } else {
+            using A = std::remove_cvref_t<std::tuple_element_t<0, Args>>;
+            return [f = std::forward<F>(fn)](const BoxedValue*, void* typed) mutable { f(*static_cast<A*>(typed)); };
+        }
+    }
+    template <class M>
+    static Key KeyOf(M method) {
+        static_assert(sizeof(M) <= sizeof(Key));
+        Key k{};
+        std::memcpy(k.data(), &method, sizeof(M));
+        return k;
+    }
+
+    EventId Insert(std::string_view name, Thunk call, Signature signature, const void* object, Key key,
+                   const void* tag);
+    bool UnregisterMethod(std::string_view name, const Signature& signature, const void* object, const Key& key);
+    void Deliver(std::string_view name, const Signature& signature, const BoxedValue* args, void* typed) const;
+    List& Writable(std::shared_ptr<List>& list);
+
+    std::map<std::string, std::shared_ptr<List>, std::less<>> lists_;
+    EventId nextId_ = 0;
+};
+
+} // namespace engine::bt

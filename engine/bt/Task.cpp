@@ -1,0 +1,11 @@
+#include "engine/bt/Task.h"
+
+#include "engine/bt/BehaviorTree.h"
+
+namespace engine::bt {
+
+GameObject* Task::gameObject() const { return owner_ ? owner_->gameObject() : nullptr; }
+
+Transform* Task::transform() const { return owner_ ? owner_->transform() : nullptr; }
+
+} // namespace engine::bt

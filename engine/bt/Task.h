@@ -1,0 +1,160 @@
+#pragma once
+#include <climits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/bt/EventTable.h"
+#include "engine/bt/TaskStatus.h"
+
+namespace engine {
+class GameObject;
+class Transform;
+} // namespace engine
+
+namespace engine::bt {
+
+class BehaviorTree;
+class Composite;
+class ParentTask;
+class TreeInstance;
+
+enum class TaskKind { Action, Conditional, Composite, Decorator };
+
+// A node of a behaviour tree; one object for the life of its tree, so what a
+// task keeps between runs survives restarts. The runtime calls the hooks:
+// OnAwake once when the tree is first started; OnStart each time the task
+// begins to run; OnUpdate each tick while it runs; OnEnd when it stops
+// (after Success or Failure, or when aborted); OnPause(true/false) while
+// running, when the whole tree is paused and resumed; OnBehaviorComplete on
+// every node when the tree finishes or is stopped; OnReset when the node is
+// built, before its authored values are applied.
+//
+// Parameters are declared once per class for the tree loader:
+//   template <class V> void Fields(V& v) { Base::Fields(v); v("waitTime", waitTime); }
+class Task {
+public:
+    virtual ~Task() = default;
+    Task() = default;
+    Task(const Task&) = delete;
+    Task& operator=(const Task&) = delete;
+
+    virtual TaskKind kind() const = 0;
+
+    virtual void OnAwake() {}
+    virtual void OnStart() {}
+    virtual TaskStatus OnUpdate() { return TaskStatus::Success; }
+    virtual void OnEnd() {}
+    virtual void OnPause(bool /*paused*/) {}
+    virtual void OnBehaviorComplete() {}
+    virtual void OnReset() {}
+
+    template <class V>
+    void Fields(V& /*v*/) {}
+
+    // The runner of the tree, and the object that carries it (the acting actor).
+    BehaviorTree* Owner() const { return owner_; }
+    GameObject* gameObject() const;
+    Transform* transform() const;
+
+    const std::string& friendlyName() const { return friendlyName_; }
+    // Position in the tree, depth first from the root (0).
+    int id() const { return id_; }
+    ParentTask* parent() const { return parent_; }
+    // Running while it runs, else the result of its last run (Inactive before one or after an abort).
+    TaskStatus status() const { return status_; }
+    bool isRunning() const { return running_; }
+
+    // Events on the task's own tree; handlers registered here are dropped
+    // with the tree at the latest.
+    template <class F>
+    EventId RegisterEvent(std::string_view name, F&& handler) {
+        return events_->Register(name, std::forward<F>(handler), treeTag_);
+    }
+    template <class C, class... A>
+    EventId RegisterEvent(std::string_view name, C* object, void (C::*method)(A...)) {
+        return events_->Register(name, object, method, treeTag_);
+    }
+    bool UnregisterEvent(EventId id) { return events_->Unregister(id); }
+    template <class C, class... A>
+    bool UnregisterEvent(std::string_view name, C* object, void (C::*method)(A...)) {
+        return events_->Unregister(name, object, method);
+    }
+    template <class... A>
+    void SendEvent(std::string_view name, const A&... args) {
+        events_->Send(name, BoxedValue(args)...);
+    }
+
+private:
+    friend class TreeInstance;
+    friend class ParentTask;
+
+    BehaviorTree* owner_ = nullptr;
+    EventTable* events_ = nullptr;
+    const void* treeTag_ = nullptr;
+    ParentTask* parent_ = nullptr;
+    ParentTask* asParent_ = nullptr;  // this task, when it has children
+    Composite* guardedBy_ = nullptr;  // a conditional's parent composite that may abort on it
+    bool guardsChildren_ = false;     // a composite with an abort type
+    std::string friendlyName_;
+    int id_ = -1;
+    int indexInParent_ = -1;
+    bool running_ = false;
+    TaskStatus status_ = TaskStatus::Inactive;
+    unsigned lastStartTick_ = 0;
+};
+
+class Action : public Task {
+public:
+    TaskKind kind() const override { return TaskKind::Action; }
+};
+
+// A test. While its composite allows aborts, the runtime asks it again each
+// tick (OnUpdate alone) and interrupts the running branch when its answer changes.
+class Conditional : public Task {
+public:
+    TaskKind kind() const override { return TaskKind::Conditional; }
+};
+
+// A task with children. The runtime runs the child at CurrentChildIndex while
+// CanExecute holds, reporting each result to OnChildExecuted; when it stops,
+// the parent reports OverrideStatus(the last child's status, or Failure when
+// no child finished). Parallel parents run every unfinished child each tick.
+class ParentTask : public Task {
+public:
+    virtual int MaxChildren() const { return INT_MAX; }
+    virtual bool CanRunParallelChildren() const { return false; }
+    virtual int CurrentChildIndex() const { return 0; }
+    virtual bool CanExecute() const { return true; }
+    virtual void OnChildStarted(int /*childIndex*/) {}
+    virtual void OnChildExecuted(int /*childIndex*/, TaskStatus /*childStatus*/) {}
+    virtual TaskStatus OverrideStatus(TaskStatus status) { return status; }
+    // A conditional abort moves execution to this child.
+    virtual void OnConditionalAbort(int /*childIndex*/) {}
+
+    const std::vector<Task*>& children() const { return children_; }
+    int childCount() const { return static_cast<int>(children_.size()); }
+
+private:
+    friend class TreeInstance;
+    std::vector<Task*> children_;
+    TaskStatus lastChildStatus_ = TaskStatus::Inactive;
+};
+
+class Composite : public ParentTask {
+public:
+    TaskKind kind() const override { return TaskKind::Composite; }
+    // Authored as the node's "abortType"; read by the loader for every composite.
+    AbortType abortType = AbortType::None;
+};
+
+class Decorator : public ParentTask {
+public:
+    TaskKind kind() const override { return TaskKind::Decorator; }
+    int MaxChildren() const override { return 1; }
+    TaskStatus OverrideStatus(TaskStatus status) override { return Decorate(status); }
+    // What the decorator reports for its child's status.
+    virtual TaskStatus Decorate(TaskStatus status) { return status; }
+};
+
+} // namespace engine::bt

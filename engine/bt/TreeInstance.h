@@ -1,0 +1,84 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/bt/BehaviorTreeAsset.h"
+#include "engine/bt/FieldReader.h"
+#include "engine/bt/Task.h"
+
+namespace engine::bt {
+
+class BehaviorTree;
+
+// One built tree: its task nodes (depth first, root first), its variables,
+// and the execution state of a run. Built whole from an asset or not at all.
+// A tick re-asks the conditionals that may abort the running branch, then
+// runs from the root down the running branch; a task starts at most once per
+// tick, so a loop whose body finishes at once runs one pass per tick.
+class TreeInstance final : public VariableScope {
+public:
+    // Throws BehaviorTreeError (a global variable the asset binds is gone).
+    TreeInstance(const BehaviorTreeAsset& asset, BehaviorTree* owner, EventTable& events);
+    ~TreeInstance() override;
+    TreeInstance(const TreeInstance&) = delete;
+    TreeInstance& operator=(const TreeInstance&) = delete;
+
+    // Variables.
+    SharedVariable* GetVariable(std::string_view name) const;
+    std::shared_ptr<SharedVariable> Find(std::string_view name, bool global) const override;
+    const std::vector<std::shared_ptr<SharedVariable>>& variables() const { return variables_; }
+    // Back to the values the asset declares.
+    void ResetVariables();
+
+    // Execution, driven by the runner.
+    void Awake();  // once, before the first run
+    bool awoken() const { return awoken_; }
+    // One tick; the root's status after it. A finished run calls the complete hooks.
+    TaskStatus Tick();
+    // Pause or resume hooks to every running task.
+    void Pause(bool paused);
+    // Ends the running tasks (their end hooks), then the complete hooks of every task.
+    void Stop();
+    bool running() const { return root_->isRunning(); }
+
+    Task& root() const { return *root_; }
+    const std::vector<std::unique_ptr<Task>>& tasks() const { return tasks_; }
+    unsigned tickCount() const { return tick_; }
+
+private:
+    struct Watch {
+        Conditional* task;
+        Composite* composite;
+        TaskStatus status;
+    };
+
+    Task* Build(const BehaviorTreeAsset::Node& node, const std::string& file, ParentTask* parent, int index);
+    TaskStatus Execute(Task& task);
+    TaskStatus RunChildren(ParentTask& parent);
+    TaskStatus RunParallel(ParentTask& parent);
+    void StartTask(Task& task);
+    void EndTask(Task& task, TaskStatus status);
+    void AbortTask(Task& task);
+    void AbortChildren(ParentTask& parent);
+    void Complete();
+    // Conditional aborts: the first watched conditional whose answer changed
+    // interrupts the branch it guards.
+    void Reevaluate();
+    void RecordWatch(Task& task, TaskStatus status);
+    void DropWatchesOf(const Composite* composite);
+
+    BehaviorTree* owner_;
+    EventTable& events_;
+    const BehaviorTreeAsset& asset_;
+    std::vector<std::unique_ptr<Task>> tasks_;
+    Task* root_ = nullptr;
+    std::vector<std::shared_ptr<SharedVariable>> variables_;
+    std::vector<Watch> watches_;
+    unsigned tick_ = 0;
+    bool awoken_ = false;
+    bool finished_ = true;  // no run to end (none yet, or its complete hooks ran)
+};
+
+} // namespace engine::bt
