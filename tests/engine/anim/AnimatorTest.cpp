@@ -1,0 +1,398 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/AnimationSystem.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/io/IoFixture.h"
+#include "engine/io/Resources.h"
+
+using namespace engine;
+
+namespace {
+
+// A monster's controller: idle loops; the trigger "attack" plays the attack
+// clip once, and its end leads back to idle.
+constexpr const char* kMonsterController = R"({
+  "name": "Monster",
+  "parameters": [
+    {"name": "attack", "type": "Trigger"},
+    {"name": "moving", "type": "Bool"},
+    {"name": "attackspeed", "type": "Float", "defaultFloat": 1},
+    {"name": "rank", "type": "Int", "defaultInt": 2}
+  ],
+  "clips": [
+    {"name": "idle", "length": 1, "loop": true},
+    {"name": "walk", "length": 0.5, "loop": true},
+    {"name": "attack", "length": 0.5,
+     "events": [{"time": 0.1, "functionName": "Prepare"},
+                {"time": 0.25, "functionName": "Attack"},
+                {"time": 0.4, "functionName": "Skill", "intParameter": 7}]}
+  ],
+  "layers": [{
+    "name": "Base Layer", "defaultState": "idle",
+    "states": [
+      {"name": "idle", "clip": "idle"},
+      {"name": "walk", "clip": "walk"},
+      {"name": "Attack", "clip": "attack", "speedParameter": "attackspeed", "tag": "fight"}
+    ],
+    "transitions": [
+      {"from": "Attack", "to": "idle", "hasExitTime": true, "exitTime": 1, "duration": 0},
+      {"from": "idle", "to": "walk", "conditions": [{"parameter": "moving", "mode": "If"}]},
+      {"from": "walk", "to": "idle", "conditions": [{"parameter": "moving", "mode": "IfNot"}]}
+    ],
+    "anyStateTransitions": [
+      {"to": "Attack", "duration": 0, "conditions": [{"param": "attack", "mode": "If"}]}
+    ]
+  }]
+})";
+
+std::shared_ptr<AnimatorController> MonsterController() {
+    return AnimatorController::FromJson(nlohmann::json::parse(kMonsterController), "Anim/Monster.json");
+}
+
+// Records the clip events it receives, in order.
+class EventLog : public Component {
+    ENGINE_DECLARE_MESSAGES()
+public:
+    std::vector<std::string> calls;
+    void Prepare() { calls.push_back("Prepare"); }
+    void Attack() { calls.push_back("Attack@" + std::to_string(Time::frameCount())); }
+    void Skill(int id) { calls.push_back("Skill " + std::to_string(id)); }
+    void Hit(float power) { calls.push_back("Hit " + std::to_string(power)); }
+    void Say(const std::string& text) { calls.push_back("Say " + text); }
+    void Audio(AudioClip* clip) { calls.push_back(std::string("Audio ") + (clip ? clip->name : "none")); }
+    void Whole(AnimationEvent& e) { calls.push_back("Whole " + e.functionName + " " + std::to_string(e.intParameter)); }
+    void Tick() { calls.push_back("Tick"); }
+};
+ENGINE_MESSAGES(EventLog, Component, ENGINE_RECEIVER(EventLog, "Prepare", Prepare),
+                ENGINE_RECEIVER(EventLog, "Attack", Attack), ENGINE_ANIMATION_EVENT(EventLog, "Skill", Skill),
+                ENGINE_ANIMATION_EVENT(EventLog, "Hit", Hit), ENGINE_ANIMATION_EVENT(EventLog, "Say", Say),
+                ENGINE_ANIMATION_EVENT(EventLog, "Audio", Audio), ENGINE_RECEIVER(EventLog, "Whole", Whole),
+                ENGINE_RECEIVER(EventLog, "Tick", Tick))
+
+struct AnimatorFixture : ::testing::Test {
+    Application app;
+    GameObject* go = GameObject::Create("Slime");
+    Animator* animator = go->AddComponent<Animator>();
+    EventLog* log = go->AddComponent<EventLog>();
+
+    // A controller of one state playing `clip`.
+    static std::shared_ptr<AnimatorController> SingleState(std::shared_ptr<AnimationClip> clip) {
+        auto c = std::make_shared<AnimatorController>();
+        c->name = "Single";
+        AnimatorControllerLayer layer;
+        layer.name = "Base Layer";
+        AnimatorState s;
+        s.name = "Play";
+        s.motion = std::move(clip);
+        layer.states.push_back(std::move(s));
+        c->layers.push_back(std::move(layer));
+        c->Resolve();
+        return c;
+    }
+};
+
+} // namespace
+
+TEST(AnimatorHash, IsCrc32OfTheName) {
+    static_assert(Animator::StringToHash("") == 0);
+    // CRC-32 check value of "123456789" is 0xCBF43926.
+    static_assert(Animator::StringToHash("123456789") == static_cast<int>(0xCBF43926u));
+    EXPECT_NE(Animator::StringToHash("attack"), Animator::StringToHash("Attack"));
+}
+
+TEST_F(AnimatorFixture, TriggerPlaysAttackAndExitTimeReturnsToIdle) {
+    animator->SetRuntimeAnimatorController(MonsterController());
+    ASSERT_TRUE(animator->isInitialized());
+    app.RunFrames(3);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("idle"));
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Base Layer.idle"));
+
+    static constexpr int kAttack = Animator::StringToHash("attack");
+    animator->SetTrigger(kAttack);
+    EXPECT_TRUE(animator->GetBool(kAttack));
+    app.Frame();  // the step of this frame takes the transition
+    AnimatorStateInfo info = animator->GetCurrentAnimatorStateInfo(0);
+    EXPECT_TRUE(info.IsName("Attack"));
+    EXPECT_TRUE(info.IsTag("fight"));
+    EXPECT_FLOAT_EQ(info.length, 0.5f);
+    EXPECT_NEAR(info.normalizedTime, (1.0f / 60.0f) / 0.5f, 1e-5f);
+    EXPECT_FALSE(animator->GetBool(kAttack)) << "the transition consumed the trigger";
+
+    app.RunFrames(28);  // 29 frames = 0.483 s of a 0.5 s clip
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Attack"));
+    EXPECT_EQ(log->calls, (std::vector<std::string>{"Prepare", "Attack@" + std::to_string(3 + 1 + 14), "Skill 7"}));
+    app.RunFrames(2);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("idle"));
+    EXPECT_EQ(log->calls.size(), 3u) << "each event once";
+}
+
+TEST_F(AnimatorFixture, SpeedParameterAndAnimatorSpeedScaleTheClip) {
+    animator->SetRuntimeAnimatorController(MonsterController());
+    animator->SetFloat("attackspeed", 2.0f);
+    animator->SetSpeed(0.5f);
+    animator->SetTrigger("attack");
+    app.Frame();
+    const AnimatorStateInfo info = animator->GetCurrentAnimatorStateInfo(0);
+    EXPECT_FLOAT_EQ(info.speedMultiplier, 2.0f);
+    EXPECT_FLOAT_EQ(info.length, 0.25f);  // the game reads this as the attack duration
+    EXPECT_NEAR(info.normalizedTime, (1.0f / 60.0f) * 0.5f * 2.0f / 0.5f, 1e-5f);
+}
+
+TEST_F(AnimatorFixture, ConditionTransitionsFollowABool) {
+    animator->SetRuntimeAnimatorController(MonsterController());
+    animator->SetBool("moving", true);
+    app.Frame();
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("walk"));
+    app.RunFrames(5);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("walk")) << "a bool is not consumed";
+    animator->SetBool("moving", false);
+    app.Frame();
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("idle"));
+    EXPECT_EQ(animator->GetInteger("rank"), 2);
+}
+
+TEST_F(AnimatorFixture, OneLongStepPlaysThroughAttackIntoIdleWithEveryEventInOrder) {
+    animator->SetRuntimeAnimatorController(MonsterController());
+    animator->SetTrigger("attack");
+    animator->Step(0.75f);  // the whole attack and a quarter of idle
+    EXPECT_EQ(log->calls, (std::vector<std::string>{"Prepare", "Attack@0", "Skill 7"}));
+    const AnimatorStateInfo info = animator->GetCurrentAnimatorStateInfo(0);
+    EXPECT_TRUE(info.IsName("idle"));
+    EXPECT_NEAR(info.normalizedTime, 0.25f, 1e-5f) << "the rest of the step went to idle";
+}
+
+TEST_F(AnimatorFixture, EventsFireOnceEachAcrossLongFramesAndLoopWraps) {
+    auto clip = AnimationClip::Create("spin", 0.25f, true);
+    for (const char* f : {"Tick", "Prepare"}) {
+        AnimationEvent e;
+        e.functionName = f;
+        e.time = f[0] == 'T' ? 0.0f : 0.1f;
+        clip->AddEvent(e);
+    }
+    animator->SetRuntimeAnimatorController(SingleState(clip));
+    animator->Step(0.3f);  // 0 and 0.1 of the first loop, 0 of the second
+    EXPECT_EQ(log->calls, (std::vector<std::string>{"Tick", "Prepare", "Tick"}));
+    log->calls.clear();
+    animator->Step(0.7f);  // to 1.0 s: 0.35, 0.5, 0.6, 0.75, 0.85, 1.0
+    EXPECT_EQ(log->calls, (std::vector<std::string>{"Prepare", "Tick", "Prepare", "Tick", "Prepare", "Tick"}));
+    EXPECT_NEAR(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 4.0f, 1e-5f);
+}
+
+TEST_F(AnimatorFixture, ReceiversTakeTheParameterTheyAskFor) {
+    auto clip = AnimationClip::Create("talk", 1.0f);
+    auto roar = AudioClip::Create("roar", 2.0f);
+    struct Authored {
+        float time;
+        const char* function;
+    };
+    for (const Authored& a : {Authored{0.1f, "Hit"}, Authored{0.2f, "Say"}, Authored{0.3f, "Audio"},
+                              Authored{0.4f, "Whole"}, Authored{0.5f, "Skill"}}) {
+        AnimationEvent e;
+        e.time = a.time;
+        e.functionName = a.function;
+        e.intParameter = 3;
+        e.floatParameter = 1.5f;
+        e.stringParameter = "hello";
+        e.objectReferenceParameter = roar;
+        clip->AddEvent(e);
+    }
+    animator->SetRuntimeAnimatorController(SingleState(clip));
+    LogCapture capture;
+    animator->Step(1.0f);
+    EXPECT_EQ(log->calls, (std::vector<std::string>{"Hit 1.500000", "Say hello", "Audio roar", "Whole Whole 3", "Skill 3"}));
+    EXPECT_EQ(capture.Count(LogLevel::Error), 0);
+}
+
+TEST_F(AnimatorFixture, PlayJumpsToAStateAtANormalizedTime) {
+    animator->SetRuntimeAnimatorController(MonsterController());
+    animator->Play("Attack", 0, 0.7f);
+    AnimatorStateInfo info = animator->GetCurrentAnimatorStateInfo(0);
+    EXPECT_TRUE(info.IsName("Attack"));
+    EXPECT_FLOAT_EQ(info.normalizedTime, 0.7f);
+    app.Frame();
+    EXPECT_TRUE(log->calls.empty()) << "events before the start time do not fire";
+    animator->Play(info.shortNameHash);  // playing already: goes on
+    EXPECT_GT(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.7f);
+    animator->Play("idle");
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("idle"));
+    EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.0f);
+}
+
+TEST_F(AnimatorFixture, RebindAndDisableResetStatesAndParameters) {
+    animator->SetRuntimeAnimatorController(MonsterController());
+    animator->SetBool("moving", true);
+    app.Frame();
+    ASSERT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("walk"));
+    animator->Rebind();
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("idle"));
+    EXPECT_FALSE(animator->GetBool("moving"));
+
+    animator->SetBool("moving", true);
+    app.Frame();
+    animator->SetEnabled(false);
+    app.RunFrames(3);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("idle"));
+    EXPECT_FALSE(animator->GetBool("moving"));
+    EXPECT_EQ(AnimationSystem::Current()->animatorCount(), 0u);
+
+    animator->SetEnabled(true);
+    animator->SetKeepAnimatorStateOnDisable(true);
+    animator->SetBool("moving", true);
+    app.Frame();
+    animator->SetEnabled(false);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("walk")) << "kept when asked to";
+    EXPECT_TRUE(animator->GetBool("moving"));
+}
+
+TEST_F(AnimatorFixture, ANotEnabledOrStoppedTimeAnimatorStandsStill) {
+    animator->SetRuntimeAnimatorController(MonsterController());
+    animator->SetTrigger("attack");
+    Time::SetTimeScale(0.0f);
+    app.RunFrames(10);
+    const float frozen = animator->GetCurrentAnimatorStateInfo(0).normalizedTime;
+    EXPECT_FLOAT_EQ(frozen, 0.0f);
+    animator->SetUpdateMode(AnimatorUpdateMode::UnscaledTime);
+    app.Frame();
+    EXPECT_GT(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.0f) << "unscaled time runs under time scale 0";
+    Time::SetTimeScale(1.0f);
+}
+
+TEST_F(AnimatorFixture, UnknownParametersAreLoggedOnceAndChangeNothing) {
+    animator->SetRuntimeAnimatorController(MonsterController());
+    LogCapture capture;
+    animator->SetTrigger("atack");
+    animator->SetTrigger("atack");
+    EXPECT_FALSE(animator->GetBool("atack"));
+    animator->SetFloat("moving", 1.0f);  // a bool
+    EXPECT_EQ(capture.Count(LogLevel::Warning), 2);
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "Parameter 'atack' does not exist."));
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "Parameter type 'moving' does not match."));
+    app.Frame();
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("idle"));
+}
+
+TEST_F(AnimatorFixture, AnEventWithoutReceiverIsReportedOnceAndPlayGoesOn) {
+    auto clip = AnimationClip::Create("loop", 0.5f, true);
+    AnimationEvent missing;
+    missing.functionName = "OnBossDeadRemove";
+    missing.time = 0.1f;
+    clip->AddEvent(missing);
+    AnimationEvent tick;
+    tick.functionName = "Tick";
+    tick.time = 0.2f;
+    clip->AddEvent(tick);
+    animator->SetRuntimeAnimatorController(SingleState(clip));
+    LogCapture capture;
+    animator->Step(1.0f);  // both events twice
+    EXPECT_EQ(capture.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "'OnBossDeadRemove' AnimationEvent has no receiver"));
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "clip 'loop' on object 'Slime'"));
+    EXPECT_EQ(log->calls, (std::vector<std::string>{"Tick", "Tick"}));
+}
+
+TEST(AnimatorControllerAsset, UnknownParameterIsLoggedAndTheConditionNeverHolds) {
+    Application app;
+    auto json = nlohmann::json::parse(kMonsterController);
+    json["layers"][0]["anyStateTransitions"][0]["conditions"][0]["param"] = "atack";
+    LogCapture capture;
+    auto controller = AnimatorController::FromJson(json, "Anim/Broken.json");
+    ASSERT_TRUE(controller) << "a bad parameter does not stop the load";
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "Anim/Broken.json: layer 'Base Layer', transition 'AnyState' -> "
+                                                  "'Attack': unknown parameter 'atack'; the condition never holds"));
+    GameObject* go = GameObject::Create("Slime");
+    auto* animator = go->AddComponent<Animator>();
+    animator->SetRuntimeAnimatorController(controller);
+    animator->SetTrigger("attack");
+    app.RunFrames(5);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("idle"));
+    EXPECT_TRUE(animator->GetBool("attack")) << "nothing consumed the trigger";
+}
+
+TEST(AnimatorControllerAsset, MalformedDataNamesTheFileAndField) {
+    struct Case {
+        const char* path;
+        nlohmann::json value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"/clips/2/length", "long", "Anim/Bad.json: clips[2].length: expected a number, found string"},
+        {"/layers/0/states/2/clip", "attak", "Anim/Bad.json: layers[0].states[2].clip: unknown clip 'attak'"},
+        {"/parameters/1/type", "Boolean", "Anim/Bad.json: parameters[1].type: unknown parameter type 'Boolean'"},
+        {"/layers/0/transitions/0/from", "Atack", "Anim/Bad.json: layers[0].transitions[0].from: unknown state 'Atack'"},
+        {"/layers/0/anyStateTransitions/0/conditions/0/mode", "When",
+         "Anim/Bad.json: layers[0].anyStateTransitions[0].conditions[0].mode: unknown condition mode 'When'"},
+    };
+    for (const Case& c : cases) {
+        auto json = nlohmann::json::parse(kMonsterController);
+        json[nlohmann::json::json_pointer(c.path)] = c.value;
+        LogCapture capture;
+        EXPECT_FALSE(AnimatorController::FromJson(json, "Anim/Bad.json")) << c.path;
+        EXPECT_TRUE(capture.Contains(LogLevel::Error, c.message)) << c.path;
+    }
+}
+
+using AnimatorAssets = AssetsDir;
+
+TEST_F(AnimatorAssets, LoadsAsAResourceWithClipsAndEventObjectsByPath) {
+    Application app;
+    Write("Audio/roar.json", R"({"$type": "AudioClip", "length": 1.25})");
+    Write("Anim/roar.json", R"({"$type": "AnimationClip", "length": 2,
+        "events": [{"time": 1, "functionName": "Audio", "objectReferenceParameter": "Audio/roar"}]})");
+    auto json = nlohmann::ordered_json::parse(kMonsterController);
+    json["$type"] = "AnimatorController";
+    json["clips"].push_back("Anim/roar");
+    json["layers"][0]["states"].push_back({{"name", "Roar"}, {"clip", "roar"}});
+    Write("Anim/Monster.json", json.dump());
+
+    auto controller = Resources::Load<AnimatorController>("Anim/Monster");
+    ASSERT_TRUE(controller);
+    EXPECT_EQ(controller->name, "Monster");
+    EXPECT_FLOAT_EQ(controller->FindClip("attack")->length, 0.5f);
+    const AnimationClip* roarClip = controller->FindClip("roar");
+    ASSERT_NE(roarClip, nullptr);
+    EXPECT_EQ(roarClip, Resources::Load<AnimationClip>("Anim/roar").get()) << "the same path, the same clip";
+    ASSERT_EQ(roarClip->events().size(), 1u);
+    EXPECT_EQ(roarClip->events()[0].objectReferenceParameter, Resources::Load<AudioClip>("Audio/roar"));
+
+    // The roar's event reaches the receiver with the audio clip.
+    GameObject* go = GameObject::Create("Boss");
+    auto* animator = go->AddComponent<Animator>();
+    auto* log = go->AddComponent<EventLog>();
+    animator->SetRuntimeAnimatorController(controller);
+    animator->Play("Roar");
+    animator->Step(1.5f);
+    EXPECT_EQ(log->calls, (std::vector<std::string>{"Audio roar"}));
+
+    // Written and read back, it is the same controller.
+    const std::string text = Resources::WriteAsset(*controller);
+    auto again = std::dynamic_pointer_cast<AnimatorController>(
+        Resources::ReadAsset(text, "Anim/Again", AssetType::Of<AnimatorController>()));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->layers[0].states.size(), 4u);
+    EXPECT_EQ(again->layers[0].anyStateTransitions[0].conditions[0].parameterIndex, 0);
+    EXPECT_EQ(again->FindClip("attack")->events().size(), 3u);
+    EXPECT_EQ(again->FindClip("roar"), roarClip) << "a clip asset is written as its path";
+}
+
+TEST_F(AnimatorAssets, AMissingClipAssetFailsTheLoadNamingIt) {
+    Application app;
+    auto json = nlohmann::ordered_json::parse(kMonsterController);
+    json["$type"] = "AnimatorController";
+    json["clips"].push_back("Anim/nothing");
+    Write("Anim/Monster.json", json.dump());
+    LogCapture capture;
+    EXPECT_FALSE(Resources::Load<AnimatorController>("Anim/Monster"));
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "Anim/nothing")) << (capture.Entries().empty() ? "" : capture.Entries().back().text);
+    EXPECT_FALSE(Resources::IsCached("Anim/Monster"));
+}
