@@ -35,5 +35,10 @@ bench: deps
 	@cmake --build $(RELEASE) -j $(JOBS)
 	@for b in $(RELEASE)/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
 
+check-assets: deps
+	@cmake -S . -B $(RELEASE) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DGAME_TESTS=OFF > /dev/null
+	@cmake --build $(RELEASE) --target monster-dungeon -j $(JOBS)
+	@./$(RELEASE)/app/monster-dungeon --check-assets --assets assets
+
 clean:
 	@rm -rf build

@@ -14,6 +14,10 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/io/PersistentData.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Picture.h"
+#include "game/settings/CheckAssets.h"
+#include "game/settings/GameSetting.h"
 
 namespace {
 
@@ -33,6 +37,9 @@ void BuildStartScene(engine::Scene&) {
     engine::GameObject* camera = engine::GameObject::Create("Main Camera");
     camera->tag = "MainCamera";
     camera->transform()->SetPosition({0, 0, -10});
+    auto* cam = camera->AddComponent<engine::Camera>();
+    cam->SetOrthographic(true);
+    cam->SetOrthographicSize(60.0f);
 }
 
 } // namespace
@@ -56,13 +63,29 @@ int RunMainCommand(const Options& options) {
         std::fprintf(stderr, "monster-dungeon: cannot use the data folder: %s\n", e.what());
         return 2;
     }
+    if (options.checkAssets) {
+        const game::AssetCheckReport report = game::CheckAssets(assets);
+        std::fputs(report.Text().c_str(), report.ok() ? stdout : stderr);
+        return report.ok() ? 0 : 1;
+    }
     engine::Random::InitState(options.seed);
+    const auto setting = game::GameSetting::instance();
+    if (!setting) {
+        std::fprintf(stderr, "monster-dungeon: the settings could not be loaded (see the log above)\n");
+        return 1;
+    }
 
     engine::SceneManager::Register(0, "Open", BuildStartScene);
     engine::SceneManager::LoadScene(0);
     app.Frame();  // the load takes effect at the end of the first frame
 
     app.RunFor(options.seconds);
+
+    if (!options.picture.empty() &&
+        !engine::SaveCameraPicture(engine::Camera::main(), options.picture, 540, 960)) {
+        std::fprintf(stderr, "monster-dungeon: could not write the picture %s\n", options.picture.c_str());
+        return 1;
+    }
 
     Census census;
     for (engine::Scene* scene : app.LoadedScenes())
@@ -77,11 +100,14 @@ int RunMainCommand(const Options& options) {
                 engine::LayerMask::NameToLayer("Wall"), engine::LayerMask::NameToLayer("Help"),
                 engine::LayerMask::NameToLayer("Harm"));
     std::printf("  data folder   %s\n", dataFolder.c_str());
+    std::printf("  settings      %zu species, %zu abilities, %zu skills, %zu levels\n", setting->monsterMap.size(),
+                setting->abilityMap.size(), setting->skillMap.size(), setting->levelSetting.levels.size());
     std::printf("  scene         %s (build index %d): %d objects, %d components\n",
                 app.activeScene()->name().c_str(), app.activeScene()->buildIndex(), census.objects,
                 census.components);
     std::printf("  simulated     %d frames in %.2f s (%.1f frames a second)\n", frames, simulated,
                 simulated > 0 ? frames / simulated : 0.0f);
+    if (!options.picture.empty()) std::printf("  picture       %s\n", options.picture.c_str());
     std::printf("  wall clock    %.3f s\n", wall);
     return 0;
 }

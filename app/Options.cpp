@@ -19,11 +19,13 @@ bool ParseFloat(const char* text, float& out) {
 
 const char* UsageText() {
     return "usage: monster-dungeon [--seed N] [--seconds S] [--data DIR] [--assets DIR] [--picture FILE]\n"
+           "       monster-dungeon --check-assets [--assets DIR]\n"
            "  --seed N        seed of the run (an integer, default 1)\n"
            "  --seconds S     simulated seconds to play (default 10)\n"
            "  --data DIR      the persistent data folder (default: $GAME_DATA or ~/.local/share/monster-dungeon)\n"
            "  --assets DIR    the assets folder (default: ./assets)\n"
            "  --picture FILE  save what the main camera sees at the end as a PNG\n"
+           "  --check-assets  load every asset, report every problem at once (exit 1 on any)\n"
            "  --help          this text\n";
 }
 
@@ -40,6 +42,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         };
         if (arg == "--help" || arg == "-h") {
             o.help = true;
+        } else if (arg == "--check-assets") {
+            o.checkAssets = true;
         } else if (arg == "--seed") {
             const char* v = value("--seed");
             if (!v) return std::nullopt;

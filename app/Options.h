@@ -10,6 +10,7 @@ struct Options {
     std::string assetsDir;  // empty: the engine's default
     std::string picture;    // a PNG of the main camera at the end, when set
     bool help = false;
+    bool checkAssets = false;  // load every asset, report every problem, exit
 };
 
 // Parses argv; on a bad argument returns none and fills error.

@@ -1,0 +1,145 @@
+#include "engine/render/Camera.h"
+
+#include <cmath>
+
+#include "engine/core/Application.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Mathf.h"
+#include "engine/render/Picture.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/render/Screen.h"
+
+namespace engine {
+
+ENGINE_REGISTER_COMPONENT(Camera)
+
+namespace {
+// Keeps a point on the camera plane from dividing by zero.
+float SafeDepth(float d) {
+    constexpr float kTiny = 1e-6f;
+    if (std::fabs(d) >= kTiny) return d;
+    return d < 0.0f ? -kTiny : kTiny;
+}
+} // namespace
+
+Camera* Camera::main() {
+    Application* app = Application::Current();
+    if (!app) return nullptr;
+    for (Scene* scene : app->LoadedScenes())
+        if (const RenderWorld* world = scene->GetSystem<RenderWorld>())
+            if (Camera* c = world->FirstCameraTagged("MainCamera")) return c;
+    // A camera kept across a scene load may have outlived the world it joined.
+    if (Scene* kept = app->survivorScene())
+        for (GameObject* root : kept->GetRootGameObjects())
+            for (Camera* c : root->GetComponentsInChildren<Camera>()) {
+                if (!c->isActiveAndEnabled() || !c->gameObject()->CompareTag("MainCamera")) continue;
+                kept->GetOrAddSystem<RenderWorld>().AddCamera(c);
+                return c;
+            }
+    return nullptr;
+}
+
+std::vector<Camera*> Camera::allCameras() {
+    std::vector<Camera*> out;
+    Application* app = Application::Current();
+    if (!app) return out;
+    for (Scene* scene : app->LoadedScenes())
+        if (const RenderWorld* world = scene->GetSystem<RenderWorld>())
+            for (Camera* c : world->cameras()) out.push_back(c);
+    return out;
+}
+
+void Camera::OnEnable() { RenderWorld::For(gameObject()).AddCamera(this); }
+
+void Camera::OnDisable() {
+    // The object may have moved scenes since it was enabled: look everywhere.
+    if (Application* app = Application::Current())
+        for (Scene* scene : app->LoadedScenes())
+            if (RenderWorld* world = scene->GetSystem<RenderWorld>()) world->RemoveCamera(this);
+}
+
+int Camera::pixelWidth() const { return targetTexture_ ? targetTexture_->width : Screen::width(); }
+int Camera::pixelHeight() const { return targetTexture_ ? targetTexture_->height : Screen::height(); }
+float Camera::aspect() const {
+    return static_cast<float>(pixelWidth()) / static_cast<float>(std::max(1, pixelHeight()));
+}
+
+Matrix4x4 Camera::cameraToWorldMatrix() const {
+    const Transform* t = transform();
+    return Matrix4x4::TRS(t->position(), t->rotation(), Vector3::one) * Matrix4x4::Scale(Vector3(1.0f, 1.0f, -1.0f));
+}
+
+Matrix4x4 Camera::worldToCameraMatrix() const { return cameraToWorldMatrix().inverse(); }
+
+Matrix4x4 Camera::ProjectionFor(float a) const {
+    Matrix4x4 m;
+    const float n = nearClipPlane_, f = farClipPlane_;
+    if (orthographic_) {
+        const float h = orthographicSize_, w = orthographicSize_ * a;
+        m.m00 = 1.0f / w;
+        m.m11 = 1.0f / h;
+        m.m22 = -2.0f / (f - n);
+        m.m23 = -(f + n) / (f - n);
+        m.m33 = 1.0f;
+    } else {
+        const float t = 1.0f / std::tan(fieldOfView_ * Mathf::Deg2Rad * 0.5f);
+        m.m00 = t / a;
+        m.m11 = t;
+        m.m22 = -(f + n) / (f - n);
+        m.m23 = -2.0f * f * n / (f - n);
+        m.m32 = -1.0f;
+    }
+    return m;
+}
+
+Vector3 Camera::WorldToViewportPoint(const Vector3& p, float a) const {
+    const Transform* t = transform();
+    const Quaternion q = t->rotation();
+    const Vector3 rel = p - t->position();
+    const float x = Vector3::Dot(rel, q * Vector3::right);
+    const float y = Vector3::Dot(rel, q * Vector3::up);
+    const float d = Vector3::Dot(rel, q * Vector3::forward);
+    if (orthographic_) {
+        const float h = orthographicSize_;
+        return {0.5f + x / (2.0f * h * a), 0.5f + y / (2.0f * h), d};
+    }
+    const float tanHalf = std::tan(fieldOfView_ * Mathf::Deg2Rad * 0.5f);
+    const float sd = SafeDepth(d);
+    return {0.5f + 0.5f * x / (sd * tanHalf * a), 0.5f + 0.5f * y / (sd * tanHalf), d};
+}
+
+Vector3 Camera::ViewportToWorldPoint(const Vector3& v, float a) const {
+    const Transform* t = transform();
+    const Quaternion q = t->rotation();
+    float x, y;
+    if (orthographic_) {
+        const float h = orthographicSize_;
+        x = (v.x - 0.5f) * 2.0f * h * a;
+        y = (v.y - 0.5f) * 2.0f * h;
+    } else {
+        const float tanHalf = std::tan(fieldOfView_ * Mathf::Deg2Rad * 0.5f);
+        x = (v.x - 0.5f) * 2.0f * v.z * tanHalf * a;
+        y = (v.y - 0.5f) * 2.0f * v.z * tanHalf;
+    }
+    return t->position() + (q * Vector3::right) * x + (q * Vector3::up) * y + (q * Vector3::forward) * v.z;
+}
+
+Vector3 Camera::ViewportToScreenPoint(const Vector3& v) const {
+    return {v.x * static_cast<float>(pixelWidth()), v.y * static_cast<float>(pixelHeight()), v.z};
+}
+
+Vector3 Camera::ScreenToViewportPoint(const Vector3& s) const {
+    return {s.x / static_cast<float>(pixelWidth()), s.y / static_cast<float>(pixelHeight()), s.z};
+}
+
+Vector3 Camera::WorldToScreenPoint(const Vector3& p) const { return ViewportToScreenPoint(WorldToViewportPoint(p)); }
+
+Vector3 Camera::ScreenToWorldPoint(const Vector3& s) const { return ViewportToWorldPoint(ScreenToViewportPoint(s)); }
+
+void Camera::Render() {
+    if (!targetTexture_) return;
+    RenderPicture(*this, *targetTexture_);
+}
+
+} // namespace engine

@@ -1,0 +1,205 @@
+#include "engine/render/Canvas2D.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+namespace {
+std::uint8_t ToByte(float v) {
+    const float c = std::clamp(v, 0.0f, 1.0f) * 255.0f;
+    return static_cast<std::uint8_t>(c + 0.5f);
+}
+Color32 ToColor32(const Color& c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+
+// Source-over in 8 bits: what a flat-shaded picture needs, and cheap.
+void BlendOver(Color32& dst, const Color32& src) {
+    const unsigned a = src.a;
+    if (a == 255) {
+        dst = src;
+        return;
+    }
+    if (a == 0) return;
+    const unsigned ia = 255 - a;
+    auto mix = [&](unsigned s, unsigned d) { return static_cast<std::uint8_t>((s * a + d * ia + 127) / 255); };
+    dst.r = mix(src.r, dst.r);
+    dst.g = mix(src.g, dst.g);
+    dst.b = mix(src.b, dst.b);
+    dst.a = static_cast<std::uint8_t>(a + (dst.a * ia + 127) / 255);
+}
+
+Color32 Tint(const Color32& c, const Color& t) {
+    return {ToByte(c.r / 255.0f * t.r), ToByte(c.g / 255.0f * t.g), ToByte(c.b / 255.0f * t.b),
+            ToByte(c.a / 255.0f * t.a)};
+}
+} // namespace
+
+Canvas2D::Canvas2D(RenderTexture& target) {
+    if (!target.IsCreated()) target.Create();
+    pixels_ = &target.pixels();
+    width_ = target.width;
+    height_ = target.height;
+    ResetClip();
+}
+
+void Canvas2D::SetClip(const Rect& rect) {
+    const float x0 = std::max(0.0f, rect.xMin()), y0 = std::max(0.0f, rect.yMin());
+    const float x1 = std::min(static_cast<float>(width_), rect.xMax());
+    const float y1 = std::min(static_cast<float>(height_), rect.yMax());
+    clip_ = Rect::MinMaxRect(x0, y0, std::max(x0, x1), std::max(y0, y1));
+}
+
+void Canvas2D::ResetClip() { clip_ = Rect(0.0f, 0.0f, static_cast<float>(width_), static_cast<float>(height_)); }
+
+void Canvas2D::Clear(const Color& color) { std::fill(pixels_->begin(), pixels_->end(), ToColor32(color)); }
+
+void Canvas2D::Blend(std::size_t index, const Color& color) { BlendOver((*pixels_)[index], ToColor32(color)); }
+
+void Canvas2D::BlendPixel(int x, int y, const Color& color) {
+    const float fx = static_cast<float>(x) + 0.5f, fy = static_cast<float>(y) + 0.5f;
+    if (fx < clip_.x || fy < clip_.y || fx >= clip_.x + clip_.width || fy >= clip_.y + clip_.height) return;
+    Blend(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x), color);
+}
+
+Color32 Canvas2D::GetPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
+    return (*pixels_)[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
+}
+
+// Scan-converts a convex polygon row by row: a pixel is in when its centre is.
+template <class Shade>
+void Canvas2D::FillConvex(const Vector2* p, int n, Shade&& shade) {
+    float minY = p[0].y, maxY = p[0].y;
+    for (int i = 1; i < n; ++i) {
+        minY = std::min(minY, p[i].y);
+        maxY = std::max(maxY, p[i].y);
+    }
+    const int y0 = std::max(static_cast<int>(std::ceil(std::max(minY, clip_.y) - 0.5f)), 0);
+    const int y1 = std::min(static_cast<int>(std::ceil(std::min(maxY, clip_.y + clip_.height) - 0.5f)), height_);
+    const float cx0 = clip_.x, cx1 = clip_.x + clip_.width;
+    for (int y = y0; y < y1; ++y) {
+        const float cy = static_cast<float>(y) + 0.5f;
+        float left = 1e30f, right = -1e30f;
+        for (int i = 0; i < n; ++i) {
+            const Vector2& a = p[i];
+            const Vector2& b = p[(i + 1) % n];
+            if ((a.y <= cy && b.y > cy) || (b.y <= cy && a.y > cy)) {
+                const float x = a.x + (cy - a.y) / (b.y - a.y) * (b.x - a.x);
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        if (left > right) continue;
+        const int x0 = std::max(static_cast<int>(std::ceil(std::max(left, cx0) - 0.5f)), 0);
+        const int x1 = std::min(static_cast<int>(std::ceil(std::min(right, cx1) - 0.5f)), width_);
+        Color32* row = &(*pixels_)[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)];
+        for (int x = x0; x < x1; ++x) BlendOver(row[x], shade(static_cast<float>(x) + 0.5f, cy));
+    }
+}
+
+void Canvas2D::FillRect(const Rect& r, const Color& color) {
+    const Vector2 q[4] = {{r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
+    const Color32 c = ToColor32(color);
+    FillConvex(q, 4, [c](float, float) { return c; });
+}
+
+void Canvas2D::StrokeRect(const Rect& r, float t, const Color& color) {
+    StrokeQuad({Vector2(r.xMin(), r.yMin()), Vector2(r.xMin(), r.yMax()), Vector2(r.xMax(), r.yMax()),
+                Vector2(r.xMax(), r.yMin())},
+               t, color);
+}
+
+void Canvas2D::FillQuad(const std::array<Vector2, 4>& corners, const Color& color) {
+    const Color32 c = ToColor32(color);
+    FillConvex(corners.data(), 4, [c](float, float) { return c; });
+}
+
+void Canvas2D::StrokeQuad(const std::array<Vector2, 4>& corners, float t, const Color& color) {
+    for (int i = 0; i < 4; ++i) DrawLine(corners[static_cast<size_t>(i)], corners[static_cast<size_t>((i + 1) % 4)], t, color);
+}
+
+void Canvas2D::FillDisc(const Vector2& c, float radius, const Color& color) {
+    if (radius <= 0.0f) return;
+    const Color32 col = ToColor32(color);
+    const float r2 = radius * radius;
+    const int y0 = std::max(static_cast<int>(std::ceil(std::max(c.y - radius, clip_.y) - 0.5f)), 0);
+    const int y1 =
+        std::min(static_cast<int>(std::ceil(std::min(c.y + radius, clip_.y + clip_.height) - 0.5f)), height_);
+    for (int y = y0; y < y1; ++y) {
+        const float dy = static_cast<float>(y) + 0.5f - c.y;
+        const float h = r2 - dy * dy;
+        if (h < 0.0f) continue;
+        const float half = std::sqrt(h);
+        const int x0 = std::max(static_cast<int>(std::ceil(std::max(c.x - half, clip_.x) - 0.5f)), 0);
+        const int x1 =
+            std::min(static_cast<int>(std::ceil(std::min(c.x + half, clip_.x + clip_.width) - 0.5f)), width_);
+        Color32* row = &(*pixels_)[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)];
+        for (int x = x0; x < x1; ++x) BlendOver(row[x], col);
+    }
+}
+
+void Canvas2D::StrokeCircle(const Vector2& c, float radius, float t, const Color& color) {
+    if (radius <= 0.0f || t <= 0.0f) return;
+    const Color32 col = ToColor32(color);
+    const float outer = radius + t * 0.5f, inner = std::max(0.0f, radius - t * 0.5f);
+    const float o2 = outer * outer, i2 = inner * inner;
+    const int x0 = std::max(static_cast<int>(std::floor(std::max(c.x - outer, clip_.x))), 0);
+    const int x1 = std::min(static_cast<int>(std::ceil(std::min(c.x + outer, clip_.x + clip_.width))), width_);
+    const int y0 = std::max(static_cast<int>(std::floor(std::max(c.y - outer, clip_.y))), 0);
+    const int y1 = std::min(static_cast<int>(std::ceil(std::min(c.y + outer, clip_.y + clip_.height))), height_);
+    for (int y = y0; y < y1; ++y) {
+        const float dy = static_cast<float>(y) + 0.5f - c.y;
+        Color32* row = &(*pixels_)[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)];
+        for (int x = x0; x < x1; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - c.x;
+            const float d2 = dx * dx + dy * dy;
+            if (d2 <= o2 && d2 >= i2) BlendOver(row[x], col);
+        }
+    }
+}
+
+void Canvas2D::DrawLine(const Vector2& a, const Vector2& b, float w, const Color& color) {
+    if (w <= 0.0f) return;
+    Vector2 d = b - a;
+    const float len = std::sqrt(d.x * d.x + d.y * d.y);
+    if (len < 1e-6f) {
+        FillDisc(a, w * 0.5f, color);
+        return;
+    }
+    const Vector2 n = Vector2(-d.y, d.x) * (w * 0.5f / len);
+    FillQuad({a - n, a + n, b + n, b - n}, color);
+}
+
+void Canvas2D::Blit(const Texture2D* texture, const Rect& r, const Color& tint, const Vector4& uv) {
+    BlitQuad(texture,
+             {Vector2(r.xMin(), r.yMin()), Vector2(r.xMin(), r.yMax()), Vector2(r.xMax(), r.yMax()),
+              Vector2(r.xMax(), r.yMin())},
+             tint, uv);
+}
+
+void Canvas2D::BlitQuad(const Texture2D* texture, const std::array<Vector2, 4>& q, const Color& tint,
+                        const Vector4& uv) {
+    if (!texture || !texture->hasPixels()) {
+        const Color flat = texture ? texture->color * tint : tint;
+        FillQuad(q, flat);
+        return;
+    }
+    // Affine map from the picture back into the image: origin q[0], axes to q[3] (u) and q[1] (v).
+    const Vector2 eu = q[3] - q[0], ev = q[1] - q[0];
+    const float det = eu.x * ev.y - eu.y * ev.x;
+    if (std::fabs(det) < 1e-9f) return;
+    const float inv = 1.0f / det;
+    const Vector2 o = q[0];
+    FillConvex(q.data(), 4, [&](float px, float py) {
+        const float rx = px - o.x, ry = py - o.y;
+        const float s = (rx * ev.y - ry * ev.x) * inv;
+        const float t = (eu.x * ry - eu.y * rx) * inv;
+        const float u = uv.x + (uv.z - uv.x) * s;
+        const float v = uv.y + (uv.w - uv.y) * t;
+        return Tint(texture->Sample(u, v), tint);
+    });
+}
+
+} // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "game/common/EnumTraits.h"
+
+namespace game {
+
+// The nested types of DataManager, which derives from this. RecordMergeType
+// has the task engine's members and values and is passed through as its number.
+struct DataManagerTypes {
+    enum class RecordMergeType : int32_t {
+        COUNT = 0,
+        MAX = 1,
+        MIN = 2,
+        LIST = 3,
+        SET = 4,
+        Dict = 5,
+        OVERRIDE = 6,
+    };
+};
+
+template <>
+struct EnumTraits<DataManagerTypes::RecordMergeType>
+    : EnumTraitsBase<DataManagerTypes::RecordMergeType, EnumKind::Plain> {
+    using E = DataManagerTypes::RecordMergeType;
+    static constexpr std::array<EnumEntry<E>, 7> entries{{
+        {E::COUNT, "COUNT"},
+        {E::MAX, "MAX"},
+        {E::MIN, "MIN"},
+        {E::LIST, "LIST"},
+        {E::SET, "SET"},
+        {E::Dict, "Dict"},
+        {E::OVERRIDE, "OVERRIDE"},
+    }};
+    static constexpr auto values = EnumValuesOf(entries);
+};
+
+} // namespace game

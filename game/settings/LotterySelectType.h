@@ -1,0 +1,100 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "game/common/EnumTraits.h"
+
+namespace engine {
+class SeededRandom;
+}
+
+namespace game {
+
+// How a lottery picks one of its entries. The uniform modes read the entries'
+// probabilities as weights, the priority modes as per-mille chances; the
+// UseSeed modes draw from the run's seeded generator so a pick repeats with
+// the run's seed.
+enum class LotterySelectType : int32_t {
+    Uniformity = 0,
+    Priority = 1,
+    PriorityReverse = 2,
+    UniformityUseSeed = 3,
+    PriorityUseSeed = 4,
+    PriorityReverseUseSeed = 5,
+};
+
+template <>
+struct EnumTraits<LotterySelectType> : EnumTraitsBase<LotterySelectType, EnumKind::Plain> {
+    using E = LotterySelectType;
+    static constexpr std::array<EnumEntry<E>, 6> entries{{
+        {E::Uniformity, "Uniformity"},
+        {E::Priority, "Priority"},
+        {E::PriorityReverse, "PriorityReverse"},
+        {E::UniformityUseSeed, "UniformityUseSeed"},
+        {E::PriorityUseSeed, "PriorityUseSeed"},
+        {E::PriorityReverseUseSeed, "PriorityReverseUseSeed"},
+    }};
+    static constexpr auto values = EnumValuesOf(entries);
+};
+
+constexpr bool UsesSeed(LotterySelectType type) {
+    return type == LotterySelectType::UniformityUseSeed || type == LotterySelectType::PriorityUseSeed ||
+           type == LotterySelectType::PriorityReverseUseSeed;
+}
+
+// The pick rule itself. `draw(min, max)` returns a whole number in [min, max);
+// the order and count of draws are part of the result, since seeded picks must
+// repeat. Returns the picked index, or -1 (empty list, or a priority walk that
+// nobody wins).
+template <class Draw>
+int LotteryPick(LotterySelectType type, std::span<const int32_t> probabilities, Draw&& draw) {
+    const int count = static_cast<int>(probabilities.size());
+    if (count == 0) return -1;
+    switch (type) {
+    case LotterySelectType::Uniformity:
+    case LotterySelectType::UniformityUseSeed: {
+        // The sum wraps like the game's 32-bit arithmetic.
+        uint32_t wrapped = 0;
+        for (const int32_t p : probabilities) wrapped += static_cast<uint32_t>(p);
+        const auto sum = static_cast<int32_t>(wrapped);
+        if (sum <= 0) return draw(0, count);
+        int32_t rest = draw(0, sum);
+        for (int i = 0; i < count; ++i) {
+            if (rest < probabilities[i]) return i;
+            rest = static_cast<int32_t>(static_cast<uint32_t>(rest) - static_cast<uint32_t>(probabilities[i]));
+        }
+        return -1;
+    }
+    case LotterySelectType::Priority:
+    case LotterySelectType::PriorityUseSeed:
+        for (int i = 0; i < count; ++i)
+            if (draw(0, 1000) < probabilities[i]) return i;
+        return -1;
+    case LotterySelectType::PriorityReverse:
+    case LotterySelectType::PriorityReverseUseSeed:
+        for (int i = count - 1; i >= 0; --i)
+            if (draw(0, 1000) < probabilities[i]) return i;
+        return -1;
+    }
+    return -1;
+}
+
+// The game's pick: the plain modes draw from the engine's random source, the
+// UseSeed modes from `seeded` (the run's generator the caller passes, or the
+// current floor's when it has none).
+int LotteryPick(LotterySelectType type, std::span<const int32_t> probabilities, engine::SeededRandom& seeded);
+
+// The same over a lottery's entries: `probabilityOf(entry)` gives each one's
+// probability (`[](const auto& s) { return s.probability; }`).
+template <class Entries, class ProbabilityOf>
+int LotteryPick(LotterySelectType type, const Entries& entries, ProbabilityOf&& probabilityOf,
+                engine::SeededRandom& seeded) {
+    std::vector<int32_t> probabilities;
+    probabilities.reserve(entries.size());
+    for (const auto& entry : entries) probabilities.push_back(static_cast<int32_t>(probabilityOf(entry)));
+    return LotteryPick(type, std::span<const int32_t>(probabilities), seeded);
+}
+
+} // namespace game

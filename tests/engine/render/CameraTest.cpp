@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Texture.h"
+
+using namespace engine;
+
+namespace {
+
+class CameraTest : public ::testing::Test {
+protected:
+    Application app;
+    void SetUp() override { Screen::SetResolution(1080, 1920); }
+
+    static Camera* MakeCamera(const char* name, bool ortho, const Vector3& at, const Vector3& euler = Vector3::zero) {
+        GameObject* go = GameObject::Create(name);
+        go->transform()->SetPosition(at);
+        go->transform()->SetEulerAngles(euler);
+        auto* cam = go->AddComponent<Camera>();
+        cam->SetOrthographic(ortho);
+        cam->SetOrthographicSize(5.0f);
+        cam->SetFieldOfView(60.0f);
+        return cam;
+    }
+};
+
+TEST_F(CameraTest, OrthographicWorldToScreenMapsTheViewOntoThePortraitScreen) {
+    Camera* cam = MakeCamera("cam", true, Vector3(0.0f, 0.0f, -10.0f));
+    EXPECT_EQ(cam->WorldToScreenPoint(Vector3::zero), Vector3(540.0f, 960.0f, 10.0f));
+    EXPECT_EQ(cam->WorldToScreenPoint(Vector3(0.0f, 5.0f, 0.0f)), Vector3(540.0f, 1920.0f, 10.0f));
+    // Half the width of a 9:16 view is 5 x 1080/1920 world units.
+    EXPECT_EQ(cam->WorldToScreenPoint(Vector3(-2.8125f, -5.0f, 2.0f)), Vector3(0.0f, 0.0f, 12.0f));
+    EXPECT_EQ(cam->WorldToViewportPoint(Vector3(0.0f, 2.5f, 0.0f)), Vector3(0.5f, 0.75f, 10.0f));
+}
+
+TEST_F(CameraTest, ScreenAndWorldRoundTripForEveryKindOfCamera) {
+    struct Case {
+        const char* name;
+        bool ortho;
+        Vector3 at, euler;
+    };
+    const Case cameras[] = {
+        {"ortho", true, {0.0f, 0.0f, -10.0f}, {}},
+        {"ortho turned", true, {3.0f, -2.0f, -10.0f}, {0.0f, 0.0f, 30.0f}},
+        {"perspective", false, {0.0f, 0.0f, -10.0f}, {}},
+        {"perspective tilted", false, {1.0f, 8.0f, -6.0f}, {45.0f, 10.0f, 0.0f}},
+    };
+    const Vector3 points[] = {{0.0f, 0.0f, 0.0f}, {1.5f, -2.0f, 0.0f}, {-3.0f, 4.0f, 2.5f}};
+    for (const Case& c : cameras) {
+        SCOPED_TRACE(c.name);
+        Camera* cam = MakeCamera(c.name, c.ortho, c.at, c.euler);
+        for (const Vector3& p : points) {
+            const Vector3 screen = cam->WorldToScreenPoint(p);
+            EXPECT_GT(screen.z, 0.0f);
+            const Vector3 back = cam->ScreenToWorldPoint(screen);
+            EXPECT_NEAR(back.x, p.x, 1e-3f);
+            EXPECT_NEAR(back.y, p.y, 1e-3f);
+            EXPECT_NEAR(back.z, p.z, 1e-3f);
+            const Vector3 viaViewport = cam->ViewportToWorldPoint(cam->WorldToViewportPoint(p));
+            EXPECT_NEAR((viaViewport - p).magnitude(), 0.0f, 1e-3f);
+        }
+        // The other way: a screen point at a depth lands back on itself.
+        const Vector3 s(200.0f, 1500.0f, 7.0f);
+        const Vector3 again = cam->WorldToScreenPoint(cam->ScreenToWorldPoint(s));
+        EXPECT_NEAR(again.x, s.x, 0.05f);
+        EXPECT_NEAR(again.y, s.y, 0.05f);
+        EXPECT_NEAR(again.z, s.z, 1e-3f);
+        DestroyImmediate(cam->gameObject());
+    }
+}
+
+TEST_F(CameraTest, PerspectiveProjectionShrinksWithDistance) {
+    Camera* cam = MakeCamera("cam", false, Vector3(0.0f, 0.0f, -10.0f));
+    EXPECT_EQ(cam->WorldToScreenPoint(Vector3::zero), Vector3(540.0f, 960.0f, 10.0f));
+    // tan(30 deg) x 10 is the half height at depth 10.
+    const float halfHeight = 10.0f * std::tan(30.0f * 3.14159265f / 180.0f);
+    EXPECT_NEAR(cam->WorldToScreenPoint(Vector3(0.0f, halfHeight, 0.0f)).y, 1920.0f, 0.05f);
+    EXPECT_NEAR(cam->WorldToScreenPoint(Vector3(0.0f, halfHeight, 10.0f)).y, 1440.0f, 0.05f);
+}
+
+TEST_F(CameraTest, TargetTextureSetsThePixelSize) {
+    Camera* cam = MakeCamera("cam", true, Vector3(0.0f, 0.0f, -10.0f));
+    cam->SetTargetTexture(std::make_shared<RenderTexture>(200, 100));
+    EXPECT_EQ(cam->pixelWidth(), 200);
+    EXPECT_FLOAT_EQ(cam->aspect(), 2.0f);
+    EXPECT_EQ(cam->WorldToScreenPoint(Vector3(10.0f, 5.0f, 0.0f)), Vector3(200.0f, 100.0f, 10.0f));
+    cam->SetTargetTexture(nullptr);
+    EXPECT_EQ(cam->pixelWidth(), 1080);
+}
+
+TEST_F(CameraTest, MainIsTheFirstEnabledCameraTaggedMainCamera) {
+    EXPECT_EQ(Camera::main(), nullptr);
+    Camera* untagged = MakeCamera("untagged", true, Vector3::zero);
+    EXPECT_EQ(Camera::main(), nullptr);
+    Camera* first = MakeCamera("first", true, Vector3::zero);
+    first->gameObject()->tag = "MainCamera";
+    Camera* second = MakeCamera("second", true, Vector3::zero);
+    second->gameObject()->tag = "MainCamera";
+    EXPECT_EQ(Camera::main(), first);
+    first->SetEnabled(false);
+    EXPECT_EQ(Camera::main(), second);
+    second->gameObject()->SetActive(false);
+    EXPECT_EQ(Camera::main(), nullptr);
+    first->SetEnabled(true);
+    EXPECT_EQ(Camera::main(), first);
+    Destroy(first->gameObject());
+    app.Frame();
+    EXPECT_EQ(Camera::main(), nullptr);
+    EXPECT_EQ(Camera::allCameras(), std::vector<Camera*>{untagged});
+}
+
+// The camera rig and a looping effect kept across scene loads go on working in the next scene.
+TEST_F(CameraTest, CameraAndParticlesKeptAcrossASceneLoadGoOn) {
+    SceneManager::Register(90, "RenderKeepA", [](Scene&) {});
+    SceneManager::Register(91, "RenderKeepB", [](Scene&) {});
+    SceneManager::LoadScene(90);
+    app.Frame();
+    Camera* cam = MakeCamera("rig", true, Vector3::zero);
+    cam->gameObject()->tag = "MainCamera";
+    auto* ps = GameObject::Create("sparkles", cam->transform())->AddComponent<ParticleSystem>();
+    ps->emission.rateOverTime = 60.0f;
+    DontDestroyOnLoad(cam->gameObject());
+    SceneManager::LoadScene(91);
+    app.Frame();  // the load happens at the end of this frame
+    ASSERT_EQ(SceneManager::GetActiveScene()->buildIndex(), 91);
+    EXPECT_EQ(Camera::main(), cam);
+    const int before = ps->particleCount();
+    app.RunFrames(30);
+    EXPECT_GT(ps->particleCount(), before);
+    SceneManager::LoadScene(90);
+    app.Frame();
+    EXPECT_EQ(Camera::main(), cam);
+    const int again = ps->particleCount();
+    app.RunFrames(30);
+    EXPECT_GT(ps->particleCount(), again);
+}
+
+} // namespace

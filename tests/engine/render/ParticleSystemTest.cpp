@@ -1,0 +1,466 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/io/JsonReader.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleSystem.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kWallLayer = 8;
+constexpr int kOtherLayer = 9;
+
+// Hears "OnParticleCollision" and, on the system's side, reads the events of the struck object.
+class CollisionEars : public Component {
+    ENGINE_DECLARE_MESSAGES()
+public:
+    ParticleSystem* system = nullptr;  // set on the system's own object
+    std::vector<std::string> others;
+    std::vector<ParticleCollisionEvent> events;
+    void OnParticleCollision(GameObject* other) {
+        others.push_back(other ? other->name : "none");
+        if (!system) return;
+        std::vector<ParticleCollisionEvent> got;
+        system->GetCollisionEvents(other, got);
+        events.insert(events.end(), got.begin(), got.end());
+    }
+};
+ENGINE_MESSAGES(CollisionEars, Component, ENGINE_RECEIVER(CollisionEars, "OnParticleCollision", OnParticleCollision))
+
+class TriggerEars : public Component {
+    ENGINE_DECLARE_MESSAGES()
+public:
+    ParticleSystem* system = nullptr;
+    int calls = 0;
+    int entered = 0;
+    void OnParticleTrigger() {
+        ++calls;
+        std::vector<ParticleSystem::Particle> in;
+        entered += system->GetTriggerParticles(ParticleSystemTriggerEventType::Enter, in);
+    }
+};
+ENGINE_MESSAGES(TriggerEars, Component, ENGINE_RECEIVER(TriggerEars, "OnParticleTrigger", OnParticleTrigger))
+
+class ParticleSystemTest : public ::testing::Test {
+protected:
+    Application app;
+
+    // A still, silent system: no rate, no shape, long-lived particles, world space.
+    static ParticleSystem* MakeSystem(const std::string& name = "ps", Transform* parent = nullptr) {
+        GameObject* go = GameObject::Create(name, parent);
+        auto* ps = go->AddComponent<ParticleSystem>();
+        ps->Stop(false, ParticleSystemStopBehavior::StopEmittingAndClear);  // undo play-on-awake
+        ps->main.playOnAwake = false;
+        ps->main.loop = false;
+        ps->main.duration = 1.0f;
+        ps->main.startLifetime = 10.0f;
+        ps->main.startSpeed = 0.0f;
+        ps->main.startSize = 0.2f;
+        ps->main.simulationSpace = ParticleSystemSimulationSpace::World;
+        ps->emission.rateOverTime = 0.0f;
+        ps->shape.enabled = false;
+        return ps;
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) app.Frame(kFrame);
+    }
+};
+
+TEST_F(ParticleSystemTest, BurstsEmitExactlyTheirCount) {
+    struct Case {
+        const char* name;
+        ParticleSystem::Burst burst;
+        int maxParticles;
+        int minExpected, maxExpected;
+    };
+    ParticleSystem::Burst cycled(0.0f, 4);
+    cycled.cycleCount = 3;
+    cycled.repeatInterval = 0.1f;
+    ParticleSystem::Burst late(0.5f, 6);
+    const Case cases[] = {
+        {"fixed", ParticleSystem::Burst(0.0f, 17), 1000, 17, 17},
+        {"random range", ParticleSystem::Burst(0.0f, 3, 9), 1000, 3, 9},
+        {"three cycles", cycled, 1000, 12, 12},
+        {"later in the duration", late, 1000, 6, 6},
+        {"capped by maxParticles", ParticleSystem::Burst(0.0f, 50), 20, 20, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParticleSystem* ps = MakeSystem(c.name);
+        ps->emission.SetBursts({c.burst});
+        ps->main.maxParticles = c.maxParticles;
+        ps->Play();
+        EXPECT_EQ(ps->particleCount(), 0);  // emission happens in the frame's step
+        Frames(60);                         // the whole duration, and then some
+        EXPECT_GE(ps->particleCount(), c.minExpected);
+        EXPECT_LE(ps->particleCount(), c.maxExpected);
+        const int count = ps->particleCount();
+        Frames(60);  // not looping: no second round
+        EXPECT_EQ(ps->particleCount(), count);
+        DestroyImmediate(ps->gameObject());
+    }
+}
+
+TEST_F(ParticleSystemTest, FirstBurstIsEmittedOnThePlayingFrame) {
+    ParticleSystem* ps = MakeSystem();
+    ps->emission.SetBursts({ParticleSystem::Burst(0.0f, 5)});
+    ps->Play();
+    Frames(1);
+    EXPECT_EQ(ps->particleCount(), 5);
+    EXPECT_TRUE(ps->isPlaying());
+}
+
+TEST_F(ParticleSystemTest, LifetimeEndsParticlesAndThenTheSystem) {
+    ParticleSystem* ps = MakeSystem();
+    ps->main.startLifetime = 0.5f;
+    ps->main.duration = 0.1f;
+    ps->emission.SetBursts({ParticleSystem::Burst(0.0f, 10)});
+    ps->Play();
+    Frames(1);
+    ASSERT_EQ(ps->particleCount(), 10);
+    std::vector<ParticleSystem::Particle> buffer(10);
+    ps->GetParticles(buffer);
+    EXPECT_NEAR(buffer[0].remainingLifetime, 0.5f, 1e-5f);  // born this step, not aged yet
+    Frames(29);  // 0.483 s of age
+    EXPECT_EQ(ps->particleCount(), 10);
+    EXPECT_TRUE(ps->IsAlive());
+    Frames(2);
+    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_FALSE(ps->IsAlive());
+    EXPECT_FALSE(ps->isPlaying());
+    EXPECT_TRUE(ps->isStopped());
+}
+
+TEST_F(ParticleSystemTest, RateOverTimeAndSimulationSpeedFollowScaledTime) {
+    ParticleSystem* ps = MakeSystem();
+    ps->main.loop = true;
+    ps->emission.rateOverTime = 30.0f;
+    ps->Play();
+    Frames(60);
+    EXPECT_NEAR(ps->particleCount(), 30, 1);
+
+    Time::SetTimeScale(0.0f);  // hit-stop: nothing ages, nothing is born
+    const int frozen = ps->particleCount();
+    std::vector<ParticleSystem::Particle> before(1), after(1);
+    ps->GetParticles(before);
+    Frames(30);
+    ps->GetParticles(after);
+    EXPECT_EQ(ps->particleCount(), frozen);
+    EXPECT_FLOAT_EQ(after[0].remainingLifetime, before[0].remainingLifetime);
+
+    Time::SetTimeScale(1.0f);
+    ps->main.simulationSpeed = 2.0f;
+    Frames(30);  // half a second at double speed: one more second of emission
+    EXPECT_NEAR(ps->particleCount(), frozen + 30, 1);
+}
+
+TEST_F(ParticleSystemTest, ReadingAndWritingParticlesRoundTrips) {
+    ParticleSystem* ps = MakeSystem();
+    ps->Emit(3);
+    ASSERT_EQ(ps->particleCount(), 3);
+
+    std::vector<ParticleSystem::Particle> ps3(3);
+    ASSERT_EQ(ps->GetParticles(ps3), 3);
+    for (int i = 0; i < 3; ++i) {
+        auto& p = ps3[static_cast<size_t>(i)];
+        p.position = Vector3(1.0f + static_cast<float>(i), 2.0f, 3.0f);
+        p.velocity = Vector3(0.0f, -4.0f, 0.5f);
+        p.remainingLifetime = 1.5f + static_cast<float>(i);
+        p.startLifetime = 4.0f;
+        p.startSize = 0.75f;
+        p.startColor = Color32(10, 20, 30, 40);
+        p.rotation = 45.0f;
+        p.randomSeed = 1234u + static_cast<std::uint32_t>(i);
+    }
+    ps->SetParticles(ps3);
+    std::vector<ParticleSystem::Particle> back(3);
+    ASSERT_EQ(ps->GetParticles(back), 3);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(back[i].position, ps3[i].position);
+        EXPECT_EQ(back[i].velocity, ps3[i].velocity);
+        EXPECT_FLOAT_EQ(back[i].remainingLifetime, ps3[i].remainingLifetime);
+        EXPECT_FLOAT_EQ(back[i].startLifetime, 4.0f);
+        EXPECT_FLOAT_EQ(back[i].GetCurrentSize(ps), 0.75f);
+        EXPECT_EQ(back[i].GetCurrentColor(ps), Color32(10, 20, 30, 40));
+        EXPECT_FLOAT_EQ(back[i].rotation, 45.0f);
+        EXPECT_EQ(back[i].randomSeed, ps3[i].randomSeed);
+    }
+
+    // A smaller buffer reads only what it holds; a spent lifetime drops the particle.
+    std::vector<ParticleSystem::Particle> two(2);
+    EXPECT_EQ(ps->GetParticles(two), 2);
+    back[1].remainingLifetime = -1.0f;
+    ps->SetParticles(back);
+    EXPECT_EQ(ps->particleCount(), 2);
+    ps->SetParticles(back, 1);
+    EXPECT_EQ(ps->particleCount(), 1);
+
+    // The written state is what the next step simulates.
+    ps->SetParticles(ps3);
+    Frames(1);
+    std::vector<ParticleSystem::Particle> moved(1);
+    ps->GetParticles(moved);
+    EXPECT_NEAR(moved[0].position.y, 2.0f - 4.0f * kFrame, 1e-4f);
+    EXPECT_NEAR(moved[0].remainingLifetime, 1.5f - kFrame, 1e-5f);
+}
+
+TEST_F(ParticleSystemTest, ZeroOrNegativeMaxParticlesEmitsNothing) {
+    for (int max : {0, -5}) {
+        SCOPED_TRACE(max);
+        LogCapture capture;
+        ParticleSystem* ps = MakeSystem();
+        ps->main.maxParticles = max;
+        ps->emission.rateOverTime = 100.0f;
+        ps->emission.SetBursts({ParticleSystem::Burst(0.0f, 10)});
+        ps->Play();
+        Frames(10);
+        ps->Emit(5);
+        ps->SetParticles(std::vector<ParticleSystem::Particle>(3));
+        EXPECT_EQ(ps->particleCount(), 0);
+        EXPECT_TRUE(ps->isPlaying());
+        EXPECT_TRUE(ps->IsAlive());  // still inside its duration
+        Frames(60);
+        EXPECT_FALSE(ps->IsAlive());
+        EXPECT_EQ(capture.Count(LogLevel::Error), 0);
+        DestroyImmediate(ps->gameObject());
+    }
+}
+
+TEST_F(ParticleSystemTest, ChildSystemsFollowTheParentWithChildren) {
+    ParticleSystem* parent = MakeSystem("parent");
+    ParticleSystem* child = MakeSystem("child", parent->transform());
+    for (ParticleSystem* ps : {parent, child}) ps->emission.SetBursts({ParticleSystem::Burst(0.0f, 2)});
+
+    parent->Play(false);
+    EXPECT_TRUE(parent->isPlaying());
+    EXPECT_FALSE(child->isPlaying());
+    parent->Stop(false, ParticleSystemStopBehavior::StopEmittingAndClear);
+
+    parent->Play();
+    EXPECT_TRUE(child->isPlaying());
+    Frames(1);
+    EXPECT_EQ(child->particleCount(), 2);
+    parent->Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
+    EXPECT_FALSE(child->isPlaying());
+    EXPECT_EQ(child->particleCount(), 0);
+
+    child->Emit(1);
+    EXPECT_FALSE(parent->IsAlive(false));
+    EXPECT_TRUE(parent->IsAlive(true));  // alive through its child
+    parent->Clear();
+    EXPECT_FALSE(parent->IsAlive(true));
+
+    parent->Play();
+    parent->Pause();
+    EXPECT_TRUE(child->isPaused());
+    Frames(5);
+    EXPECT_EQ(child->particleCount(), 0);  // paused before its first step
+    parent->Play();
+    Frames(1);
+    EXPECT_EQ(child->particleCount(), 2);
+}
+
+TEST_F(ParticleSystemTest, SameSeedGivesTheSameParticles) {
+    auto run = [&](std::uint32_t seed) {
+        ParticleSystem* ps = MakeSystem();
+        ps->useAutoRandomSeed = false;
+        ps->randomSeed = seed;
+        ps->shape.enabled = true;
+        ps->shape.shapeType = ParticleSystemShapeType::Sphere;
+        ps->main.startSpeed = ParticleSystem::MinMaxCurve(1.0f, 3.0f);
+        ps->emission.SetBursts({ParticleSystem::Burst(0.0f, 8)});
+        ps->Play();
+        Frames(3);
+        std::vector<ParticleSystem::Particle> out = ps->GetParticles();
+        DestroyImmediate(ps->gameObject());
+        return out;
+    };
+    const auto a = run(7), b = run(7), c = run(8);
+    ASSERT_EQ(a.size(), 8u);
+    ASSERT_EQ(b.size(), 8u);
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].position, b[i].position);
+        EXPECT_EQ(a[i].velocity, b[i].velocity);
+        EXPECT_EQ(a[i].randomSeed, b[i].randomSeed);
+    }
+    EXPECT_NE(a[0].position, c[0].position);
+}
+
+// A wall ahead on +Z; particles fly straight at it.
+class ParticleCollisionTest : public ParticleSystemTest {
+protected:
+    GameObject* wall = nullptr;
+    ParticleSystem* ps = nullptr;
+    CollisionEars* systemEars = nullptr;
+    CollisionEars* wallEars = nullptr;
+
+    void Build(int wallLayer, int count) {
+        wall = GameObject::Create("wall");
+        wall->layer = wallLayer;
+        wall->transform()->SetPosition(Vector3(0.0f, 0.0f, 3.0f));
+        wall->AddComponent<BoxCollider>()->SetSize(Vector3(10.0f, 10.0f, 1.0f));  // near face at z = 2.5
+        wallEars = wall->AddComponent<CollisionEars>();
+
+        ps = MakeSystem("shot");
+        ps->main.startSpeed = 10.0f;
+        ps->collision.enabled = true;
+        ps->collision.type = ParticleSystemCollisionType::World;
+        ps->collision.collidesWith = 1 << kWallLayer;
+        ps->collision.sendCollisionMessages = true;
+        ps->emission.SetBursts({ParticleSystem::Burst(0.0f, count)});
+        systemEars = ps->gameObject()->AddComponent<CollisionEars>();
+        systemEars->system = ps;
+        ps->Play();
+    }
+};
+
+TEST_F(ParticleCollisionTest, MaskedLayerRaisesOneEventPerContactWithPointAndNormal) {
+    Build(kWallLayer, 5);
+    Frames(30);  // 2.4 units to go at 10 per second
+
+    // Five particles strike in the same step: five events, one message each way.
+    ASSERT_EQ(systemEars->events.size(), 5u);
+    EXPECT_EQ(systemEars->others, std::vector<std::string>{"wall"});
+    EXPECT_EQ(wallEars->others, std::vector<std::string>{"shot"});
+    for (const ParticleCollisionEvent& e : systemEars->events) {
+        EXPECT_NEAR(e.intersection.z, 2.5f, 1e-3f);
+        EXPECT_NEAR(e.intersection.x, 0.0f, 1e-3f);
+        EXPECT_NEAR(e.normal.z, -1.0f, 1e-4f);
+        EXPECT_NEAR(e.velocity.z, 10.0f, 1e-3f);
+        EXPECT_EQ(e.colliderComponent.get(), wall->GetComponent<BoxCollider>());
+    }
+    // They bounced back off the face and no longer touch it.
+    std::vector<ParticleSystem::Particle> now = ps->GetParticles();
+    ASSERT_EQ(now.size(), 5u);
+    EXPECT_LT(now[0].position.z, 2.5f);
+    EXPECT_LT(now[0].velocity.z, 0.0f);
+}
+
+TEST_F(ParticleCollisionTest, UnmaskedLayerIsPassedThrough) {
+    Build(kOtherLayer, 1);
+    Frames(60);
+    EXPECT_TRUE(systemEars->others.empty());
+    EXPECT_TRUE(wallEars->others.empty());
+    EXPECT_EQ(ps->GetSafeCollisionEventSize(), 0);
+    EXPECT_GT(ps->GetParticles()[0].position.z, 3.5f);  // through the wall and out
+}
+
+TEST_F(ParticleCollisionTest, LifetimeLossAndEventsForTheStruckObjectOnly) {
+    Build(kWallLayer, 1);
+    ps->collision.lifetimeLoss = 1.0f;  // a contact ends the particle
+    GameObject* bystander = GameObject::Create("bystander");
+    Frames(30);
+    EXPECT_EQ(systemEars->events.size(), 1u);
+    EXPECT_EQ(ps->particleCount(), 0);
+    std::vector<ParticleCollisionEvent> none{ParticleCollisionEvent{}};
+    EXPECT_EQ(ps->GetCollisionEvents(bystander, none), 0);
+    EXPECT_TRUE(none.empty());
+}
+
+// A body whose collider sits on a child: the contact is the body's too, as a shot's hit reads it.
+TEST_F(ParticleCollisionTest, ChildColliderOfABodyCountsForTheBody) {
+    Build(kOtherLayer, 2);  // the plain wall is out of the mask
+    GameObject* monster = GameObject::Create("monster");
+    monster->transform()->SetPosition(Vector3(0.0f, 0.0f, 1.5f));
+    monster->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    auto* monsterEars = monster->AddComponent<CollisionEars>();
+    GameObject* body = GameObject::Create("body", monster->transform());
+    body->layer = kWallLayer;
+    auto* sphere = body->AddComponent<SphereCollider>();
+    sphere->SetRadius(0.5f);  // its near side at z = 1
+    Frames(20);
+
+    ASSERT_EQ(systemEars->events.size(), 2u);  // read through the struck object, the child
+    EXPECT_EQ(systemEars->others, std::vector<std::string>{"body"});
+    EXPECT_EQ(monsterEars->others, std::vector<std::string>{"shot"});
+    EXPECT_NEAR(systemEars->events[0].intersection.z, 1.0f, 1e-3f);
+    EXPECT_NEAR(systemEars->events[0].normal.z, -1.0f, 1e-3f);
+    // Within the step of the contact both objects see the events.
+    ps->SetParticles({});
+    ParticleSystem::Particle p;
+    p.position = Vector3(0.0f, 0.0f, 0.0f);
+    p.velocity = Vector3(0.0f, 0.0f, 60.0f);  // one frame to the sphere
+    p.remainingLifetime = 5.0f;
+    p.startSize = 0.2f;
+    ps->SetParticles({p});
+    Frames(1);
+    std::vector<ParticleCollisionEvent> events;
+    EXPECT_EQ(ParticlePhysicsExtensions::GetCollisionEvents(ps, monster, events), 1);
+    EXPECT_EQ(ps->GetCollisionEvents(body, events), 1);
+    EXPECT_EQ(events[0].colliderComponent.get(), sphere);
+}
+
+TEST_F(ParticleSystemTest, TriggerCollectsEnteringParticles) {
+    GameObject* pickup = GameObject::Create("pickup");
+    pickup->transform()->SetPosition(Vector3(0.0f, 0.0f, 2.0f));
+    auto* sphere = pickup->AddComponent<SphereCollider>();
+    sphere->SetIsTrigger(true);
+    sphere->SetRadius(0.5f);
+
+    ParticleSystem* ps = MakeSystem("coins");
+    ps->main.startSpeed = 6.0f;
+    ps->trigger.enabled = true;
+    ps->trigger.enter = ParticleSystemOverlapAction::Callback;
+    ps->trigger.inside = ParticleSystemOverlapAction::Kill;  // taken in once inside, the entering step included
+    ps->trigger.SetCollider(0, sphere);
+    ps->emission.SetBursts({ParticleSystem::Burst(0.0f, 5)});
+    auto* ears = ps->gameObject()->AddComponent<TriggerEars>();
+    ears->system = ps;
+    ps->Play();
+    Frames(40);
+    EXPECT_EQ(ears->calls, 1);  // all five enter in the same step
+    EXPECT_EQ(ears->entered, 5);
+    EXPECT_EQ(ps->particleCount(), 0);
+}
+
+TEST_F(ParticleSystemTest, ModulesReadFromTheirStoredForm) {
+    ParticleSystem* ps = MakeSystem();
+    JsonReader reader("Effects/CoinDrop");
+    reader.ReadText(R"({"main": {"duration": 2, "loop": false, "maxParticles": 40, "simulationSpace": 1,
+                          "startSpeed": {"mode": 3, "constantMin": 1, "constantMax": 4}},
+                        "emission": {"rateOverTime": {"constant": 0}, "bursts": [{"time": 0, "minCount": 7, "maxCount": 7}]},
+                        "collision": {"enabled": true, "type": 1, "collidesWith": 256, "bounce": {"constant": 0.5}},
+                        "textureSheetAnimation": {"enabled": true, "numTilesX": 4, "numTilesY": 2}})",
+                    *ps);
+    EXPECT_FLOAT_EQ(ps->main.duration, 2.0f);
+    EXPECT_EQ(ps->main.maxParticles, 40);
+    EXPECT_EQ(ps->main.simulationSpace, ParticleSystemSimulationSpace::World);
+    EXPECT_FLOAT_EQ(ps->main.startSpeed.Evaluate(0.0f, 1.0f), 4.0f);
+    ASSERT_EQ(ps->emission.burstCount(), 1);
+    EXPECT_EQ(ps->emission.GetBurst(0).maxCount, 7);
+    EXPECT_EQ(ps->collision.collidesWith, 256);
+    EXPECT_FLOAT_EQ(ps->collision.bounce.Evaluate(0.0f), 0.5f);
+    EXPECT_EQ(ps->textureSheetAnimation.numTilesX, 4);
+    ps->Play();
+    Frames(1);
+    EXPECT_EQ(ps->particleCount(), 7);
+}
+
+TEST_F(ParticleSystemTest, DeactivationClearsAndPlayOnAwakeRestarts) {
+    ParticleSystem* ps = MakeSystem();
+    ps->main.playOnAwake = true;
+    ps->emission.SetBursts({ParticleSystem::Burst(0.0f, 3)});
+    ps->Play();
+    Frames(1);
+    ASSERT_EQ(ps->particleCount(), 3);
+    ps->gameObject()->SetActive(false);
+    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_FALSE(ps->isPlaying());
+    ps->gameObject()->SetActive(true);
+    EXPECT_TRUE(ps->isPlaying());
+    Frames(1);
+    EXPECT_EQ(ps->particleCount(), 3);
+}
+
+} // namespace

@@ -1,0 +1,68 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/LayerMask.h"
+#include "engine/io/Resources.h"
+#include "game/settings/CheckAssets.h"
+#include "game/settings/GameSetting.h"
+#include "tests/game/settings/SettingsFixture.h"
+
+namespace game {
+namespace {
+
+TEST(SampleContent, EveryAssetLoadsWithoutAProblem) {
+    const AssetCheckReport report = CheckAssets(testing::ProjectAssetsRoot());
+    EXPECT_TRUE(report.ok()) << report.Text();
+    EXPECT_GE(report.species, 3);
+    EXPECT_GE(report.abilities, 5);
+    EXPECT_GE(report.skills, 5);
+    EXPECT_GE(report.lotteries, 10);
+    EXPECT_GE(report.levels, 1);
+    EXPECT_GE(report.floors, 3);
+    EXPECT_GE(report.rooms, 5);
+    EXPECT_GT(report.localizationEntries, 50);
+}
+
+// The shape a run relies on: five ranks, four qualities, one level of three
+// floors with a boss, and species that resolve by id.
+TEST(SampleContent, EnoughForARunOfAFewFloors) {
+    const std::string previousRoot = engine::Resources::Root();
+    const std::string root = testing::ProjectAssetsRoot();
+    engine::LayerMask::LoadFromFile(root + "/ProjectSettings/TagManager.json");
+    engine::Resources::SetRoot(root);
+    GameSetting::ResetInstance();
+    const auto setting = GameSetting::instance();
+    ASSERT_NE(setting, nullptr);
+
+    EXPECT_EQ(setting->monTypeSetting.size(), 5u);
+    EXPECT_EQ(setting->monQuaSetting.size(), 4u);
+    for (int id = 1; id <= static_cast<int>(setting->monsterMap.size()); ++id) {
+        const auto monster = setting->GetMonsterTemplate(id);
+        ASSERT_NE(monster, nullptr);
+        EXPECT_EQ(setting->GetMonsterId(monster.get()), id);
+    }
+    ASSERT_EQ(setting->levelSetting.levels.size(), 1u);
+    const auto& level = setting->levelSetting.levels[0]->selects.at(0)->level;
+    ASSERT_NE(level, nullptr);
+    const auto& floors = level->ranks.at(0)->floors;
+    ASSERT_EQ(floors.size(), 3u);
+    EXPECT_NE(floors[2]->roomBoss, nullptr);
+    for (const auto& floor : floors) {
+        ASSERT_NE(floor->room, nullptr);
+        for (const auto& select : floor->room->selects) {
+            ASSERT_NE(select.room, nullptr);
+            // Each layout is the editor's serialized string: header record first, end record last.
+            const auto bytes = select.room->bin->bytes();
+            ASSERT_GT(bytes.size(), 23u);
+            EXPECT_EQ(bytes.front(), 0);
+            EXPECT_EQ(bytes[17], 6);
+            EXPECT_EQ(bytes.back(), 11);
+        }
+    }
+    GameSetting::ResetInstance();
+    engine::Resources::SetRoot(previousRoot);
+}
+
+} // namespace
+} // namespace game
