@@ -28,7 +28,15 @@ PathState& State() {
     return state;
 }
 
-std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+std::string Quoted(std::string_view name) {
+    // Built by appends: GCC 12 warns falsely (-Wrestrict) on "\"" + string.
+    std::string text;
+    text.reserve(name.size() + 2);
+    text.push_back('"');
+    text.append(name);
+    text.push_back('"');
+    return text;
+}
 
 std::string Env(const char* name) {
     const char* value = std::getenv(name);
