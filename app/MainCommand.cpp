@@ -1,5 +1,7 @@
 #include "MainCommand.h"
 
+#include "StartScene.h"
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -30,16 +32,6 @@ void Count(engine::GameObject* go, Census& c) {
     ++c.objects;
     c.components += static_cast<int>(go->Components().size());
     for (int i = 0; i < go->transform()->childCount(); ++i) Count(go->transform()->GetChild(i)->gameObject(), c);
-}
-
-// The start scene at this stage: the camera the later scenes look through.
-void BuildStartScene(engine::Scene&) {
-    engine::GameObject* camera = engine::GameObject::Create("Main Camera");
-    camera->tag = "MainCamera";
-    camera->transform()->SetPosition({0, 0, -10});
-    auto* cam = camera->AddComponent<engine::Camera>();
-    cam->SetOrthographic(true);
-    cam->SetOrthographicSize(60.0f);
 }
 
 } // namespace
@@ -105,6 +97,9 @@ int RunMainCommand(const Options& options) {
     std::printf("  scene         %s (build index %d): %d objects, %d components\n",
                 app.activeScene()->name().c_str(), app.activeScene()->buildIndex(), census.objects,
                 census.components);
+    const StartSceneReport actors = DescribeStartScene();
+    std::printf("  actors        %d standing: Help %d/%d HP, Harm (Elite) %d/%d HP, opposite: %s\n", actors.actors,
+                actors.helpHP, actors.helpMaxHP, actors.harmHP, actors.harmMaxHP, actors.opposite ? "yes" : "no");
     std::printf("  simulated     %d frames in %.2f s (%.1f frames a second)\n", frames, simulated,
                 simulated > 0 ? frames / simulated : 0.0f);
     if (!options.picture.empty()) std::printf("  picture       %s\n", options.picture.c_str());

@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/math/Vector3.h"
+#include "game/actors/MonsterControllerTypes.h"
+#include "game/settings/AbilitySetting.h"
+
+namespace game {
+
+class MonsterController;
+
+// One ability an actor holds: a component on the actor's object, with the
+// setting it plays and the quality it plays it at.
+class Ability : public engine::Component {
+public:
+    using When = Settings::AbilitySetting::Effect::Trigger::When;
+    using AbilityQuality = MonsterControllerTypes::AbilityQuality;
+
+    std::shared_ptr<Settings::AbilitySetting> setting;
+    AbilityQuality quality = AbilityQuality::Bad;
+    engine::Ref<MonsterController> source;  // the owning actor
+    bool isenabled = true;
+    float lastused = -1.0f;  // game time of the last use; negative while no cooldown runs
+    bool inStatus = false;
+
+    // The setting's record at this quality, looked up once; none (logged) when missing.
+    const Settings::AbilitySetting::Effect* config();
+    static std::shared_ptr<Settings::AbilitySetting::Effect> GetConfig(const Settings::AbilitySetting* setting,
+                                                                      AbilityQuality quality);
+    virtual float GetCooldown();
+    virtual bool ContainsTag(const std::string& key);
+    virtual int32_t GetTag(const std::string& key);
+
+    // Fires one trigger kind on the abilities of source: nothing without a
+    // source, or for a dead one unless the kind is OnDead. Every enabled
+    // ability reacts, in order of its configuration's priority.
+    static void ApplyPassiveAbilities(MonsterController* source, MonsterController* target, When when,
+                                      bool force = false, const engine::Vector3& pos = engine::Vector3());
+
+protected:
+    // This ability's reaction to a trigger kind.
+    virtual void OnPassive(MonsterController* source, MonsterController* target, When when, bool force,
+                           const engine::Vector3& pos);
+
+private:
+    std::shared_ptr<Settings::AbilitySetting::Effect> config_;
+    bool configLooked_ = false;
+};
+
+} // namespace game

@@ -1,0 +1,80 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/Object.h"
+#include "game/actors/BuffTypes.h"
+#include "game/actors/MonsterControllerTypes.h"
+
+namespace game {
+
+class Monster;
+class MonsterController;
+
+// One timed status effect held by an actor, at most one per single kind.
+// The kinds derive from this and override the hooks; the base hooks do
+// nothing except OnStack, which applies the common stacking rules.
+//
+// Buffs are shared: the container holds one reference, and whoever stashed a
+// buff (the team switching monsters, for instance) holds another
+// until it restores it.
+class Buff : public BuffTypes {
+public:
+    using BuffType = MonsterControllerTypes::BuffType;
+
+    Buff(MonsterController* source, RemoveType removeType, float duration, int32_t rooms,
+         int32_t stack, MonsterController* origin);
+    Buff(const Buff&) = delete;
+    Buff& operator=(const Buff&) = delete;
+    virtual ~Buff() = default;
+
+    // Seconds held; advanced by the Duration update.
+    float elapsed = 0.0f;
+    // Seconds between periodic ticks; -1 means no ticks.
+    float interval = -1.0f;
+    // Seconds after which a Duration buff ends.
+    float duration = 0.0f;
+    // Rooms left for a Rooms buff.
+    int32_t rooms = 0;
+    int32_t stack = 0;
+    // A detonation may end it; false when it was inserted by force.
+    bool detonatable = true;
+    // The single kind the container holds it under.
+    BuffType type = BuffType::None;
+    RemoveType removeType = RemoveType::Never;
+    // The actor holding it.
+    engine::Ref<MonsterController> source;
+    // The actor that caused it; only the kinds that act on their causer keep one.
+    engine::Ref<MonsterController> origin;
+    // This kind's own rule when an insertion asks for Auto.
+    StackType stackType = StackType::Auto;
+    int32_t maxStack = 5;
+    int32_t minStack = 1;
+    bool toRemove = false;
+
+    // Put into the container (also when restored after a stash).
+    virtual void OnInsert(Monster* mon);
+    // Taken out of the container.
+    virtual void OnRemove(Monster* mon);
+    // A periodic tick while Duration updates run, and each room count-down.
+    virtual void OnUpdate(Monster* mon);
+    // How much of an incoming hit the buff absorbs.
+    virtual int32_t OnProtect(int32_t damage);
+    // A further insertion of the held kind; true when the caller should count
+    // the buff as (re)applied.
+    virtual bool OnStack(Monster* mon, RemoveType removeType, StackType stackType,
+                         float duration, int32_t rooms, int32_t stack);
+
+    // A marked buff stays in the container, reads as absent and ends at the
+    // next update of any kind; a later insertion of its kind revives it.
+    void MarkAsRemove() { toRemove = true; }
+    void MarkAsUnRemove() { toRemove = false; }
+    bool ToRemove() const { return toRemove; }
+
+    // The stack clamped to minStack..maxStack.
+    int32_t ClampStack(int32_t value) const;
+};
+
+using BuffPtr = std::shared_ptr<Buff>;
+
+} // namespace game

@@ -1,0 +1,27 @@
+#pragma once
+#include "engine/core/GameObject.h"
+#include "game/actors/Buff.h"
+#include "game/actors/DynamicAttribute.h"
+
+namespace game {
+
+// Slows attack and move speed by a tenth a stack.
+class ColdBuff : public Buff {
+public:
+    ColdBuff(MonsterController* source, RemoveType removeType, float duration, int32_t rooms,
+             int32_t stack, MonsterController* origin);
+
+    void OnInsert(Monster* mon) override;
+    void OnRemove(Monster* mon) override;
+    bool OnStack(Monster* mon, RemoveType removeType, StackType stackType, float duration,
+                 int32_t rooms, int32_t stack) override;
+
+private:
+    void ApplyZones();
+
+    DynamicFloatAttribute::ZonePtr attackSpeedZone;
+    DynamicFloatAttribute::ZonePtr moveSpeedZone;
+    engine::Ref<engine::GameObject> effect;
+};
+
+} // namespace game

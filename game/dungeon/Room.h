@@ -1,0 +1,45 @@
+#pragma once
+#include <limits>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/math/Vector2Int.h"
+#include "engine/math/Vector3.h"
+
+namespace engine {
+class Transform;
+} // namespace engine
+
+namespace game {
+
+class Monster;
+
+// One room of the floor: its grid cell, the monsters it holds and the node
+// under which its effects play.
+class Room : public engine::Component {
+public:
+    engine::Vector2Int position;  // grid cell
+    std::vector<engine::Ref<Monster>> mons;
+    engine::Ref<engine::Transform> effect;
+
+    // False for none or a monster already here. The model moves under the
+    // room, its actor's room is set, and the room follows its death.
+    virtual bool AddMonster(Monster* mon);
+    // Takes a monster out: under the run controller, no room, deactivated.
+    virtual bool RemoveMonster(Monster* mon);
+    // Swaps two models of one actor in the list.
+    virtual bool ReplaceMonster(Monster* old, Monster* replacement);
+    bool HasMonster(const Monster* mon) const;
+    // The nearest live, visible, shootable monster opposite to target's actor
+    // whose squared distance to position is below distance.
+    Monster* GetNearestOppositeMonster(const engine::Vector3& position, const Monster* target,
+                                       bool includeIgnoreBullet,
+                                       float distance = std::numeric_limits<float>::infinity()) const;
+
+private:
+    void OnMonsterDead(Monster* mon);
+    void ParentUnderRun(Monster* mon);
+};
+
+} // namespace game

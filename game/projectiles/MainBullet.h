@@ -1,0 +1,150 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "game/actors/Monster.h"
+#include "game/actors/MonsterControllerTypes.h"
+#include "game/projectiles/Bullet.h"
+#include "game/projectiles/MainBulletTypes.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace game {
+
+class MonsterController;
+
+// The shot an actor fires: made from a template by the owner's shot pool,
+// armed once per firing from a shot request, played at once or after a
+// volley delay, prepared in advance, interrupted, reused, detached from its
+// owner and destroyed; it keeps the collision masks of its parts in line
+// with the side it fights for.
+class MainBullet : public Bullet, public MainBulletTypes {
+    ENGINE_DECLARE_MESSAGES()
+
+public:
+    using Stand = MonsterControllerTypes::Stand;
+
+    // Per-firing data, created new by Init and refilled by every Setup.
+    struct BulletParam : BulletParamTypes {
+        float dmgf = 1.0f;
+        float time = 0.0f;  // game time of the last arming; the pool steals the smallest
+        bool force = false;
+        bool hasSummoned = false;
+        bool dropPower = false;
+        std::map<int, std::vector<int>> damageRecord;  // per target actor's object id
+        AttributeSnapshot snapshotOnBulletShot;
+        Monster::ShotInfoPtr info;
+        std::shared_ptr<BulletEffects> effects = std::make_shared<BulletEffects>();
+
+        bool HasDamage(int target) const { return damageRecord.count(target) > 0; }
+        int GetDamageCountForTarget(int target) const;
+        int GetDamageTimes() const;
+        int GetDamageCount() const;
+        int GetDamageValueForTarget(int target) const;
+        int RecordDamage(int target, int damage);
+    };
+
+    MainBullet();
+    ~MainBullet() override;
+
+    // --- authored ---
+    int32_t cost = 0;
+    BulletPlayMode playMode = BulletPlayMode::Continue;
+    float rforce = 0.0f;
+    float shake = 0.0f;
+    float move = 0.0f;
+    bool detach = true;
+    int32_t times = 0;
+    int32_t count = 0;  // > 0: the most pooled instances of this template
+    bool dynamicDamage = false;
+    bool existForever = false;
+    bool existInBattle = false;
+    bool interruptable = false;
+    bool ignoreWall = false;
+    bool interruptOnStartFight = false;
+    bool interruptOnClearFight = false;
+    bool autoPlayOnEnable = false;
+    bool constantSpeed = false;
+    bool animationOnPrepare = false;
+    bool fixPositinAndRotationOnPrepare = false;
+    float speed = 1.0f;
+    engine::Ref<engine::GameObject> root;  // placed, activated and destroyed as a whole
+    engine::Ref<engine::GameObject> warnning;
+    std::string attackAnimationName;
+
+    // --- run time ---
+    Stand stand = Stand::Undefined;
+    int layermask = 0;
+    float angle = 0.0f;
+    bool markToDetach = false;
+    bool markToRemove = false;
+    std::shared_ptr<BulletParam> param = std::make_shared<BulletParam>();
+    engine::Ref<Monster> src;
+    engine::Ref<Monster> mon;
+    bool use = false;  // a delayed play is pending
+    bool _ignoreWall = false;
+
+    template <class V>
+    void Fields(V& v) {
+        Bullet::Fields(v);
+        v("cost", cost);
+        v("playMode", playMode);
+        v("rforce", rforce);
+        v("shake", shake);
+        v("move", move);
+        v("detach", detach);
+        v("times", times);
+        v("count", count);
+        v("dynamicDamage", dynamicDamage);
+        v("existForever", existForever);
+        v("existInBattle", existInBattle);
+        v("interruptable", interruptable);
+        v("ignoreWall", ignoreWall);
+        v("interruptOnStartFight", interruptOnStartFight);
+        v("interruptOnClearFight", interruptOnClearFight);
+        v("autoPlayOnEnable", autoPlayOnEnable);
+        v("constantSpeed", constantSpeed);
+        v("animationOnPrepare", animationOnPrepare);
+        v("fixPositinAndRotationOnPrepare", fixPositinAndRotationOnPrepare);
+        v("speed", speed);
+        v("root", root);
+        v("warnning", warnning);
+        v("attackAnimationName", attackAnimationName);
+    }
+
+    void Update() override;
+    void OnEnable() override;
+    Monster* GetSource() override { return src.get(); }
+    bool CheckInUse() override;
+
+    virtual void Init(bool detach, Monster* src, Monster* mon);
+    virtual MainBullet* Setup(int n, const engine::Vector3& position, const engine::Quaternion& rotation,
+                              const Monster::ShotInfoPtr& info, Monster* src, Monster* mon);
+    virtual void Prepare();
+    virtual void DoPlay();
+    virtual void Interrupt();
+    void UnPrepare();
+    void Play(float delay);
+
+    bool IgnoreWall() const { return _ignoreWall; }
+    void IgnoreWall(bool value);
+    void SetCollisionMask(int insertMasks, int removeMasks, Stand stand);
+    void SyncCollisionMask(Stand stand);
+    void Detach();
+    void Remove();
+
+private:
+    engine::Routine DelayedPlay(float delay);
+    // Turns root about the world forward axis through its own position by angle + 90 degrees.
+    void TurnRootByAngle();
+};
+
+} // namespace game

@@ -1,0 +1,23 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+class Animator;
+} // namespace engine
+
+namespace game {
+
+// The run's camera rig. Its animator plays the slow-motion and cut-scene
+// clips and drives timeScale, which the rig hands to the engine each frame:
+// the camera owns the game's time scale.
+class CameraController : public engine::Component {
+public:
+    engine::Ref<engine::Animator> animator;
+    float timeScale = 1.0f;
+
+    void Awake() override;
+    void LateUpdate() override;
+};
+
+} // namespace game

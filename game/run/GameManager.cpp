@@ -1,0 +1,132 @@
+#include "game/run/GameManager.h"
+
+#include <algorithm>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/io/Instantiate.h"
+#include "engine/io/Template.h"
+#include "engine/physics/Physics.h"
+#include "game/dungeon/Room.h"
+#include "game/run/CameraController.h"
+
+namespace game {
+
+void GameManager::Update() {
+    // Hit-stop runs on the unscaled clock: the scaled one is frozen by it.
+    if (timeStandStill > 0.0f) {
+        timeStandStill -= engine::Time::unscaledDeltaTime();
+        if (timeStandStill <= 0.0f) {
+            timeStandStill = 0.0f;
+            ResumeTime();
+        }
+    }
+}
+
+std::shared_ptr<engine::SeededRandom> GameManager::GetCurrentRandom() {
+    const int32_t level = save ? save->curLevel : 1;
+    const int32_t index = curFloor + level * 5 - 6;
+    if (index >= 0 && index < static_cast<int32_t>(randoms.size()) && randoms[static_cast<size_t>(index)])
+        return randoms[static_cast<size_t>(index)];
+    return std::make_shared<engine::SeededRandom>(engine::Random::Range(0, 0x7fffffff));
+}
+
+const GameSetting::LevelSetting& GameManager::GetLevelSetting() const {
+    const auto setting = GameSetting::instance();
+    const int32_t mode = save ? save->mode : 1;
+    if (mode == 0) return setting->guideLevelSetting;
+    if (mode == 2) return setting->simulatorLevelSetting;
+    return setting->levelSetting;
+}
+
+Room* GameManager::CurrentRoom() const {
+    if (current.x < 0 || current.y < 0) return nullptr;
+    const auto x = static_cast<size_t>(current.x);
+    const auto y = static_cast<size_t>(current.y);
+    if (x >= map.size() || y >= map[x].size()) return nullptr;
+    return map[x][y].room.get();
+}
+
+const engine::Template* GameManager::FindEffect(const std::string& name) const {
+    for (const NamedEffect& entry : effects)
+        if (entry.name == name && entry.effect.get()) return entry.effect.get();
+    return nullptr;
+}
+
+engine::GameObject* GameManager::PlayEffect(const std::string& name, const engine::Vector3& position,
+                                            float randomOffset, bool randomRotation, float randomScale) {
+    return PlayEffect(name, effect.get(), position, randomOffset, randomRotation, randomScale);
+}
+
+engine::GameObject* GameManager::PlayEffect(const std::string& name, engine::Transform* parent,
+                                            const engine::Vector3& offset, float randomOffset,
+                                            bool randomRotation, float randomScale) {
+    const engine::Template* found = FindEffect(name);
+    if (!found) return nullptr;
+    return PlayEffect(*found, parent, offset, randomOffset, randomRotation, randomScale);
+}
+
+engine::GameObject* GameManager::PlayEffect(const engine::Template& effectTemplate, const engine::Vector3& offset,
+                                            float randomOffset, bool randomRotation, float randomScale) {
+    return PlayEffect(effectTemplate, effect.get(), offset, randomOffset, randomRotation, randomScale);
+}
+
+// The random arguments are the callers' wish, not used by the game.
+engine::GameObject* GameManager::PlayEffect(const engine::Template& effectTemplate, engine::Transform* parent,
+                                            const engine::Vector3& offset, float, bool, float) {
+    // Built under the parent keeping the template's own local pose, then
+    // moved by the offset.
+    engine::GameObject* made = engine::Instantiate(effectTemplate, parent, false);
+    if (!made) return nullptr;
+    engine::Transform* t = made->transform();
+    t->SetLocalPosition(offset + t->localPosition());
+    return made;
+}
+
+void GameManager::SlowDown(float speed) {
+    if (!camera || !camera->animator) return;
+    camera->animator->SetFloat("slowdownspeed", std::clamp(speed, 0.1f, 5.0f));
+    camera->animator->SetTrigger("slowdown");
+}
+
+void GameManager::StandStill(float strength) {
+    if (strength <= 0.0f) return;
+    const auto setting = GameSetting::instance();
+    timeStandStill = std::max(setting->globalHardStandStillFactor * strength, timeStandStill);
+    if (timeStandStill < setting->minTimeStandStill) timeStandStill = 0.0f;
+    if (timeStandStill > 0.0f) {
+        if (camera) {
+            if (camera->animator) {
+                camera->animator->SetEnabled(false);
+                camera->animator->SetSpeed(0.0f);
+            }
+            camera->timeScale = 0.0f;
+        }
+        engine::Time::SetTimeScale(0.0f);
+    }
+}
+
+void GameManager::ResumeTime() {
+    if (camera) {
+        if (camera->animator) {
+            camera->animator->SetSpeed(1.0f);
+            camera->animator->SetEnabled(true);
+        }
+        camera->timeScale = 1.0f;
+    }
+    engine::Time::SetTimeScale(1.0f);
+}
+
+void GameManager::QueryCircle(float x, float y, float radius, const QueryHandler& handler) const {
+    if (!handler) return;
+    for (engine::Collider* collider : engine::Physics::OverlapSphere(engine::Vector3(x, y, 0.0f), radius))
+        if (handler(collider)) return;
+}
+
+ENGINE_REGISTER_COMPONENT(GameManager)
+
+} // namespace game

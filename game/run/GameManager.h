@@ -1,0 +1,98 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/SeededRandom.h"
+#include "engine/math/Vector2Int.h"
+#include "engine/math/Vector3.h"
+#include "game/common/SingletonComponent.h"
+#include "game/data/GameData.h"
+#include "game/settings/GameManagerTypes.h"
+#include "game/settings/GameSetting.h"
+#include "game/settings/SettingRefs.h"
+
+namespace engine {
+class Collider;
+class GameObject;
+class Template;
+class Transform;
+} // namespace engine
+
+namespace game {
+
+class CameraController;
+class MonsterController;
+class Room;
+
+// The run controller: the run's player, its save, the floor grid and the
+// current room, world effects, slow motion and hit-stop.
+class GameManager : public SingletonComponent<GameManager>, public GameManagerTypes {
+public:
+    // A world effect by name.
+    struct NamedEffect {
+        std::string name;
+        TemplateRef effect;
+    };
+
+    // (collider) -> true stops the query.
+    using QueryHandler = std::function<bool(engine::Collider*)>;
+
+    // The run's player actor; actors compare with it.
+    engine::Ref<MonsterController> player;
+    std::shared_ptr<GameData::Save> save = std::make_shared<GameData::Save>();
+    // Root of world effects.
+    engine::Ref<engine::Transform> effect;
+    engine::Ref<CameraController> camera;
+    std::vector<NamedEffect> effects;
+    // While on, no actor but the player's moves.
+    bool noMove = false;
+    // While on, only the player's actor (or a forced shot) attacks.
+    bool noAttack = false;
+    // The current floor of the level, counted from 1.
+    int32_t curFloor = 1;
+    // One seeded generator per floor of the run.
+    std::vector<std::shared_ptr<engine::SeededRandom>> randoms;
+    // The floor grid, map[x][y], and the current cell.
+    std::vector<std::vector<RoomCell>> map;
+    engine::Vector2Int current{-1, -1};
+    // Seconds of hit-stop left, counted in unscaled time.
+    float timeStandStill = 0.0f;
+
+    void Update() override;
+
+    // The current floor's generator; every draw advances its sequence. A
+    // missing one is replaced by a fresh generator from the engine's random.
+    std::shared_ptr<engine::SeededRandom> GetCurrentRandom();
+    const GameSetting::LevelSetting& GetLevelSetting() const;
+    // None while the current cell is off the grid.
+    Room* CurrentRoom() const;
+
+    engine::GameObject* PlayEffect(const std::string& name, const engine::Vector3& position,
+                                   float randomOffset = 0.0f, bool randomRotation = false,
+                                   float randomScale = 0.0f);
+    engine::GameObject* PlayEffect(const std::string& name, engine::Transform* parent,
+                                   const engine::Vector3& offset, float randomOffset = 0.0f,
+                                   bool randomRotation = false, float randomScale = 0.0f);
+    engine::GameObject* PlayEffect(const engine::Template& effectTemplate, const engine::Vector3& offset,
+                                   float randomOffset = 0.0f, bool randomRotation = false,
+                                   float randomScale = 0.0f);
+    engine::GameObject* PlayEffect(const engine::Template& effectTemplate, engine::Transform* parent,
+                                   const engine::Vector3& offset, float randomOffset = 0.0f,
+                                   bool randomRotation = false, float randomScale = 0.0f);
+
+    void SlowDown(float speed);
+    void LongTimeSlowDown() { SlowDown(0.5f); }
+    // Global hit-stop for GameSetting.globalHardStandStillFactor x strength seconds.
+    void StandStill(float strength);
+    void QueryCircle(float x, float y, float radius, const QueryHandler& handler) const;
+
+private:
+    const engine::Template* FindEffect(const std::string& name) const;
+    void ResumeTime();
+};
+
+} // namespace game

@@ -1,0 +1,100 @@
+#include "game/support/ActorFixture.h"
+
+#include <algorithm>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/io/Instantiate.h"
+#include "engine/io/Resources.h"
+#include "engine/io/Template.h"
+#include "game/dungeon/Room.h"
+#include "game/run/CameraController.h"
+#include "game/run/GameManager.h"
+#include "game/settings/GameSetting.h"
+
+namespace game::testing {
+
+int TriggerRecorder::Count(When when) const {
+    return static_cast<int>(std::count(fired.begin(), fired.end(), when));
+}
+
+void TriggerRecorder::OnPassive(MonsterController*, MonsterController*, When when, bool, const engine::Vector3&) {
+    fired.push_back(when);
+}
+
+void ActorFixture::SetUp() {
+    previousRoot_ = engine::Resources::Root();
+    engine::Resources::SetRoot(engine::Application::AssetsRoot());
+    GameSetting::ResetInstance();
+    ASSERT_TRUE(GameSetting::instance());
+
+    engine::GameObject* runObject = engine::GameObject::Create("GameManager");
+    run = runObject->AddComponent<GameManager>();
+    run->effect = engine::GameObject::Create("Effect", runObject->transform())->transform();
+    engine::GameObject* cameraObject = engine::GameObject::Create("Camera", runObject->transform());
+    cameraObject->AddComponent<engine::Animator>();
+    camera = cameraObject->AddComponent<CameraController>();
+    run->camera = camera;
+
+    engine::GameObject* roomObject = engine::GameObject::Create("Room");
+    room = roomObject->AddComponent<Room>();
+    room->effect = engine::GameObject::Create("Effect", roomObject->transform())->transform();
+    run->map.assign(1, std::vector<GameManager::RoomCell>(1));
+    run->map[0][0].room = room;
+    run->current = engine::Vector2Int(0, 0);
+    app.Frame();
+}
+
+void ActorFixture::TearDown() {
+    GameSetting::ResetInstance();
+    engine::Resources::SetRoot(previousRoot_);
+}
+
+MonsterController* ActorFixture::Spawn(int speciesId, MonsterController::Stand stand, MonsterController::Type type,
+                                       const engine::Vector3& position) {
+    const std::shared_ptr<engine::Template> species = GameSetting::instance()->GetMonsterTemplate(speciesId);
+    EXPECT_TRUE(species) << "species " << speciesId;
+    if (!species) return nullptr;
+    engine::GameObject* body = engine::Instantiate(*species, room->transform(), false);
+    Monster* model = body->GetComponent<Monster>();
+    if (!model) model = body->AddComponent<Monster>();
+    MonsterController* actor = body->GetComponent<MonsterController>();
+    if (!actor) actor = body->AddComponent<MonsterController>();
+    body->transform()->SetPosition(position);
+    actor->Monster(model);
+    actor->SetType(type, true);
+    actor->SetStand(stand, true);
+    actor->OnReady();
+    room->AddMonster(model);
+    return actor;
+}
+
+std::shared_ptr<Settings::AbilitySetting> ActorFixture::TaggedSetting(
+    const std::vector<std::pair<std::string, int32_t>>& tags, int32_t priority) {
+    auto setting = std::make_shared<Settings::AbilitySetting>();
+    setting->name = "TestAbility";
+    auto effect = std::make_shared<Settings::AbilitySetting::Effect>();
+    effect->quality = MonsterControllerTypes::AbilityQuality::Bad;
+    effect->priority = priority;
+    for (const auto& [key, val] : tags) {
+        auto tag = std::make_shared<Settings::AbilitySetting::Effect::Tag>();
+        tag->key = key;
+        tag->val = val;
+        effect->tag.push_back(tag);
+    }
+    setting->effects.push_back(effect);
+    return setting;
+}
+
+TriggerRecorder* ActorFixture::AddRecorder(MonsterController* actor) {
+    auto* recorder = actor->gameObject()->AddComponent<TriggerRecorder>();
+    recorder->setting = TaggedSetting({});
+    recorder->source = actor;
+    return recorder;
+}
+
+ENGINE_REGISTER_COMPONENT(TriggerRecorder)
+
+} // namespace game::testing

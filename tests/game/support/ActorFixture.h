@@ -1,0 +1,68 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Application.h"
+#include "engine/core/Object.h"
+#include "game/abilities/Ability.h"
+#include "game/actors/Monster.h"
+#include "game/actors/MonsterController.h"
+#include "game/settings/AbilitySetting.h"
+
+namespace engine {
+class GameObject;
+} // namespace engine
+
+namespace game {
+
+class GameManager;
+class Room;
+class CameraController;
+
+namespace testing {
+
+// An ability that records the trigger kinds fired on its actor.
+class TriggerRecorder : public Ability {
+public:
+    std::vector<When> fired;
+    int Count(When when) const;
+
+protected:
+    void OnPassive(MonsterController* source, MonsterController* target, When when, bool force,
+                   const engine::Vector3& pos) override;
+};
+
+// A game scene as the run sets it up: the run controller with its effect
+// root and camera, one room on the floor grid as the current room, the
+// sample settings; actors are built from the sample species templates.
+class ActorFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Species id (index + 1 in monsterMap), placed in the room at position.
+    // The sample templates carry only the body's objects, so the model and
+    // the actor are added here, as the run's monster builder does.
+    MonsterController* Spawn(int speciesId, MonsterController::Stand stand,
+                             MonsterController::Type type = MonsterController::Type::Default,
+                             const engine::Vector3& position = engine::Vector3());
+
+    // An ability with one record at quality Bad carrying these tags.
+    static std::shared_ptr<Settings::AbilitySetting> TaggedSetting(
+        const std::vector<std::pair<std::string, int32_t>>& tags, int32_t priority = 0);
+    TriggerRecorder* AddRecorder(MonsterController* actor);
+
+    engine::Application app;
+    GameManager* run = nullptr;
+    Room* room = nullptr;
+    CameraController* camera = nullptr;
+
+private:
+    std::string previousRoot_;
+};
+
+} // namespace testing
+} // namespace game
