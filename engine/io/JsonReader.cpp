@@ -181,8 +181,13 @@ double JsonReader::ReadDouble(const JsonValue& json) const {
 
 float JsonReader::ReadFloat(const JsonValue& json) const {
     const double d = ReadDouble(json);
-    if (std::isfinite(d) && std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
-        Fail("value " + NumberText(d) + " out of range for float");
+    if (!std::isfinite(d)) return static_cast<float>(d);
+    // The shortest text of the largest float ("3.4028235e+38") reads back a
+    // little above it: anything that rounds to a finite float is that float.
+    constexpr double largest = std::numeric_limits<float>::max();
+    const double roundsToLargest = largest + std::ldexp(1.0, 103);  // half an ulp above
+    if (std::fabs(d) >= roundsToLargest) Fail("value " + NumberText(d) + " out of range for float");
+    if (std::fabs(d) > largest) return d > 0 ? std::numeric_limits<float>::max() : -std::numeric_limits<float>::max();
     return static_cast<float>(d);
 }
 

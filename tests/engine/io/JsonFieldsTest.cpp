@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -362,6 +363,17 @@ TEST(JsonFields, NonFiniteFloatsAreWrittenAsNullAndReadBack) {
     JsonReader("t.json").ReadText(text, back);
     EXPECT_TRUE(std::isnan(back.f));
     EXPECT_TRUE(std::isnan(back.d));  // an infinity comes back as NaN: the stored form cannot tell
+}
+
+TEST(JsonFields, TheLargestFloatsRoundTrip) {
+    // Their shortest texts read back a hair beyond the float range.
+    for (const float v : {std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()}) {
+        Everything e;
+        e.f = v;
+        Everything back;
+        JsonReader("t.json").ReadText(JsonWriter().WriteText(e), back);
+        EXPECT_EQ(back.f, v);
+    }
 }
 
 namespace {
