@@ -436,20 +436,20 @@ std::string FormatComposite(std::string_view composite, FormatArg* args, std::si
             if (left) alignment = -alignment;
             while (i < n && composite[i] == ' ') ++i;
         }
-        std::string_view spec;
+        std::string_view specifier;
         if (i < n && composite[i] == ':') {
             const std::size_t start = ++i;
             while (i < n && composite[i] != '}') {
                 if (composite[i] == '{') fail("'{' inside a format specifier");
                 ++i;
             }
-            spec = composite.substr(start, i - start);
+            specifier = composite.substr(start, i - start);
         }
         if (i >= n || composite[i] != '}') fail("unclosed '{'");
         ++i;
         if (index >= count)
             fail(fmt::format("index {} has no argument ({} given)", index, count));
-        std::string text = FormatOne(args[index], spec);
+        std::string text = FormatOne(args[index], specifier);
         const std::size_t width = static_cast<std::size_t>(std::abs(alignment));
         const std::size_t length = TextLength(text);
         if (length < width) {
