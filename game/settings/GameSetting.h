@@ -10,7 +10,7 @@
 #include "game/settings/GameSettingActor.h"
 #include "game/settings/GameSettingLevel.h"
 #include "game/settings/GameSettingShop.h"
-#include "game/settings/GameSettingSpecial.h"
+#include "game/settings/GameSettingShared.h"
 #include "game/settings/LotterySetting.h"
 #include "game/settings/RoomSetting.h"
 #include "game/settings/SettingRefs.h"
@@ -28,7 +28,7 @@ class GameSetting : public engine::Asset,
                     public GameSettingActorTypes,
                     public GameSettingLevelTypes,
                     public GameSettingShopTypes,
-                    public GameSettingSpecialTypes {
+                    public GameSettingSharedTypes {
 public:
     static constexpr const char* kResourcePath = "Settings/GameSetting";
 

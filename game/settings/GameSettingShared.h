@@ -18,7 +18,7 @@ class SkillSetting;
 
 // The screens, shared resources and fixed-role entries of GameSetting, which
 // derives from this.
-struct GameSettingSpecialTypes {
+struct GameSettingSharedTypes {
     // Templates the single-instance screens and dialogs are made from on first use.
     struct UISetting {
         TemplateRef msgUI;
