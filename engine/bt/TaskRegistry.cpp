@@ -1,33 +1,18 @@
 #include "engine/bt/TaskRegistry.h"
 
+#include "engine/core/NamedRegistry.h"
+
 namespace engine::bt {
 
 namespace {
-std::vector<TaskRegistry::Entry>& Entries() {
-    static std::vector<TaskRegistry::Entry> entries;
-    return entries;
+NamedRegistry<TaskRegistry::Entry>& Get() {
+    static NamedRegistry<TaskRegistry::Entry> registry;
+    return registry;
 }
 } // namespace
 
-void TaskRegistry::Add(Entry entry) {
-    for (auto& e : Entries())
-        if (e.name == entry.name) {
-            e = std::move(entry);
-            return;
-        }
-    Entries().push_back(std::move(entry));
-}
-
-const TaskRegistry::Entry* TaskRegistry::Find(std::string_view name) {
-    for (const auto& e : Entries())
-        if (e.name == name) return &e;
-    return nullptr;
-}
-
-std::vector<std::string> TaskRegistry::Names() {
-    std::vector<std::string> names;
-    for (const auto& e : Entries()) names.push_back(e.name);
-    return names;
-}
+void TaskRegistry::Add(Entry entry) { Get().Add(std::move(entry)); }
+const TaskRegistry::Entry* TaskRegistry::Find(std::string_view name) { return Get().Find(name); }
+std::vector<std::string> TaskRegistry::Names() { return Get().Names(); }
 
 } // namespace engine::bt
