@@ -13,10 +13,10 @@ namespace engine {
 namespace templates {
 namespace {
 
-struct LayerSpec {
+struct LayerValue {
     int value = 0;
 };
-struct RotationSpec {
+struct RotationValue {
     Quaternion value = Quaternion::identity;
 };
 
@@ -24,9 +24,9 @@ struct RotationSpec {
 } // namespace templates
 
 template <>
-struct JsonAdapter<templates::LayerSpec> {
+struct JsonAdapter<templates::LayerValue> {
     // A layer number 0..31 or a layer name.
-    static void Read(JsonReader& reader, const JsonValue& json, templates::LayerSpec& layer) {
+    static void Read(JsonReader& reader, const JsonValue& json, templates::LayerValue& layer) {
         if (JsonReader::IsString(json)) {
             const std::string& name = reader.ReadString(json);
             for (int l = 0; l < LayerMask::kLayerCount; ++l) {
@@ -41,13 +41,13 @@ struct JsonAdapter<templates::LayerSpec> {
         if (n < 0 || n >= LayerMask::kLayerCount) reader.Fail("layer " + std::to_string(n) + " out of range 0..31");
         layer.value = static_cast<int>(n);
     }
-    static void Write(JsonWriter&, JsonValue& out, const templates::LayerSpec& layer) { out = layer.value; }
+    static void Write(JsonWriter&, JsonValue& out, const templates::LayerValue& layer) { out = layer.value; }
 };
 
 template <>
-struct JsonAdapter<templates::RotationSpec> {
+struct JsonAdapter<templates::RotationValue> {
     // Euler degrees {"x","y","z"}, or a quaternion when "w" is given.
-    static void Read(JsonReader& reader, const JsonValue& json, templates::RotationSpec& rotation) {
+    static void Read(JsonReader& reader, const JsonValue& json, templates::RotationValue& rotation) {
         if (JsonReader::IsObject(json) && JsonReader::FindMember(json, "w")) {
             Quaternion q = Quaternion::identity;
             reader.ReadValue(json, q);
@@ -58,7 +58,7 @@ struct JsonAdapter<templates::RotationSpec> {
             rotation.value = Quaternion::Euler(euler);
         }
     }
-    static void Write(JsonWriter& writer, JsonValue& out, const templates::RotationSpec& rotation) {
+    static void Write(JsonWriter& writer, JsonValue& out, const templates::RotationValue& rotation) {
         writer.WriteValue(out, rotation.value);
     }
 };
@@ -70,7 +70,7 @@ void ReadHeader(JsonReader& reader, const JsonValue& node, NodeHeader& header) {
         if (JsonReader::FindMember(node, "name")) header.hasName = true;
         v("name", header.name);
         v("tag", header.tag);
-        LayerSpec layer;
+        LayerValue layer;
         v("layer", layer);
         header.layer = layer.value;
         v("active", header.active);
@@ -80,7 +80,7 @@ void ReadHeader(JsonReader& reader, const JsonValue& node, NodeHeader& header) {
                 r.ReadFieldsWith(json, [&](JsonReader& tv) {
                     tv("$type", header.transformType);
                     tv("localPosition", header.localPosition);
-                    RotationSpec rotation;
+                    RotationValue rotation;
                     tv("localRotation", rotation);
                     header.localRotation = rotation.value;
                     tv("localScale", header.localScale);

@@ -65,6 +65,23 @@ void Ability::ApplyPassiveAbilities(MonsterController* source, MonsterController
         if (ability && ability->isenabled) ability->OnPassive(source, target, when, force, pos);
 }
 
+void Ability::ApplyPassiveAbility(MonsterController* source, MonsterController* target, Ability* ability, When when,
+                                  bool force, const engine::Vector3& pos) {
+    if (ability) ability->OnPassive(source, target, when, force, pos);
+}
+
+Ability* Ability::CreateAbility(const std::shared_ptr<Settings::AbilitySetting>& setting, AbilityQuality quality,
+                                MonsterController* owner) {
+    if (!setting || !owner) return nullptr;
+    engine::GameObject* const go = owner->gameObject();
+    Ability* const made = setting->custom.empty() ? go->AddComponent<Ability>() : go->AddComponentAs<Ability>(setting->custom);
+    if (!made) return nullptr;
+    made->source = owner;
+    made->setting = setting;
+    made->quality = quality;
+    return made;
+}
+
 ENGINE_REGISTER_COMPONENT(Ability)
 
 } // namespace game

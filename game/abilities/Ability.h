@@ -40,6 +40,14 @@ public:
     // ability reacts, in order of its configuration's priority.
     static void ApplyPassiveAbilities(MonsterController* source, MonsterController* target, When when,
                                       bool force = false, const engine::Vector3& pos = engine::Vector3());
+    // One ability's reaction to one trigger kind; nothing without the ability.
+    static void ApplyPassiveAbility(MonsterController* source, MonsterController* target, Ability* ability,
+                                    When when, bool force = false, const engine::Vector3& pos = engine::Vector3());
+    // Adds the ability to the owner's object: the class the setting names in
+    // `custom` (it must be an Ability), else a plain Ability; none when the
+    // component cannot be made.
+    static Ability* CreateAbility(const std::shared_ptr<Settings::AbilitySetting>& setting, AbilityQuality quality,
+                                  MonsterController* owner);
 
 protected:
     // This ability's reaction to a trigger kind.

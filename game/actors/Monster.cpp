@@ -574,9 +574,10 @@ void Monster::CreateHeadBar(bool force) {
     if (HeadBar* const ui = follower->ui.get()) ui->Controller(Controller());
 }
 
-// The bar's own refresh, bubbles and hide callbacks come with the in-run
-// interface; until then a bar is only created, shown, hidden and destroyed.
-void Monster::UpdateHeadBar(bool /*reset*/) {}
+void Monster::UpdateHeadBar(bool reset) {
+    FollowedHeadBar* const follower = headBar.get();
+    if (HeadBar* const ui = follower ? follower->ui.get() : nullptr) ui->UpdateHeadBar(reset);
+}
 
 void Monster::DestroyHeadBar() {
     FollowedHeadBar* const follower = headBar.get();
@@ -587,18 +588,29 @@ void Monster::DestroyHeadBar() {
 
 void Monster::ShowHeadBar() {
     FollowedHeadBar* const follower = headBar.get();
-    if (HeadBar* const ui = follower ? follower->ui.get() : nullptr) ui->gameObject()->SetActive(true);
+    HeadBar* const ui = follower ? follower->ui.get() : nullptr;
+    if (!ui) return;
+    ui->gameObject()->SetActive(true);
+    follower->UpdateUI();
 }
 
 void Monster::HideHeadBar() {
     FollowedHeadBar* const follower = headBar.get();
-    if (HeadBar* const ui = follower ? follower->ui.get() : nullptr) ui->gameObject()->SetActive(false);
+    HeadBar* const ui = follower ? follower->ui.get() : nullptr;
+    if (!ui) return;
+    ui->ResetBubble(false);
+    ui->gameObject()->SetActive(false);
 }
 
-void Monster::HideSkillBubble() {}
+void Monster::HideSkillBubble() {
+    FollowedHeadBar* const follower = headBar.get();
+    if (HeadBar* const ui = follower ? follower->ui.get() : nullptr) ui->HideSkillBubble();
+}
 
 bool Monster::HasHideCallback() const {
-    return false;
+    const FollowedHeadBar* const follower = headBar.get();
+    const HeadBar* const ui = follower ? follower->ui.get() : nullptr;
+    return ui && ui->HasHideCallback();
 }
 
 ENGINE_MESSAGES(Monster, engine::Component,

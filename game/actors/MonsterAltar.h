@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
@@ -23,7 +25,9 @@ public:
         v("altar", altar);
     }
 
-    void GenerateMonster(const MonsterLotterySetting* lottery);
+    // Nothing while a monster is held, or when the lottery draws none.
+    void GenerateMonster(const std::shared_ptr<MonsterLotterySetting>& lottery);
+    // Into the current room; the altar forgets it whether the room takes it or not.
     void ReleaseMonster();
     Monster* GetMonster() const { return mon.get(); }
 };

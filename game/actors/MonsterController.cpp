@@ -15,6 +15,7 @@
 #include "game/abilities/Ability.h"
 #include "game/dungeon/Room.h"
 #include "game/dungeon/Voxel.h"
+#include "game/run/AudioManager.h"
 #include "game/run/GameManager.h"
 #include "game/settings/GameSetting.h"
 #include "game/ui/hud/FollowedHeadBar.h"
@@ -119,20 +120,52 @@ void MonsterController::Awake() {
     inCtAtk.onAttributeChanges.Add(this, &MonsterController::OnCtAtkChanges);
 }
 
-void MonsterController::OnEnable() {
-    // The shield recovery joins with the damage code; nothing runs before it.
-}
+void MonsterController::OnEnable() { TryDoShield(false); }
 
 void MonsterController::OnDisable() {
     doingShot = false;
     doingBullet = false;
     doingShield = false;
+    shieldRoutine_.Reset();  // stopped with the component
     pending.ClearAllModifyZones();
 }
 
 void MonsterController::OnDestroy() {}
 
 // --- display ---
+
+void MonsterController::PlayEffect(int32_t idx, float volume) {
+    if (AudioManager* sounds = AudioManager::instance()) sounds->PlayEffect(idx, audio.get(), volume);
+}
+
+void MonsterController::PlayAudio(const std::shared_ptr<engine::AudioClip>& clip, float volume) {
+    if (!clip || !audio) return;
+    if (const AudioManager* sounds = AudioManager::instance()) audio->SetSpatialBlend(sounds->spatialBlend);
+    audio->PlayOneShot(clip, volume);
+}
+
+float MonsterController::VisionRange() const {
+    switch (type) {
+    case Type::Baby: return 25.0f;
+    case Type::Elite: return 40.0f;
+    case Type::Boss: return 50.0f;
+    default: return 30.0f;
+    }
+}
+
+void MonsterController::OnInteract(bool interact) {
+    if (!interact) return;
+    if (!Defensing() && !doingShot) {
+        GameManager* run = GameManager::instance();
+        const MonsterController* player = run ? run->player.get() : nullptr;
+        if (player) {
+            engine::Vector3 toward = player->transform()->position() - transform()->position();
+            toward.z = 0.0f;
+            faceDir = toward;
+        }
+    }
+    Move(engine::Vector3::zero);
+}
 
 void MonsterController::ShowIconTrigger(const std::shared_ptr<engine::Sprite>& sprite) {
     const game::Monster* m = monster.get();
@@ -164,6 +197,7 @@ void MonsterController::Monster(game::Monster* value) {
         body->SetInterpolation(engine::RigidbodyInterpolation::Interpolate);
         body->SetCollisionDetectionMode(engine::CollisionDetectionMode::ContinuousDynamic);
     }
+    defendType(DefendType());
 }
 
 void MonsterController::Summoner(MonsterController* value) {
@@ -198,6 +232,18 @@ int32_t MonsterController::GetAbilityTagSum(const std::string& tag, bool) {
     for (Ability* ability : gameObject()->GetComponents<Ability>())
         if (ability->isenabled) sum += ability->GetTag(tag);
     return sum;
+}
+
+bool MonsterController::HasAbilityTag(const std::string& tag, bool) {
+    for (Ability* ability : gameObject()->GetComponents<Ability>())
+        if (ability->isenabled && ability->ContainsTag(tag)) return true;
+    return false;
+}
+
+int32_t MonsterController::GetAbilityTag(const std::string& tag, bool) {
+    for (Ability* ability : gameObject()->GetComponents<Ability>())
+        if (ability->isenabled && ability->ContainsTag(tag)) return ability->GetTag(tag);
+    return 0;
 }
 
 // --- rank and health ---
@@ -282,6 +328,7 @@ void MonsterController::OnHealthChanges(int32_t to, int32_t from) {
 
 void MonsterController::OnShieldChanges(int32_t to, int32_t from) {
     SD = Rescale(SD, to, from);
+    TryDoShield(false);
 }
 
 void MonsterController::OnBulletChanges(int32_t, int32_t) {}
@@ -296,7 +343,13 @@ void MonsterController::OnInvisibleChanges(bool to, bool) {
         m->Show();
 }
 
-void MonsterController::OnShieldAutoRecoverChanges(bool, bool) {}
+void MonsterController::OnShieldAutoRecoverChanges(bool to, bool) {
+    if (to) {
+        TryDoShield(false);
+    } else {
+        StopShieldRecovery();
+    }
+}
 
 // --- side and targets ---
 
@@ -336,7 +389,9 @@ bool MonsterController::IsValidTarget(MonsterController* target, bool opposite, 
 bool MonsterController::Challenge() {
     if (stand != Stand::Neutral) return false;
     SetStand(Stand::Harm, false);
+    Move(engine::Vector3::zero);
     ClearForce();
+    Auto();
     if (game::Monster* m = monster.get()) {
         if (m->HeadBarShouldShow()) m->CreateHeadBar(false);
         m->UpdateHeadBar(false);
@@ -351,7 +406,9 @@ bool MonsterController::Surrend() {
     SetHP(1);
     SetStand(Stand::Neutral, false);
     SetType(type, true);
+    Move(engine::Vector3::zero);
     ClearForce();
+    Wait();
     if (m) {
         if (m->HeadBarShouldShow()) m->CreateHeadBar(false);
         m->ShowHeadBar();
@@ -438,11 +495,6 @@ float MonsterController::BodySizeScale() {
     return rank * bodySize.Attribute();
 }
 
-void MonsterController::ClearForce() {
-    pendingForce = engine::Vector3();
-    pendingImpulse = engine::Vector3();
-}
-
 void MonsterController::SetFixed(bool flag) {
     engine::Rigidbody* body = rigidBody.get();
     if (!body || body->isKinematic() == flag) return;
@@ -501,6 +553,10 @@ void MonsterController::SendEventToBehavior(const std::string& name) {
 }
 
 void MonsterController::SendEventToBehavior(const std::string& name, const engine::Vector3& arg) {
+    if (engine::bt::BehaviorTree* tree = behavior.get()) tree->SendEvent(name, arg);
+}
+
+void MonsterController::SendEventToBehavior(const std::string& name, engine::Object* arg) {
     if (engine::bt::BehaviorTree* tree = behavior.get()) tree->SendEvent(name, arg);
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/bt/BoxedValue.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/actors/Buff.h"
@@ -17,15 +20,22 @@
 #include "game/actors/Monster.h"
 #include "game/actors/MonsterControllerTypes.h"
 #include "game/actors/Provider.h"
+#include "game/actors/defend/IDefend.h"
 #include "game/projectiles/MainBulletTypes.h"
+#include "game/settings/LotterySetting.h"
+#include "game/ui/hud/HeadBarTypes.h"
+#include "game/abilities/Ability.h"
+#include "game/settings/SkillInfo.h"
 
 namespace engine {
+class AudioClip;
 class AudioSource;
 class Sprite;
 class CapsuleCollider;
 class Rigidbody;
 namespace bt {
 class BehaviorTree;
+class BehaviorTreeAsset;
 } // namespace bt
 } // namespace engine
 
@@ -135,6 +145,7 @@ public:
     engine::Ref<engine::AudioSource> audio;
     engine::Ref<engine::Rigidbody> rigidBody;
     engine::Ref<engine::CapsuleCollider> colliderBody;
+    std::unique_ptr<IDefend> defend;
     DefendKind _defendType = DefendKind::None;
     engine::Ref<engine::GameObject> appearWarnning;
     engine::Ref<MainBullet> chargingBullet;
@@ -254,12 +265,16 @@ public:
     engine::Vector3 pendingForce;
     engine::Vector3 pendingImpulse;
     float waitForGo = -1.0f;  // a pending teleport's wait; negative is none
+    // Runs when the attack animation started with it reaches its shot; no
+    // steering while set.
+    std::function<void()> onAttack;
 
     // --- events ---
     ImmueBuffEvent onImmueBuff;
     Event onDead;
     Event onSurrend;
     Event didDead;
+    Event onDefendFailed;
 
     // --- engine callbacks ---
     void Awake() override;
@@ -270,6 +285,18 @@ public:
     // --- display: to the model's head bar once it is shown ---
     virtual void ShowIconTrigger(const std::shared_ptr<engine::Sprite>& sprite);
     virtual void ShowTextTrigger(const std::string& text);
+
+    // Sound effect number idx of the audio manager on the actor's own source.
+    void PlayEffect(int32_t idx, float volume);
+    // The clip once on the actor's own source, placed as the audio manager says.
+    void PlayAudio(const std::shared_ptr<engine::AudioClip>& clip, float volume);
+    // How far the actor sees, by rank.
+    float VisionRange() const;
+    bool Alive() const { return HP > 0; }
+    // The shot pools the actor's models share; none: each model keeps its own.
+    virtual game::Monster::BulletPool* MirrorBullets() { return nullptr; }
+    // The player starts (true) or stops interacting with the actor.
+    void OnInteract(bool interact);
 
     // --- identity ---
     virtual bool IsPlayer() const { return false; }
@@ -326,6 +353,9 @@ public:
     virtual const game::Monster::Start* GetConfig() const;
     virtual void OnDestroyVoxel(Voxel* voxel);
     virtual int32_t GetAbilityTagSum(const std::string& tag, bool includeHidden);
+    // Whether an enabled ability carries the tag; the first carrier's value.
+    bool HasAbilityTag(const std::string& tag, bool includeHidden = false);
+    int32_t GetAbilityTag(const std::string& tag, bool includeHidden = false);
     void ChangeRandomMonster();
     void UnTransform() {}
 
@@ -336,6 +366,8 @@ public:
     void Summoner(MonsterController* value);
     bool IsSummon() const { return static_cast<bool>(summoner); }
     DefendKind defendType() const { return _defendType; }
+    // A new kind disposes the old action and creates its own.
+    void defendType(DefendKind value);
     ModifierPtr NewModifier();
 
     // --- side and targets ---
@@ -349,6 +381,147 @@ public:
     // Nothing without a behaviour tree.
     void SendEventToBehavior(const std::string& name);
     void SendEventToBehavior(const std::string& name, const engine::Vector3& arg);
+    void SendEventToBehavior(const std::string& name, engine::Object* arg);
+
+    // --- shield points and their recovery (MonsterControllerShield.cpp) ---
+    bool UseShield() const { return useShield; }
+    bool DoingShield() const { return doingShield; }
+    bool FullShield();
+    // Turns the shield on; `recover` fills it at once.
+    void Shield(bool recover);
+    void Unshield();
+    // Starts the recovery after its delay; `force` restarts a running one.
+    void TryDoShield(bool force);
+    // Starts the recovery without the delay.
+    void TryDoShieldImmediately();
+    // The points gained; `effected` plays the recovery effect.
+    int32_t IncShield(int32_t value, bool effected);
+    // The factor of both recovery waits: larger recovers more slowly.
+    virtual float ShieldRecoverSpeed() { return shieldRecover.Attribute(); }
+
+    // --- movement and facing (MonsterControllerMovement.cpp) ---
+    // The physics step: teleport, pushes, steering, facing.
+    void FixedUpdate() override;
+    float GetMoveSpeed();
+    float AttackMoveSpeed();
+    virtual void ApplyMove();
+    // Turns the model's facing toward faceDir by the fraction t.
+    virtual void ApplyFace(float t);
+    void Face(const engine::Vector2& direction, bool force, bool instant);
+    bool FaceNearestTarget(bool reverse);
+    engine::Vector3 GetMoveDir() const { return moveDir; }
+    engine::Vector3 GetFaceDir() const { return faceDir; }
+    // Collected and handed to the body at the next physics step; false when
+    // refused (defending, shooting or ignoring pushes, unless forced).
+    bool ApplyForce(const engine::Vector3& value, bool force, bool interrupt, bool impulse);
+    void SetVelocity(const engine::Vector2& velocity);
+    // A place in the current room, at the next physics step or, with wait
+    // above 0, as a teleport that shows a warning at the destination first.
+    bool Goto(const engine::Vector3& position, bool force, bool battleOnly, float wait);
+    // Completes an arriving teleport, or with interrupt any pending one.
+    void CancelGoto(bool interrupt);
+    // A waiting teleport arrives at the next physics step.
+    bool ConfirmGoto();
+
+    // --- defend (MonsterControllerDefend.cpp) ---
+    virtual DefendKind DefendType() { return DefendKind::Dodge; }
+    // Presses and releases the action; false (and onDefendFailed) when it
+    // could not start.
+    virtual bool Defend(const engine::Vector2& direction, float distance, float speed);
+    virtual bool CanDefend(int32_t cost);
+    virtual bool Defensing();
+    virtual bool Defended(bool force, bool sucess);
+    float GetDefendDuration(float speed);
+    float GetDefendDistance(float distance);
+    int32_t GetDefendConsume();
+    float GetDefendInputInterval();
+
+    // --- fight life cycle and behaviour (MonsterControllerFight.cpp) ---
+    // The room drives these: entering, the fight's start, pause and clear,
+    // leaving. Each runs at most once per change of `battle`.
+    virtual void OnActive();
+    virtual void OnAppear();
+    virtual void OnStartFight();
+    virtual void OnPauseFight();
+    virtual void OnClearFight();
+    virtual void OnFinishFight();
+    virtual void OnDisactive();
+    bool InBattle() const { return battle; }
+    // The runner, created on demand with the actor's tree.
+    engine::bt::BehaviorTree* Behavior(const std::shared_ptr<const engine::bt::BehaviorTreeAsset>& tree = nullptr);
+    // `select` hands the recipe's behaviour timings to the tree.
+    engine::bt::BehaviorTree* SetBehavior(const std::shared_ptr<const engine::bt::BehaviorTreeAsset>& tree,
+                                          const MonsterLotterySetting::Select* select = nullptr);
+    void InitBehavior(const std::shared_ptr<const engine::bt::BehaviorTreeAsset>& tree,
+                      const MonsterLotterySetting::Select* select);
+    // Written only when the tree declares the variable and it is bound.
+    void SetVariableToBehavior(const std::string& name, const engine::bt::BoxedValue& value);
+    // Bubbles on the model's head bar; nothing while it has none.
+    virtual void ShowEmoBubble(int32_t id, float duration, bool focus, HeadBarTypes::HideCallback onHide);
+    virtual void ShowBubble(HeadBarTypes::Bubble bubble);
+    virtual void ShowSkillBubble(float duration, bool force);
+    virtual void ShowTalkBubble(const std::string& text, float duration, bool reset);
+    // Kills the actor after delay seconds, credited to source.
+    engine::Routine DelayKill(float delay, MonsterController* source);
+    // Acting starts: the tree runs.
+    void Auto();
+    // Acting stops: the tree pauses and the actor stands.
+    void Wait();
+    // The move direction; false when unchanged.
+    virtual bool Move(const engine::Vector3& direction);
+
+    // --- built from a recipe: talk, trade, carried skill, abilities, ammunition ---
+    // Talk (MonsterControllerTalk.cpp). `talking` runs from 0 to the line
+    // count ("." is the last prompt) and one past it once the talk is done.
+    std::string openTalk;  // said once when the actor starts acting
+    std::string closeTalk;
+    std::vector<std::string> talks;
+    int32_t talking = 0;
+    AssetRef<Settings::SkillSetting> talkSkill;  // applied after the last line
+    // False for no lines: the old talk stays.
+    bool SetTalk(const std::vector<std::string>& lines, const AssetRef<Settings::SkillSetting>& skill);
+    std::string GetTalk() const;
+    bool HasOpenTalk() const { return !openTalk.empty(); }
+
+    // Carried skill and trade (MonsterControllerSkill.cpp).
+    SkillTypes::Info skill;
+    bool IsTrader() const { return skill.trade > 0; }
+    void SetTrade(int32_t trade);
+    // A skill, or a lottery to draw it from when first needed; false for neither.
+    virtual bool LearnSkill(const AssetRef<Settings::SkillSetting>& setting,
+                            const AssetRef<SkillLotterySetting>& lottery, int32_t rooms, bool audio,
+                            bool cooldown, bool disappear);
+
+    // Ability slots (MonsterControllerAbilities.cpp).
+    struct AbilitySlot {
+        bool init = false;  // of the actor's initial set
+        engine::Ref<Ability> ability;
+    };
+    using AbilitySlotPtr = std::shared_ptr<AbilitySlot>;
+    // The argument of the message "OnLearnAbility".
+    struct OnLearnAbilityArgs {
+        engine::Ref<Ability> ability;
+    };
+    std::vector<AbilitySlotPtr> abilities;  // the visible ones, in display order
+    // pos at or past the end appends (the largest int is the usual append).
+    virtual bool LearnCertainAbility(const std::shared_ptr<Settings::AbilitySetting>& setting, bool init,
+                                     int32_t pos, bool notify, LearnTrigger trigger);
+    // Some slot holds a live ability of that setting, enabled or not.
+    bool HasAbility(const Settings::AbilitySetting* setting) const;
+
+    // Ammunition (MonsterControllerShooting.cpp).
+    // A new bullet carrying the effects the enabled abilities compose into it.
+    BulletEffects BuildBullet(int32_t bonus);
+    // Each configured effect joins the bullet at most once per id, by its
+    // per-mille chance scaled by (1000 + "ComposeBulletBonus" + bonus) / 1000.
+    void ComposeBullet(BulletEffects& bullet,
+                       const std::vector<std::shared_ptr<Settings::AbilitySetting::Effect::Bullet>>& effects,
+                       int32_t bonus);
+    // count > 0: all or none; count <= 0: one at a time while room remains.
+    bool LoadBullet(int32_t count);
+    // How many were loaded.
+    int32_t LoadAllBullet();
+    // --- end of recipe members ---
 
     // --- buffs (MonsterControllerBuffs.cpp) ---
     static BuffType ParseBuffIntoSingle(BuffType mask);  // (HC needs this)
@@ -390,6 +563,10 @@ private:
     void OnCtAtkChanges(bool to, bool from);
     void FirePassive(int32_t when);
     void StepStealth(float dt);
+    engine::Routine DoShield(bool immediate);
+    void StopShieldRecovery();
+
+    engine::RoutineHandle shieldRoutine_;
 };
 
 } // namespace game

@@ -16,28 +16,85 @@ bool Room::HasMonster(const Monster* mon) const {
                               [mon](const engine::Ref<Monster>& m) { return m.get() == mon; });
 }
 
+void Room::Update() {
+    if (inActive) {
+        const bool open = RoomShouldOpen();
+        // Doors follow the lock state; the door components join with the terrain.
+        if (open && inLocked) {
+            inLocked = false;
+        } else if (!open && !inLocked) {
+            inLocked = true;
+        }
+        if (!active) {
+            OnExit();
+            inActive = false;
+            inLocked = false;
+        }
+        return;
+    }
+    if (active) {
+        inActive = true;
+        OnEnter();
+    }
+}
+
+bool Room::RoomShouldOpen() { return true; }
+
+bool Room::RoomIsDone() { return true; }
+
+void Room::OnEnter() {
+    GameManager* run = GameManager::instance();
+    if (!run || !run->debug.discover) gameObject()->SetActive(true);
+    for (const engine::Ref<Monster>& mon : std::vector<engine::Ref<Monster>>(mons))
+        if (MonsterController* actor = mon ? mon->Controller() : nullptr) actor->OnActive();
+}
+
+void Room::OnExit() {
+    for (const engine::Ref<Monster>& mon : std::vector<engine::Ref<Monster>>(mons))
+        if (MonsterController* actor = mon ? mon->Controller() : nullptr) actor->OnDisactive();
+    GameManager* run = GameManager::instance();
+    if (!run || !run->debug.discover) gameObject()->SetActive(false);
+}
+
 bool Room::AddMonster(Monster* mon) {
     if (!mon || HasMonster(mon)) return false;
     mon->transform()->SetParent(transform(), true);
-    if (MonsterController* actor = mon->Controller()) {
+    MonsterController* actor = mon->Controller();
+    if (actor) {
         actor->room = this;
         engine::Ref<Room> self(this);
         actor->didDead.Add([self](Monster* dead) {
             if (Room* room = self.get()) room->OnMonsterDead(dead);
         });
+        if (ready && inActive) {
+            actor->OnActive();
+            actor->OnAppear();
+        }
     }
     mons.emplace_back(mon);
     return true;
 }
 
-void Room::OnMonsterDead(Monster* mon) {
-    if (!HasMonster(mon)) return;
-    std::erase_if(mons, [mon](const engine::Ref<Monster>& m) { return !m || m.get() == mon; });
-    MonsterController* dead = mon->Controller();
-    for (const engine::Ref<Monster>& other : mons) {
-        MonsterController* actor = other ? other->Controller() : nullptr;
-        if (actor && dead && !actor->IsOpposite(dead)) actor->SendEventToBehavior("OnOtherDead");
+void Room::SendEventToBehavior(const std::string& name, MonsterController* sender, bool opposite) {
+    for (size_t i = 0; i < mons.size(); ++i) {
+        MonsterController* actor = mons[i] ? mons[i]->Controller() : nullptr;
+        if (!actor || !sender || sender->IsOpposite(actor) != opposite) continue;
+        actor->SendEventToBehavior(name, static_cast<engine::Object*>(sender));
     }
+}
+
+void Room::SendEventToBehavior(const std::string& name) {
+    for (size_t i = 0; i < mons.size(); ++i)
+        if (MonsterController* actor = mons[i] ? mons[i]->Controller() : nullptr) actor->SendEventToBehavior(name);
+}
+
+void Room::ClearRoom() {
+    if (GameManager* run = GameManager::instance()) run->RoomDidClear(this);
+}
+
+void Room::OnMonsterDead(Monster* mon) {
+    if (!RemoveMonster(mon)) return;
+    SendEventToBehavior("OnOtherDead", mon->Controller(), false);
 }
 
 void Room::ParentUnderRun(Monster* mon) {
@@ -51,7 +108,8 @@ bool Room::RemoveMonster(Monster* mon) {
     ParentUnderRun(mon);
     if (MonsterController* actor = mon->Controller())
         if (actor->room.get() == this) actor->room = nullptr;
-    if (gameObject()->activeInHierarchy()) mon->gameObject()->SetActive(false);
+    if (inActive)
+        if (MonsterController* actor = mon->Controller()) actor->OnDisactive();
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/io/Instantiate.h"
 #include "engine/io/Template.h"
 #include "engine/physics/Physics.h"
+#include "game/data/DataManager.h"
 #include "game/dungeon/Room.h"
 #include "game/run/CameraController.h"
 
@@ -87,6 +88,37 @@ engine::GameObject* GameManager::PlayEffect(const engine::Template& effectTempla
     return made;
 }
 
+engine::GameObject* GameManager::PlayEffect(engine::GameObject* original, const engine::Vector3& offset, float, bool,
+                                            float) {
+    if (!original) return nullptr;
+    engine::Transform* from = original->transform();
+    engine::GameObject* made = engine::Instantiate(original, effect.get(), false);
+    if (!made) return nullptr;
+    engine::Transform* t = made->transform();
+    t->SetLocalPosition(offset + from->localPosition());
+    t->SetLocalRotation(from->localRotation());
+    t->SetLocalScale(from->localScale());
+    return made;
+}
+
+engine::GameObject* GameManager::PlayEffectInRoom(const std::string& name, const engine::Vector3& position,
+                                                  float randomOffset, bool randomRotation, float randomScale) {
+    Room* current = CurrentRoom();
+    engine::Transform* node = current ? current->effect.get() : nullptr;
+    if (!node) return nullptr;
+    // The named form takes a world position.
+    return PlayEffect(name, node, position - node->position(), randomOffset, randomRotation, randomScale);
+}
+
+engine::GameObject* GameManager::PlayEffectInRoom(const engine::Template& effectTemplate,
+                                                  const engine::Vector3& position, float randomOffset,
+                                                  bool randomRotation, float randomScale) {
+    Room* current = CurrentRoom();
+    engine::Transform* node = current ? current->effect.get() : nullptr;
+    if (!node) return nullptr;
+    return PlayEffect(effectTemplate, node, position, randomOffset, randomRotation, randomScale);
+}
+
 void GameManager::SlowDown(float speed) {
     if (!camera || !camera->animator) return;
     camera->animator->SetFloat("slowdownspeed", std::clamp(speed, 0.1f, 5.0f));
@@ -125,6 +157,19 @@ void GameManager::QueryCircle(float x, float y, float radius, const QueryHandler
     if (!handler) return;
     for (engine::Collider* collider : engine::Physics::OverlapSphere(engine::Vector3(x, y, 0.0f), radius))
         if (handler(collider)) return;
+}
+
+void GameManager::RoomDidClear(Room* room) {
+    if (!room || current.x < 0 || current.y < 0) return;
+    const auto x = static_cast<size_t>(current.x);
+    const auto y = static_cast<size_t>(current.y);
+    if (x >= map.size() || y >= map[x].size()) return;
+    RoomCell& cell = map[x][y];
+    if (cell.room.get() == room) cell.cleared = true;
+}
+
+void GameManager::SendTEvent(const std::string& name, const std::map<std::string, std::string>& data) {
+    if (DataManager* manager = DataManager::instance()) manager->SendTEventLater(name, data);
 }
 
 ENGINE_REGISTER_COMPONENT(GameManager)

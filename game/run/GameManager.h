@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,26 @@ public:
         TemplateRef effect;
     };
 
+    // The run's developer configuration, authored on the run controller.
+    struct DebugConfig {
+        bool enable = false;
+        int32_t mode = 1;
+        bool fight = true;      // fight rooms start their fight on entry
+        bool discover = false;  // every room shown and discovered
+        bool kill = false;      // hostile actors die one second into their fight
+        bool numerical = false;
+
+        template <class V>
+        void Fields(V& v) {
+            v("enable", enable);
+            v("mode", mode);
+            v("fight", fight);
+            v("discover", discover);
+            v("kill", kill);
+            v("numerical", numerical);
+        }
+    };
+
     // (collider) -> true stops the query.
     using QueryHandler = std::function<bool(engine::Collider*)>;
 
@@ -48,6 +69,7 @@ public:
     engine::Ref<engine::Transform> effect;
     engine::Ref<CameraController> camera;
     std::vector<NamedEffect> effects;
+    DebugConfig debug;
     // While on, no actor but the player's moves.
     bool noMove = false;
     // While on, only the player's actor (or a forced shot) attacks.
@@ -70,6 +92,8 @@ public:
     const GameSetting::LevelSetting& GetLevelSetting() const;
     // None while the current cell is off the grid.
     Room* CurrentRoom() const;
+    // Marks the current cell cleared when `room` is its room.
+    void RoomDidClear(Room* room);
 
     engine::GameObject* PlayEffect(const std::string& name, const engine::Vector3& position,
                                    float randomOffset = 0.0f, bool randomRotation = false,
@@ -84,11 +108,26 @@ public:
                                    const engine::Vector3& offset, float randomOffset = 0.0f,
                                    bool randomRotation = false, float randomScale = 0.0f);
 
+    // A live object used as the template (a shot kept in a model), under the
+    // effect root at offset plus its own local placement.
+    engine::GameObject* PlayEffect(engine::GameObject* original, const engine::Vector3& offset,
+                                   float randomOffset = 0.0f, bool randomRotation = false, float randomScale = 0.0f);
+    // Under the current room's effect node; none without one.
+    engine::GameObject* PlayEffectInRoom(const std::string& name, const engine::Vector3& position,
+                                         float randomOffset = 0.0f, bool randomRotation = false,
+                                         float randomScale = 0.0f);
+    engine::GameObject* PlayEffectInRoom(const engine::Template& effectTemplate, const engine::Vector3& position,
+                                         float randomOffset = 0.0f, bool randomRotation = false,
+                                         float randomScale = 0.0f);
+
     void SlowDown(float speed);
     void LongTimeSlowDown() { SlowDown(0.5f); }
     // Global hit-stop for GameSetting.globalHardStandStillFactor x strength seconds.
     void StandStill(float strength);
     void QueryCircle(float x, float y, float radius, const QueryHandler& handler) const;
+    // Hands an analytics event to the data manager, which sends it later;
+    // nothing while the run has no data manager.
+    void SendTEvent(const std::string& name, const std::map<std::string, std::string>& data);
 
 private:
     const engine::Template* FindEffect(const std::string& name) const;

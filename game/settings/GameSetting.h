@@ -57,7 +57,7 @@ public:
     int32_t designHeight = 0;
     int32_t floorWidth = 0;  // floor grid in cells
     int32_t floorHeight = 0;
-    int32_t roomWidth = 0;  // one room in world units
+    int32_t roomWidth = 0;  // one room in cells of 10 world units
     int32_t roomHeight = 0;
     int32_t learnAbilityCoin = 0;
     int32_t learnSkillCoin = 0;

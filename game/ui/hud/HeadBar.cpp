@@ -1,26 +1,333 @@
 #include "game/ui/hud/HeadBar.h"
 
+#include <algorithm>
+
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/io/Instantiate.h"
 #include "engine/io/Template.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LocalizedText.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/actors/MonsterController.h"
+#include "game/run/GameManager.h"
+#include "game/run/ShakeableTransform.h"
+#include "game/settings/GameSetting.h"
 
 namespace game {
 
-void HeadBar::Controller(MonsterController* value) {
-    if (value == controller_.get()) return;
-    controller_ = value;
-    gameObject()->SetActive(value != nullptr);
+namespace {
+
+void SetShown(engine::Component* part, bool shown) {
+    if (part) part->gameObject()->SetActive(shown);
 }
 
-void HeadBar::ShowIconTrigger(const std::shared_ptr<engine::Sprite>& icon) {
+bool IsRunPlayer(const MonsterController* actor) {
+    const GameManager* run = GameManager::instance();
+    return actor && run && run->player.get() == actor;
+}
+
+// An ally the player summoned: it stands with the player and shows its offer.
+bool IsPlayersAlly(const MonsterController* actor) {
+    return actor->stand == MonsterController::Stand::Help && IsRunPlayer(actor->Summoner());
+}
+
+} // namespace
+
+// --- binding ---
+
+void HeadBar::Controller(MonsterController* value) {
+    if (value != controller_.get()) {
+        Unlisten(controller_.get());
+        controller_ = value;
+        if (value) {
+            // The ammunition row (onShotBullet, onDropBullet, onLoadBullet,
+            // onUpdateBullet, bulletNumber) binds here once the actor's
+            // ammunition events exist.
+            Listen(value);
+            ShowHealthBar();
+            UpdatePrice();
+        }
+    }
+    gameObject()->SetActive(controller_.get() != nullptr);
+}
+
+// Only the player's bar lays out health against shield; other bars show the
+// ratio of health alone.
+void HeadBar::Listen(MonsterController* actor) {
+    if (!actor->IsPlayer()) return;
+    UpdateHPAndSDSize();
+    actor->health.onAttributeChanges.AddOnce(this, &HeadBar::OnHealthChanges);
+    actor->shield.onAttributeChanges.AddOnce(this, &HeadBar::OnShieldChanges);
+    // onSkillUsed, onPriceChanges, the player's shopDiscount and the run's
+    // ciphertext event join here with the carried skill and the shop.
+}
+
+void HeadBar::Unlisten(MonsterController* actor) {
+    if (!actor) return;
+    actor->health.onAttributeChanges.Remove(this, &HeadBar::OnHealthChanges);
+    actor->shield.onAttributeChanges.Remove(this, &HeadBar::OnShieldChanges);
+}
+
+void HeadBar::OnHealthChanges(int32_t, int32_t) { UpdateHPAndSDSize(); }
+void HeadBar::OnShieldChanges(int32_t, int32_t) { UpdateHPAndSDSize(); }
+
+// Health and shield share the frame by their maximums; the separators mark
+// blocks of 50 points while there are enough of them for the total.
+void HeadBar::UpdateHPAndSDSize() {
+    MonsterController* const actor = controller_.get();
+    engine::RectTransform* const frame = bar.get();
+    if (!actor || !frame) return;
+    const engine::Rect r = frame->rect();
+    const float w = r.width;
+    const float h = r.height;
+    const int32_t a = actor->health.Attribute();
+    const int32_t b = actor->shield.Attribute();
+    const int32_t total = a + b;
+    if (total <= 0) return;
+    const float healthWidth = w * static_cast<float>(a) / static_cast<float>(total);
+    if (engine::RectTransform* hp = HP.rect.get()) {
+        hp->SetAnchoredPosition(engine::Vector2(0.0f, 0.0f));
+        hp->SetSizeDelta(engine::Vector2(healthWidth, h));
+    }
+    if (engine::RectTransform* sd = SD.rect.get()) {
+        sd->SetAnchoredPosition(engine::Vector2(healthWidth, 0.0f));
+        sd->SetSizeDelta(engine::Vector2(w * static_cast<float>(b) / static_cast<float>(total), h));
+    }
+    const int32_t count = static_cast<int32_t>(seps.size());
+    const float block = w * static_cast<float>(sepPoints) / static_cast<float>(total);
+    for (int32_t i = 0; i < count; ++i) {
+        engine::RectTransform* const sep = seps[static_cast<size_t>(i)].get();
+        if (!sep) continue;
+        const bool shown = total < sepPoints * count && sepPoints * (i + 1) < total;
+        sep->gameObject()->SetActive(shown);
+        if (!shown) continue;
+        sep->SetAnchoredPosition(engine::Vector2(block * static_cast<float>(i), 0.0f));
+        sep->SetSizeDelta(engine::Vector2(block, h));
+    }
+}
+
+// The player, a hostile elite, or a summon whose recipe asks for it. (The
+// summon recipe's displayHealthBar joins with the summons.)
+bool HeadBar::HealthBarDue() const {
+    const MonsterController* const actor = controller_.get();
+    if (!actor) return false;
+    return actor->IsPlayer() ||
+           (actor->stand == MonsterController::Stand::Harm && actor->type == MonsterController::Type::Elite);
+}
+
+void HeadBar::ShowHealthBar() {
+    if (engine::RectTransform* frame = bar.get()) frame->gameObject()->SetActive(HealthBarDue());
+}
+
+// A trader's price tag comes with the carried skill and the shop; until then
+// no actor has a price to show.
+void HeadBar::UpdatePrice() {}
+
+bool HeadBar::ActorInvisible() const {
+    MonsterController* const actor = controller_.get();
+    return actor && actor->invisible.Attribute();
+}
+
+// --- refresh and bubbles ---
+
+void HeadBar::UpdateHeadBar(bool reset) {
+    if (hideCor_.Running()) return;
+    if (reset) ResetBubble(false);
+    MonsterController* const actor = controller_.get();
+    if (!actor || !actor->gameObject()->activeInHierarchy()) return;
+    UpdatePrice();
+    // The actor's rarity base (UpdateMonBase) refreshes here once the model shows it.
+    ShowHealthBar();
+    engine::Animator* const anim = animator.get();
+    if (!anim) return;
+    if (actor->stand == MonsterController::Stand::Neutral || IsPlayersAlly(actor)) {
+        // A neutral actor or an ally of the player stands with its talk or
+        // its offer; with neither line nor skill (GetTalk, HasSkill come with
+        // talk and the carried skill) it shows nothing.
+        anim->SetBool(CautionHash, false);
+        anim->SetBool(VisibleHash, false);
+        return;
+    }
+    anim->SetBool(VisibleHash, false);
+}
+
+void HeadBar::ResetBubble(bool toTop) {
+    if (engine::Animator* anim = animator.get()) anim->SetTrigger(ResetHash);
+    if (!toTop) return;
+    engine::Transform* const parent = transform()->parent();
+    if (parent) transform()->SetSiblingIndex(std::max(parent->childCount() - 2, 0));
+}
+
+// The offered skill (ProvideSkill) comes with the carried skill: until then
+// no actor offers one and the bubble is never wanted.
+void HeadBar::ShowSkillBubble(float duration, bool /*force*/, bool noUpdate) {
+    MonsterController* const actor = controller_.get();
+    engine::Animator* const anim = animator.get();
+    if (!anim || !actor || actor->IsPlayer() || !gameObject()->activeSelf()) return;
+    const bool wanted = false;
+    anim->SetBool(VisibleHash, wanted);
+    if (duration > 0.0f) hideCor_ = StartCoroutine(HideBubble(duration, false, noUpdate, nullptr));
+}
+
+void HeadBar::HideSkillBubble() {
+    if (engine::Animator* anim = animator.get()) anim->SetBool(VisibleHash, false);
+}
+
+void HeadBar::StopHide() {
+    if (!hideCor_.Running()) return;
+    StopCoroutine(hideCor_);
+    // Forgotten too, so that the bar refreshes again once the new bubble is up.
+    hideCor_.Reset();
+    if (engine::Animator* anim = animator.get()) anim->SetBool(VisibleHash, false);
+}
+
+// The bubble's frame as a status bubble or an emotion: a square of one icon.
+void HeadBar::PrepareStatusBubble() {
+    if (engine::RectTransform* frame = bubble.get())
+        frame->SetSizeDelta(engine::Vector2(bubbleWidth, bubbleWidth));
+}
+
+void HeadBar::ShowBubble(Bubble kind) {
+    engine::Animator* const anim = animator.get();
+    if (!anim || !gameObject()->activeSelf() || ActorInvisible() || !icon) return;
+    SetShown(icon.get(), true);
+    SetShown(type.get(), false);
+    if (engine::GameObject* holder = emotion.get()) holder->SetActive(false);
+    SetShown(talk.get(), false);
+    PrepareStatusBubble();
+    StopHide();
+    const auto setting = GameSetting::instance();
+    const GameSetting::SpecialIcons* const icons = setting ? &setting->specialIcons : nullptr;
+    auto subAtt = [icons](size_t i) {
+        return icons && i < icons->subAttIcons.size() ? icons->subAttIcons[i] : SpriteRef();
+    };
+    switch (kind) {
+        case Bubble::WantCoin:
+            anim->SetTrigger(CoinHash);
+            icon->SetSprite(icons ? icons->coin : SpriteRef());
+            break;
+        case Bubble::AttackSoon:
+            anim->SetTrigger(AttackHash);
+            icon->SetSprite(icons ? icons->attack : SpriteRef());
+            break;
+        case Bubble::OutOfMaxHealth:
+            anim->SetTrigger(OutOfHealthHash);
+            icon->SetSprite(subAtt(0));
+            break;
+        case Bubble::OutOfMaxShield:
+            anim->SetTrigger(OutOfShieldHash);
+            icon->SetSprite(subAtt(2));
+            break;
+        case Bubble::None:
+        case Bubble::Emotion:
+            break;
+    }
+}
+
+void HeadBar::ShowEmoBubble(int32_t key, float duration, bool focus, HideCallback onHide) {
+    engine::Animator* const anim = animator.get();
+    engine::GameObject* const holder = emotion.get();
+    if (!anim || !gameObject()->activeSelf() || ActorInvisible() || !holder) return;
+    if (key < 0) {
+        ShowBubble(static_cast<Bubble>(-key));
+        return;
+    }
+    engine::GameObject* picture = nullptr;
+    if (const auto it = emotionCache_.find(key); it != emotionCache_.end()) picture = it->second.get();
+    std::shared_ptr<engine::Template> made;
+    if (!picture) {
+        const auto setting = GameSetting::instance();
+        if (setting && static_cast<size_t>(key) < setting->emotions.size())
+            made = setting->emotions[static_cast<size_t>(key)].shared();
+        if (!made) {
+            // An unknown emotion leaves the bubble on show as it was.
+            engine::Log::Error(engine::Format("head bar: no emotion {0} in the settings' emotion list", key));
+            return;
+        }
+    }
+    StopHide();
+    anim->SetBool(VisibleHash, true);
+    SetShown(icon.get(), false);
+    SetShown(type.get(), false);
+    SetShown(talk.get(), false);
+    holder->SetActive(true);
+    PrepareStatusBubble();
+    for (auto& [id, cached] : emotionCache_)
+        if (engine::GameObject* shown = cached.get()) shown->SetActive(false);
+    if (!picture) {
+        picture = engine::Instantiate(*made, holder->transform(), false);
+        emotionCache_[key] = picture;
+    }
+    picture->SetActive(true);
+    if (duration > 0.0f && gameObject()->activeInHierarchy())
+        hideCor_ = StartCoroutine(HideBubble(duration, focus, false, std::move(onHide)));
+}
+
+void HeadBar::ShowTalkBubble(const std::string& text, float duration, bool reset) {
+    engine::Animator* const anim = animator.get();
+    engine::LocalizedText* const line = talk.get();
+    if (!anim || !gameObject()->activeSelf() || ActorInvisible() || !line) return;
+    if (reset) ResetBubble(false);
+    SetShown(icon.get(), false);
+    SetShown(type.get(), false);
+    if (engine::GameObject* holder = emotion.get()) holder->SetActive(false);
+    line->gameObject()->SetActive(true);
+    line->SetKey(text);
+    if (engine::RectTransform* frame = bubble.get()) {
+        const engine::Text* const label = line->GetComponent<engine::Text>();
+        const float needed = label ? label->preferredWidth() + talkBubbleSpace : 0.0f;
+        frame->SetSizeDelta(engine::Vector2(std::max(bubbleWidth, needed), bubbleWidth));
+    }
+    StopHide();
+    anim->SetBool(VisibleHash, true);
+    if (duration > 0.0f && gameObject()->activeInHierarchy())
+        hideCor_ = StartCoroutine(HideBubble(duration, false, false, nullptr));
+}
+
+bool HeadBar::BubbleShowing() const {
+    const engine::Animator* const anim = animator.get();
+    return anim && anim->GetBool(VisibleHash);
+}
+
+void HeadBar::InvokeHideCallback() {
+    if (!hideCallback_) return;
+    HideCallback callback = std::move(hideCallback_);
+    hideCallback_ = nullptr;
+    callback();
+}
+
+// A focused bubble holds the player's attention: the camera on the actor and
+// the player's input off until the bubble ends. Those camera and input hooks
+// join with the camera rig's follow target and the player's input; the bar
+// keeps the state they turn on.
+engine::Routine HeadBar::HideBubble(float time, bool focus, bool noUpdate, HideCallback onHide) {
+    if (focus) focusing_ = true;
+    hideCallback_ = std::move(onHide);
+    co_await engine::WaitForSeconds{time};
+    hideCor_.Reset();
+    if (noUpdate) {
+        HideSkillBubble();
+    } else {
+        UpdateHeadBar(false);
+    }
+    InvokeHideCallback();
+    if (focus) EndFocus();
+}
+
+void HeadBar::EndFocus() { focusing_ = false; }
+
+// --- floating icons and texts ---
+
+void HeadBar::ShowIconTrigger(const std::shared_ptr<engine::Sprite>& sprite) {
     if (!iconTrigger.get()) return;
     engine::GameObject* made = engine::Instantiate(*iconTrigger.get(), transform(), false);
-    if (auto* image = made->GetComponentInChildren<engine::Image>(true)) image->SetSprite(icon);
+    if (auto* image = made->GetComponentInChildren<engine::Image>(true)) image->SetSprite(sprite);
     made->transform()->SetLocalPosition(engine::Vector3(0.0f, 0.0f, 0.0f));
 }
 
@@ -29,6 +336,38 @@ void HeadBar::ShowTextTrigger(const std::string& text) {
     engine::GameObject* made = engine::Instantiate(*textTrigger.get(), transform(), false);
     if (auto* label = made->GetComponentInChildren<engine::Text>(true)) label->SetText(text);
     made->transform()->SetLocalPosition(engine::Vector3(0.0f, -50.0f, 0.0f));
+}
+
+// --- engine callbacks ---
+
+void HeadBar::Update() {
+    MonsterController* const actor = controller_.get();
+    if (!actor) return;
+    if (engine::Slider* hp = HP.slider.get(); hp && hp->gameObject()->activeInHierarchy()) {
+        const int32_t maximum = actor->health.Attribute();
+        hp->SetValue(maximum > 0 ? static_cast<float>(actor->HP) / static_cast<float>(maximum) : 0.0f);
+    }
+    if (engine::Slider* sd = SD.slider.get(); sd && sd->gameObject()->activeInHierarchy()) {
+        const int32_t maximum = actor->shield.Attribute();
+        const bool shows = actor->UseShield() && maximum > 0;
+        sd->SetValue(shows ? static_cast<float>(actor->SD) / static_cast<float>(maximum) : 0.0f);
+    }
+}
+
+// Routines stop with the bar; a focused bubble gives the player back its hold
+// and its callback runs, so nothing waits on a bubble that will never end.
+void HeadBar::OnDisable() {
+    hideCor_.Reset();
+    if (focusing_) {
+        InvokeHideCallback();
+        EndFocus();
+    }
+}
+
+// A bar destroyed while bound leaves no handler on its actor.
+void HeadBar::OnDestroy() {
+    Unlisten(controller_.get());
+    controller_ = nullptr;
 }
 
 ENGINE_REGISTER_COMPONENT(HeadBar)

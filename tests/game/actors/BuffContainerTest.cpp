@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/physics/Rigidbody.h"
+
 #include "engine/bt/BehaviorTree.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -51,12 +53,7 @@ std::vector<BuffType> KindsOf(const std::vector<BuffPtr>& buffs) {
     return kinds;
 }
 
-std::vector<BuffType> HeldKinds(const MonsterController& actor) {
-    std::vector<BuffType> kinds;
-    for (const BuffMap::Entry& e : BuffMap::Entries())
-        if (actor.buffs.ContainsKey(e.kind)) kinds.push_back(e.kind);
-    return kinds;
-}
+using testing::HeldKinds;
 
 // The actor scene with the named effects the buffs play; actors of the
 // first sample species.
@@ -552,12 +549,14 @@ TEST_F(BuffContainerTest, ExpiredBuffsGoByTheirOwnKindsNotAsAMaskValue) {
 
 TEST_F(BuffContainerTest, ForcedMovementBuffsEndOnceTheActorStopsBeingPushed) {
     MonsterController* const actor = Spawn(Stand::Help);
-    actor->forceMoving = true;
+    ASSERT_TRUE(actor->ApplyForce(engine::Vector3(3000.0f, 0.0f, 0.0f), true, false, true));
     actor->InsertBuff(BuffType::Harden, RemoveType::StopForceMoving, StackType::Auto, 0.0f, 0, 1);
-    app.RunFor(0.5f);
+    app.RunFor(0.2f);
+    ASSERT_TRUE(actor->forceMoving) << "the push carries the body";
     EXPECT_TRUE(actor->InBuff(BuffType::Harden));
-    actor->forceMoving = false;
-    app.Frame();
+    actor->rigidBody->SetVelocity(engine::Vector3::zero);  // stopped, as by a wall
+    app.RunFor(0.1f);
+    EXPECT_FALSE(actor->forceMoving);
     EXPECT_FALSE(actor->buffs.ContainsKey(BuffType::Harden));
 }
 

@@ -9,12 +9,20 @@
 #include "engine/io/Instantiate.h"
 #include "engine/io/Resources.h"
 #include "engine/io/Template.h"
+#include "game/dungeon/FightRoom.h"
 #include "game/dungeon/Room.h"
 #include "game/run/CameraController.h"
 #include "game/run/GameManager.h"
 #include "game/settings/GameSetting.h"
 
 namespace game::testing {
+
+std::vector<MonsterController::BuffType> HeldKinds(const MonsterController& actor) {
+    std::vector<MonsterController::BuffType> kinds;
+    for (const BuffMap::Entry& e : BuffMap::Entries())
+        if (actor.buffs.ContainsKey(e.kind)) kinds.push_back(e.kind);
+    return kinds;
+}
 
 int TriggerRecorder::Count(When when) const {
     return static_cast<int>(std::count(fired.begin(), fired.end(), when));
@@ -93,6 +101,17 @@ TriggerRecorder* ActorFixture::AddRecorder(MonsterController* actor) {
     recorder->setting = TaggedSetting({});
     recorder->source = actor;
     return recorder;
+}
+
+FightRoom* ActorFixture::UseFightRoom() {
+    engine::Destroy(room->gameObject());
+    engine::GameObject* roomObject = engine::GameObject::Create("FightRoom");
+    auto* fight = roomObject->AddComponent<FightRoom>();
+    fight->effect = engine::GameObject::Create("Effect", roomObject->transform())->transform();
+    fight->ready = true;
+    run->map[0][0].room = fight;
+    room = fight;
+    return fight;
 }
 
 ENGINE_REGISTER_COMPONENT(TriggerRecorder)

@@ -18,11 +18,15 @@ class GameObject;
 
 namespace game {
 
+class FightRoom;
 class GameManager;
 class Room;
 class CameraController;
 
 namespace testing {
+
+// The buff kinds an actor holds, in the buff table's order.
+std::vector<MonsterController::BuffType> HeldKinds(const MonsterController& actor);
 
 // An ability that records the trigger kinds fired on its actor.
 class TriggerRecorder : public Ability {
@@ -54,6 +58,9 @@ protected:
     static std::shared_ptr<Settings::AbilitySetting> TaggedSetting(
         const std::vector<std::pair<std::string, int32_t>>& tags, int32_t priority = 0);
     TriggerRecorder* AddRecorder(MonsterController* actor);
+    // Makes a ready fight room the current room in place of the plain one;
+    // Spawn puts actors into it. The run controller has not entered it yet.
+    FightRoom* UseFightRoom();
 
     engine::Application app;
     GameManager* run = nullptr;

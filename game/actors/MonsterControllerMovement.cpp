@@ -1,0 +1,243 @@
+// Steering, pushes, facing and teleports in the physics step.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Mathf.h"
+#include "engine/math/Quaternion.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/actors/MonsterController.h"
+#include "game/dungeon/Room.h"
+#include "game/projectiles/MainBullet.h"
+#include "game/run/GameManager.h"
+#include "game/settings/GameSetting.h"
+
+namespace game {
+
+namespace {
+
+bool IsZero(const engine::Vector3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
+
+// The model's "moving" flag, written only when the model is active and the
+// flag changes.
+void SetMoving(game::Monster* m, bool moving) {
+    if (!m || !m->gameObject()->activeInHierarchy()) return;
+    engine::Animator* animator = m->animator.get();
+    if (animator && animator->GetBool(game::Monster::movingHash) != moving)
+        animator->SetBool(game::Monster::movingHash, moving);
+}
+
+} // namespace
+
+bool MonsterController::Move(const engine::Vector3& direction) {
+    const engine::Vector3 wanted = disturbed.Attribute() ? -direction : direction;
+    if (wanted == moveDir) return false;
+    moveDir = wanted;
+    const float speed = battle ? moveSpeed.Attribute() : GetMoveSpeed();
+    const float base = moveSpeed.Base();
+    if (game::Monster* m = monster.get(); m && base != 0.0f) {
+        const float k = (moveDir.magnitude() * speed / base - 1.0f) * 0.5f + 1.0f;
+        if (k > 0.0f)
+            if (engine::Animator* animator = m->animator.get()) animator->SetFloat("speed", k);
+    }
+    return true;
+}
+
+float MonsterController::GetMoveSpeed() {
+    float speed = moveSpeed.Attribute() * engine::Mathf::Clamp01((100.0f - speedDec.Attribute()) / 100.0f);
+    if (!IsPlayer()) return speed;
+    if (!battle) speed = GameSetting::instance()->attSetting.idleMoveSpeed;
+    return speed * (doingShot ? AttackMoveSpeed() : globalMoveSpeed.Attribute());
+}
+
+float MonsterController::AttackMoveSpeed() {
+    const game::Monster* m = monster.get();
+    const MainBullet* main = m ? m->mainBullet() : nullptr;
+    const float move = main ? main->move : 0.0f;
+    return std::min(move + attackMoveSpeedInc.Attribute() + GameSetting::instance()->globalShootMovePunish, 1.0f);
+}
+
+void MonsterController::FixedUpdate() {
+    engine::Rigidbody* body = rigidBody.get();
+    game::Monster* m = monster.get();
+    if (waitForGo >= 0.0f) {
+        waitForGo = std::max(waitForGo - engine::Time::fixedDeltaTime(), 0.0f);
+        if (body) body->MovePosition(gotoPos);
+        if (waitForGo == 0.0f) CancelGoto(false);
+        return;
+    }
+    if (HP > 0) {
+        if (!IsZero(pendingForce) || !IsZero(pendingImpulse)) {
+            pendingForce.z = 0.0f;
+            pendingImpulse.z = 0.0f;
+            if (body) {
+                body->AddForce(pendingForce, engine::ForceMode::Force);
+                body->AddForce(pendingImpulse, engine::ForceMode::Acceleration);
+            }
+            forceMoving = true;
+            pendingForce = engine::Vector3::zero;
+            pendingImpulse = engine::Vector3::zero;
+            return;
+        }
+        if (forceMoving) {
+            if (!body || body->velocity().sqrMagnitude() < 100.0f) ClearForce();
+            return;
+        }
+        const bool a = CanAct();
+        const bool canMove = CanMove();
+        if (!defend || defend->CanMove()) {
+            if (!IsZero(moveDir) && !onAttack) {
+                if (canMove) ApplyMove();
+                if (!doingShot) {
+                    faceDir = moveDir;
+                    if (a) SetMoving(m, true);
+                }
+            } else if (!doingShot) {
+                SetMoving(m, false);
+            }
+            if (stand == Stand::Help && doingShot && m && m->attackAction().continueAiming) FaceNearestTarget(false);
+        }
+        if (a && faceable.Attribute() && !IsZero(faceDir) && !doingShot) ApplyFace(0.15f);
+        return;
+    }
+    if (!body) return;
+    if (!IsZero(moveDir) && !onAttack) {
+        body->SetVelocity(moveDir * GetMoveSpeed());
+        if (!doingShot) {
+            faceDir = moveDir;
+            SetMoving(m, true);
+        }
+        Mov();
+    } else if (!doingShot) {
+        SetMoving(m, false);
+    }
+    if (!IsZero(faceDir)) ApplyFace(1.0f);
+}
+
+void MonsterController::ApplyMove() {
+    engine::Rigidbody* body = rigidBody.get();
+    if (body) {
+        const float s = GetMoveSpeed();
+        if (body->isKinematic()) {
+            body->MovePosition(body->position() + moveDir * s * engine::Time::fixedUnscaledDeltaTime());
+        } else {
+            const engine::Vector3 velocity = body->velocity();
+            const float v = velocity.magnitude();
+            body->AddForce(moveDir * (400.0f * s / 50.0f), engine::ForceMode::Acceleration);
+            if (v > s) body->AddForce(velocity.normalized() * ((v - s) * -4.0f), engine::ForceMode::Acceleration);
+        }
+    }
+    Mov();
+}
+
+void MonsterController::ApplyFace(float t) {
+    game::Monster* m = monster.get();
+    engine::GameObject* rotate = m ? m->rotateObject.get() : nullptr;
+    if (!rotate) return;
+    const float yaw = std::atan2(faceDir.x, faceDir.y) * engine::Mathf::Rad2Deg - 180.0f;
+    engine::Transform* t_ = rotate->transform();
+    t_->SetLocalRotation(engine::Quaternion::Slerp(t_->localRotation(), engine::Quaternion::Euler(0.0f, yaw, 0.0f), t));
+}
+
+void MonsterController::Face(const engine::Vector2& direction, bool force, bool instant) {
+    if (!force && (Defensing() || doingShot)) return;
+    faceDir = engine::Vector3(direction.x, direction.y, 0.0f);
+    if (instant && (direction.x != 0.0f || direction.y != 0.0f)) ApplyFace(1.0f);
+}
+
+bool MonsterController::FaceNearestTarget(bool reverse) {
+    GameManager* run = GameManager::instance();
+    Room* current = run ? run->CurrentRoom() : nullptr;
+    game::Monster* m = monster.get();
+    if (!current || !m) return false;
+    game::Monster* target = current->GetNearestOppositeMonster(m->transform()->position(), m, false);
+    if (!target) return false;
+    const engine::Vector3 d = reverse ? m->transform()->position() - target->transform()->position()
+                                      : target->transform()->position() - m->transform()->position();
+    Face(engine::Vector2(d.x, d.y), true, true);
+    return true;
+}
+
+bool MonsterController::ApplyForce(const engine::Vector3& value, bool force, bool interrupt, bool impulse) {
+    if (IsZero(value)) return false;
+    if (!force && (Defensing() || doingShot || ignoreForce.Attribute())) return false;
+    engine::Vector3& pending = impulse ? pendingImpulse : pendingForce;
+    pending += value;
+    forceMoving = !IsZero(pending);
+    if (game::Monster* m = monster.get())
+        if (engine::Animator* animator = m->animator.get()) animator->SetBool(game::Monster::movingHash, false);
+    if (interrupt) Defended(false, false);
+    return true;
+}
+
+void MonsterController::ClearForce() {
+    engine::Rigidbody* body = rigidBody.get();
+    if (!body) return;
+    if (!forceMoving) pendingForce = engine::Vector3::zero;
+    forceMoving = false;
+    body->SetVelocity(engine::Vector3::zero);
+}
+
+void MonsterController::SetVelocity(const engine::Vector2& velocity) {
+    if (engine::Rigidbody* body = rigidBody.get()) body->SetVelocity(engine::Vector3(velocity.x, velocity.y, 0.0f));
+}
+
+bool MonsterController::Goto(const engine::Vector3& position, bool force, bool battleOnly, float wait) {
+    if (battleOnly && !battle) return false;
+    if (!force && !CanMove()) return false;
+    GameManager* run = GameManager::instance();
+    Room* current = run ? run->CurrentRoom() : nullptr;
+    if (!current) return false;
+    const GameSetting& settings = *GameSetting::instance();
+    const engine::Vector3 centre = current->transform()->position();
+    const float halfWidth = static_cast<float>(settings.roomWidth) * 5.0f - 10.0f;
+    const float halfHeight = static_cast<float>(settings.roomHeight) * 5.0f - 10.0f;
+    gotoPos = engine::Vector3(std::clamp(position.x, centre.x - halfWidth, centre.x + halfWidth),
+                              std::clamp(position.y, centre.y - halfHeight, centre.y + halfHeight), position.z);
+    waitForGo = wait;
+    Defended(false, false);
+    Move(engine::Vector3::zero);
+    SetVelocity(engine::Vector2(0.0f, 0.0f));
+    ClearForce();
+    Mov();
+    if (wait > 0.0f) {
+        if (appearWarnning) engine::Destroy(appearWarnning.get());
+        appearWarnning = nullptr;
+        if (!invisible.Attribute() && !stealth.Attribute()) appearWarnning = run->PlayEffect("AppearWarnning", gotoPos);
+        invisible.Attribute(true);
+        controlable.Attribute(false);
+        game::Monster* m = monster.get();
+        if (m && m->ignoreBulletDuringFlash) m->ignoreBulletDuringFlash->Attribute(true);
+        if (engine::Collider* shape = colliderBody.get()) shape->SetEnabled(false);
+        Wait();
+    }
+    return true;
+}
+
+void MonsterController::CancelGoto(bool interrupt) {
+    if (waitForGo < 0.0f || !(waitForGo == 0.0f || interrupt)) return;
+    invisible.Attribute(false);
+    controlable.Attribute(true);
+    game::Monster* m = monster.get();
+    if (m && m->ignoreBulletDuringFlash) m->ignoreBulletDuringFlash->Attribute(false);
+    if (engine::Collider* shape = colliderBody.get()) shape->SetEnabled(true);
+    Auto();
+    if (!invisible.Attribute() && !stealth.Attribute())
+        if (GameManager* run = GameManager::instance()) run->PlayEffect("Appear", gotoPos);
+    gotoPos = engine::Vector3::zero;
+    waitForGo = -1.0f;
+    if (appearWarnning) engine::Destroy(appearWarnning.get());
+    appearWarnning = nullptr;
+}
+
+bool MonsterController::ConfirmGoto() {
+    if (waitForGo <= 0.0f) return false;
+    waitForGo = 0.0f;
+    return true;
+}
+
+} // namespace game

@@ -1,0 +1,77 @@
+// Shield points and the routine that recovers them.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "game/actors/MonsterController.h"
+
+namespace game {
+
+bool MonsterController::FullShield() { return SD >= shield.Attribute(); }
+
+void MonsterController::Shield(bool recover) {
+    if (useShield) return;
+    useShield = true;
+    if (recover) {
+        IncShield(shield.Attribute(), true);
+    } else if (!FullShield()) {
+        TryDoShield(false);
+    }
+}
+
+void MonsterController::Unshield() {
+    useShield = false;
+    StopShieldRecovery();
+}
+
+void MonsterController::StopShieldRecovery() {
+    if (shieldRoutine_) StopCoroutine(shieldRoutine_);
+    shieldRoutine_.Reset();
+    doingShield = false;
+}
+
+void MonsterController::TryDoShield(bool force) {
+    if (!useShield || (doingShield && !force)) return;
+    if (!gameObject()->activeInHierarchy() || FullShield()) return;
+    if (force && doingShield) StopShieldRecovery();
+    shieldRoutine_ = StartCoroutine(DoShield(false));
+}
+
+void MonsterController::TryDoShieldImmediately() {
+    if (!useShield || doingShield) return;
+    if (!gameObject()->activeInHierarchy() || FullShield()) return;
+    shieldRoutine_ = StartCoroutine(DoShield(true));
+}
+
+int32_t MonsterController::IncShield(int32_t value, bool effected) {
+    if (value <= 0 || !useShield) return 0;
+    const int32_t maximum = shield.Attribute();
+    value = std::clamp(value, 0, maximum);
+    const int32_t before = SD;
+    SD = std::clamp(SD + value, 0, maximum);
+    if (SD <= before) return 0;
+    if (effected && !stealthing)
+        if (game::Monster* m = monster.get()) m->PlayEffectOnRoot("RecoverSD");
+    if (SD < maximum) {
+        TryDoShieldImmediately();
+    } else {
+        inShieldBreak.Attribute(false);
+    }
+    return SD - before;
+}
+
+engine::Routine MonsterController::DoShield(bool immediate) {
+    doingShield = true;
+    if (shieldAutoRecover.Attribute() && !immediate)
+        co_await engine::WaitForSeconds(shieldDelayDuration * std::max(ShieldRecoverSpeed(), 0.0f));
+    for (;;) {
+        const auto step = std::max(static_cast<int32_t>(std::floor(static_cast<float>(shield.Attribute()) * 0.2f)), 1);
+        // The routine itself is running, so the gain must not start another.
+        if (!shieldAutoRecover.Attribute() || IncShield(step, true) <= 0) break;
+        co_await engine::WaitForSeconds(shieldUpdateInterval * std::max(ShieldRecoverSpeed(), 0.0f));
+    }
+    doingShield = false;
+    shieldRoutine_.Reset();
+}
+
+} // namespace game

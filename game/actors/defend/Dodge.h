@@ -1,0 +1,47 @@
+#pragma once
+#include <optional>
+
+#include "engine/core/Object.h"
+#include "engine/math/Vector3.h"
+#include "game/actors/DynamicAttribute.h"
+#include "game/actors/defend/IDefend.h"
+
+namespace engine {
+class GameObject;
+} // namespace engine
+
+namespace game {
+
+// The monsters' defend action: a dash along the facing over the defend
+// curve, with an optional cooldown.
+class Dodge : public IDefend {
+public:
+    explicit Dodge(MonsterController* controller);
+    ~Dodge() override;
+
+    void Dispose() override;
+    bool Press(const engine::Vector2& direction, float distance, float speed) override;
+    void Release() override {}
+    engine::Routine Do(engine::Vector2 direction, float distance, float speed) override;
+    bool Valid() override;
+    bool Doing() override { return doing; }
+    bool CanMove() override { return !doing; }
+    bool Interrupt() override;
+    bool ResetCooldown() override;
+    bool CooldownElapse(float dt) override;
+    float CooldownPercentage() override;
+
+    engine::Ref<MonsterController> controller;
+    bool doing = false;
+    engine::Vector3 lastDefendPosition;
+    engine::Ref<engine::GameObject> fastMoveEffect;
+    DynamicOrBoolAttribute::ZonePtr ignoreBulletDuringDefend;
+    float cooldownTime = 0.0f;
+    float cooldownStart = 0.0f;  // unscaled time
+    std::optional<bool> sucess;  // none while running
+
+private:
+    void Finish();
+};
+
+} // namespace game

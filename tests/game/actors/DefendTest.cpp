@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/actors/MonsterController.h"
+#include "game/actors/defend/Dodge.h"
+#include "game/settings/GameSetting.h"
+#include "game/support/ActorFixture.h"
+
+namespace game {
+namespace {
+
+using Stand = MonsterController::Stand;
+using When = Ability::When;
+using DefendKind = MonsterController::DefendKind;
+
+constexpr int kSlime = 1;
+
+class DefendTest : public testing::ActorFixture {
+protected:
+    MonsterController* Dodger() {
+        MonsterController* actor = Spawn(kSlime, Stand::Harm);
+        actor->moveSpeed.Attribute(GameSetting::instance()->attSetting.moveSpeed.init);
+        return actor;
+    }
+    Dodge* DodgeOf(MonsterController* actor) { return dynamic_cast<Dodge*>(actor->defend.get()); }
+};
+
+TEST_F(DefendTest, BindingGivesEveryMonsterADodge) {
+    MonsterController* actor = Dodger();
+    EXPECT_EQ(actor->defendType(), DefendKind::Dodge);
+    ASSERT_NE(DodgeOf(actor), nullptr);
+    EXPECT_TRUE(actor->CanDefend(0));
+
+    actor->defendType(DefendKind::None);
+    EXPECT_EQ(actor->defend, nullptr);
+    EXPECT_FALSE(actor->CanDefend(0));
+    EXPECT_FALSE(actor->Defensing());
+    EXPECT_FALSE(actor->Defended(false, false));
+    int failed = 0;
+    actor->onDefendFailed.Add([&](Monster*) { ++failed; });
+    EXPECT_FALSE(actor->Defend(engine::Vector2(1, 0), 1.0f, 1.0f));
+    EXPECT_EQ(failed, 1);
+}
+
+TEST_F(DefendTest, ADashCoversTheCurveAlongItsDirection) {
+    MonsterController* actor = Dodger();
+    testing::TriggerRecorder* recorder = AddRecorder(actor);
+    const engine::Vector3 start = actor->rigidBody->position();
+    ASSERT_TRUE(actor->Defend(engine::Vector2(1, 0), 1.0f, 1.0f));
+    EXPECT_TRUE(actor->Defensing());
+    EXPECT_FALSE(actor->defend->CanMove());
+    EXPECT_EQ(actor->faceDir, engine::Vector3(1, 0, 0));
+    EXPECT_FALSE(actor->CanDefend(0)) << "no second dash while one runs";
+
+    // 0.4 seconds at base speed.
+    app.RunFor(0.3f);
+    EXPECT_TRUE(actor->Defensing());
+    app.RunFor(0.2f);
+    EXPECT_FALSE(actor->Defensing());
+    const engine::Vector3 moved = actor->rigidBody->position() - start;
+    const float distance = GameSetting::instance()->defendDistance;
+    EXPECT_GT(moved.x, 0.8f * distance);
+    EXPECT_LT(moved.x, 1.05f * distance);
+    EXPECT_NEAR(moved.y, 0.0f, 1e-3f);
+    EXPECT_EQ(recorder->Count(When::WillDefend), 1);
+    EXPECT_EQ(recorder->Count(When::OnDefend), 1);
+    EXPECT_EQ(recorder->Count(When::OnDefended), 1);
+    EXPECT_TRUE(actor->CanDefend(0)) << "monsters dodge without a cooldown";
+}
+
+TEST_F(DefendTest, AnInterruptedDashEndsWithoutItsReward) {
+    MonsterController* actor = Dodger();
+    testing::TriggerRecorder* recorder = AddRecorder(actor);
+    ASSERT_TRUE(actor->Defend(engine::Vector2(0, 1), 1.0f, 1.0f));
+    app.RunFor(0.1f);
+    EXPECT_TRUE(actor->Defended(false, false));
+    EXPECT_FALSE(actor->Defended(false, false)) << "one outcome per dash";
+    app.RunFor(0.1f);
+    EXPECT_FALSE(actor->Defensing());
+    EXPECT_EQ(recorder->Count(When::OnDefended), 0);
+}
+
+TEST_F(DefendTest, AnActorThatCannotMoveDoesNotDodge) {
+    MonsterController* actor = Dodger();
+    actor->moveable.Attribute(false);
+    EXPECT_FALSE(actor->CanDefend(0));
+    EXPECT_FALSE(actor->Defend(engine::Vector2(1, 0), 1.0f, 1.0f));
+}
+
+TEST_F(DefendTest, NoDistanceMeansNoDash) {
+    MonsterController* actor = Dodger();
+    testing::TriggerRecorder* recorder = AddRecorder(actor);
+    ASSERT_TRUE(actor->Defend(engine::Vector2(1, 0), 0.0f, 1.0f)) << "pressed, then nothing to do";
+    EXPECT_FALSE(actor->Defensing());
+    EXPECT_EQ(recorder->Count(When::WillDefend), 1);
+    EXPECT_EQ(recorder->Count(When::OnDefend), 0);
+}
+
+TEST_F(DefendTest, CooldownArithmetic) {
+    MonsterController* actor = Dodger();
+    Dodge* dodge = DodgeOf(actor);
+    EXPECT_FLOAT_EQ(dodge->CooldownPercentage(), 1.0f);
+    EXPECT_FALSE(dodge->ResetCooldown());
+    EXPECT_FALSE(dodge->CooldownElapse(0.1f));
+
+    dodge->cooldownTime = 2.0f;
+    dodge->cooldownStart = engine::Time::unscaledTime();
+    EXPECT_FALSE(dodge->Valid());
+    app.RunFor(1.0f);
+    EXPECT_NEAR(dodge->CooldownPercentage(), 0.5f, 0.02f);
+    EXPECT_TRUE(dodge->CooldownElapse(1.0f));
+    EXPECT_TRUE(dodge->Valid()) << "a shortened cooldown may already be over";
+    EXPECT_TRUE(dodge->ResetCooldown());
+    EXPECT_FLOAT_EQ(dodge->cooldownTime, 0.0f);
+}
+
+TEST_F(DefendTest, DefendFiguresFollowTheirTags) {
+    MonsterController* actor = Dodger();
+    const GameSetting& settings = *GameSetting::instance();
+    EXPECT_FLOAT_EQ(actor->GetDefendDistance(2.0f), settings.defendDistance * 2.0f);
+    EXPECT_FLOAT_EQ(actor->GetDefendDuration(1.0f), settings.defendDuration);
+    EXPECT_EQ(actor->GetDefendConsume(), 2);
+    EXPECT_FLOAT_EQ(actor->GetDefendInputInterval(), 0.0f);
+
+    auto* tags = actor->gameObject()->AddComponent<Ability>();
+    tags->setting = TaggedSetting({{"DefendDistance", 500}, {"DefendConsume", 1}, {"DefendInputInterval", 250}});
+    tags->source = actor;
+    EXPECT_FLOAT_EQ(actor->GetDefendDistance(2.0f), settings.defendDistance * 3.0f);
+    EXPECT_EQ(actor->GetDefendConsume(), 3);
+    EXPECT_FLOAT_EQ(actor->GetDefendInputInterval(), 0.25f);
+}
+
+} // namespace
+} // namespace game
