@@ -19,13 +19,23 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/actors/InteractProxy.h"
 #include "game/actors/MonsterController.h"
-#include "game/actors/MonsterModelLinks.h"
+#include "game/run/GameManager.h"
 #include "game/projectiles/MainBullet.h"
 #include "game/settings/GameSetting.h"
 #include "game/ui/hud/FollowedHeadBar.h"
 #include "game/ui/hud/HeadBar.h"
 
 namespace game {
+
+namespace {
+
+bool PlayerHasAbilityTag(const std::string& tag) {
+    GameManager* const run = GameManager::instance();
+    MonsterController* const player = run ? run->player.get() : nullptr;
+    return player && player->HasAbilityTag(tag);
+}
+
+} // namespace
 
 const Monster::HSV Monster::HSV::zero{};
 
@@ -52,7 +62,7 @@ void Monster::Controller(MonsterController* controller) {
 // --- properties ---
 
 const Monster::AttackAction& Monster::attackAction() const {
-    if (Controller() && links::StandOf(Controller()) == Stand::Help && variation >= 0 &&
+    if (Controller() && Controller()->stand == Stand::Help && variation >= 0 &&
         variation < static_cast<int>(variations.size()) && variations[static_cast<size_t>(variation)].bullet)
         return variations[static_cast<size_t>(variation)].config;
     return m_attackAction;
@@ -128,13 +138,13 @@ void Monster::Update() {
 void Monster::OnIgnoreBulletChanges(bool value, bool /*old*/) {
     MonsterController* const c = Controller();
     if (!c) return;
-    const Stand stand = links::StandOf(c);
+    const Stand stand = c->stand;
     SetStandFeature(stand);
     if (stand == Stand::Harm) appearance(value ? Appearance::IgnoreBullet : Appearance::Default);
 }
 
 void Monster::OnPersistOrIgnoreWallChanges(bool /*value*/, bool /*old*/) {
-    if (MonsterController* const c = Controller()) SetStandFeature(links::StandOf(c));
+    if (MonsterController* const c = Controller()) SetStandFeature(c->stand);
 }
 
 void Monster::OnColliderRadiusChanges(float value, float /*old*/) {
@@ -153,19 +163,20 @@ void Monster::Attack() {
     MonsterController* const c = Controller();
     if (prepare) {
         const ShotInfoPtr shot = prepare;
-        links::ShotBullet(c, shot);
+        if (c) c->ShotBullet(shot);
         InterruptPrepare();
     } else {
-        links::ShotBullet(c, links::GetShotInfo(c, this));
+        if (c) c->ShotBullet(c->GetShotInfo(this));
     }
 }
 
 void Monster::Skill(Settings::SkillSetting* skill) {
-    links::ApplySkill(skill, Controller(), transform()->position());
+    // The skill engine applies it from the actor at the model's position once it exists.
+    (void)skill;
 }
 
 void Monster::Audio(std::shared_ptr<engine::AudioClip> clip) {
-    links::PlayAudio(Controller(), clip, 1.0f);
+    if (MonsterController* const c = Controller()) c->PlayAudio(clip, 1.0f);
 }
 
 void Monster::Shoot(engine::GameObject* root) {
@@ -177,7 +188,7 @@ void Monster::Shoot(engine::GameObject* root) {
     info->shooter = Controller();
     info->monster = Controller();
     info->shotTemplate = shotTemplate;
-    info->dmgf = links::Dmgf(Controller());
+    info->dmgf = Controller() ? Controller()->dmgf : info->dmgf;
     info->angle = ActualFaceDegree();
     DoShot(info);
 }
@@ -302,7 +313,7 @@ void Monster::SetStandFeature(Stand stand) {
             layer = ignoreBullet.Attribute() ? "Interact" : (persist.Attribute() ? "Persist" : "Neutral");
             if (setting) {
                 color = setting->neutralColor;
-                const float scale = links::BodySizeScale(Controller());
+                const float scale = (Controller() ? Controller()->BodySizeScale() : 1.0f);
                 radius = scale != 0.0f ? setting->neutralColliderRadius / scale : setting->neutralColliderRadius;
             }
             break;
@@ -329,9 +340,9 @@ void Monster::SetTypeFeature(Type type) {
 void Monster::SetBodySize() {
     MonsterController* const c = Controller();
     if (!c) return;
-    const float scale = links::BodySizeScale(c);
+    const float scale = (c ? c->BodySizeScale() : 1.0f);
     transform()->SetLocalScale(engine::Vector3(scale, scale, scale));
-    if (links::StandOf(c) == Stand::Neutral) {
+    if (c && c->stand == Stand::Neutral) {
         if (const auto setting = GameSetting::instance())
             // A rank with no body size must not divide by zero.
             colliderRadius.Attribute(scale != 0.0f ? setting->neutralColliderRadius / scale
@@ -374,11 +385,11 @@ void Monster::ShowVisionAndShadow() {
         engine::Transform* const parent = baseRenderer ? baseRenderer->transform() : transform();
         engine::GameObject* const eff = engine::Instantiate(setting->specialEffects.monVisionRange, parent, false);
         if (!eff) return;
-        const float scale = links::BodySizeScale(Controller());
+        const float scale = (Controller() ? Controller()->BodySizeScale() : 1.0f);
         const float s = scale != 0.0f ? 1.0f / scale : 1.0f;
         eff->transform()->SetLocalScale(engine::Vector3(s, s, s));
         if (eff->transform()->childCount() > 0) {
-            const float r = links::VisionRange(Controller()) / 30.0f;
+            const float r = (Controller() ? Controller()->VisionRange() : 30.0f) / 30.0f;
             eff->transform()->GetChild(0)->SetLocalScale(engine::Vector3(r, r, r));
         }
         if (eff->transform()->childCount() > 1) {
@@ -389,7 +400,7 @@ void Monster::ShowVisionAndShadow() {
     }
     engine::GameObject* const eff = monVisionRangeEff.get();
     if (eff->transform()->childCount() > 1)
-        eff->transform()->GetChild(1)->gameObject()->SetActive(links::PlayerHasAbilityTag("ShowShadow"));
+        eff->transform()->GetChild(1)->gameObject()->SetActive(PlayerHasAbilityTag("ShowShadow"));
     eff->SetActive(true);
 }
 
@@ -412,7 +423,7 @@ void Monster::Show() {
     if (rootEffect) rootEffect->gameObject()->SetActive(true);
     if (baseRenderer) baseRenderer->gameObject()->SetActive(true);
     ShowHeadBar();
-    if (links::StandOf(Controller()) == Stand::Neutral) UpdateHeadBar(false);
+    if (Controller() && Controller()->stand == Stand::Neutral) UpdateHeadBar(false);
 }
 
 void Monster::ResetPose() {
@@ -420,7 +431,7 @@ void Monster::ResetPose() {
 }
 
 void Monster::Roar() {
-    if (start.roar) links::PlayAudio(Controller(), start.roar.shared(), 1.0f);
+    if (MonsterController* const c = Controller(); c && start.roar) c->PlayAudio(start.roar.shared(), 1.0f);
 }
 
 void Monster::StandStill(float strength) {
@@ -451,7 +462,7 @@ void Monster::Remove() {
 }
 
 void Monster::OnInteract(bool value) {
-    if (MonsterController* const c = Controller()) links::OnInteract(c, value);
+    if (MonsterController* const c = Controller()) c->OnInteract(value);
 }
 
 // --- effects ---
@@ -489,28 +500,34 @@ engine::GameObject* Monster::PlayEffectOnBody(const engine::Template& effect) {
     return PlayEffect(effect, engine::Vector3::zero, bodyEffect.get(), 0.0f, false, 0.0f);
 }
 engine::GameObject* Monster::PlayEffectOnRoom(const std::string& name) {
-    return links::EffectInRoom(name);
+    GameManager* const run = GameManager::instance();
+    return run ? run->PlayEffectInRoom(name, engine::Vector3::zero) : nullptr;
 }
 engine::GameObject* Monster::PlayEffectOnRoom(const engine::Template& effect) {
-    return links::EffectInRoom(effect);
+    GameManager* const run = GameManager::instance();
+    return run ? run->PlayEffectInRoom(effect, engine::Vector3::zero) : nullptr;
 }
 engine::GameObject* Monster::PlayEffectOnWorld(const std::string& name) {
-    return links::NamedEffectInWorld(name, transform()->position());
+    GameManager* const run = GameManager::instance();
+    return run ? run->PlayEffect(name, transform()->position()) : nullptr;
 }
 engine::GameObject* Monster::PlayEffectOnWorld(const engine::Template& effect) {
-    return links::SpawnInWorld(effect, transform()->position());
+    GameManager* const run = GameManager::instance();
+    return run ? run->PlayEffect(effect, transform()->position()) : nullptr;
 }
 
 engine::GameObject* Monster::PlayEffect(const std::string& name, const engine::Vector3& /*position*/,
                                         engine::Transform* parent, float /*randomOffset*/, bool /*randomRotation*/,
                                         float /*randomScale*/) {
-    return links::NamedEffect(name, parent);
+    GameManager* const run = GameManager::instance();
+    return run ? run->PlayEffect(name, parent, engine::Vector3::zero) : nullptr;
 }
 
 engine::GameObject* Monster::PlayEffect(const engine::Template& effect, const engine::Vector3& /*position*/,
                                         engine::Transform* parent, float /*randomOffset*/, bool /*randomRotation*/,
                                         float /*randomScale*/) {
-    // Under the parent at the template's own local placement.
+    if (GameManager* const run = GameManager::instance()) return run->PlayEffect(effect, parent, engine::Vector3::zero);
+    // Without a run: under the parent at the template's own local placement.
     return engine::Instantiate(effect, parent, false);
 }
 

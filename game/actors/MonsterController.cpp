@@ -127,6 +127,8 @@ void MonsterController::OnDisable() {
     doingBullet = false;
     doingShield = false;
     shieldRoutine_.Reset();  // stopped with the component
+    if (bulletRoutine_) StopCoroutine(bulletRoutine_);
+    bulletRoutine_.Reset();
     pending.ClearAllModifyZones();
 }
 
@@ -197,6 +199,7 @@ void MonsterController::Monster(game::Monster* value) {
         body->SetInterpolation(engine::RigidbodyInterpolation::Interpolate);
         body->SetCollisionDetectionMode(engine::CollisionDetectionMode::ContinuousDynamic);
     }
+    if (gameObject()->activeInHierarchy()) TryDoingBullet();
     defendType(DefendType());
 }
 

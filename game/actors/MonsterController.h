@@ -78,6 +78,23 @@ public:
     };
     class ImmueBuffEvent : public engine::Event<game::Monster*, const ImmueBuffEventArgs&> {};
 
+    // Announces loaded bullets by their effects (none after a plain load).
+    class BulletEvent : public engine::Event<const BulletEffects*> {};
+
+    // How bullets leave the magazine; flags.
+    enum class BulletDropRule : int32_t {
+        Default = 0,
+        KeepStrong = 1,       // a bullet holding a strong effect stays
+        KeepAllEffects = 2,   // dropped effects move onto the front bullet left
+        DisableTriggers = 4,  // no ability triggers
+    };
+    friend constexpr BulletDropRule operator|(BulletDropRule a, BulletDropRule b) {
+        return static_cast<BulletDropRule>(static_cast<int32_t>(a) | static_cast<int32_t>(b));
+    }
+    static constexpr bool Has(BulletDropRule rule, BulletDropRule flag) {
+        return (static_cast<int32_t>(rule) & static_cast<int32_t>(flag)) != 0;
+    }
+
     // The argument of the message "OnMonHPChanges".
     struct HPChanges {
         int32_t now = 0;
@@ -270,6 +287,10 @@ public:
     std::function<void()> onAttack;
 
     // --- events ---
+    BulletEvent onShotBullet;
+    BulletEvent onDropBullet;
+    BulletEvent onLoadBullet;  // none after an ordinary load
+    engine::Event<> onUpdateBullet;
     ImmueBuffEvent onImmueBuff;
     Event onDead;
     Event onSurrend;
@@ -523,6 +544,25 @@ public:
     int32_t LoadAllBullet();
     // --- end of recipe members ---
 
+    // --- shots and their payment (MonsterControllerShooting.cpp) ---
+    // The request of a plain attack with `model`'s attack action.
+    virtual game::Monster::ShotInfoPtr GetShotInfo(game::Monster* model);
+    game::Monster::ShotInfoPtr GetShotInfo() { return GetShotInfo(monster.get()); }
+    // The moment a shot leaves: pay, fire, announce; the stored bullets used.
+    virtual int32_t ShotBullet(const game::Monster::ShotInfoPtr& info);
+    // Instances per shot this actor's summons fire.
+    virtual int32_t SummonBasicShoots() { return 1; }
+    // Drops up to count loaded bullets from the front into `effects`; the
+    // shortfall. A monster's magazine is full again afterwards.
+    int32_t DropBullet(int32_t count, BulletEffects& effects, BulletDropRule dropRule);
+    bool DropBullet(int32_t count, BulletDropRule dropRule);
+    // Random effects take a drawn shared record.
+    virtual BulletEffects& DropBulletEffects(BulletEffects& effects);
+    void IncStoredBullet(int32_t count);
+    void SetStoredBullet(int32_t count);
+    // Starts the reload routine unless it runs.
+    void TryDoingBullet();
+
     // --- buffs (MonsterControllerBuffs.cpp) ---
     static BuffType ParseBuffIntoSingle(BuffType mask);  // (HC needs this)
     static std::vector<BuffMap::Entry> ParseBuffMask(int32_t buffMask);  // (HC needs this)
@@ -567,6 +607,8 @@ private:
     void StopShieldRecovery();
 
     engine::RoutineHandle shieldRoutine_;
+    engine::Routine DoBullet();
+    engine::RoutineHandle bulletRoutine_;
 };
 
 } // namespace game

@@ -52,6 +52,7 @@ void MonsterController::OnActive() {
             m->UpdateHeadBar(false);
         }
     }
+    TryDoingBullet();
     if (stand == Stand::Help) return;
     if (type != Type::Boss) {
         StartCoroutine(DelayRoar(monster, static_cast<float>(engine::Random::Range(0, 2))));

@@ -11,8 +11,9 @@
 #include "engine/core/Transform.h"
 #include "engine/io/Instantiate.h"
 #include "game/actors/Monster.h"
-#include "game/actors/MonsterModelLinks.h"
+#include "game/actors/MonsterController.h"
 #include "game/projectiles/MainBullet.h"
+#include "game/run/GameManager.h"
 
 namespace game {
 
@@ -30,7 +31,7 @@ void SendToTree(MainBullet* b, std::string_view message) {
 
 Monster::BulletPool& Monster::mirrorBullets() {
     if (MonsterController* const c = Controller())
-        if (BulletPool* const shared = links::MirrorBullets(c)) return *shared;
+        if (BulletPool* const shared = c->MirrorBullets()) return *shared;
     return m_mirrorBullets;
 }
 
@@ -38,7 +39,9 @@ MainBullet* Monster::NewBulletInstance(bool detachValue, Monster* src, MainBulle
     engine::GameObject* const templateRoot = shotTemplate->root ? shotTemplate->root.get() : shotTemplate->gameObject();
     engine::GameObject* copy = nullptr;
     if (detachValue) {
-        copy = links::SpawnInWorld(templateRoot, templateRoot->transform()->position());
+        GameManager* const run = GameManager::instance();
+        copy = run ? run->PlayEffect(templateRoot, templateRoot->transform()->position())
+                   : engine::Instantiate(templateRoot, nullptr, true);
     } else {
         copy = engine::Instantiate(templateRoot, bulletRoot ? bulletRoot.get() : transform(), true);
     }
@@ -92,11 +95,11 @@ std::vector<MainBullet*> Monster::DoShot(const ShotInfoPtr& info) {
     if (!info) return shots;
     MainBullet* const shotTemplate = info->shotTemplate.get();
     if (!shotTemplate) return shots;
-    if (shotTemplate->existInBattle && !links::InBattle(Controller())) return shots;
+    if (shotTemplate->existInBattle && !(Controller() && Controller()->InBattle())) return shots;
     engine::GameObject* const templateRoot = shotTemplate->root ? shotTemplate->root.get() : shotTemplate->gameObject();
     engine::Transform* const tr = templateRoot->transform();
     MonsterController* const shooter = info->shooter.get();
-    Monster* const shooterModel = links::ModelOf(shooter);
+    Monster* const shooterModel = shooter ? shooter->Monster() : nullptr;
     for (int i = 0; i < info->shoots; ++i) {
         engine::Vector3 position;
         if (info->local && bulletObject) {
@@ -132,17 +135,17 @@ MainBullet* Monster::PlayShot(float speed, int keyshoot, Monster* src) {
         if (engine::GameObject* const eff = PlayEffectOnRoot(std::string("Ability")))
             eff->transform()->SetLocalScale(engine::Vector3(static_cast<float>(v), static_cast<float>(v),
                                                             static_cast<float>(v)));
-        links::PlaySoundEffect(Controller(), 3, static_cast<float>(v));
+        if (MonsterController* const c = Controller()) c->PlayEffect(3, static_cast<float>(v));
     }
     MonsterController* const c = Controller();
-    if (links::HasAbilityTag(c, "DisableOriginBullet")) return nullptr;
+    if (c && c->HasAbilityTag("DisableOriginBullet")) return nullptr;
     MainBullet* const main = mainBullet();
     if (!main) return nullptr;
-    prepare = links::GetShotInfo(c, this);
+    prepare = c ? c->GetShotInfo(this) : std::make_shared<ShotInfo>();
     prepare->shotTemplate = main;
     prepare->local = true;
     prepare->speed = speed;
-    const float m = std::fabs(main->shake + static_cast<float>(links::GetAbilityTagSum(c, "AttackShake")));
+    const float m = std::fabs(main->shake + static_cast<float>(c ? c->GetAbilityTagSum("AttackShake", false) : 0));
     prepare->angle = ActualFaceDegree() + engine::Random::Range(-m, m);
     MainBullet* const instance = GetBullet(main->detach, src, main);
     prepare->prepare = instance;

@@ -674,6 +674,7 @@ TEST_F(MonsterModelTest, AnimationEventReceiverRelaysToTheModelAbove) {
     EXPECT_EQ(receiver->monster.get(), m);
     auto* const c = m->gameObject()->AddComponent<MonsterController>();
     c->Monster(m);
+    c->SetType(MonsterController::Type::Default, true);  // alive: only a live actor shoots
     // The attack event fires the prepared shot from where it was shown, and clears it.
     MainBullet* const prepared = m->PlayShot(1.0f, 0, m);
     ASSERT_TRUE(prepared);

@@ -60,23 +60,24 @@ void ActorFixture::TearDown() {
     engine::Resources::SetRoot(previousRoot_);
 }
 
-MonsterController* ActorFixture::Spawn(int speciesId, MonsterController::Stand stand, MonsterController::Type type,
-                                       const engine::Vector3& position) {
+Monster* ActorFixture::SpawnModel(int speciesId, const engine::Vector3& position) {
     const std::shared_ptr<engine::Template> species = GameSetting::instance()->GetMonsterTemplate(speciesId);
     EXPECT_TRUE(species) << "species " << speciesId;
     if (!species) return nullptr;
     engine::GameObject* body = engine::Instantiate(*species, room->transform(), false);
     Monster* model = body->GetComponent<Monster>();
     if (!model) model = body->AddComponent<Monster>();
-    MonsterController* actor = body->GetComponent<MonsterController>();
-    if (!actor) actor = body->AddComponent<MonsterController>();
     body->transform()->SetPosition(position);
+    return model;
+}
+
+void ActorFixture::Place(MonsterController* actor, Monster* model, MonsterController::Stand stand,
+                         MonsterController::Type type) {
     actor->Monster(model);
     actor->SetType(type, true);
     actor->SetStand(stand, true);
     actor->OnReady();
     room->AddMonster(model);
-    return actor;
 }
 
 std::shared_ptr<Settings::AbilitySetting> ActorFixture::TaggedSetting(

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "game/abilities/Ability.h"
 #include "game/actors/Monster.h"
@@ -27,6 +28,12 @@ namespace testing {
 
 // The buff kinds an actor holds, in the buff table's order.
 std::vector<MonsterController::BuffType> HeldKinds(const MonsterController& actor);
+
+// The player's actor as far as the actor's own rules tell it apart.
+class PlayerLike : public MonsterController {
+public:
+    bool IsPlayer() const override { return true; }
+};
 
 // An ability that records the trigger kinds fired on its actor.
 class TriggerRecorder : public Ability {
@@ -52,7 +59,20 @@ protected:
     // the actor are added here, as the run's monster builder does.
     MonsterController* Spawn(int speciesId, MonsterController::Stand stand,
                              MonsterController::Type type = MonsterController::Type::Default,
-                             const engine::Vector3& position = engine::Vector3());
+                             const engine::Vector3& position = engine::Vector3()) {
+        return SpawnAs<MonsterController>(speciesId, stand, type, position);
+    }
+    // The same with an actor class of the test's own.
+    template <class TActor>
+    TActor* SpawnAs(int speciesId, MonsterController::Stand stand,
+                    MonsterController::Type type = MonsterController::Type::Default,
+                    const engine::Vector3& position = engine::Vector3()) {
+        Monster* model = SpawnModel(speciesId, position);
+        if (!model) return nullptr;
+        auto* actor = model->gameObject()->template AddComponent<TActor>();
+        Place(actor, model, stand, type);
+        return actor;
+    }
 
     // An ability with one record at quality Bad carrying these tags.
     static std::shared_ptr<Settings::AbilitySetting> TaggedSetting(
@@ -68,6 +88,9 @@ protected:
     CameraController* camera = nullptr;
 
 private:
+    Monster* SpawnModel(int speciesId, const engine::Vector3& position);
+    void Place(MonsterController* actor, Monster* model, MonsterController::Stand stand, MonsterController::Type type);
+
     std::string previousRoot_;
 };
 

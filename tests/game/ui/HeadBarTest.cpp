@@ -40,11 +40,7 @@ using Bubble = HeadBar::Bubble;
 
 constexpr int kSlime = 1;
 
-// The player's actor as far as the bar tells actors apart.
-class PlayerLike : public MonsterController {
-public:
-    bool IsPlayer() const override { return true; }
-};
+using testing::PlayerLike;
 
 // A bar with every part the bubbles and the health layout use: a 100 x 10
 // frame with health, shield and four separators, a bubble with its icon,
@@ -128,18 +124,7 @@ protected:
         return bar;
     }
 
-    MonsterController* SpawnPlayerLike() {
-        const auto species = GameSetting::instance()->GetMonsterTemplate(kSlime);
-        engine::GameObject* body = engine::Instantiate(*species, room->transform(), false);
-        Monster* model = body->GetComponent<Monster>();
-        if (!model) model = body->AddComponent<Monster>();
-        auto* actor = body->AddComponent<PlayerLike>();
-        actor->Monster(model);
-        actor->SetType(Type::Default, true);
-        actor->SetStand(Stand::Help, true);
-        actor->OnReady();
-        return actor;
-    }
+    MonsterController* SpawnPlayerLike() { return SpawnAs<PlayerLike>(kSlime, Stand::Help); }
 
     static void ClearTriggers(HeadBar* bar) {
         for (const char* name : kTriggers) bar->animator->ResetTrigger(name);
