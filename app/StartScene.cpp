@@ -4,13 +4,20 @@
 #include "engine/core/GameObject.h"
 #include "engine/io/Instantiate.h"
 #include "engine/io/Template.h"
+#include "engine/io/Resources.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "game/actors/Monster.h"
 #include "game/actors/MonsterController.h"
+#include "game/dungeon/FightRoom.h"
+#include "game/dungeon/MonsterGenerator.h"
 #include "game/dungeon/Room.h"
 #include "game/run/CameraController.h"
 #include "game/run/GameManager.h"
 #include "game/settings/GameSetting.h"
+#include "game/settings/LotterySetting.h"
+#include "game/ui/hud/GameUI.h"
 
 namespace {
 
@@ -52,18 +59,32 @@ void BuildStartScene(engine::Scene&) {
     cameraObject->AddComponent<engine::Animator>();
     run->camera = cameraObject->AddComponent<game::CameraController>();
 
+    // The in-run interface: head bars go under its top layer.
+    engine::GameObject* screen = engine::GameObject::CreateWith<engine::RectTransform>("GameUI");
+    screen->AddComponent<engine::Canvas>();
+    auto* ui = screen->AddComponent<game::GameUI>();
+    ui->top = engine::GameObject::CreateWith<engine::RectTransform>("Top", screen->transform())->transform();
+
     engine::GameObject* roomObject = engine::GameObject::Create("Room");
-    auto* room = roomObject->AddComponent<game::Room>();
+    auto* room = roomObject->AddComponent<game::FightRoom>();
     room->effect = engine::GameObject::Create("Effect", roomObject->transform())->transform();
+    room->ready = true;
     run->map.assign(1, std::vector<game::GameManager::RoomCell>(1));
     run->map[0][0].room = room;
     run->current = engine::Vector2Int(0, 0);
 
     const auto setting = game::GameSetting::instance();
-    const int species = static_cast<int>(setting->monsterMap.size());
-    if (species == 0) return;
+    if (setting->monsterMap.empty()) return;
+    // One of the player's kind, standing as a team member does, and one
+    // hostile drawn from the sample fight lottery as a room would draw it.
     StandActor(room, 1, MonsterController::Stand::Help, MonsterController::Type::Default, {-4, 0, 0});
-    StandActor(room, species >= 2 ? 2 : 1, MonsterController::Stand::Harm, MonsterController::Type::Elite, {4, 0, 0});
+    const auto lottery = engine::Resources::Load<game::MonsterLotterySetting>("Settings/Lotteries/Monsters/Fight");
+    if (game::Monster* drawn = game::MonsterGenerator::GenerateMonster(lottery)) {
+        drawn->transform()->SetPosition({4, 0, 0});
+        room->AddMonster(drawn);
+    }
+    // Current from the first frame: the room's step enters it and the fight starts.
+    room->active = true;
 }
 
 StartSceneReport DescribeStartScene() {
@@ -82,7 +103,11 @@ StartSceneReport DescribeStartScene() {
     if (harm) {
         report.harmHP = harm->HP;
         report.harmMaxHP = harm->health.Attribute();
+        report.harmType = std::string(game::EnumTraits<MonsterController::Type>::Name(harm->type));
     }
     report.opposite = help && harm && help->IsOpposite(harm);
+    if (auto* run = game::GameManager::instance())
+        if (auto* room = dynamic_cast<game::FightRoom*>(run->CurrentRoom()))
+            report.fight = room->cleared ? "cleared" : room->fighting ? "running" : "not started";
     return report;
 }

@@ -1,14 +1,19 @@
 #pragma once
+#include <string>
+
 #include "engine/core/Scene.h"
 
 // The main command's start scene until the run exists: the run controller's
-// least form, one room, and two actors of the sample species, one on each
-// side, standing in it.
+// least form, the in-run interface's top layer, one fight room, an actor of
+// the first sample species on the player's side and a hostile drawn from the
+// sample fight lottery; the room is entered at once and its fight runs.
 void BuildStartScene(engine::Scene& scene);
 
 struct StartSceneReport {
     int actors = 0;
     int helpHP = 0, helpMaxHP = 0, harmHP = 0, harmMaxHP = 0;
     bool opposite = false;
+    std::string harmType = "none";
+    std::string fight = "none";
 };
 StartSceneReport DescribeStartScene();

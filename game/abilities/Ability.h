@@ -32,6 +32,11 @@ public:
     static std::shared_ptr<Settings::AbilitySetting::Effect> GetConfig(const Settings::AbilitySetting* setting,
                                                                       AbilityQuality quality);
     virtual float GetCooldown();
+    // Stores the time of the last use; -1 marks no cooldown running.
+    void SetLastused(float time) { lastused = time; }
+    // The reaction to the cooldown's end; the status rules of ability kinds
+    // hook in here.
+    virtual void OnAvailable() {}
     virtual bool ContainsTag(const std::string& key);
     virtual int32_t GetTag(const std::string& key);
 

@@ -527,6 +527,8 @@ public:
     // pos at or past the end appends (the largest int is the usual append).
     virtual bool LearnCertainAbility(const std::shared_ptr<Settings::AbilitySetting>& setting, bool init,
                                      int32_t pos, bool notify, LearnTrigger trigger);
+    // A slot's cooldown ended: the ability becomes available again.
+    virtual void OnAbilitySlotAvailable(const AbilitySlotPtr& slot, int32_t index);
     // Some slot holds a live ability of that setting, enabled or not.
     bool HasAbility(const Settings::AbilitySetting* setting) const;
 

@@ -47,4 +47,14 @@ bool MonsterController::LearnCertainAbility(const std::shared_ptr<Settings::Abil
     return true;
 }
 
+void MonsterController::OnAbilitySlotAvailable(const AbilitySlotPtr& slot, int32_t) {
+    Ability* const ability = slot ? slot->ability.get() : nullptr;
+    if (!ability) return;
+    ability->SetLastused(-1.0f);
+    ability->OnAvailable();
+    const Settings::EffectSetting& shown = ability->setting->availableEffect;
+    if (game::Monster* m = monster.get(); m && shown.effect) m->PlayEffect(*shown.effect, shown.mode);
+    Ability::ApplyPassiveAbility(this, nullptr, ability, Ability::When::OnAvaliable);
+}
+
 } // namespace game

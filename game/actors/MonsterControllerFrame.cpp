@@ -67,6 +67,17 @@ void MonsterController::Update() {
     inNoMov.Attribute(now - lastMovTime >= setting.globalNoMovTime);
     inCtAtk.Attribute(doingShot && now - lastAtkBeginTime >= setting.globalCtAtkTime);
     inLuckBullet.Attribute(exceedBullets > 0 || storedBullets <= 0);
+
+    if (HP <= 0) return;
+    // Cooldowns end here, once each: the hand-over clears the last use.
+    for (size_t i = 0; i < abilities.size(); ++i) {
+        const AbilitySlotPtr slot = abilities[i];
+        Ability* const ability = slot ? slot->ability.get() : nullptr;
+        if (!ability || !ability->isenabled || !ability->setting) continue;
+        const float cd = ability->GetCooldown();
+        if (cd > 0.0f && ability->lastused >= 0.0f && now - ability->lastused - cd >= 0.0f)
+            OnAbilitySlotAvailable(slot, static_cast<int32_t>(i));
+    }
 }
 
 // --- flag listeners: only turning on does something ---

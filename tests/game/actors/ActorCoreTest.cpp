@@ -1,5 +1,6 @@
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -575,6 +576,33 @@ TEST_F(ActorCoreTest, LifetimeEndsTheActorAndPausesDuringATeleport) {
     const float resumed = engine::Time::time();
     ASSERT_TRUE(app.RunUntil([&] { return actor->HP <= 0; }, 1000));
     EXPECT_NEAR(engine::Time::time() - resumed, left, 2.0f * kFrame);
+}
+
+TEST_F(ActorCoreTest, AnAbilitysCooldownEndsOnceInTheFrameStep) {
+    MonsterController* actor = Spawn(kSlime, Stand::Help);
+    auto setting = TaggedSetting({});
+    setting->custom = "TriggerRecorder";
+    setting->effects.front()->cooldown = 2.0f;
+    ASSERT_TRUE(actor->LearnCertainAbility(setting, false, std::numeric_limits<int32_t>::max(), true,
+                                           MonsterController::LearnTrigger::All));
+    auto* ability = dynamic_cast<TriggerRecorder*>(actor->abilities.back()->ability.get());
+    ASSERT_NE(ability, nullptr);
+    ability->source = actor;
+    ability->SetLastused(engine::Time::time());
+    app.RunFor(1.9f);
+    EXPECT_EQ(ability->Count(When::OnAvaliable), 0);
+    EXPECT_GE(ability->lastused, 0.0f);
+    app.RunFor(0.2f);
+    EXPECT_EQ(ability->Count(When::OnAvaliable), 1);
+    EXPECT_FLOAT_EQ(ability->lastused, -1.0f);
+    app.RunFor(3.0f);
+    EXPECT_EQ(ability->Count(When::OnAvaliable), 1) << "once per cooldown";
+
+    // A dead actor's cooldowns wait.
+    ability->SetLastused(engine::Time::time());
+    actor->HP = 0;
+    app.RunFor(3.0f);
+    EXPECT_EQ(ability->Count(When::OnAvaliable), 1);
 }
 
 TEST_F(ActorCoreTest, DisabledActorKeepsItsFlags) {

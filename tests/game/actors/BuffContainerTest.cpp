@@ -551,12 +551,12 @@ TEST_F(BuffContainerTest, ForcedMovementBuffsEndOnceTheActorStopsBeingPushed) {
     MonsterController* const actor = Spawn(Stand::Help);
     ASSERT_TRUE(actor->ApplyForce(engine::Vector3(3000.0f, 0.0f, 0.0f), true, false, true));
     actor->InsertBuff(BuffType::Harden, RemoveType::StopForceMoving, StackType::Auto, 0.0f, 0, 1);
-    app.RunFor(0.2f);
+    app.RunFor(0.05f);
     ASSERT_TRUE(actor->forceMoving) << "the push carries the body";
     EXPECT_TRUE(actor->InBuff(BuffType::Harden));
-    actor->rigidBody->SetVelocity(engine::Vector3::zero);  // stopped, as by a wall
-    app.RunFor(0.1f);
-    EXPECT_FALSE(actor->forceMoving);
+    // The body's drag slows it; below a speed of 10 the push is over.
+    ASSERT_TRUE(app.RunUntil([&] { return !actor->forceMoving; }, 600));
+    app.Frame();
     EXPECT_FALSE(actor->buffs.ContainsKey(BuffType::Harden));
 }
 
