@@ -622,6 +622,18 @@ TEST_F(MonsterGeneratorTest, SampleFightLotteryAlwaysGivesAHostileMonster) {
     }
 }
 
+TEST_F(MonsterGeneratorTest, SamplePackIsTwoOrThreeSlimesOrOneOrTwoBats) {
+    const auto pack = Load<LotterySetting>("Settings/Lotteries/Pack");
+    for (int i = 0; i < 20; ++i) {
+        const std::vector<Monster*> drawn = MonsterGenerator::GenerateMonsters(pack, false, nullptr);
+        int slimes = 0, bats = 0;
+        for (Monster* m : drawn) (m->idx == 1 ? slimes : bats) += 1;
+        EXPECT_TRUE((slimes == 2 || slimes == 3) != (bats == 1 || bats == 2)) << slimes << " " << bats;
+        EXPECT_TRUE(slimes == 0 || bats == 0) << "one kind a pack";
+        for (Monster* m : drawn) engine::DestroyImmediate(m->gameObject());
+    }
+}
+
 TEST_F(MonsterGeneratorTest, SelectMonsterFollowsNestedLotteries) {
     Select outer = Recipe("outer", kSlime);
     outer.lottery = LotteryOf({Recipe("bats", kBat)});
