@@ -288,26 +288,6 @@ int32_t MonsterController::SetHP(int32_t hp) {
     return HP - old;
 }
 
-void MonsterController::OnHPChanges(int32_t now, int32_t old) {
-    HPChanges change{now, old};
-    gameObject()->SendMessage("OnMonHPChanges", change);
-    const int32_t top = health.Attribute();
-    const bool wasLow = inLowHealth.Base();
-    // At a maximum of 2 or less every point is below the line.
-    const bool low = 100 / LowHealthPercentage >= top ||
-                     static_cast<float>(now) * 100.0f / static_cast<float>(top) <=
-                         static_cast<float>(LowHealthPercentage);
-    inLowHealth.Attribute(low);
-    inFullHealth.Attribute(now >= top);
-    if (!wasLow && low) Ability::ApplyPassiveAbilities(this, nullptr, Ability::When::OnLowHealth);
-}
-
-void MonsterController::Kill(MonsterController*) {
-    if (HP <= 0) return;
-    // The death sequence (and its killer) joins with the death code.
-    HP = 0;
-}
-
 namespace {
 
 // Points kept in proportion when the maximum moves: rounded toward the old
@@ -459,15 +439,6 @@ bool MonsterController::FullBullet() {
 
 // --- stealth ---
 
-void MonsterController::OnEnterStealth() {
-    _stealth = true;
-    inStealthing.Attribute(true);
-}
-
-void MonsterController::OnExitStealth() {
-    _stealth = false;
-    inStealthing.Attribute(false);
-}
 
 bool MonsterController::UnStealth() {
     if (!monster || !stealth.Attribute()) return false;

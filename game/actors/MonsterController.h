@@ -9,6 +9,7 @@
 #include "engine/bt/BoxedValue.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Message.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Vector3.h"
@@ -22,12 +23,15 @@
 #include "game/actors/Provider.h"
 #include "game/actors/defend/IDefend.h"
 #include "game/projectiles/MainBulletTypes.h"
+#include "game/settings/GameManagerTypes.h"
 #include "game/settings/LotterySetting.h"
 #include "game/ui/hud/HeadBarTypes.h"
 #include "game/abilities/Ability.h"
 #include "game/settings/SkillInfo.h"
 
 namespace engine {
+struct Collision;
+class Collider;
 class AudioClip;
 class AudioSource;
 class Sprite;
@@ -56,6 +60,8 @@ class MainBullet;
 // movement, the fight life cycle, summons, ability slots and the carried
 // skill join in files of their own.
 class MonsterController : public engine::Component, public MonsterControllerTypes, public Provider {
+    ENGINE_DECLARE_MESSAGES()
+
 public:
     // --- nested types ---
     using Buffs = game::Buffs;
@@ -296,6 +302,7 @@ public:
     Event onSurrend;
     Event didDead;
     Event onDefendFailed;
+    Event onTouchWall;
 
     // --- engine callbacks ---
     void Awake() override;
@@ -341,13 +348,15 @@ public:
     // Clamps into 0 .. max(health, 1); the change of HP it caused.
     int32_t SetHP(int32_t hp);
     virtual void OnHPChanges(int32_t now, int32_t old);
-    // Ends the actor with no hit: nothing when already at 0 HP.
-    void Kill(MonsterController* source);
 
     // --- stealth ---
     virtual void OnEnterStealth();
     virtual void OnExitStealth();
     bool UnStealth();
+    // False without a model, and when already stealthed (the time is added).
+    bool Stealth(float duration);
+    void SyncStealth() {}
+    void ResetAllQueueSummonsAttackCooldown() {}
 
     // --- body ---
     virtual void OnBodySizeChanges(float to, float from);
@@ -404,6 +413,145 @@ public:
     void SendEventToBehavior(const std::string& name, const engine::Vector3& arg);
     void SendEventToBehavior(const std::string& name, engine::Object* arg);
 
+    // --- damage (MonsterControllerDamage.cpp) ---
+    // One hit, copied into every step of the pipeline.
+    struct DamageArgs {
+        enum class Type : int32_t { Common = 0, Touch = 1, Terrain = 2, Suicide = 3, Explosion = 4 };
+
+        engine::Ref<MonsterController> source;  // who deals the hit; may be none
+        Type type = Type::Common;
+        int32_t value = 0;      // before the target's resistances
+        float factor = 1.0f;    // strength of the hit
+        float softss = 0.0f;    // the target's own hit-stop
+        float hardss = 0.0f;    // the global hit-stop
+        float bonus = 100.0f;   // percentage shown with the number
+        engine::Vector3 dir;
+        bool ignoreShield = false;
+        bool ignoreDefend = false;  // hits even while the body lets shots pass
+        bool trueDamage = false;    // no resistances, immunity or protection
+        bool indirect = false;      // reflected or secondary: no attacker callbacks, no body hit
+        bool disableRoar = false;
+        bool dropPower = false;
+
+        DamageArgs() = default;
+        DamageArgs(MonsterController* source, int32_t value);
+        DamageArgs(MonsterController* source, int32_t value, float factor, float softss, float hardss,
+                   const engine::Vector3& dir, float bonus, bool trueDamage, bool indirect, bool ignoreShield,
+                   bool ignoreDefend, bool dropPower);
+    };
+    using DamageType = DamageArgs::Type;
+
+    // What a hit did: `origin` after resistances, `actual` the health lost.
+    struct DamageResult {
+        engine::Ref<MonsterController> source;
+        int32_t origin = 0;
+        int32_t actual = 0;
+        float bonus = 100.0f;
+
+        DamageResult() = default;
+        DamageResult(int32_t origin, int32_t actual, float bonus) : origin(origin), actual(actual), bonus(bonus) {}
+    };
+    // (attacker's model or none, target's model, result)
+    class DamageEvent : public engine::Event<game::Monster*, game::Monster*, const DamageResult&> {};
+
+    // Arguments of the messages "OnCauseDamageMsg", "OnDamagedMsg", "OnResistDamage", "OnMonHPChanges".
+    struct OnCauseDamageMsgArgs {
+        engine::Ref<MonsterController> target;
+        DamageResult result;
+        DamageArgs args;
+    };
+    struct OnDamagedMsgArgs {
+        DamageResult result;
+        DamageArgs args;
+    };
+    struct OnResistDamageArgs {
+        int32_t dmgProtectedByShield = 0;
+        engine::Ref<MonsterController> source;
+    };
+    using OnHPChangesArgs = HPChanges;
+
+    DamageEvent onCauseDamage;
+    DamageEvent onImmueDamage;
+    DamageEvent onDamaged;
+    DamageEvent onRealDamaged;
+
+    // A shot's hit: a = floor((per + 100) x damage / 100 + fix), scaled by
+    // factor; the number shows a as a percentage of `origin`.
+    DamageResult DamageHit(MonsterController* source, int32_t damage, int32_t fix, int32_t per, float factor,
+                           float softss, float hardss, int32_t origin, const engine::Vector3& dir,
+                           bool ignoreShield, bool ignoreDefend, bool trueDamage, bool indirect,
+                           DamageType type, bool dropPower);
+    DamageResult DamageHit(MonsterController* source, int32_t damage, int32_t fix, int32_t per, float factor,
+                           float softss, float hardss, int32_t origin, const engine::Vector3& dir,
+                           bool trueDamage, bool indirect, DamageType type, bool dropPower);
+    // Resistances, immunity, the number on screen, protection, health; the
+    // death sequence at 0 HP.
+    virtual DamageResult Damage(DamageArgs args);
+    // Per mille taken off by the hit's kind (terrain, touch).
+    float CalDamageTypeResist(DamageType type);
+    // How much of `damage` summons and the shield absorb.
+    virtual int32_t TryProtect(MonsterController* source, int32_t damage, const DamageArgs& args);
+    // Takes health off; a Neutral actor keeps 1. The health lost.
+    int32_t DamageTrue(int32_t damage, const DamageArgs& args);
+    // Shield points lost (MonsterControllerShield.cpp).
+    int32_t DecShield(int32_t value, MonsterController* source);
+    void OnShieldProtect(int32_t shieldedDamage, const DamageArgs& args);
+    // On the attacker, then up its chain of summoners.
+    void OnCauseDamage(MonsterController* target, const DamageResult& result, const DamageArgs& args);
+    virtual void OnBodyHit(const DamageResult& result, const DamageArgs& args);
+    virtual void OnDamaged(const DamageResult& result, const DamageArgs& args);
+    virtual void OnRealDamage(const DamageResult& result, const DamageArgs& args);
+    virtual void OnImmueDamage(MonsterController* source, const DamageResult& result, int32_t damage,
+                               const DamageArgs& args);
+    // The restraint bonus of source's abilities against the buffs this actor holds.
+    int32_t CalBaseBonus(MonsterController* source);
+    // --- end of damage members ---
+
+    // --- health and death (MonsterControllerDeath.cpp) ---
+    // One death: how the actor goes and who gets the credit.
+    struct DeadArgs {
+        bool indirect = false;  // no blow: no push, no wait for the body
+        bool effected = true;   // the "Dead" effect when the body goes
+        bool trigger = true;    // the OnDead / OnKillEnemy triggers fire
+        bool surrend = true;    // a carrier of a skill or talk skill surrenders instead
+        engine::Vector3 dir;    // the blow's direction; zero pushes at random
+        engine::Ref<MonsterController> source;  // the killer, may be none
+    };
+    // Heals by health x healthRate; the health gained (0 for a dead actor).
+    virtual int32_t Health(int32_t health, bool effected, bool byPlant);
+    int32_t HealthFull(bool effected, bool byPlant);
+    // Back to life with max(hp, 1); false while alive. Cancels a dying actor's death.
+    bool Revive(int32_t hp, float invulnerableTime);
+    bool ReviveFull(float invulnerableTime);
+    // Ends the actor with no hit: nothing when already at 0 HP.
+    void Kill(MonsterController* source);
+    // Goes without a body or triggers: at once when the object is inactive.
+    void Disappear();
+    // Power points live on the root summoner; the gain.
+    float IncPP(float val, bool force);
+    // On this very actor; the loss.
+    float DecPP(float val);
+    // The death sequence: dying (waits for the tree to stop and the close
+    // talk), dead (drops, credits, body), removed. WillDead and DidDead run
+    // over later frames.
+    virtual void WillDead(const DeadArgs& args);
+    virtual void OnDead(const DeadArgs& args);
+    virtual void DidDead(float delay, const DeadArgs& args);
+    // A boss's last scene: its camera cut-scene, then the removal.
+    void BossDead(const DeadArgs& args);
+    // No coins, no bullet drops, no drop skills, no carried skill.
+    void ClearAllDrops();
+    // The player takes all drop coins unless immueSteal holds.
+    virtual bool StealCoin(int32_t count);
+    bool HasTalkSkill() const { return static_cast<bool>(talkSkill); }
+    // This actor's explosion hit a Neutral target: the target's anger skills answer.
+    virtual void OnExplosionHit(MonsterController* target);
+    virtual void OnBurnHit(MonsterController* /*target*/) {}
+    // Hooks for skills and terrain.
+    int32_t GetDropsCount(const std::string& /*name*/) const { return 0; }
+    void CountDrops(const std::string& /*name*/) {}
+    // --- end of death members ---
+
     // --- shield points and their recovery (MonsterControllerShield.cpp) ---
     bool UseShield() const { return useShield; }
     bool DoingShield() const { return doingShield; }
@@ -443,6 +591,15 @@ public:
     void CancelGoto(bool interrupt);
     // A waiting teleport arrives at the next physics step.
     bool ConfirmGoto();
+    // Contacts of the body: walls report a touch, other actors trade touch
+    // triggers; every contact tells the tree.
+    void OnContactBegin(engine::Collision& collision);
+    void OnContactStay(engine::Collision& collision);
+    void OnContactEnd(engine::Collision& collision);
+    // handler on each live contact until it answers true.
+    void QueryContacts(const GameManagerTypes::QueryHandler& result);
+    void QuerySurround(float radius, const GameManagerTypes::QueryHandler& result);
+    std::vector<engine::Ref<engine::Collider>> contacts;
 
     // --- defend (MonsterControllerDefend.cpp) ---
     virtual DefendKind DefendType() { return DefendKind::Dodge; }
@@ -482,6 +639,20 @@ public:
     virtual void ShowBubble(HeadBarTypes::Bubble bubble);
     virtual void ShowSkillBubble(float duration, bool force);
     virtual void ShowTalkBubble(const std::string& text, float duration, bool reset);
+    // Targets: only a valid opposite actor with a model; spreads to the summons.
+    void SetTarget(MonsterController* target, bool ignoreIfTargetExist);
+    void SetSummonsTarget(MonsterController* target, bool ignoreIfTargetExist);
+    MonsterController* GetTarget() const;
+    bool GetAttacking() const;
+    // Every opposite monster of the room turns on this actor.
+    bool Taunt();
+    // Talk: n lines take n + 1 talks, the last one (on ".") finishes it.
+    std::string ProvideTalk() { return GetTalk(); }
+    virtual void Talk();
+    // A delayed action holds `pending` until it runs.
+    void DelayDoThing(float delay, std::function<void()> thing);
+    engine::Routine DelayDo(float delay, std::function<void()> thing);
+    engine::Routine DelayRoar(float delay);
     // Kills the actor after delay seconds, credited to source.
     engine::Routine DelayKill(float delay, MonsterController* source);
     // Acting starts: the tree runs.
@@ -608,6 +779,7 @@ private:
     engine::Routine DoShield(bool immediate);
     void StopShieldRecovery();
 
+    void TouchActor(MonsterController* other, bool pushOffPlayer);
     engine::RoutineHandle shieldRoutine_;
     engine::Routine DoBullet();
     engine::RoutineHandle bulletRoutine_;

@@ -1,5 +1,7 @@
 // The fight life cycle the room drives, and the actor's behaviour tree.
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -13,6 +15,7 @@
 #include "engine/math/Mathf.h"
 #include "game/abilities/Ability.h"
 #include "game/actors/MonsterController.h"
+#include "game/dungeon/Room.h"
 #include "game/run/GameManager.h"
 #include "game/settings/GameSetting.h"
 #include "game/ui/hud/FollowedHeadBar.h"
@@ -33,11 +36,6 @@ const char* TypeName(MonsterControllerTypes::Type type) {
     return "Default";
 }
 
-engine::Routine DelayRoar(engine::Ref<game::Monster> model, float delay) {
-    co_await engine::WaitForSeconds(delay);
-    if (game::Monster* m = model.get()) m->Roar();
-}
-
 } // namespace
 
 // --- fight life cycle ---
@@ -55,7 +53,7 @@ void MonsterController::OnActive() {
     TryDoingBullet();
     if (stand == Stand::Help) return;
     if (type != Type::Boss) {
-        StartCoroutine(DelayRoar(monster, static_cast<float>(engine::Random::Range(0, 2))));
+        StartCoroutine(DelayRoar(static_cast<float>(engine::Random::Range(0, 2))));
         // Two separate draws on purpose: the push is not of unit length.
         const float a = static_cast<float>(engine::Random::Range(1, 360)) * engine::Mathf::Deg2Rad;
         const float b = static_cast<float>(engine::Random::Range(1, 360)) * engine::Mathf::Deg2Rad;
@@ -88,6 +86,8 @@ engine::Routine MonsterController::DelayKill(float delay, MonsterController* sou
 }
 
 void MonsterController::OnStartFight() {
+    // A body already dead goes now (a boss's cut-scene ends with the camera).
+    if (HP <= 0 && type != Type::Boss && !IsPlayer()) DidDead(0.0f, DeadArgs{});
     if (stand == Stand::Neutral || battle) return;
     battle = true;
     if (game::Monster* m = monster.get()) {
@@ -288,6 +288,124 @@ void MonsterController::Wait() {
     if (IsPlayer()) return;
     if (engine::bt::BehaviorTree* runner = Behavior()) runner->DisableBehavior(true);
     Move(engine::Vector3::zero);
+}
+
+// --- targets ---
+
+void MonsterController::SetTarget(MonsterController* target, bool ignoreIfTargetExist) {
+    engine::bt::BehaviorTree* runner = behavior.get();
+    if (!runner || !target) return;
+    game::Monster* m = target->monster.get();
+    if (!m || m->ignoreBullet.Attribute() || m->persist.Attribute() || !IsOpposite(target)) return;
+    if (ignoreIfTargetExist && GetTarget()) return;
+    runner->SetVariableValue("TargetMonster", engine::bt::BoxedValue(static_cast<engine::Object*>(target)));
+    SetSummonsTarget(target, ignoreIfTargetExist);
+}
+
+// Summons take their summoner's target once they exist.
+void MonsterController::SetSummonsTarget(MonsterController*, bool) {}
+
+MonsterController* MonsterController::GetTarget() const {
+    const engine::bt::BehaviorTree* runner = behavior.get();
+    const auto* target = runner ? runner->GetVariableValue<engine::Ref<MonsterController>>("TargetMonster") : nullptr;
+    return target ? target->get() : nullptr;
+}
+
+bool MonsterController::GetAttacking() const {
+    const engine::bt::BehaviorTree* runner = behavior.get();
+    if (!runner) return doingShot;
+    const bool* attacking = runner->GetVariableValue<bool>("Attacking");
+    return attacking && *attacking;
+}
+
+bool MonsterController::Taunt() {
+    GameManager* run = GameManager::instance();
+    Room* current = run ? run->CurrentRoom() : nullptr;
+    if (!current) return false;
+    for (MonsterController* other :
+         current->GetOppositeMonsters(this, std::numeric_limits<float>::infinity(), false)) {
+        other->SetTarget(this, false);
+        other->ShowBubble(HeadBarTypes::Bubble::AttackSoon);
+    }
+    return true;
+}
+
+// --- talk ---
+
+void MonsterController::Talk() {
+    const std::string line = GetTalk();
+    if (!line.empty() && line != talksDoneChar) ShowTalkBubble(line, 3.0f, false);
+    // The tutorial's StartTalk and FinishTalk triggers join with the guide;
+    // the talk skill is applied by the skill engine once it exists.
+    ++talking;
+    if (game::Monster* m = monster.get()) m->UpdateHeadBar(false);
+}
+
+// --- stealth ---
+
+bool MonsterController::Stealth(float duration) {
+    if (!monster) return false;
+    if (stealthing) {
+        _stealthDuration += duration;
+        return false;
+    }
+    stealthing = true;
+    stealth.Attribute(true);
+    _stealthDuration = duration;
+    OnEnterStealth();
+    return true;
+}
+
+void MonsterController::OnEnterStealth() {
+    _stealth = true;
+    inStealthing.Attribute(true);
+    game::Monster* m = monster.get();
+    if (stand == Stand::Help && m) {
+        m->appearance(game::Monster::Appearance::Stealth);
+        m->RemoveAllAutoEffects();
+        if (m->bodyEffect) m->bodyEffect->gameObject()->SetActive(false);
+        if (m->rootEffect) m->rootEffect->gameObject()->SetActive(false);
+    } else if (stand == Stand::Harm && _stealthInvisible) {
+        _stealthInvisible->Attribute(true);
+    }
+    Ability::ApplyPassiveAbilities(this, this, Ability::When::OnStealth);
+    SendMessage("OnMonsterEnterStealth");
+    ResetAllQueueSummonsAttackCooldown();
+}
+
+void MonsterController::OnExitStealth() {
+    _stealth = false;
+    inStealthing.Attribute(false);
+    game::Monster* m = monster.get();
+    if (stand == Stand::Help && m) {
+        m->appearance(game::Monster::Appearance::Default);
+        if (m->bodyEffect) m->bodyEffect->gameObject()->SetActive(true);
+        if (m->rootEffect) m->rootEffect->gameObject()->SetActive(true);
+    } else if (stand == Stand::Harm && _stealthInvisible) {
+        _stealthInvisible->Attribute(false);
+    }
+    Ability::ApplyPassiveAbilities(this, nullptr, Ability::When::OnStealthBreak);
+    SendEventToBehavior("OnExitStealth");
+    SendMessage("OnMonsterExitStealth");
+}
+
+// --- delayed actions ---
+
+void MonsterController::DelayDoThing(float delay, std::function<void()> thing) {
+    StartCoroutine(DelayDo(delay, std::move(thing)));
+}
+
+engine::Routine MonsterController::DelayDo(float delay, std::function<void()> thing) {
+    const DynamicOrBoolAttribute::ZonePtr hold = pending.GetModifyZone();
+    hold->Attribute(true);
+    co_await engine::WaitForSeconds(delay);
+    if (thing) thing();
+    hold->Clear();
+}
+
+engine::Routine MonsterController::DelayRoar(float delay) {
+    co_await engine::WaitForSeconds(delay);
+    if (game::Monster* m = monster.get()) m->Roar();
 }
 
 } // namespace game

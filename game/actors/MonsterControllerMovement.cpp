@@ -8,10 +8,15 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
+#include "engine/bt/BehaviorTree.h"
+#include "engine/core/LayerMask.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/actors/MonsterController.h"
+#include "game/abilities/Ability.h"
 #include "game/dungeon/Room.h"
+#include "game/dungeon/Voxel.h"
 #include "game/projectiles/MainBullet.h"
 #include "game/run/GameManager.h"
 #include "game/settings/GameSetting.h"
@@ -239,5 +244,107 @@ bool MonsterController::ConfirmGoto() {
     waitForGo = 0.0f;
     return true;
 }
+
+// --- contacts ---
+
+namespace {
+
+bool OnWallLayer(const engine::GameObject* go) {
+    static const int wall = engine::LayerMask::NameToLayer("Wall");
+    static const int harmWall = engine::LayerMask::NameToLayer("HarmWall");
+    static const int helpWall = engine::LayerMask::NameToLayer("HelpWall");
+    return go->layer == wall || go->layer == harmWall || go->layer == helpWall;
+}
+
+bool OnActorLayer(const engine::GameObject* go) {
+    static const int help = engine::LayerMask::NameToLayer("Help");
+    static const int harm = engine::LayerMask::NameToLayer("Harm");
+    static const int persist = engine::LayerMask::NameToLayer("Persist");
+    return go->layer == help || go->layer == harm || go->layer == persist;
+}
+
+// The actor of the model the collider belongs to, if any.
+MonsterController* ActorOf(engine::Collision& collision) {
+    engine::GameObject* go = collision.gameObject;
+    game::Monster* model = go ? go->GetComponent<game::Monster>() : nullptr;
+    if (!model && collision.collider) model = collision.collider->gameObject()->GetComponentInParent<game::Monster>();
+    return model ? model->Controller() : nullptr;
+}
+
+} // namespace
+
+void MonsterController::TouchActor(MonsterController* other, bool pushOffPlayer) {
+    if (Defensing()) Ability::ApplyPassiveAbilities(this, other, Ability::When::OnDefendHit);
+    if (IsOpposite(other)) {
+        // A stealthed toucher is revealed, and the touched one spared a moment.
+        if (UnStealth()) {
+            other->InsertBuff(BuffType::Invulnerable, Buff::RemoveType::Duration, Buff::StackType::Auto, 1.0f, 0, 1);
+        } else {
+            Ability::ApplyPassiveAbilities(this, other, Ability::When::OnTouchOpposite);
+        }
+        RemoveBuff(BuffType::Sleep);
+        GameManager* run = GameManager::instance();
+        if (pushOffPlayer && run && run->player.get() == other) {
+            const engine::Vector3 away = transform()->position() - other->transform()->position();
+            ApplyForce(away.normalized() * 10000.0f, true, true, true);
+        }
+    }
+    SendEventToBehavior("OnCollide", static_cast<engine::Object*>(other));
+}
+
+void MonsterController::OnContactBegin(engine::Collision& collision) {
+    engine::Collider* collider = collision.collider;
+    if (!collider) return;
+    if (std::any_of(contacts.begin(), contacts.end(), [&](const auto& c) { return c.get() == collider; })) return;
+    contacts.emplace_back(collider);
+    engine::GameObject* go = collider->gameObject();
+    if (OnWallLayer(go)) {
+        // Breaking and shaking cells join with the terrain; the touch is told now.
+        Voxel* cell = go->GetComponent<Voxel>();
+        onTouchWall.Invoke(monster.get());
+        if (cell) SendEventToBehavior("OnCollideWall", static_cast<engine::Object*>(cell));
+    } else if (OnActorLayer(go)) {
+        if (MonsterController* other = ActorOf(collision); other && other != this) TouchActor(other, true);
+    }
+    if (engine::bt::BehaviorTree* runner = behavior.get()) runner->SendEvent("CollideWith", collision);
+}
+
+void MonsterController::OnContactStay(engine::Collision& collision) {
+    engine::Collider* collider = collision.collider;
+    if (!collider ||
+        std::none_of(contacts.begin(), contacts.end(), [&](const auto& c) { return c.get() == collider; }))
+        return;
+    engine::GameObject* go = collider->gameObject();
+    if (OnWallLayer(go)) {
+        onTouchWall.Invoke(monster.get());
+        if (Voxel* cell = go->GetComponent<Voxel>())
+            SendEventToBehavior("OnCollideWall", static_cast<engine::Object*>(cell));
+    } else if (OnActorLayer(go)) {
+        if (MonsterController* other = ActorOf(collision); other && other != this) TouchActor(other, false);
+    }
+    if (engine::bt::BehaviorTree* runner = behavior.get()) runner->SendEvent("CollideWith", collision);
+}
+
+void MonsterController::OnContactEnd(engine::Collision& collision) {
+    std::erase_if(contacts, [&](const auto& c) { return !c || c.get() == collision.collider; });
+}
+
+void MonsterController::QueryContacts(const GameManagerTypes::QueryHandler& result) {
+    if (!result) return;
+    for (const engine::Ref<engine::Collider>& contact : std::vector<engine::Ref<engine::Collider>>(contacts))
+        if (engine::Collider* c = contact.get(); c && result(c)) return;
+}
+
+void MonsterController::QuerySurround(float radius, const GameManagerTypes::QueryHandler& result) {
+    GameManager* run = GameManager::instance();
+    if (!run) return;
+    const engine::Vector3 at = transform()->position();
+    run->QueryCircle(at.x, at.y, radius, result);
+}
+
+ENGINE_MESSAGES(MonsterController, engine::Component,
+                ENGINE_RECEIVER(MonsterController, "OnCollisionEnter", OnContactBegin),
+                ENGINE_RECEIVER(MonsterController, "OnCollisionStay", OnContactStay),
+                ENGINE_RECEIVER(MonsterController, "OnCollisionExit", OnContactEnd))
 
 } // namespace game

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "game/abilities/Ability.h"
 #include "game/actors/MonsterController.h"
 
 namespace game {
@@ -58,6 +59,30 @@ int32_t MonsterController::IncShield(int32_t value, bool effected) {
         inShieldBreak.Attribute(false);
     }
     return SD - before;
+}
+
+int32_t MonsterController::DecShield(int32_t value, MonsterController* source) {
+    if (value <= 0 || !useShield || SD <= 0) return 0;
+    const int32_t before = SD;
+    SD = std::clamp(SD - value, 0, shield.Attribute());
+    if (SD == 0) {
+        inShieldBreak.Attribute(true);
+        Ability::ApplyPassiveAbilities(this, source, Ability::When::OnShieldBreak);
+    }
+    TryDoShield(false);
+    return before - SD;
+}
+
+void MonsterController::OnShieldProtect(int32_t shieldedDamage, const DamageArgs& args) {
+    MonsterController* const source = args.source.get();
+    if (args.indirect || !source) return;
+    const int32_t t = GetAbilityTagSum("ReboundShieldedDamage", false);
+    if (t <= 0) return;
+    // Sent back as an indirect hit, so two rebounding shields cannot bounce forever.
+    DamageArgs back(this, static_cast<int32_t>(static_cast<int64_t>(shieldedDamage) * t / 100));
+    back.indirect = true;
+    source->Damage(back);
+    source->PlayEffect(15, 1.0f);
 }
 
 engine::Routine MonsterController::DoShield(bool immediate) {

@@ -124,6 +124,21 @@ bool Room::ReplaceMonster(Monster* old, Monster* replacement) {
     return true;
 }
 
+std::vector<MonsterController*> Room::GetOppositeMonsters(const MonsterController* target, float distance,
+                                                         bool includeStealthing) const {
+    std::vector<MonsterController*> found;
+    if (!target) return found;
+    const engine::Vector3 from = target->transform()->position();
+    for (const engine::Ref<Monster>& ref : mons) {
+        MonsterController* actor = ref ? ref->Controller() : nullptr;
+        if (!actor || actor->HP <= 0 || actor->stand == MonsterController::Stand::Neutral) continue;
+        if (!target->IsOpposite(actor) || (!includeStealthing && actor->stealth.Attribute())) continue;
+        if (engine::Vector3::Distance(actor->transform()->position(), from) > distance) continue;
+        found.push_back(actor);
+    }
+    return found;
+}
+
 Monster* Room::GetNearestOppositeMonster(const engine::Vector3& position, const Monster* target,
                                          bool includeIgnoreBullet, float distance) const {
     const MonsterController* self = target ? target->Controller() : nullptr;

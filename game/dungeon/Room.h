@@ -53,6 +53,10 @@ public:
     void SendEventToBehavior(const std::string& name);
     // Wakes the parked rewards and reports the clear to the run controller.
     void ClearRoom();
+    // Live actors opposite to target within distance of it, not Neutral;
+    // stealthed ones only with includeStealthing.
+    std::vector<MonsterController*> GetOppositeMonsters(const MonsterController* target, float distance,
+                                                         bool includeStealthing) const;
     Monster* GetNearestOppositeMonster(const engine::Vector3& position, const Monster* target,
                                        bool includeIgnoreBullet,
                                        float distance = std::numeric_limits<float>::infinity()) const;

@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/io/Instantiate.h"
+#include "engine/events/EventQueue.h"
 #include "engine/io/Template.h"
 #include "engine/physics/Physics.h"
 #include "game/data/DataManager.h"
@@ -18,6 +19,8 @@
 namespace game {
 
 void GameManager::Update() {
+    // Enemy deaths, wall shots and the like run on the run's clock.
+    engine::EventQueue::Instance().Tick();
     // Hit-stop runs on the unscaled clock: the scaled one is frozen by it.
     if (timeStandStill > 0.0f) {
         timeStandStill -= engine::Time::unscaledDeltaTime();
@@ -170,6 +173,29 @@ void GameManager::RoomDidClear(Room* room) {
 
 void GameManager::SendTEvent(const std::string& name, const std::map<std::string, std::string>& data) {
     if (DataManager* manager = DataManager::instance()) manager->SendTEventLater(name, data);
+}
+
+// --- kills and loot ---
+
+void GameManager::KilledMonster(int32_t id, int32_t type, int32_t variation) {
+    // The data manager's battle record and the run save's boss flags read
+    // this list once they exist.
+    killedMonsters.push_back({id, type, variation});
+}
+
+void GameManager::RecordTaskData(const std::string& name, int32_t value, DataManagerTypes::RecordMergeType merge,
+                                 int32_t pos, bool withAbility) {
+    taskRecords.push_back({name, value, merge, pos, withAbility});
+}
+
+void GameManager::PlayCoinEffect(const engine::Vector3&, int32_t count) {
+    // The particles and their pick-up join with the loot code; the count
+    // waits here for them.
+    if (count > 0) burstCoins += count;
+}
+
+void GameManager::PlayPowerEffect(const engine::Vector3&, int32_t count) {
+    if (count > 0) burstPower += count;
 }
 
 ENGINE_REGISTER_COMPONENT(GameManager)

@@ -11,6 +11,8 @@
 #include "engine/math/Vector2Int.h"
 #include "engine/math/Vector3.h"
 #include "game/common/SingletonComponent.h"
+#include "engine/physics/Collider.h"
+#include "game/data/DataManagerTypes.h"
 #include "game/data/GameData.h"
 #include "game/settings/GameManagerTypes.h"
 #include "game/settings/GameSetting.h"
@@ -59,8 +61,6 @@ public:
         }
     };
 
-    // (collider) -> true stops the query.
-    using QueryHandler = std::function<bool(engine::Collider*)>;
 
     // The run's player actor; actors compare with it.
     engine::Ref<MonsterController> player;
@@ -83,6 +83,39 @@ public:
     engine::Vector2Int current{-1, -1};
     // Seconds of hit-stop left, counted in unscaled time.
     float timeStandStill = 0.0f;
+
+    // --- kills and loot ---
+    // One counted kill, as the data manager will record it.
+    struct KilledRecord {
+        int32_t id = 0;
+        int32_t type = 0;
+        int32_t variation = -1;
+    };
+    // One task record waiting for the data manager.
+    struct TaskRecord {
+        std::string name;
+        int32_t value = 0;
+        DataManagerTypes::RecordMergeType merge = DataManagerTypes::RecordMergeType::COUNT;
+        int32_t pos = 0;
+        bool withAbility = false;
+    };
+    // The cell of the floor's target room: a boss dying there plays its entrance sequence.
+    engine::Vector2Int targetPoint{-1, -1};
+    // A dead body's collider takes this surface.
+    engine::PhysicMaterial deadMaterial;
+    std::vector<KilledRecord> killedMonsters;
+    std::vector<TaskRecord> taskRecords;
+    // Coins and power points burst this run and not yet collected.
+    int32_t burstCoins = 0;
+    int32_t burstPower = 0;
+
+    // Counts a kill of species id at rank type (and colour variation).
+    void KilledMonster(int32_t id, int32_t type, int32_t variation);
+    void RecordTaskData(const std::string& name, int32_t value, DataManagerTypes::RecordMergeType merge,
+                        int32_t pos, bool withAbility);
+    // A burst of count coins (power points) at the position for the player to collect.
+    void PlayCoinEffect(const engine::Vector3& position, int32_t count);
+    void PlayPowerEffect(const engine::Vector3& position, int32_t count);
 
     void Update() override;
 

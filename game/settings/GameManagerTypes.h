@@ -1,9 +1,14 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "engine/core/Object.h"
 #include "game/settings/GameSettingLevel.h"
 #include "game/settings/SettingRefs.h"
+
+namespace engine {
+class Collider;
+} // namespace engine
 
 namespace game {
 
@@ -14,6 +19,9 @@ class RoomLotterySetting;
 // so that GameManager::RoomCell names the cell below. Floor settings store
 // cells by value for their fixed rooms.
 struct GameManagerTypes {
+    // (collider) -> true stops a query.
+    using QueryHandler = std::function<bool(engine::Collider*)>;
+
     // One cell of the floor grid.
     struct RoomCell {
         int32_t x = 0;

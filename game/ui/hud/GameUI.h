@@ -1,5 +1,9 @@
 #pragma once
+#include <cstdint>
+#include <deque>
+
 #include "engine/core/Object.h"
+#include "engine/math/Vector3.h"
 #include "game/common/SingletonComponent.h"
 
 namespace engine {
@@ -11,7 +15,23 @@ namespace game {
 // The in-run interface. Head bars live under its top layer.
 class GameUI : public SingletonComponent<GameUI> {
 public:
+    // One floating damage number: its kind (0 plain, 1 strong, 2 heavy), the
+    // number, and the screen point it shows at.
+    struct DamageNumber {
+        int32_t kind = 0;
+        int32_t damage = 0;
+        engine::Vector3 point;
+    };
+    // The latest numbers shown, oldest first; only the last few are kept.
+    static constexpr size_t kKeptDamageNumbers = 32;
+
     engine::Ref<engine::Transform> top;
+    std::deque<DamageNumber> damageNumbers;
+
+    // The kind of number a hit's bonus percentage shows as.
+    static int32_t DamageKind(float bonus);
+    // A number over the world position, moved by a small random offset.
+    void ShowDamage(int32_t damage, float bonus, const engine::Vector3& position);
 };
 
 } // namespace game

@@ -138,13 +138,15 @@ TEST_F(FightCycleTest, AHostileAppearsInPlaceAndThenActs) {
 
 TEST_F(FightCycleTest, TheDeveloperKillSwitchEndsHostilesASecondIn) {
     run->debug.kill = true;
-    MonsterController* harm = Spawn(kBat, Stand::Harm);
+    engine::Ref<MonsterController> harm = Spawn(kBat, Stand::Harm);
     MonsterController* help = Spawn(kSlime, Stand::Help);
     Enter();
     app.RunFor(0.9f);
+    ASSERT_TRUE(harm);
     EXPECT_GT(harm->HP, 0);
     app.RunFor(0.2f);
-    EXPECT_LE(harm->HP, 0);
+    // Killed, and its body may already be gone.
+    EXPECT_TRUE(!harm || harm->HP <= 0);
     EXPECT_GT(help->HP, 0);
 }
 
@@ -278,6 +280,103 @@ TEST_F(FightCycleTest, WithoutARecipeOnlyHostilesGetZeroTimings) {
     const auto tree = runner->externalBehavior();
     harm->SetBehavior(tree);
     EXPECT_FLOAT_EQ(FloatVariable(harm, "AttackIdleTime"), 4.0f);
+}
+
+// A tree that holds a target.
+std::shared_ptr<const engine::bt::BehaviorTreeAsset> TargetTree() {
+    return engine::bt::BehaviorTreeAsset::FromJson(
+        {{"variables", {{{"name", "TargetMonster"}, {"type", "SharedMonsterController"}}}}, {"root", {{"class", "Idle"}}}},
+        "Test/Target");
+}
+
+TEST_F(FightCycleTest, TargetsMustBeOppositeAndMayKeepTheOldOne) {
+    MonsterController* harm = Spawn(kBat, Stand::Harm);
+    MonsterController* help = Spawn(kSlime, Stand::Help);
+    MonsterController* other = Spawn(kSlime, Stand::Help);
+    MonsterController* ally = Spawn(kBat, Stand::Harm);
+    harm->SetTarget(help, false);
+    EXPECT_EQ(harm->GetTarget(), nullptr) << "no tree, no target";
+    harm->SetBehavior(TargetTree());
+    harm->SetTarget(ally, false);
+    EXPECT_EQ(harm->GetTarget(), nullptr) << "not opposite";
+    harm->SetTarget(help, false);
+    EXPECT_EQ(harm->GetTarget(), help);
+    harm->SetTarget(other, true);
+    EXPECT_EQ(harm->GetTarget(), help) << "an existing target stays";
+    other->Monster()->ignoreBullet.Attribute(true);
+    harm->SetTarget(other, false);
+    EXPECT_EQ(harm->GetTarget(), help) << "a target shots pass through is refused";
+    harm->ClearTarget();
+    EXPECT_EQ(harm->GetTarget(), nullptr);
+}
+
+TEST_F(FightCycleTest, ATauntTurnsTheOppositeSideOnTheTaunter) {
+    MonsterController* help = Spawn(kSlime, Stand::Help);
+    MonsterController* near = Spawn(kBat, Stand::Harm, Type::Default, engine::Vector3(3, 0, 0));
+    MonsterController* far = Spawn(kBat, Stand::Harm, Type::Default, engine::Vector3(60, 0, 0));
+    MonsterController* hidden = Spawn(kBat, Stand::Harm, Type::Default, engine::Vector3(5, 0, 0));
+    for (MonsterController* harm : {near, far, hidden}) harm->SetBehavior(TargetTree());
+    hidden->stealth.Attribute(true);
+    EXPECT_TRUE(help->Taunt());
+    EXPECT_EQ(near->GetTarget(), help);
+    EXPECT_EQ(far->GetTarget(), help) << "any distance";
+    EXPECT_EQ(hidden->GetTarget(), nullptr) << "stealthed ones do not hear it";
+    run->current = engine::Vector2Int(-1, -1);
+    EXPECT_FALSE(help->Taunt()) << "no room, no taunt";
+}
+
+TEST_F(FightCycleTest, TwoLinesTakeThreeTalks) {
+    MonsterController* trader = Spawn(kSlime, Stand::Neutral);
+    EXPECT_FALSE(trader->SetTalk({}, nullptr));
+    ASSERT_TRUE(trader->SetTalk({"100036", "100080"}, nullptr));
+    EXPECT_EQ(trader->ProvideTalk(), "100036");
+    trader->Talk();
+    EXPECT_EQ(trader->ProvideTalk(), "100080");
+    trader->Talk();
+    EXPECT_EQ(trader->ProvideTalk(), ".") << "the done marker is the last prompt";
+    trader->Talk();
+    EXPECT_EQ(trader->ProvideTalk(), "") << "the talk is over";
+    EXPECT_EQ(trader->talking, 3);
+}
+
+TEST_F(FightCycleTest, StealthExtendsAndHidesAHostile) {
+    MonsterController* harm = Spawn(kBat, Stand::Harm);
+    EXPECT_TRUE(harm->Stealth(2.0f));
+    EXPECT_TRUE(harm->inStealthing.Attribute());
+    EXPECT_TRUE(harm->invisible.Attribute()) << "a hostile in stealth cannot be seen";
+    EXPECT_FALSE(harm->Stealth(5.0f)) << "already stealthed: the time is added";
+    EXPECT_FLOAT_EQ(harm->_stealthDuration, 7.0f);
+    app.RunFor(6.8f);
+    EXPECT_TRUE(harm->inStealthing.Attribute());
+    app.RunFor(0.4f);
+    EXPECT_FALSE(harm->inStealthing.Attribute());
+    EXPECT_FALSE(harm->invisible.Attribute());
+
+    MonsterController* help = Spawn(kSlime, Stand::Help);
+    EXPECT_TRUE(help->Stealth(0.0f));
+    EXPECT_EQ(help->Monster()->appearance(), Monster::Appearance::Stealth);
+    EXPECT_FALSE(help->invisible.Attribute()) << "the player's side stays visible, only looks different";
+    EXPECT_TRUE(help->UnStealth());
+    EXPECT_EQ(help->Monster()->appearance(), Monster::Appearance::Default);
+}
+
+TEST_F(FightCycleTest, ADelayedActionHoldsPendingUntilItRuns) {
+    MonsterController* harm = Spawn(kBat, Stand::Harm);
+    int ran = 0;
+    harm->DelayDoThing(0.5f, [&] { ++ran; });
+    EXPECT_TRUE(harm->pending.Attribute());
+    app.RunFor(0.4f);
+    EXPECT_EQ(ran, 0);
+    app.RunFor(0.2f);
+    EXPECT_EQ(ran, 1);
+    EXPECT_FALSE(harm->pending.Attribute());
+
+    harm->DelayDoThing(0.5f, [&] { ++ran; });
+    harm->gameObject()->SetActive(false);
+    EXPECT_FALSE(harm->pending.Attribute()) << "deactivation drops what waits";
+    harm->gameObject()->SetActive(true);
+    app.RunFor(1.0f);
+    EXPECT_EQ(ran, 1);
 }
 
 } // namespace

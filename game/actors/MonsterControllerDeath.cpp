@@ -1,0 +1,376 @@
+// Health, revival, power points and the death sequence: dying, dead, removed.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/bt/BehaviorTree.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/LayerMask.h"
+#include "engine/core/Random.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Transform.h"
+#include "engine/events/EventQueue.h"
+#include "engine/math/Mathf.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/abilities/Ability.h"
+#include "game/actors/MonsterController.h"
+#include "game/dungeon/EnemyOnDeadEvent.h"
+#include "game/dungeon/Room.h"
+#include "game/run/GameManager.h"
+#include "game/settings/GameSetting.h"
+#include "game/ui/hud/FollowedHeadBar.h"
+#include "game/ui/hud/HeadBar.h"
+
+namespace game {
+
+namespace {
+
+// Species whose death in the floor's target room opens the next fight.
+constexpr int32_t alphaSpecies1 = 37;
+constexpr int32_t alphaSpecies2 = 38;
+constexpr int32_t tailBeastSpecies = 49;
+
+HeadBar* BarOf(game::Monster* m) {
+    if (!m) return nullptr;
+    FollowedHeadBar* followed = m->headBar.get();
+    return followed ? followed->ui.get() : nullptr;
+}
+
+bool CarriesSkill(const MonsterController& actor) {
+    return static_cast<bool>(actor.skill.skill) || static_cast<bool>(actor.skill.lottery) || actor.HasTalkSkill();
+}
+
+void HideObjectOf(engine::Component* part) {
+    if (part) part->gameObject()->SetActive(false);
+}
+
+engine::Routine WillDeadSequence(MonsterController* self, MonsterController::DeadArgs args) {
+    // The tree hears of the death and winds down; a revival on the way cancels it.
+    if (self->behavior) {
+        co_await engine::WaitUntil{[self] {
+            engine::bt::BehaviorTree* tree = self->behavior.get();
+            return self->HP > 0 || !tree || tree->executionStatus() == engine::bt::TaskStatus::Inactive;
+        }};
+    } else {
+        co_await engine::WaitForEndOfFrame{};
+    }
+    if (!self->closeTalk.empty()) {
+        self->ShowTalkBubble(self->closeTalk, 3.0f, false);
+        co_await engine::WaitWhile{[self] {
+            HeadBar* bar = BarOf(self->Monster());
+            return bar && bar->BubbleShowing();
+        }};
+    }
+    self->SetFixed(false);
+    if (!self->Alive()) self->OnDead(args);
+}
+
+engine::Routine DidDeadSequence(MonsterController* self, float delay, MonsterController::DeadArgs args) {
+    if (delay > 0.0f) {
+        co_await engine::WaitForSeconds{delay};
+    } else {
+        co_await engine::WaitForEndOfFrame{};
+    }
+    // Each monster selection's death skill is applied, the actor as source
+    // and centred on it, once the skill engine exists.
+    game::Monster* m = self->Monster();
+    if (args.effected) {
+        if (GameManager* run = GameManager::instance())
+            run->PlayEffect("Dead", self->transform()->position() + engine::Vector3(0.0f, 0.0f, -12.0f), 0.0f, false,
+                            0.1f);
+    }
+    self->didDead.Invoke(m);
+    if (engine::GameObject* warning = self->appearWarnning.get()) {
+        engine::Destroy(warning);
+        self->appearWarnning = nullptr;
+    }
+    // Delayed actions of the actor still run on the body.
+    co_await engine::WaitWhile{[self] { return self->pending.Attribute(); }};
+    if (game::Monster* body = self->Monster()) body->Remove();
+}
+
+} // namespace
+
+// --- health ---
+
+int32_t MonsterController::Health(int32_t value, bool, bool) {
+    const float rate = healthRate.Attribute();
+    if (HP <= 0 || rate <= 0.0f) return 0;
+    const int32_t gain = std::max(0, engine::Mathf::FloorToInt(rate * static_cast<float>(value)));
+    const int32_t gained = SetHP(HP + gain);
+    if (gained > 0)
+        if (game::Monster* m = monster.get()) m->PlayEffectOnRoot("RecoverHP");
+    return gained;
+}
+
+int32_t MonsterController::HealthFull(bool effected, bool byPlant) {
+    return Health(health.Attribute(), effected, byPlant);
+}
+
+bool MonsterController::Revive(int32_t hp, float invulnerableTime) {
+    if (HP > 0) return false;
+    SetHP(std::max(hp, 1));
+    RemoveAllDebuff();
+    ClearForce();
+    ClearTarget();
+    if (IsPlayer() && invulnerableTime > 0.0f)
+        InsertBuff(BuffType::Invulnerable, Buff::RemoveType::Duration, Buff::StackType::Auto, invulnerableTime, 0, 1,
+                   false, false);
+    return true;
+}
+
+bool MonsterController::ReviveFull(float invulnerableTime) {
+    return Revive(health.Attribute(), invulnerableTime);
+}
+
+void MonsterController::Kill(MonsterController* source) {
+    if (HP <= 0) return;
+    SetHP(0);
+    DeadArgs args;
+    args.indirect = true;
+    args.trigger = false;
+    args.source = source;
+    WillDead(args);
+}
+
+void MonsterController::Disappear() {
+    if (HP <= 0) return;
+    if (!gameObject()->activeInHierarchy()) {
+        // Off stage: no sequence can run on the object, so it goes at once.
+        game::Monster* m = monster.get();
+        didDead.Invoke(m);
+        if (m) m->Remove();
+        monster = nullptr;
+        return;
+    }
+    if (GameManager* run = GameManager::instance()) run->PlayEffect("Appear", transform()->position());
+    SetHP(0);
+    DeadArgs args;
+    args.indirect = true;
+    args.effected = false;
+    args.trigger = false;
+    args.surrend = false;
+    WillDead(args);
+}
+
+// --- power points ---
+
+float MonsterController::IncPP(float val, bool) {
+    MonsterController* root = this;
+    while (root->summoner) root = root->summoner.get();
+    if (val <= 0.0f) return root->DecPP(-val);
+    const float maxPP = GameSetting::instance()->ppSetting.maxPP;
+    const float old = root->PP;
+    root->PP = std::clamp(root->PP + val, 0.0f, maxPP);
+    return root->PP - old;
+}
+
+float MonsterController::DecPP(float val) {
+    if (val <= 0.0f) return 0.0f;
+    const float maxPP = GameSetting::instance()->ppSetting.maxPP;
+    const float old = PP;
+    PP = std::clamp(PP - val, 0.0f, maxPP);
+    return old - PP;
+}
+
+// --- the death sequence ---
+
+void MonsterController::WillDead(const DeadArgs& args) {
+    if (Alive()) return;
+    SendEventToBehavior("OnDead", static_cast<engine::Object*>(this));
+    if (args.trigger) {
+        // A summon's kill-answer skill (its summon info's onKilledSkill, from
+        // the summoner at the killer) joins with summoning.
+        Ability::ApplyPassiveAbilities(this, args.source.get(), Ability::When::OnDead);
+    }
+    Defended(false, false);
+    CancelGoto(true);
+    // The running attack is interrupted (active) once shooting offers it.
+    ClearForce();
+    SetVelocity(engine::Vector2());
+    SetFixed(true);
+    // A running talk or trade with the player is ended by the interaction
+    // proxy once it tracks one.
+    StartCoroutine(WillDeadSequence(this, args));
+}
+
+void MonsterController::OnDead(const DeadArgs& args) {
+    game::Monster* m = monster.get();
+    GameManager* run = GameManager::instance();
+    if (!dropped) {
+        dropped = true;
+        // Each selection's drop skill is applied here (actor as source, no
+        // target, centred on it) once the skill engine exists.
+    }
+    // A boss takes its shots with it; anyone else leaves them flying. Its
+    // summons die with a boss and are let go otherwise, once summoning exists.
+    if (m) {
+        if (type == Type::Boss) {
+            m->RemoveBullets();
+        } else {
+            m->DetachBullets();
+        }
+    }
+    if (args.trigger && args.source) {
+        MonsterController* killer = args.source.get();
+        if (MonsterController* owner = killer->Summoner()) killer = owner;
+        const engine::Vector3 at = transform()->position();
+        Ability::ApplyPassiveAbilities(killer, this, Ability::When::OnKillEnemy, false, at);
+        if (args.indirect) Ability::ApplyPassiveAbilities(killer, this, Ability::When::OnKillEnemyIndirect, false, at);
+    }
+    // The abilities (all but the first visible slot) and the hidden ones are
+    // forgotten once the ability slots can forget.
+    RemoveAllBuffs();
+    if (m) m->DestroyHeadBar();
+
+    float delay = 0.0f;
+    if (stand == Stand::Harm) {
+        engine::EventQueue::Instance().Schedule<EnemyOnDeadEvent>(
+            0.0f, [this](EnemyOnDeadEvent& event) { event.enemy = this; });
+        if (!IsSummon() && m && !m->ignoreBullet.Base() && run) {
+            run->KilledMonster(m->idx, static_cast<int32_t>(type), m->variation);
+            if (killByBombOnly) {
+                if (type == Type::Elite)
+                    run->RecordTaskData("KillEliteByBombOnly", 1, DataManagerTypes::RecordMergeType::OVERRIDE, 0, true);
+                else if (type == Type::Boss)
+                    run->RecordTaskData("KillBossByBombOnly", 1, DataManagerTypes::RecordMergeType::OVERRIDE, 0, true);
+            }
+        }
+        if (type == Type::Boss && !IsSummon()) {
+            gameObject()->SetLayerRecursively(engine::LayerMask::NameToLayer("Flyer"));
+            ClearForce();
+            Move(engine::Vector3::zero);
+            SetVelocity(engine::Vector2());
+            BossDead(args);
+            return;
+        }
+        if (m) m->RemoveAllEffects();
+        if (!IsSummon()) {
+            if (drop.coin > 0 && run) run->PlayCoinEffect(transform()->position(), drop.coin);
+            if (args.surrend && CarriesSkill(*this)) {
+                Surrend();
+                return;
+            }
+        }
+        onDead.Invoke(m);
+        if (m) HideObjectOf(m->baseRenderer.get());
+        PlayEffect(2, 1.0f);
+        if (type == Type::Elite && run) run->SlowDown(0.5f);
+        if (!args.indirect) {
+            const auto setting = GameSetting::instance();
+            if (engine::Rigidbody* body = rigidBody.get()) body->SetDrag(0.0f);
+            if (engine::CapsuleCollider* shape = colliderBody.get())
+                if (run) shape->SetMaterial(run->deadMaterial);
+            gameObject()->SetLayerRecursively(engine::LayerMask::NameToLayer("Flyer"));
+            if (m && m->animator) m->animator->SetTrigger(game::Monster::deadHash);
+            engine::Vector2 push;
+            if (args.dir.x == 0.0f && args.dir.y == 0.0f && args.dir.z == 0.0f) {
+                const float a = engine::Random::Range(0.0f, 360.0f) * engine::Mathf::Deg2Rad;
+                push = engine::Vector2(std::cos(a), std::sin(a));
+            } else {
+                const engine::Vector3 along = args.dir.normalized();
+                push = engine::Vector2(along.x, along.y);
+            }
+            if (engine::Rigidbody* body = rigidBody.get())
+                body->AddForce(engine::Vector3(push.x, push.y, 0.0f) * setting->deadVelocity,
+                               engine::ForceMode::VelocityChange);
+            delay = setting->deadWaitTime;
+        }
+    } else {
+        onDead.Invoke(m);
+    }
+    DidDead(delay, args);
+}
+
+void MonsterController::DidDead(float delay, const DeadArgs& args) {
+    StartCoroutine(DidDeadSequence(this, delay, args));
+}
+
+// The boss's last scene. The camera's cut-scenes run the removal and the end
+// at their animation events; until the camera plays them both run at once.
+void MonsterController::BossDead(const DeadArgs& args) {
+    game::Monster* m = monster.get();
+    GameManager* run = GameManager::instance();
+    const int32_t species = m ? m->idx : 0;
+    const bool targetRoom = run && room && run->CurrentRoom() == room.get() &&
+                            run->current.x == run->targetPoint.x && run->current.y == run->targetPoint.y;
+    engine::Ref<MonsterController> self(this);
+    // Surrender ends the scene for the actor; otherwise the body is hidden.
+    // (The boss-death camera shake joins with the camera's shaker.)
+    const auto removal = [self, args]() -> bool {
+        MonsterController* actor = self.get();
+        if (!actor) return false;
+        game::Monster* body = actor->Monster();
+        GameManager* manager = GameManager::instance();
+        if (body && manager && actor->drop.coin > 0)
+            manager->PlayCoinEffect(actor->transform()->position(), actor->drop.coin);
+        if (body) body->RemoveAllEffects();
+        if (args.surrend && CarriesSkill(*actor)) {
+            actor->Surrend();
+            return false;
+        }
+        if (body) {
+            if (engine::GameObject* rotate = body->rotateObject.get()) rotate->SetActive(false);
+            HideObjectOf(body->baseRenderer.get());
+        }
+        return true;
+    };
+    const auto done = [self, args] {
+        MonsterController* actor = self.get();
+        if (!actor || actor->stand != Stand::Harm) return;
+        // The alpha fight's and the tail beast's monsters are summoned here
+        // (and the music turns to the alpha fight) once summoning exists.
+        actor->onDead.Invoke(actor->Monster());
+        actor->DidDead(0.0f, args);
+    };
+    bool surrendered = false;
+    if (targetRoom && (species == alphaSpecies1 || species == alphaSpecies2)) {
+        if (m && run) run->PlayEffect("BossDeadAlpha", transform()->position());
+        if (m && audio && m->start.roar.shared()) PlayAudio(m->start.roar.shared(), 2.0f);
+        surrendered = !removal();
+        // Then the camera shows the sky box and the room drops its edges,
+        // once both offer it; the music stops and turns with the camera.
+    } else if (targetRoom && species == tailBeastSpecies) {
+        Face(engine::Vector2(0.0f, -1.0f), true, true);
+        if (m && m->animator) m->animator->SetTrigger("049@dead");
+        surrendered = !removal();
+    } else {
+        if (run) run->PlayEffect("BossDead", transform()->position());
+        surrendered = !removal();
+        if (!surrendered && m && audio && m->start.roar.shared()) PlayAudio(m->start.roar.shared(), 2.0f);
+    }
+    // A surrendered boss is Neutral by now: the end passes it by.
+    done();
+}
+
+// --- loot ---
+
+void MonsterController::ClearAllDrops() {
+    drop.coin = 0;
+    drop.bullets.clear();
+    dropped = true;
+    // The carried skill is forgotten with it once the skill engine can forget.
+    skill.skill.reset();
+    skill.lottery.reset();
+}
+
+bool MonsterController::StealCoin(int32_t) {
+    if (immueSteal.Attribute()) return false;
+    // The player's purse (which then takes all drop coins, leaving 0 here)
+    // joins with the player's controller; until then the coins stay put.
+    return false;
+}
+
+void MonsterController::OnExplosionHit(MonsterController* target) {
+    if (!target || target->stand != Stand::Neutral) return;
+    // Each of the target's selections answers with its anger skill (target
+    // as source, this actor as target, centred here) once the skill engine
+    // exists.
+}
+
+} // namespace game

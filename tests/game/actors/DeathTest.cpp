@@ -1,0 +1,451 @@
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/bt/BehaviorTree.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/LayerMask.h"
+#include "engine/core/Transform.h"
+#include "engine/events/EventQueue.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/actors/Monster.h"
+#include "game/actors/MonsterController.h"
+#include "game/dungeon/EnemyOnDeadEvent.h"
+#include "game/dungeon/FightRoom.h"
+#include "game/run/GameManager.h"
+#include "game/settings/GameSetting.h"
+#include "game/settings/SkillSetting.h"
+#include "game/support/ActorFixture.h"
+#include "game/ui/hud/FollowedHeadBar.h"
+#include "game/ui/hud/GameUI.h"
+#include "game/ui/hud/HeadBar.h"
+
+namespace game {
+namespace {
+
+using Stand = MonsterController::Stand;
+using Type = MonsterController::Type;
+using DeadArgs = MonsterController::DeadArgs;
+using When = Ability::When;
+
+constexpr int kSlime = 1;
+constexpr int kBat = 2;
+
+// Counts an actor's death events; the counters outlive the actor.
+struct DeathLog {
+    std::shared_ptr<int> onDead = std::make_shared<int>(0);
+    std::shared_ptr<int> didDead = std::make_shared<int>(0);
+    std::shared_ptr<int> onSurrend = std::make_shared<int>(0);
+
+    explicit DeathLog(MonsterController* actor) {
+        actor->onDead.Add([n = onDead](Monster*) { ++*n; });
+        actor->didDead.Add([n = didDead](Monster*) { ++*n; });
+        actor->onSurrend.Add([n = onSurrend](Monster*) { ++*n; });
+    }
+};
+
+class DeathTest : public testing::ActorFixture {
+protected:
+    void SetUp() override {
+        ActorFixture::SetUp();
+        fight = UseFightRoom();
+    }
+
+    void Enter() {
+        fight->active = true;
+        app.Frame();
+    }
+
+    // What the damage code does when a hit takes the last point.
+    static void Hit(MonsterController* victim, MonsterController* killer, const engine::Vector3& dir) {
+        victim->SetHP(0);
+        DeadArgs args;
+        args.dir = dir;
+        args.source = killer;
+        victim->WillDead(args);
+    }
+
+    // An authored tree ends its run when it hears "OnDead"; this one does the same.
+    static void EndsOnDead(MonsterController* actor) {
+        engine::bt::BehaviorTree* tree = actor->behavior.get();
+        ASSERT_NE(tree, nullptr);
+        tree->RegisterEvent("OnDead", [tree](const engine::bt::BoxedValue&) { tree->DisableBehavior(false); });
+    }
+
+    bool Contains(const MonsterController* actor) const {
+        for (const auto& mon : fight->mons)
+            if (mon.get() == actor->Monster()) return true;
+        return false;
+    }
+
+    FightRoom* fight = nullptr;
+};
+
+TEST_F(DeathTest, AHostileKilledByAHitFallsLiesAndLeavesTheFight) {
+    GameSetting::instance()->deadVelocity = 10.0f;
+    const float wait = GameSetting::instance()->deadWaitTime;
+    ASSERT_GT(wait, 0.2f);
+    MonsterController* killer = SpawnAs<testing::PlayerLike>(kSlime, Stand::Help);
+    engine::Ref<MonsterController> elite = Spawn(kBat, Stand::Harm, Type::Elite);
+    elite->drop.coin = 4;
+    DeathLog log(elite.get());
+    Enter();
+    ASSERT_TRUE(fight->fighting);
+    app.RunFor(2.0f);  // appeared and acting
+    EndsOnDead(elite.get());
+    const int species = elite->Monster()->idx;
+
+    Hit(elite.get(), killer, engine::Vector3(3.0f, 4.0f, 0.0f));
+    app.RunUntil([&] { return *log.onDead > 0; }, 120);
+    ASSERT_EQ(*log.onDead, 1);
+    EXPECT_EQ(*log.didDead, 0) << "the body lies first";
+    EXPECT_EQ(run->burstCoins, 4);
+    ASSERT_EQ(run->killedMonsters.size(), 1u);
+    EXPECT_EQ(run->killedMonsters[0].id, species);
+    EXPECT_EQ(run->killedMonsters[0].type, static_cast<int32_t>(Type::Elite));
+    EXPECT_EQ(elite->gameObject()->layer, engine::LayerMask::NameToLayer("Flyer"));
+    EXPECT_FALSE(elite->Monster()->baseRenderer->gameObject()->activeSelf());
+    app.Frame();
+    const engine::Vector3 v = elite->rigidBody->velocity();
+    EXPECT_NEAR(v.x, 6.0f, 0.5f);
+    EXPECT_NEAR(v.y, 8.0f, 0.5f);
+
+    // Lying there the fight goes on; after the wait the body leaves.
+    app.RunFor(wait - 0.2f);
+    ASSERT_TRUE(elite);
+    EXPECT_TRUE(Contains(elite.get()));
+    EXPECT_TRUE(fight->fighting);
+    app.RunFor(0.4f);
+    EXPECT_EQ(*log.didDead, 1);
+    EXPECT_FALSE(elite) << "the body is removed";
+    EXPECT_TRUE(fight->cleared);
+    EXPECT_FALSE(fight->fighting);
+}
+
+TEST_F(DeathTest, KillGoesAtTheNextFrameWithoutAPushAndOnlyOnce) {
+    engine::Ref<MonsterController> bat = Spawn(kBat, Stand::Harm);
+    DeathLog log(bat.get());
+    Enter();
+    app.RunFor(2.0f);  // appeared and acting
+    EndsOnDead(bat.get());
+    const int layer = bat->gameObject()->layer;
+
+    bat->Kill(nullptr);
+    EXPECT_EQ(bat->HP, 0);
+    bat->Kill(nullptr);  // a dead actor ignores the second kill
+    app.RunUntil([&] { return *log.didDead > 0; }, 30);
+    EXPECT_EQ(*log.onDead, 1);
+    EXPECT_EQ(*log.didDead, 1);
+    if (bat) {
+        EXPECT_EQ(bat->gameObject()->layer, layer) << "no fall for a kill";
+    }
+    app.RunFrames(3);
+    EXPECT_FALSE(bat);
+    EXPECT_EQ(*log.onDead, 1);
+    EXPECT_EQ(*log.didDead, 1);
+    EXPECT_TRUE(fight->cleared);
+}
+
+TEST_F(DeathTest, ACarrierOfASkillSurrendersInsteadOfDying) {
+    engine::Ref<MonsterController> bat = Spawn(kBat, Stand::Harm);
+    Spawn(kBat, Stand::Harm);  // keeps the fight going
+    bat->skill.skill = AssetRef<Settings::SkillSetting>(std::make_shared<Settings::SkillSetting>());
+    bat->drop.coin = 5;
+    DeathLog log(bat.get());
+    Enter();
+    app.RunFor(2.0f);  // appeared and acting
+    EndsOnDead(bat.get());
+
+    Hit(bat.get(), nullptr, engine::Vector3());
+    app.RunFor(3.0f);
+    ASSERT_TRUE(bat) << "the body stays";
+    EXPECT_EQ(run->burstCoins, 5);
+    EXPECT_EQ(*log.onSurrend, 1);
+    EXPECT_EQ(*log.onDead, 0);
+    EXPECT_EQ(*log.didDead, 0);
+    EXPECT_EQ(bat->stand, Stand::Neutral);
+    EXPECT_TRUE(bat->Alive());
+    EXPECT_TRUE(Contains(bat.get()));
+}
+
+TEST_F(DeathTest, WhenSurrenderIsNotAllowedTheCarrierDies) {
+    engine::Ref<MonsterController> bat = Spawn(kBat, Stand::Harm);
+    bat->skill.skill = AssetRef<Settings::SkillSetting>(std::make_shared<Settings::SkillSetting>());
+    DeathLog log(bat.get());
+    Enter();
+    app.RunFor(2.0f);  // appeared and acting
+    EndsOnDead(bat.get());
+
+    bat->SetHP(0);
+    DeadArgs args;
+    args.surrend = false;
+    args.indirect = true;
+    bat->WillDead(args);
+    app.RunFor(0.5f);
+    EXPECT_EQ(*log.onSurrend, 0);
+    EXPECT_EQ(*log.didDead, 1);
+    EXPECT_FALSE(bat);
+}
+
+TEST_F(DeathTest, TheDeadWaitForTheirTreeToStop) {
+    engine::Ref<MonsterController> bat = Spawn(kBat, Stand::Harm);
+    DeathLog log(bat.get());
+    Enter();
+    app.RunFor(2.0f);  // appeared and acting
+    ASSERT_NE(bat->behavior.get(), nullptr);
+    ASSERT_EQ(bat->behavior->executionStatus(), engine::bt::TaskStatus::Running);
+
+    bat->Kill(nullptr);
+    app.RunFor(1.0f);
+    EXPECT_EQ(*log.onDead, 0) << "the tree still runs";
+    bat->behavior->DisableBehavior(false);
+    app.RunFrames(3);
+    EXPECT_EQ(*log.onDead, 1);
+    EXPECT_EQ(*log.didDead, 1);
+}
+
+TEST_F(DeathTest, TheLastWordsAreSaidBeforeTheBodyFalls) {
+    engine::GameObject* screen = engine::GameObject::Create("GameUI");
+    screen->AddComponent<GameUI>()->top = engine::GameObject::Create("Top", screen->transform())->transform();
+    engine::Ref<MonsterController> bat = Spawn(kBat, Stand::Harm);
+    bat->closeTalk = "100036";
+    DeathLog log(bat.get());
+    Enter();
+    app.RunFor(2.0f);
+    EndsOnDead(bat.get());
+    FollowedHeadBar* follower = bat->Monster()->headBar.get();
+    ASSERT_TRUE(follower && follower->ui);
+    HeadBar* bar = follower->ui.get();
+
+    bat->Kill(nullptr);
+    app.RunFor(1.0f);
+    EXPECT_TRUE(bar->BubbleShowing());
+    EXPECT_EQ(*log.onDead, 0) << "still talking";
+    app.RunFor(3.0f);
+    EXPECT_EQ(*log.onDead, 1);
+    EXPECT_EQ(*log.didDead, 1);
+}
+
+TEST_F(DeathTest, ABossGoesThroughItsLastSceneAndIsRecorded) {
+    engine::Ref<MonsterController> boss = Spawn(kBat, Stand::Harm, Type::Boss);
+    boss->killByBombOnly = true;
+    boss->drop.coin = 9;
+    DeathLog log(boss.get());
+    Hit(boss.get(), nullptr, engine::Vector3(1.0f, 0.0f, 0.0f));
+    app.Frame();
+    EXPECT_EQ(*log.onDead, 1);
+    EXPECT_EQ(run->burstCoins, 9);
+    ASSERT_EQ(run->killedMonsters.size(), 1u);
+    EXPECT_EQ(run->killedMonsters[0].type, static_cast<int32_t>(Type::Boss));
+    ASSERT_EQ(run->taskRecords.size(), 1u);
+    EXPECT_EQ(run->taskRecords[0].name, "KillBossByBombOnly");
+    EXPECT_EQ(run->taskRecords[0].value, 1);
+    EXPECT_EQ(run->taskRecords[0].merge, DataManagerTypes::RecordMergeType::OVERRIDE);
+    app.RunFrames(2);
+    EXPECT_EQ(*log.didDead, 1);
+    EXPECT_FALSE(boss) << "no body lies after the scene";
+}
+
+TEST_F(DeathTest, ABossCarryingASkillSurrendersInItsLastScene) {
+    engine::Ref<MonsterController> boss = Spawn(kBat, Stand::Harm, Type::Boss);
+    boss->skill.skill = AssetRef<Settings::SkillSetting>(std::make_shared<Settings::SkillSetting>());
+    DeathLog log(boss.get());
+    Hit(boss.get(), nullptr, engine::Vector3());
+    app.RunFrames(3);
+    ASSERT_TRUE(boss);
+    EXPECT_EQ(*log.onSurrend, 1);
+    EXPECT_EQ(*log.onDead, 0);
+    EXPECT_EQ(*log.didDead, 0);
+    EXPECT_EQ(boss->stand, Stand::Neutral);
+}
+
+TEST_F(DeathTest, TheKillerOrItsSummonerIsCredited) {
+    struct Case {
+        bool indirect;
+        bool bySummon;
+    };
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(::testing::Message() << "indirect " << c.indirect << " summon " << c.bySummon);
+        MonsterController* owner = SpawnAs<testing::PlayerLike>(kSlime, Stand::Help);
+        MonsterController* summon = Spawn(kSlime, Stand::Help);
+        summon->Summoner(owner);
+        MonsterController* victim = Spawn(kBat, Stand::Harm);
+        testing::TriggerRecorder* ownerLog = AddRecorder(owner);
+        testing::TriggerRecorder* summonLog = AddRecorder(summon);
+        testing::TriggerRecorder* victimLog = AddRecorder(victim);
+
+        victim->SetHP(0);
+        DeadArgs args;
+        args.indirect = c.indirect;
+        args.source = c.bySummon ? summon : owner;
+        victim->WillDead(args);
+        EXPECT_EQ(victimLog->Count(When::OnDead), 1);
+        app.Frame();
+        EXPECT_EQ(ownerLog->Count(When::OnKillEnemy), 1);
+        EXPECT_EQ(ownerLog->Count(When::OnKillEnemyIndirect), c.indirect ? 1 : 0);
+        EXPECT_EQ(summonLog->Count(When::OnKillEnemy), 0);
+    }
+}
+
+TEST_F(DeathTest, AKillCreditsNobodyAndFiresNoTriggers) {
+    MonsterController* owner = SpawnAs<testing::PlayerLike>(kSlime, Stand::Help);
+    MonsterController* victim = Spawn(kBat, Stand::Harm);
+    testing::TriggerRecorder* ownerLog = AddRecorder(owner);
+    testing::TriggerRecorder* victimLog = AddRecorder(victim);
+    victim->Kill(owner);
+    app.RunFrames(2);
+    EXPECT_EQ(victimLog->Count(When::OnDead), 0);
+    EXPECT_EQ(ownerLog->Count(When::OnKillEnemy), 0);
+    EXPECT_EQ(ownerLog->Count(When::OnKillEnemyIndirect), 0);
+}
+
+TEST_F(DeathTest, AHostileDeathIsQueuedAndDropSkillsRunOnce) {
+    MonsterController* bat = Spawn(kBat, Stand::Harm);
+    EXPECT_FALSE(bat->dropped);
+    const int before = engine::EventQueue::Instance().Count();
+    bat->SetHP(0);
+    bat->OnDead(DeadArgs{});
+    EXPECT_TRUE(bat->dropped);
+    EXPECT_EQ(engine::EventQueue::Instance().Count(), before + 1);
+    app.Frame();
+    EXPECT_EQ(engine::EventQueue::Instance().Count(), before) << "the run's next step runs it";
+}
+
+TEST_F(DeathTest, AHelperDiesWithoutLootOrKillRecord) {
+    engine::Ref<MonsterController> helper = Spawn(kSlime, Stand::Help);
+    helper->drop.coin = 3;
+    DeathLog log(helper.get());
+    helper->Kill(nullptr);
+    app.RunFrames(3);
+    EXPECT_EQ(*log.onDead, 1);
+    EXPECT_EQ(*log.didDead, 1);
+    EXPECT_EQ(run->burstCoins, 0);
+    EXPECT_TRUE(run->killedMonsters.empty());
+    EXPECT_FALSE(helper);
+}
+
+TEST_F(DeathTest, PendingActionsHoldTheBody) {
+    engine::Ref<MonsterController> bat = Spawn(kBat, Stand::Harm);
+    DeathLog log(bat.get());
+    bool ran = false;
+    bat->DelayDoThing(0.5f, [&] { ran = true; });
+    ASSERT_TRUE(bat->pending.Attribute());
+    bat->Kill(nullptr);
+    app.RunFor(0.2f);
+    EXPECT_EQ(*log.didDead, 1) << "the room lets go at once";
+    ASSERT_TRUE(bat) << "the body waits for its delayed action";
+    app.RunFor(0.5f);
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(bat);
+}
+
+TEST_F(DeathTest, ADeadActorJoiningAFightIsRemoved) {
+    engine::Ref<MonsterController> bat = Spawn(kBat, Stand::Harm);
+    DeathLog log(bat.get());
+    bat->SetHP(0);
+    bat->OnStartFight();
+    app.RunFrames(2);
+    EXPECT_EQ(*log.didDead, 1);
+    EXPECT_EQ(*log.onDead, 0);
+    EXPECT_FALSE(bat);
+}
+
+TEST_F(DeathTest, DisappearingOffStageRemovesAtOnce) {
+    engine::Ref<MonsterController> bat = Spawn(kBat, Stand::Harm);
+    DeathLog log(bat.get());
+    testing::TriggerRecorder* batLog = AddRecorder(bat.get());
+    bat->gameObject()->SetActive(false);
+    bat->Disappear();
+    EXPECT_EQ(*log.didDead, 1);
+    EXPECT_EQ(batLog->Count(When::OnDead), 0);
+    EXPECT_FALSE(Contains(bat.get()));
+    app.Frame();
+    EXPECT_FALSE(bat);
+}
+
+TEST_F(DeathTest, DisappearingOnStageSkipsLootAndSurrender) {
+    engine::Ref<MonsterController> bat = Spawn(kBat, Stand::Harm);
+    bat->skill.skill = AssetRef<Settings::SkillSetting>(std::make_shared<Settings::SkillSetting>());
+    DeathLog log(bat.get());
+    bat->Disappear();
+    app.RunFrames(3);
+    EXPECT_EQ(*log.onSurrend, 0);
+    EXPECT_EQ(*log.didDead, 1);
+    EXPECT_FALSE(bat);
+}
+
+TEST_F(DeathTest, ARevivalWhileDyingCancelsTheDeath) {
+    engine::Ref<MonsterController> bat = Spawn(kBat, Stand::Harm);
+    DeathLog log(bat.get());
+    bat->SetHP(0);
+    bat->WillDead(DeadArgs{});
+    EXPECT_TRUE(bat->Revive(0, 0.0f));
+    app.RunFrames(3);
+    ASSERT_TRUE(bat);
+    EXPECT_EQ(bat->HP, 1);
+    EXPECT_EQ(*log.onDead, 0);
+    EXPECT_EQ(*log.didDead, 0);
+}
+
+TEST_F(DeathTest, HealingReviveAndPowerPoints) {
+    MonsterController* bat = Spawn(kBat, Stand::Harm);
+    bat->health.Attribute(100);
+    ASSERT_EQ(bat->health.Attribute(), 100);
+    bat->SetHP(10);
+    bat->healthRate.Attribute(1.5f);
+    EXPECT_EQ(bat->Health(50, true, false), 75);
+    EXPECT_EQ(bat->HP, 85);
+    EXPECT_EQ(bat->Health(50, true, false), 15) << "up to the maximum";
+    bat->healthRate.Attribute(0.0f);
+    EXPECT_EQ(bat->Health(50, true, false), 0);
+
+    EXPECT_FALSE(bat->Revive(10, 0.0f)) << "alive";
+    bat->SetHP(0);
+    bat->healthRate.Attribute(1.0f);
+    EXPECT_EQ(bat->Health(50, true, false), 0) << "the dead are not healed";
+    EXPECT_TRUE(bat->Revive(0, 5.0f));
+    EXPECT_EQ(bat->HP, 1);
+    EXPECT_FALSE(bat->InBuff(MonsterController::BuffType::Invulnerable)) << "only the player is shielded";
+
+    MonsterController* player = SpawnAs<testing::PlayerLike>(kSlime, Stand::Help);
+    player->SetHP(0);
+    EXPECT_TRUE(player->Revive(0, 0.0f));
+    EXPECT_FALSE(player->InBuff(MonsterController::BuffType::Invulnerable)) << "no time, no shield";
+    player->SetHP(0);
+    EXPECT_TRUE(player->Revive(0, 2.0f));
+    EXPECT_TRUE(player->InBuff(MonsterController::BuffType::Invulnerable));
+
+    const float maxPP = GameSetting::instance()->ppSetting.maxPP;
+    MonsterController* summon = Spawn(kSlime, Stand::Help);
+    summon->Summoner(player);
+    player->PP = 20.0f;
+    summon->PP = 20.0f;
+    EXPECT_FLOAT_EQ(summon->IncPP(-5.0f, false), 5.0f);
+    EXPECT_FLOAT_EQ(player->PP, 15.0f) << "taken from the root summoner";
+    EXPECT_FLOAT_EQ(summon->DecPP(5.0f), 5.0f);
+    EXPECT_FLOAT_EQ(summon->PP, 15.0f) << "the summon's own points";
+    EXPECT_FLOAT_EQ(player->PP, 15.0f);
+    EXPECT_FLOAT_EQ(summon->IncPP(maxPP, false), maxPP - 15.0f) << "capped";
+    EXPECT_FLOAT_EQ(player->PP, maxPP);
+    EXPECT_FLOAT_EQ(summon->DecPP(-3.0f), 0.0f);
+}
+
+TEST_F(DeathTest, ClearedDropsAndAStealProtectedPurse) {
+    MonsterController* bat = Spawn(kBat, Stand::Harm);
+    bat->drop.coin = 7;
+    bat->drop.bullets.push_back({500, 100});
+    bat->skill.skill = AssetRef<Settings::SkillSetting>(std::make_shared<Settings::SkillSetting>());
+    bat->immueSteal.Attribute(true);
+    EXPECT_FALSE(bat->StealCoin(1));
+    EXPECT_EQ(bat->drop.coin, 7) << "nothing is lost";
+    bat->ClearAllDrops();
+    EXPECT_EQ(bat->drop.coin, 0);
+    EXPECT_TRUE(bat->drop.bullets.empty());
+    EXPECT_TRUE(bat->dropped);
+    EXPECT_FALSE(bat->skill.skill);
+}
+
+}  // namespace
+}  // namespace game
