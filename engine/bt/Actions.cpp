@@ -33,6 +33,31 @@ TaskStatus SendEvent::OnUpdate() {
     return TaskStatus::Success;
 }
 
+void HasReceivedEvent::OnAwake() {
+    const std::string name = eventName.value();
+    if (name.empty()) return;
+    RegisterEvent(name, [this] { received_ = true; });
+    RegisterEvent(name, [this](const BoxedValue& a) {
+        received_ = true;
+        Store(storedValue1, a);
+    });
+    RegisterEvent(name, [this](const BoxedValue& a, const BoxedValue& b) {
+        received_ = true;
+        Store(storedValue1, a);
+        Store(storedValue2, b);
+    });
+    RegisterEvent(name, [this](const BoxedValue& a, const BoxedValue& b, const BoxedValue& c) {
+        received_ = true;
+        Store(storedValue1, a);
+        Store(storedValue2, b);
+        Store(storedValue3, c);
+    });
+}
+
+void HasReceivedEvent::Store(SharedAny& slot, const BoxedValue& value) {
+    if (!slot.isNone()) slot.SetBoxedValue(value);
+}
+
 TaskStatus SetSharedVariable::OnUpdate() {
     if (variable.isNone()) return TaskStatus::Failure;
     return variable.SetBoxedValue(value.GetBoxedValue()) ? TaskStatus::Success : TaskStatus::Failure;
@@ -95,5 +120,6 @@ ENGINE_REGISTER_TASK(CompareSharedVariable)
 ENGINE_REGISTER_TASK(FloatComparison)
 ENGINE_REGISTER_TASK(IntComparison)
 ENGINE_REGISTER_TASK(BoolComparison)
+ENGINE_REGISTER_TASK(HasReceivedEvent)
 
 } // namespace engine::bt

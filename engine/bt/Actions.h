@@ -150,4 +150,32 @@ public:
     }
 };
 
+// Success once the tree has heard the named event (with any number of
+// arguments, which land in the stored values). The event is heard from the
+// tree's first start, so a guard with a conditional abort reacts while
+// another branch runs; what was heard lasts until the tree completes.
+class HasReceivedEvent : public Conditional {
+public:
+    SharedString eventName;
+    SharedAny storedValue1;
+    SharedAny storedValue2;
+    SharedAny storedValue3;
+
+    template <class V>
+    void Fields(V& v) {
+        v("eventName", eventName);
+        v("storedValue1", storedValue1);
+        v("storedValue2", storedValue2);
+        v("storedValue3", storedValue3);
+    }
+
+    void OnAwake() override;
+    TaskStatus OnUpdate() override { return received_ ? TaskStatus::Success : TaskStatus::Failure; }
+    void OnBehaviorComplete() override { received_ = false; }
+
+private:
+    void Store(SharedAny& slot, const BoxedValue& value);
+    bool received_ = false;
+};
+
 } // namespace engine::bt

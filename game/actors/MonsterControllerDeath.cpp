@@ -54,7 +54,9 @@ engine::Routine WillDeadSequence(MonsterController* self, MonsterController::Dea
     if (self->behavior) {
         co_await engine::WaitUntil{[self] {
             engine::bt::BehaviorTree* tree = self->behavior.get();
-            return self->HP > 0 || !tree || tree->executionStatus() == engine::bt::TaskStatus::Inactive;
+            // A paused tree cannot wind down by itself: nothing to wait for.
+            return self->HP > 0 || !tree || tree->executionStatus() == engine::bt::TaskStatus::Inactive ||
+                   tree->isPaused();
         }};
     } else {
         co_await engine::WaitForEndOfFrame{};

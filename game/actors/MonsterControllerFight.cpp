@@ -280,7 +280,8 @@ void MonsterController::Auto() {
         ShowTalkBubble(openTalk, 3.0f, false);
         openTalk.clear();
     }
-    if (IsPlayer() || stand == Stand::Neutral) return;
+    // The dead do not act: a teleport cancelled by the death must not start the tree again.
+    if (IsPlayer() || stand == Stand::Neutral || HP <= 0) return;
     if (engine::bt::BehaviorTree* runner = Behavior()) runner->EnableBehavior();
 }
 

@@ -607,3 +607,37 @@ TEST_F(BehaviorTreeTest, TreeAssetsLoadThroughResources) {
     Resources::SetRoot(Application::AssetsRoot());
     fs::remove_all(root);
 }
+
+TEST_F(BehaviorTreeTest, AHeardEventEndsTheBranchBelowItsGuard) {
+    // The way a monster's tree stops when it hears of its own death.
+    BehaviorTree* runner = Runner(
+        {{"variables", {{{"name", "Killer"}, {"type", "SharedString"}, {"value", ""}}}},
+         {"root",
+          {{"class", "Selector"},
+           {"children",
+            {{{"class", "Sequence"},
+              {"abortType", "LowerPriority"},
+              {"children",
+               {{{"class", "HasReceivedEvent"}, {"eventName", "OnDead"}, {"storedValue1", {{"variable", "Killer"}}}}}}},
+             Act("Idle", -1)}}}}});
+    Frame();
+    Frame();
+    EXPECT_EQ(runner->executionStatus(), TaskStatus::Running);
+    runner->SendEvent("OnOther");
+    Frame();
+    EXPECT_EQ(runner->executionStatus(), TaskStatus::Running) << "another name is not heard";
+    runner->SendEvent("OnDead", std::string("slime"));
+    Frame();
+    EXPECT_EQ(runner->executionStatus(), TaskStatus::Inactive);
+    EXPECT_EQ(runner->lastResult(), TaskStatus::Success);
+    EXPECT_EQ(*runner->GetVariableValue<std::string>("Killer"), "slime");
+
+    // A new run has heard nothing yet.
+    runner->EnableBehavior();
+    Frame();
+    Frame();
+    EXPECT_EQ(runner->executionStatus(), TaskStatus::Running);
+    runner->SendEvent("OnDead");
+    Frame();
+    EXPECT_EQ(runner->executionStatus(), TaskStatus::Inactive) << "heard with no arguments too";
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/bt/BehaviorTree.h"
+#include "engine/bt/BehaviorTreeAsset.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Transform.h"
@@ -68,10 +69,10 @@ protected:
     }
 
     // An authored tree ends its run when it hears "OnDead"; this one does the same.
-    static void EndsOnDead(MonsterController* actor) {
-        engine::bt::BehaviorTree* tree = actor->behavior.get();
-        ASSERT_NE(tree, nullptr);
-        tree->RegisterEvent("OnDead", [tree](const engine::bt::BoxedValue&) { tree->DisableBehavior(false); });
+    // A tree that never ends by itself: deaf to its actor's death.
+    static void GiveDeafTree(MonsterController* actor) {
+        actor->SetBehavior(
+            engine::bt::BehaviorTreeAsset::FromJson(nlohmann::json{{"root", {{"class", "Idle"}}}}, "Test/Deaf"));
     }
 
     bool Contains(const MonsterController* actor) const {
@@ -94,7 +95,6 @@ TEST_F(DeathTest, AHostileKilledByAHitFallsLiesAndLeavesTheFight) {
     Enter();
     ASSERT_TRUE(fight->fighting);
     app.RunFor(2.0f);  // appeared and acting
-    EndsOnDead(elite.get());
     const int species = elite->Monster()->idx;
 
     Hit(elite.get(), killer, engine::Vector3(3.0f, 4.0f, 0.0f));
@@ -129,7 +129,6 @@ TEST_F(DeathTest, KillGoesAtTheNextFrameWithoutAPushAndOnlyOnce) {
     DeathLog log(bat.get());
     Enter();
     app.RunFor(2.0f);  // appeared and acting
-    EndsOnDead(bat.get());
     const int layer = bat->gameObject()->layer;
 
     bat->Kill(nullptr);
@@ -156,7 +155,6 @@ TEST_F(DeathTest, ACarrierOfASkillSurrendersInsteadOfDying) {
     DeathLog log(bat.get());
     Enter();
     app.RunFor(2.0f);  // appeared and acting
-    EndsOnDead(bat.get());
 
     Hit(bat.get(), nullptr, engine::Vector3());
     app.RunFor(3.0f);
@@ -176,7 +174,6 @@ TEST_F(DeathTest, WhenSurrenderIsNotAllowedTheCarrierDies) {
     DeathLog log(bat.get());
     Enter();
     app.RunFor(2.0f);  // appeared and acting
-    EndsOnDead(bat.get());
 
     bat->SetHP(0);
     DeadArgs args;
@@ -191,6 +188,7 @@ TEST_F(DeathTest, WhenSurrenderIsNotAllowedTheCarrierDies) {
 
 TEST_F(DeathTest, TheDeadWaitForTheirTreeToStop) {
     engine::Ref<MonsterController> bat = Spawn(kBat, Stand::Harm);
+    GiveDeafTree(bat.get());
     DeathLog log(bat.get());
     Enter();
     app.RunFor(2.0f);  // appeared and acting
@@ -206,6 +204,31 @@ TEST_F(DeathTest, TheDeadWaitForTheirTreeToStop) {
     EXPECT_EQ(*log.didDead, 1);
 }
 
+TEST_F(DeathTest, AHostileKilledWhileAppearingStillFallsAndTheRoomClears) {
+    engine::Ref<MonsterController> bat = Spawn(kBat, Stand::Harm);
+    DeathLog log(bat.get());
+    Enter();
+    ASSERT_GT(bat->waitForGo, 0.0f) << "still appearing";
+    bat->Kill(nullptr);
+    ASSERT_TRUE(app.RunUntil([&] { return *log.didDead > 0; }, 600)) << "the death must not wait on a tree it restarted";
+    EXPECT_EQ(*log.onDead, 1);
+    app.RunFrames(2);
+    EXPECT_TRUE(fight->cleared);
+}
+
+TEST_F(DeathTest, APausedTreeDoesNotHoldTheDeathBack) {
+    engine::Ref<MonsterController> bat = Spawn(kBat, Stand::Harm);
+    GiveDeafTree(bat.get());
+    DeathLog log(bat.get());
+    Enter();
+    app.RunFor(2.0f);
+    bat->Wait();  // it stops acting: the tree is paused
+    ASSERT_TRUE(bat->behavior->isPaused());
+    bat->Kill(nullptr);
+    ASSERT_TRUE(app.RunUntil([&] { return *log.didDead > 0; }, 600));
+    EXPECT_EQ(*log.onDead, 1);
+}
+
 TEST_F(DeathTest, TheLastWordsAreSaidBeforeTheBodyFalls) {
     engine::GameObject* screen = engine::GameObject::Create("GameUI");
     screen->AddComponent<GameUI>()->top = engine::GameObject::Create("Top", screen->transform())->transform();
@@ -214,7 +237,6 @@ TEST_F(DeathTest, TheLastWordsAreSaidBeforeTheBodyFalls) {
     DeathLog log(bat.get());
     Enter();
     app.RunFor(2.0f);
-    EndsOnDead(bat.get());
     FollowedHeadBar* follower = bat->Monster()->headBar.get();
     ASSERT_TRUE(follower && follower->ui);
     HeadBar* bar = follower->ui.get();
