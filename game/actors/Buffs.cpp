@@ -2,8 +2,29 @@
 
 #include <memory>
 
+#include "game/actors/buffs/BlowBuff.h"
+#include "game/actors/buffs/BurnBuff.h"
 #include "game/actors/buffs/ColdBuff.h"
+#include "game/actors/buffs/DifficultyUpBuff.h"
+#include "game/actors/buffs/DisturbedBuff.h"
+#include "game/actors/buffs/DizzyBuff.h"
 #include "game/actors/buffs/DuranceBuff.h"
+#include "game/actors/buffs/FastMoveBuff.h"
+#include "game/actors/buffs/FrequencyUpBuff.h"
+#include "game/actors/buffs/FrozenBuff.h"
+#include "game/actors/buffs/HardenBuff.h"
+#include "game/actors/buffs/InspiredBuff.h"
+#include "game/actors/buffs/InvulnerableBuff.h"
+#include "game/actors/buffs/PalsyBuff.h"
+#include "game/actors/buffs/PenetrateBuff.h"
+#include "game/actors/buffs/PestilenceBuff.h"
+#include "game/actors/buffs/PoisonBuff.h"
+#include "game/actors/buffs/PurifyBuff.h"
+#include "game/actors/buffs/QuickAttackBuff.h"
+#include "game/actors/buffs/RageBuff.h"
+#include "game/actors/buffs/RecoverBuff.h"
+#include "game/actors/buffs/SleepBuff.h"
+#include "game/actors/buffs/StealthBuff.h"
 
 namespace game {
 
@@ -19,33 +40,31 @@ BuffPtr Make(MonsterController* source, Buff::RemoveType removeType, float durat
                                KeepsOrigin ? origin : nullptr);
 }
 
-// The kinds without a class of their own yet hold their place as plain buffs,
-// so masks, stacking and removal treat them like the rest.
 std::vector<BuffMap::Entry> BuildTable() {
     return {
         {BuffType::Cold, &Make<ColdBuff, false>},
-        {BuffType::Frozen, &Make<Buff, true>},
-        {BuffType::Dizzy, &Make<Buff, false>},
-        {BuffType::Blow, &Make<Buff, true>},
-        {BuffType::Burn, &Make<Buff, true>},
-        {BuffType::Palsy, &Make<Buff, false>},
-        {BuffType::Poison, &Make<Buff, true>},
-        {BuffType::Sleep, &Make<Buff, false>},
-        {BuffType::Penetrate, &Make<Buff, false>},
-        {BuffType::Harden, &Make<Buff, false>},
-        {BuffType::Inspired, &Make<Buff, false>},
-        {BuffType::Rage, &Make<Buff, false>},
-        {BuffType::FastMove, &Make<Buff, false>},
-        {BuffType::QuickAttack, &Make<Buff, false>},
-        {BuffType::Stealth, &Make<Buff, false>},
-        {BuffType::Purify, &Make<Buff, false>},
+        {BuffType::Frozen, &Make<FrozenBuff, true>},
+        {BuffType::Dizzy, &Make<DizzyBuff, false>},
+        {BuffType::Blow, &Make<BlowBuff, true>},
+        {BuffType::Burn, &Make<BurnBuff, true>},
+        {BuffType::Palsy, &Make<PalsyBuff, false>},
+        {BuffType::Poison, &Make<PoisonBuff, true>},
+        {BuffType::Sleep, &Make<SleepBuff, false>},
+        {BuffType::Penetrate, &Make<PenetrateBuff, false>},
+        {BuffType::Harden, &Make<HardenBuff, false>},
+        {BuffType::Inspired, &Make<InspiredBuff, false>},
+        {BuffType::Rage, &Make<RageBuff, false>},
+        {BuffType::FastMove, &Make<FastMoveBuff, false>},
+        {BuffType::QuickAttack, &Make<QuickAttackBuff, false>},
+        {BuffType::Stealth, &Make<StealthBuff, false>},
+        {BuffType::Purify, &Make<PurifyBuff, false>},
         {BuffType::Durance, &Make<DuranceBuff, false>},
-        {BuffType::DifficultyUp, &Make<Buff, false>},
-        {BuffType::FrequencyUp, &Make<Buff, false>},
-        {BuffType::Recover, &Make<Buff, false>},
-        {BuffType::Invulnerable, &Make<Buff, false>},
-        {BuffType::Disturbed, &Make<Buff, false>},
-        {BuffType::Pestilence, &Make<Buff, false>},
+        {BuffType::DifficultyUp, &Make<DifficultyUpBuff, false>},
+        {BuffType::FrequencyUp, &Make<FrequencyUpBuff, false>},
+        {BuffType::Recover, &Make<RecoverBuff, false>},
+        {BuffType::Invulnerable, &Make<InvulnerableBuff, false>},
+        {BuffType::Disturbed, &Make<DisturbedBuff, false>},
+        {BuffType::Pestilence, &Make<PestilenceBuff, false>},
     };
 }
 

@@ -9,7 +9,7 @@ namespace game {
 
 ColdBuff::ColdBuff(MonsterController* source, RemoveType removeType, float duration,
                    int32_t rooms, int32_t stack, MonsterController* origin)
-    : Buff(source, removeType, duration, rooms, stack, origin) {
+    : StackedZonesBuff(source, removeType, duration, rooms, stack, origin) {
     stackType = StackType::Stack;
 }
 
@@ -23,12 +23,6 @@ void ColdBuff::OnInsert(Monster* mon) {
     ApplyZones();
 }
 
-bool ColdBuff::OnStack(Monster* mon, RemoveType newRemoveType, StackType newStackType,
-                       float newDuration, int32_t newRooms, int32_t newStack) {
-    const bool added = Buff::OnStack(mon, newRemoveType, newStackType, newDuration, newRooms, newStack);
-    ApplyZones();
-    return added;
-}
 
 void ColdBuff::OnRemove(Monster*) {
     if (attackSpeedZone) attackSpeedZone->Clear();

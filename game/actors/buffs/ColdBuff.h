@@ -1,23 +1,21 @@
 #pragma once
 #include "engine/core/GameObject.h"
-#include "game/actors/Buff.h"
+#include "game/actors/buffs/StackedZonesBuff.h"
 #include "game/actors/DynamicAttribute.h"
 
 namespace game {
 
 // Slows attack and move speed by a tenth a stack.
-class ColdBuff : public Buff {
+class ColdBuff : public StackedZonesBuff {
 public:
     ColdBuff(MonsterController* source, RemoveType removeType, float duration, int32_t rooms,
              int32_t stack, MonsterController* origin);
 
     void OnInsert(Monster* mon) override;
     void OnRemove(Monster* mon) override;
-    bool OnStack(Monster* mon, RemoveType removeType, StackType stackType, float duration,
-                 int32_t rooms, int32_t stack) override;
 
 private:
-    void ApplyZones();
+    void ApplyZones() override;
 
     DynamicFloatAttribute::ZonePtr attackSpeedZone;
     DynamicFloatAttribute::ZonePtr moveSpeedZone;

@@ -156,7 +156,14 @@ TEST_F(BuffContainerTest, EveryGroupAndOldMaskExpandsToItsSingleKinds) {
         for (const BuffMap::Entry& e : MonsterController::ParseBuffMask(Bits(c.mask))) parsed.push_back(e.kind);
         EXPECT_EQ(parsed, c.kinds);
 
-        // The actor takes exactly those kinds, in that order.
+        // The actor takes exactly those kinds, in that order; kinds that shed
+        // and refuse a whole group would keep others out, so those masks are
+        // left to the kinds' own tests.
+        const bool sheds = std::any_of(c.kinds.begin(), c.kinds.end(), [](BuffType k) {
+            return k == BuffType::Rage || k == BuffType::Purify || k == BuffType::Invulnerable ||
+                   k == BuffType::DifficultyUp || k == BuffType::FrequencyUp;
+        });
+        if (sheds) continue;
         actor->RemoveAllBuffs();
         const auto made = actor->InsertBuff(Bits(c.mask), RemoveType::Duration, StackType::Auto, 5.0f, 0, 1);
         EXPECT_EQ(KindsOf(made), c.kinds);
@@ -341,7 +348,7 @@ TEST_F(BuffContainerTest, StackingTable) {
     constexpr RemoveType N = RemoveType::Never;
     struct Case {
         const char* name;
-        BuffType kind;  // Harden's own rule is Auto (a plain buff), Cold's is Stack
+        BuffType kind;  // Penetrate's own rule is Auto (a plain buff), Cold's is Stack
         RemoveType heldRemove;
         int32_t heldStack;
         bool marked;
@@ -358,22 +365,22 @@ TEST_F(BuffContainerTest, StackingTable) {
     };
     // Held: duration 4, rooms 2, aged half a second. New: duration 6, rooms 3.
     const std::vector<Case> cases{
-        {"stack, same remove type: summed and clamped", BuffType::Harden, D, 4, false, D, StackType::Stack, 3, false, 5, 6.0f, 3, true, D},
-        {"stack, other remove type: nothing", BuffType::Harden, D, 4, false, R, StackType::Stack, 3, false, 4, 4.0f, 2, false, D},
-        {"stronger, weaker: nothing", BuffType::Harden, D, 3, false, D, StackType::Stronger, 2, false, 3, 4.0f, 2, false, D},
-        {"stronger, equal: overrides", BuffType::Harden, D, 3, false, D, StackType::Stronger, 3, true, 3, 6.0f, 3, true, D},
-        {"stronger, other remove type: reported, nothing", BuffType::Harden, D, 3, false, R, StackType::Stronger, 4, true, 3, 4.0f, 2, false, D},
-        {"override, shared bit: clamped", BuffType::Harden, D, 2, false, D, StackType::Override, 7, true, 5, 6.0f, 3, true, D},
-        {"override, low stack clamped up", BuffType::Harden, D, 2, false, D, StackType::Override, -4, true, 1, 6.0f, 3, true, D},
-        {"override, no shared bit: reported, nothing", BuffType::Harden, D, 2, false, R, StackType::Override, 4, true, 2, 4.0f, 2, false, D},
-        {"continue, same remove type: lengthened", BuffType::Harden, D, 2, false, D, StackType::Continue, 4, false, 2, 10.0f, 5, false, D},
-        {"continue, other remove type: nothing", BuffType::Harden, D, 2, false, R, StackType::Continue, 4, false, 2, 4.0f, 2, false, D},
-        {"ignore", BuffType::Harden, D, 2, false, D, StackType::Ignore, 4, false, 2, 4.0f, 2, false, D},
-        {"never held ignores even override", BuffType::Harden, N, 2, false, N, StackType::Override, 4, false, 2, 4.0f, 2, false, N},
-        {"auto, plain buff has no rule: nothing", BuffType::Harden, D, 2, false, D, StackType::Auto, 4, false, 2, 4.0f, 2, false, D},
+        {"stack, same remove type: summed and clamped", BuffType::Penetrate, D, 4, false, D, StackType::Stack, 3, false, 5, 6.0f, 3, true, D},
+        {"stack, other remove type: nothing", BuffType::Penetrate, D, 4, false, R, StackType::Stack, 3, false, 4, 4.0f, 2, false, D},
+        {"stronger, weaker: nothing", BuffType::Penetrate, D, 3, false, D, StackType::Stronger, 2, false, 3, 4.0f, 2, false, D},
+        {"stronger, equal: overrides", BuffType::Penetrate, D, 3, false, D, StackType::Stronger, 3, true, 3, 6.0f, 3, true, D},
+        {"stronger, other remove type: reported, nothing", BuffType::Penetrate, D, 3, false, R, StackType::Stronger, 4, true, 3, 4.0f, 2, false, D},
+        {"override, shared bit: clamped", BuffType::Penetrate, D, 2, false, D, StackType::Override, 7, true, 5, 6.0f, 3, true, D},
+        {"override, low stack clamped up", BuffType::Penetrate, D, 2, false, D, StackType::Override, -4, true, 1, 6.0f, 3, true, D},
+        {"override, no shared bit: reported, nothing", BuffType::Penetrate, D, 2, false, R, StackType::Override, 4, true, 2, 4.0f, 2, false, D},
+        {"continue, same remove type: lengthened", BuffType::Penetrate, D, 2, false, D, StackType::Continue, 4, false, 2, 10.0f, 5, false, D},
+        {"continue, other remove type: nothing", BuffType::Penetrate, D, 2, false, R, StackType::Continue, 4, false, 2, 4.0f, 2, false, D},
+        {"ignore", BuffType::Penetrate, D, 2, false, D, StackType::Ignore, 4, false, 2, 4.0f, 2, false, D},
+        {"never held ignores even override", BuffType::Penetrate, N, 2, false, N, StackType::Override, 4, false, 2, 4.0f, 2, false, N},
+        {"auto, plain buff has no rule: nothing", BuffType::Penetrate, D, 2, false, D, StackType::Auto, 4, false, 2, 4.0f, 2, false, D},
         {"auto uses the kind's own stack rule", BuffType::Cold, D, 2, false, D, StackType::Auto, 2, false, 4, 6.0f, 3, true, D},
-        {"marked is revived as new, unclamped", BuffType::Harden, D, 2, true, R, StackType::Ignore, 9, true, 9, 6.0f, 3, true, R},
-        {"marked never is revived", BuffType::Harden, N, 2, true, D, StackType::Auto, 1, true, 1, 6.0f, 3, true, D},
+        {"marked is revived as new, unclamped", BuffType::Penetrate, D, 2, true, R, StackType::Ignore, 9, true, 9, 6.0f, 3, true, R},
+        {"marked never is revived", BuffType::Penetrate, N, 2, true, D, StackType::Auto, 1, true, 1, 6.0f, 3, true, D},
     };
     MonsterController* const actor = Spawn(Stand::Help);
     for (const Case& c : cases) {
@@ -457,8 +464,11 @@ TEST_F(BuffContainerTest, InDebuffIsAnyHeldKindButFrozen) {
     app.Frame();
     EXPECT_FALSE(actor->inDebuff.Attribute());
     EXPECT_TRUE(actor->RemoveBuff(BuffType::Frozen));
-    EXPECT_FALSE(actor->inDebuff.Attribute());
+    EXPECT_TRUE(actor->InBuff(BuffType::Cold)) << "a thaw leaves the cold behind";
+    EXPECT_TRUE(actor->inDebuff.Attribute());
     EXPECT_FALSE(actor->RemoveBuff(BuffType::Frozen));
+    EXPECT_TRUE(actor->RemoveBuff(BuffType::Cold));
+    EXPECT_FALSE(actor->inDebuff.Attribute());
 }
 
 // --- updates ---
@@ -544,7 +554,9 @@ TEST_F(BuffContainerTest, ExpiredBuffsGoByTheirOwnKindsNotAsAMaskValue) {
     actor->InsertBuff(BuffType::Disturbed, RemoveType::Duration, StackType::Auto, 10.0f, 0, 1);
     EXPECT_EQ(HeldKinds(*actor).size(), 8u);
     app.RunFor(1.1f);
-    EXPECT_EQ(HeldKinds(*actor), std::vector<BuffType>{BuffType::Disturbed});
+    // Only the unexpired Disturbed stays, and the fresh Cold a thaw leaves.
+    EXPECT_EQ(HeldKinds(*actor), (std::vector<BuffType>{BuffType::Cold, BuffType::Disturbed}));
+    EXPECT_EQ(actor->GetBuff(BuffType::Cold)->stack, 5);
 }
 
 TEST_F(BuffContainerTest, ForcedMovementBuffsEndOnceTheActorStopsBeingPushed) {
@@ -635,12 +647,26 @@ TEST_F(BuffContainerTest, RemoveAllBuffsTakesMarkedOnesAndRunsEachRemoval) {
 
 TEST_F(BuffContainerTest, RemoveAllControlLeavesTheOtherKinds) {
     MonsterController* const actor = Spawn(Stand::Help);
-    actor->InsertBuff(BuffType::All, RemoveType::Duration, StackType::Auto, 5.0f, 0, 1);
-    EXPECT_TRUE(actor->RemoveAllControl());
+    // Every kind but those that shed and refuse whole groups.
+    const int32_t control = Bits(MonsterController::ParseBuffIntoSingle(BuffType::Contrl));
+    for (const BuffMap::Entry& e : BuffMap::Entries()) {
+        if (e.kind == BuffType::Rage || e.kind == BuffType::Purify || e.kind == BuffType::Invulnerable ||
+            e.kind == BuffType::DifficultyUp || e.kind == BuffType::FrequencyUp || e.kind == BuffType::Frozen)
+            continue;
+        actor->InsertBuff(e.kind, RemoveType::Duration, StackType::Auto, 5.0f, 0, 1);
+    }
+    std::vector<BuffType> others;
     for (const BuffType kind : HeldKinds(*actor))
-        EXPECT_EQ(Bits(kind) & Bits(MonsterController::ParseBuffIntoSingle(BuffType::Contrl)), 0);
-    EXPECT_EQ(HeldKinds(*actor).size(), 22u - 7u);
+        if ((Bits(kind) & control) == 0) others.push_back(kind);
+    ASSERT_LT(others.size(), HeldKinds(*actor).size()) << "some control is held";
+    EXPECT_TRUE(actor->RemoveAllControl());
+    EXPECT_EQ(HeldKinds(*actor), others);
     EXPECT_FALSE(actor->RemoveAllControl());
+
+    // A thaw is the exception: removing Frozen leaves a Cold behind.
+    actor->InsertBuff(BuffType::Frozen, RemoveType::Duration, StackType::Auto, 5.0f, 0, 1);
+    EXPECT_TRUE(actor->RemoveAllControl());
+    EXPECT_TRUE(actor->InBuff(BuffType::Cold));
 }
 
 TEST_F(BuffContainerTest, TheTreeHearsOneExitPerRemovingCall) {
@@ -654,12 +680,14 @@ TEST_F(BuffContainerTest, TheTreeHearsOneExitPerRemovingCall) {
     actor->InsertBuff(BuffType::Contrl, RemoveType::Duration, StackType::Stack, 0.5f, 0, 1);
     EXPECT_EQ(exits, 0);
     const int32_t contrl = Bits(MonsterController::ParseBuffIntoSingle(BuffType::Contrl));
-    EXPECT_TRUE(actor->RemoveBuff(contrl & ~Bits(BuffType::Disturbed), false));
+    EXPECT_TRUE(actor->RemoveBuff(contrl & ~Bits(BuffType::Disturbed) & ~Bits(BuffType::Frozen), false));
     EXPECT_EQ(exits, 1);
     EXPECT_FALSE(actor->RemoveBuff(BuffType::Cold));
     EXPECT_EQ(exits, 1);
-    app.RunFor(0.6f);  // the Disturbed runs out
-    EXPECT_TRUE(actor->buffs.empty());
+    app.RunFor(0.6f);  // Frozen and Disturbed run out in one update; the thaw leaves a Cold
+    EXPECT_EQ(HeldKinds(*actor), std::vector<BuffType>{BuffType::Cold});
+    EXPECT_EQ(exits, 2);
+    actor->RemoveAllBuffs();
     EXPECT_EQ(exits, 2);
 
     // A stash goes buff by buff; a restore and a removal of all stay quiet.

@@ -56,7 +56,7 @@ TEST_F(FightCycleTest, ARoomsBuffEndsWhenTheFightClears) {
     MonsterController* help = Spawn(kSlime, Stand::Help);
     MonsterController* harm = Spawn(kBat, Stand::Harm);
     help->InsertBuff(BuffType::Harden, RemoveType::Rooms, StackType::Auto, 0.0f, 1, 1);
-    help->InsertBuff(BuffType::Rage, RemoveType::Rooms, StackType::Auto, 0.0f, 2, 1);
+    help->InsertBuff(BuffType::Inspired, RemoveType::Rooms, StackType::Auto, 0.0f, 2, 1);
     help->InsertBuff(BuffType::Dizzy, RemoveType::UntilOutOfFight, StackType::Auto, 0.0f, 0, 1);
     help->InsertBuff(BuffType::Cold, RemoveType::Duration, StackType::Auto, 60.0f, 0, 1);
 
@@ -68,7 +68,7 @@ TEST_F(FightCycleTest, ARoomsBuffEndsWhenTheFightClears) {
     // However long the fight runs, room-counted buffs stay.
     app.RunFor(3.0f);
     EXPECT_EQ(HeldKinds(*help),
-              (std::vector<BuffType>{BuffType::Cold, BuffType::Dizzy, BuffType::Harden, BuffType::Rage}));
+              (std::vector<BuffType>{BuffType::Cold, BuffType::Dizzy, BuffType::Harden, BuffType::Inspired}));
 
     // The last hostile body leaves the room; the room's next step clears it.
     ASSERT_TRUE(fight->RemoveMonster(harm->Monster()));
@@ -78,13 +78,13 @@ TEST_F(FightCycleTest, ARoomsBuffEndsWhenTheFightClears) {
     EXPECT_FALSE(fight->fighting);
     EXPECT_FALSE(help->battle);
     EXPECT_TRUE(run->map[0][0].cleared);
-    EXPECT_EQ(HeldKinds(*help), (std::vector<BuffType>{BuffType::Cold, BuffType::Rage}));
-    ASSERT_NE(help->GetBuff(BuffType::Rage), nullptr);
-    EXPECT_EQ(help->GetBuff(BuffType::Rage)->rooms, 1);
+    EXPECT_EQ(HeldKinds(*help), (std::vector<BuffType>{BuffType::Cold, BuffType::Inspired}));
+    ASSERT_NE(help->GetBuff(BuffType::Inspired), nullptr);
+    EXPECT_EQ(help->GetBuff(BuffType::Inspired)->rooms, 1);
 
     // A room clears once: more frames change nothing.
     app.RunFor(1.0f);
-    EXPECT_EQ(HeldKinds(*help), (std::vector<BuffType>{BuffType::Cold, BuffType::Rage}));
+    EXPECT_EQ(HeldKinds(*help), (std::vector<BuffType>{BuffType::Cold, BuffType::Inspired}));
 }
 
 TEST_F(FightCycleTest, LeavingPausesAndReenteringResumes) {
