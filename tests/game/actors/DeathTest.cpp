@@ -47,18 +47,8 @@ struct DeathLog {
     }
 };
 
-class DeathTest : public testing::ActorFixture {
+class DeathTest : public testing::FightRoomFixture {
 protected:
-    void SetUp() override {
-        ActorFixture::SetUp();
-        fight = UseFightRoom();
-    }
-
-    void Enter() {
-        fight->active = true;
-        app.Frame();
-    }
-
     // What the damage code does when a hit takes the last point.
     static void Hit(MonsterController* victim, MonsterController* killer, const engine::Vector3& dir) {
         victim->SetHP(0);
@@ -68,7 +58,6 @@ protected:
         victim->WillDead(args);
     }
 
-    // An authored tree ends its run when it hears "OnDead"; this one does the same.
     // A tree that never ends by itself: deaf to its actor's death.
     static void GiveDeafTree(MonsterController* actor) {
         actor->SetBehavior(
@@ -80,8 +69,6 @@ protected:
             if (mon.get() == actor->Monster()) return true;
         return false;
     }
-
-    FightRoom* fight = nullptr;
 };
 
 TEST_F(DeathTest, AHostileKilledByAHitFallsLiesAndLeavesTheFight) {

@@ -36,21 +36,7 @@ constexpr int kBat = 2;
 using BuffType = MonsterController::BuffType;
 using testing::HeldKinds;
 
-class FightCycleTest : public testing::ActorFixture {
-protected:
-    void SetUp() override {
-        ActorFixture::SetUp();
-        fight = UseFightRoom();
-    }
-
-    // The run controller makes the room current; its next step enters it.
-    void Enter() {
-        fight->active = true;
-        app.Frame();
-    }
-
-    FightRoom* fight = nullptr;
-};
+class FightCycleTest : public testing::FightRoomFixture {};
 
 TEST_F(FightCycleTest, ARoomsBuffEndsWhenTheFightClears) {
     MonsterController* help = Spawn(kSlime, Stand::Help);

@@ -11,6 +11,7 @@
 #include "game/abilities/Ability.h"
 #include "game/actors/Monster.h"
 #include "game/actors/MonsterController.h"
+#include "game/dungeon/FightRoom.h"
 #include "game/settings/AbilitySetting.h"
 
 namespace engine {
@@ -92,6 +93,23 @@ private:
     void Place(MonsterController* actor, Monster* model, MonsterController::Stand stand, MonsterController::Type type);
 
     std::string previousRoot_;
+};
+
+// The same scene with a ready fight room as the current room.
+class FightRoomFixture : public ActorFixture {
+protected:
+    void SetUp() override {
+        ActorFixture::SetUp();
+        fight = UseFightRoom();
+    }
+
+    // The run controller makes the room current; its next step enters it.
+    void Enter() {
+        fight->active = true;
+        app.Frame();
+    }
+
+    FightRoom* fight = nullptr;
 };
 
 } // namespace testing
