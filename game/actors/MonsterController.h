@@ -28,6 +28,7 @@
 #include "game/ui/hud/HeadBarTypes.h"
 #include "game/abilities/Ability.h"
 #include "game/settings/SkillInfo.h"
+#include "game/settings/SummonInfo.h"
 
 namespace engine {
 struct Collision;
@@ -356,7 +357,6 @@ public:
     // False without a model, and when already stealthed (the time is added).
     bool Stealth(float duration);
     void SyncStealth() {}
-    void ResetAllQueueSummonsAttackCooldown() {}
 
     // --- body ---
     virtual void OnBodySizeChanges(float to, float from);
@@ -735,6 +735,40 @@ public:
     void SetStoredBullet(int32_t count);
     // Starts the reload routine unless it runs.
     void TryDoingBullet();
+
+    // --- summons (MonsterControllerSummons.cpp) ---
+    using SummonInfo = game::SummonInfo;
+    using SummonInfoPtr = std::shared_ptr<SummonInfo>;
+    // Queued and dependent recipes stop adding once the list holds this many.
+    static constexpr int32_t MaxSummons = 50;
+    std::vector<engine::Ref<game::Monster>> summons;       // queued followers and dependants, in order
+    std::vector<engine::Ref<game::Monster>> summonsQueue;  // the queued followers, in chain order
+    SummonInfoPtr summonInfo;                              // the recipe that made this summon
+    float lastAttackWithSummonerTime = -1.0f;              // -1: joins the next joint attack at once
+    engine::Event<game::Monster*>::Id summonerDeadListener = 0;  // the summoner's hold on this didDead
+    // Brings in the recipe's monsters around pos; queued and dependent ones
+    // go into the lists at index (below 0 or past the end appends).
+    virtual std::vector<game::Monster*> Summon(const SummonInfoPtr& info, const engine::Vector3& pos, int32_t index);
+    // The model mirror recipes copy: the actor's own.
+    virtual game::Monster* MirrorMonsterModel(bool mirUseIdleMonster);
+    // The whole summon tree, depth first.
+    std::vector<MonsterController*> GetChildSummons();
+    // The tree's recipes summoned again here with new lifetimes.
+    std::vector<game::Monster*> CopySummons(float duration, int32_t rooms);
+    // Re-chains the queue: each follows the one before, the first the summoner.
+    virtual void OnSummonQueueChanges();
+    void RemoveSummon(game::Monster* mon) { RemoveSummon(mon, true, true); }
+    virtual void RemoveSummon(game::Monster* mon, bool trigger, bool kill);
+    // Heals every summon by percent of its maximum; whether any healed.
+    bool HealthSummons(int32_t percent);
+    void KillAllSummons();
+    // Lets the summons go (tied-down ones die); the list as it was.
+    std::vector<game::Monster*> DetachAllSummons();
+    // Two levels of summons on a ring around pos.
+    void Aggregate(const engine::Vector3& pos);
+    void ResetSummonAttackCooldown() { lastAttackWithSummonerTime = -1.0f; }
+    void ResetAllQueueSummonsAttackCooldown();
+    // --- end of summon members ---
 
     // --- buffs (MonsterControllerBuffs.cpp) ---
     static BuffType ParseBuffIntoSingle(BuffType mask);  // (HC needs this)

@@ -187,14 +187,26 @@ int32_t MonsterController::DamageTrue(int32_t damage, const DamageArgs& args) {
 int32_t MonsterController::TryProtect(MonsterController* source, int32_t damage, const DamageArgs& args) {
     const bool immune = ignoreDamage.Attribute();
     int32_t p = immune ? damage : 0;
-    // Summons that guard their summoner take their share before and after
-    // the shield once the actor keeps a summon list.
+    // Guarding summons take what they can, in list order, before and after the shield.
+    const auto guard = [&]() {
+        if (args.trueDamage) return;
+        for (const engine::Ref<game::Monster>& m : std::vector<engine::Ref<game::Monster>>(summons)) {
+            if (p >= damage) break;
+            MonsterController* c = m ? m->Controller() : nullptr;
+            if (!c || !c->summonInfo || !c->summonInfo->protectOfSummoner) continue;
+            DamageArgs share(source, damage - p);
+            share.indirect = args.indirect;
+            p += c->Damage(share).actual;
+        }
+    };
+    guard();
     if (!args.ignoreShield && p < damage && useShield && SD > 0) {
         const int32_t s = DecShield(damage - p, source);
         Ability::ApplyPassiveAbilities(this, source, When::OnShieldHit);
         OnShieldProtect(s, args);
         p += s;
     }
+    guard();
     return immune ? damage : p;
 }
 

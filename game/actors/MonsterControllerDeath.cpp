@@ -209,8 +209,12 @@ void MonsterController::OnDead(const DeadArgs& args) {
         // Each selection's drop skill is applied here (actor as source, no
         // target, centred on it) once the skill engine exists.
     }
-    // A boss takes its shots with it; anyone else leaves them flying. Its
-    // summons die with a boss and are let go otherwise, once summoning exists.
+    // A boss takes its summons and shots with it; anyone else lets them go.
+    if (type == Type::Boss) {
+        KillAllSummons();
+    } else {
+        DetachAllSummons();
+    }
     if (m) {
         if (type == Type::Boss) {
             m->RemoveBullets();

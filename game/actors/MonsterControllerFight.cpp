@@ -303,8 +303,11 @@ void MonsterController::SetTarget(MonsterController* target, bool ignoreIfTarget
     SetSummonsTarget(target, ignoreIfTargetExist);
 }
 
-// Summons take their summoner's target once they exist.
-void MonsterController::SetSummonsTarget(MonsterController*, bool) {}
+// Targets spread down the summon tree.
+void MonsterController::SetSummonsTarget(MonsterController* target, bool ignoreIfTargetExist) {
+    for (const engine::Ref<game::Monster>& m : std::vector<engine::Ref<game::Monster>>(summons))
+        if (MonsterController* c = m ? m->Controller() : nullptr) c->SetTarget(target, ignoreIfTargetExist);
+}
 
 MonsterController* MonsterController::GetTarget() const {
     const engine::bt::BehaviorTree* runner = behavior.get();

@@ -72,6 +72,9 @@ bool Room::AddMonster(Monster* mon) {
         }
     }
     mons.emplace_back(mon);
+    if (actor)
+        for (const engine::Ref<Monster>& summon : std::vector<engine::Ref<Monster>>(actor->summons))
+            if (summon) AddMonster(summon.get());
     return true;
 }
 
@@ -108,8 +111,11 @@ bool Room::RemoveMonster(Monster* mon) {
     ParentUnderRun(mon);
     if (MonsterController* actor = mon->Controller())
         if (actor->room.get() == this) actor->room = nullptr;
-    if (inActive)
-        if (MonsterController* actor = mon->Controller()) actor->OnDisactive();
+    MonsterController* actor = mon->Controller();
+    if (inActive && actor) actor->OnDisactive();
+    if (actor)
+        for (const engine::Ref<Monster>& summon : std::vector<engine::Ref<Monster>>(actor->summons))
+            if (summon) RemoveMonster(summon.get());
     return true;
 }
 
