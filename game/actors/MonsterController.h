@@ -661,6 +661,8 @@ public:
     void Wait();
     // The move direction; false when unchanged.
     virtual bool Move(const engine::Vector3& direction);
+    // The model's "moving" animator flag.
+    void SetMoving(bool moving);
 
     // --- built from a recipe: talk, trade, carried skill, abilities, ammunition ---
     // Talk (MonsterControllerTalk.cpp). `talking` runs from 0 to the line
@@ -813,6 +815,8 @@ private:
     engine::Routine DoShield(bool immediate);
     void StopShieldRecovery();
 
+    bool HasContact(const engine::Collider* collider) const;
+    void Touch(engine::Collision& collision, bool begins);
     void TouchActor(MonsterController* other, bool pushOffPlayer);
     engine::RoutineHandle shieldRoutine_;
     engine::Routine DoBullet();

@@ -27,9 +27,9 @@ namespace {
 
 bool IsZero(const engine::Vector3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
 
-// The model's "moving" flag, written only when the model is active and the
-// flag changes.
-void SetMoving(game::Monster* m, bool moving) {
+// The physics step writes the model's "moving" flag only when the model is
+// active and the flag changes.
+void StepMoving(game::Monster* m, bool moving) {
     if (!m || !m->gameObject()->activeInHierarchy()) return;
     engine::Animator* animator = m->animator.get();
     if (animator && animator->GetBool(game::Monster::movingHash) != moving)
@@ -37,6 +37,11 @@ void SetMoving(game::Monster* m, bool moving) {
 }
 
 } // namespace
+
+void MonsterController::SetMoving(bool moving) {
+    game::Monster* m = monster.get();
+    if (engine::Animator* animator = m ? m->animator.get() : nullptr) animator->SetBool(game::Monster::movingHash, moving);
+}
 
 bool MonsterController::Move(const engine::Vector3& direction) {
     const engine::Vector3 wanted = disturbed.Attribute() ? -direction : direction;
@@ -99,10 +104,10 @@ void MonsterController::FixedUpdate() {
                 if (canMove) ApplyMove();
                 if (!doingShot) {
                     faceDir = moveDir;
-                    if (a) SetMoving(m, true);
+                    if (a) StepMoving(m, true);
                 }
             } else if (!doingShot) {
-                SetMoving(m, false);
+                StepMoving(m, false);
             }
             if (stand == Stand::Help && doingShot && m && m->attackAction().continueAiming) FaceNearestTarget(false);
         }
@@ -114,11 +119,11 @@ void MonsterController::FixedUpdate() {
         body->SetVelocity(moveDir * GetMoveSpeed());
         if (!doingShot) {
             faceDir = moveDir;
-            SetMoving(m, true);
+            StepMoving(m, true);
         }
         Mov();
     } else if (!doingShot) {
-        SetMoving(m, false);
+        StepMoving(m, false);
     }
     if (!IsZero(faceDir)) ApplyFace(1.0f);
 }
@@ -173,8 +178,7 @@ bool MonsterController::ApplyForce(const engine::Vector3& value, bool force, boo
     engine::Vector3& pending = impulse ? pendingImpulse : pendingForce;
     pending += value;
     forceMoving = !IsZero(pending);
-    if (game::Monster* m = monster.get())
-        if (engine::Animator* animator = m->animator.get()) animator->SetBool(game::Monster::movingHash, false);
+    SetMoving(false);
     if (interrupt) Defended(false, false);
     return true;
 }
@@ -294,33 +298,30 @@ void MonsterController::TouchActor(MonsterController* other, bool pushOffPlayer)
 
 void MonsterController::OnContactBegin(engine::Collision& collision) {
     engine::Collider* collider = collision.collider;
-    if (!collider) return;
-    if (std::any_of(contacts.begin(), contacts.end(), [&](const auto& c) { return c.get() == collider; })) return;
+    if (!collider || HasContact(collider)) return;
     contacts.emplace_back(collider);
-    engine::GameObject* go = collider->gameObject();
-    if (OnWallLayer(go)) {
-        // Breaking and shaking cells join with the terrain; the touch is told now.
-        Voxel* cell = go->GetComponent<Voxel>();
-        onTouchWall.Invoke(monster.get());
-        if (cell) SendEventToBehavior("OnCollideWall", static_cast<engine::Object*>(cell));
-    } else if (OnActorLayer(go)) {
-        if (MonsterController* other = ActorOf(collision); other && other != this) TouchActor(other, true);
-    }
-    if (engine::bt::BehaviorTree* runner = behavior.get()) runner->SendEvent("CollideWith", collision);
+    Touch(collision, true);
 }
 
 void MonsterController::OnContactStay(engine::Collision& collision) {
-    engine::Collider* collider = collision.collider;
-    if (!collider ||
-        std::none_of(contacts.begin(), contacts.end(), [&](const auto& c) { return c.get() == collider; }))
-        return;
-    engine::GameObject* go = collider->gameObject();
+    if (collision.collider && HasContact(collision.collider)) Touch(collision, false);
+}
+
+bool MonsterController::HasContact(const engine::Collider* collider) const {
+    return std::any_of(contacts.begin(), contacts.end(), [&](const auto& c) { return c.get() == collider; });
+}
+
+// What a begun or lasting contact tells: a wall touch, an actor touch (only
+// a beginning pushes off the player), and always the tree.
+void MonsterController::Touch(engine::Collision& collision, bool begins) {
+    engine::GameObject* go = collision.collider->gameObject();
     if (OnWallLayer(go)) {
+        // Breaking and shaking cells join with the terrain; the touch is told now.
         onTouchWall.Invoke(monster.get());
         if (Voxel* cell = go->GetComponent<Voxel>())
             SendEventToBehavior("OnCollideWall", static_cast<engine::Object*>(cell));
     } else if (OnActorLayer(go)) {
-        if (MonsterController* other = ActorOf(collision); other && other != this) TouchActor(other, false);
+        if (MonsterController* other = ActorOf(collision); other && other != this) TouchActor(other, begins);
     }
     if (engine::bt::BehaviorTree* runner = behavior.get()) runner->SendEvent("CollideWith", collision);
 }

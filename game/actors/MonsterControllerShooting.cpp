@@ -60,9 +60,7 @@ MonsterController::BulletEffects MonsterController::BuildBullet(int32_t bonus) {
 
 bool MonsterController::LoadBullet(int32_t count) {
     if (count <= 0) {
-        bool any = false;
-        while (LoadBullet(1)) any = true;
-        return any;
+        return LoadAllBullet() > 0;
     }
     if (!bulletReloadable.Attribute()) return false;
     const int32_t capacity = std::min(bulletNumber.Attribute(), GameSetting::instance()->maxBulletCount);
@@ -164,8 +162,7 @@ int32_t MonsterController::DropBullet(int32_t count, BulletEffects& effects, Bul
             Ability::ApplyPassiveAbilities(this, nullptr, Ability::When::OnConsumeBullet);
     }
     if (IsPlayer()) return remaining;
-    while (LoadBullet(1)) {
-    }
+    LoadAllBullet();
     return 0;
 }
 

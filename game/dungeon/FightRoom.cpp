@@ -73,25 +73,21 @@ bool FightRoom::RemoveMonster(Monster* mon) {
 bool FightRoom::StartFight() {
     if (!HasHarmMonster() || fighting) return false;
     fighting = true;
-    // A copy: the calls may add or remove monsters.
-    for (const engine::Ref<Monster>& mon : std::vector<engine::Ref<Monster>>(mons))
-        if (MonsterController* actor = mon ? mon->Controller() : nullptr) actor->OnStartFight();
+    ForEachActor([](MonsterController* actor) { actor->OnStartFight(); });
     return true;
 }
 
 void FightRoom::PauseFight() {
     if (!fighting) return;
     fighting = false;
-    for (const engine::Ref<Monster>& mon : std::vector<engine::Ref<Monster>>(mons))
-        if (MonsterController* actor = mon ? mon->Controller() : nullptr) actor->OnPauseFight();
+    ForEachActor([](MonsterController* actor) { actor->OnPauseFight(); });
 }
 
 void FightRoom::ClearFight() {
     if (cleared) return;
     fighting = false;
     cleared = true;
-    for (const engine::Ref<Monster>& mon : std::vector<engine::Ref<Monster>>(mons))
-        if (MonsterController* actor = mon ? mon->Controller() : nullptr) actor->OnClearFight();
+    ForEachActor([](MonsterController* actor) { actor->OnClearFight(); });
     ClearRoom();
     SendEventToBehavior("OnClearFight");
 }

@@ -11,6 +11,8 @@
 
 namespace game {
 
+MonsterController* Room::ActorOf(Monster* mon) { return mon ? mon->Controller() : nullptr; }
+
 bool Room::HasMonster(const Monster* mon) const {
     return mon && std::any_of(mons.begin(), mons.end(),
                               [mon](const engine::Ref<Monster>& m) { return m.get() == mon; });
@@ -45,13 +47,11 @@ bool Room::RoomIsDone() { return true; }
 void Room::OnEnter() {
     GameManager* run = GameManager::instance();
     if (!run || !run->debug.discover) gameObject()->SetActive(true);
-    for (const engine::Ref<Monster>& mon : std::vector<engine::Ref<Monster>>(mons))
-        if (MonsterController* actor = mon ? mon->Controller() : nullptr) actor->OnActive();
+    ForEachActor([](MonsterController* actor) { actor->OnActive(); });
 }
 
 void Room::OnExit() {
-    for (const engine::Ref<Monster>& mon : std::vector<engine::Ref<Monster>>(mons))
-        if (MonsterController* actor = mon ? mon->Controller() : nullptr) actor->OnDisactive();
+    ForEachActor([](MonsterController* actor) { actor->OnDisactive(); });
     GameManager* run = GameManager::instance();
     if (!run || !run->debug.discover) gameObject()->SetActive(false);
 }

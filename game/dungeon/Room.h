@@ -53,6 +53,13 @@ public:
     void SendEventToBehavior(const std::string& name);
     // Wakes the parked rewards and reports the clear to the run controller.
     void ClearRoom();
+    // Calls step on the actor of each member, over a copy of the list: a
+    // step may add or remove monsters.
+    template <class Step>
+    void ForEachActor(Step&& step) const {
+        for (const engine::Ref<Monster>& mon : std::vector<engine::Ref<Monster>>(mons))
+            if (MonsterController* actor = ActorOf(mon.get())) step(actor);
+    }
     // Live actors opposite to target within distance of it, not Neutral;
     // stealthed ones only with includeStealthing.
     std::vector<MonsterController*> GetOppositeMonsters(const MonsterController* target, float distance,
@@ -62,6 +69,7 @@ public:
                                        float distance = std::numeric_limits<float>::infinity()) const;
 
 private:
+    static MonsterController* ActorOf(Monster* mon);
     void OnMonsterDead(Monster* mon);
     void ParentUnderRun(Monster* mon);
 };

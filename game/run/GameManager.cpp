@@ -47,12 +47,17 @@ const GameSetting::LevelSetting& GameManager::GetLevelSetting() const {
     return setting->levelSetting;
 }
 
-Room* GameManager::CurrentRoom() const {
+const GameManager::RoomCell* GameManager::CurrentCell() const {
     if (current.x < 0 || current.y < 0) return nullptr;
     const auto x = static_cast<size_t>(current.x);
     const auto y = static_cast<size_t>(current.y);
     if (x >= map.size() || y >= map[x].size()) return nullptr;
-    return map[x][y].room.get();
+    return &map[x][y];
+}
+
+Room* GameManager::CurrentRoom() const {
+    const RoomCell* cell = CurrentCell();
+    return cell ? cell->room.get() : nullptr;
 }
 
 const engine::Template* GameManager::FindEffect(const std::string& name) const {
@@ -163,12 +168,8 @@ void GameManager::QueryCircle(float x, float y, float radius, const QueryHandler
 }
 
 void GameManager::RoomDidClear(Room* room) {
-    if (!room || current.x < 0 || current.y < 0) return;
-    const auto x = static_cast<size_t>(current.x);
-    const auto y = static_cast<size_t>(current.y);
-    if (x >= map.size() || y >= map[x].size()) return;
-    RoomCell& cell = map[x][y];
-    if (cell.room.get() == room) cell.cleared = true;
+    RoomCell* cell = CurrentCell();
+    if (room && cell && cell->room.get() == room) cell->cleared = true;
 }
 
 void GameManager::SendTEvent(const std::string& name, const std::map<std::string, std::string>& data) {

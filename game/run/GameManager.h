@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -163,6 +164,9 @@ public:
     void SendTEvent(const std::string& name, const std::map<std::string, std::string>& data);
 
 private:
+    // The current cell of the floor grid; none while it is off the grid.
+    const RoomCell* CurrentCell() const;
+    RoomCell* CurrentCell() { return const_cast<RoomCell*>(std::as_const(*this).CurrentCell()); }
     const engine::Template* FindEffect(const std::string& name) const;
     void ResumeTime();
 };

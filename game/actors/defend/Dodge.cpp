@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -73,14 +72,6 @@ float Dodge::CooldownPercentage() {
     return (engine::Time::unscaledTime() - cooldownStart) / cooldownTime;
 }
 
-namespace {
-
-void SetMoving(MonsterController* owner, bool moving) {
-    Monster* m = owner ? owner->Monster() : nullptr;
-    if (engine::Animator* animator = m ? m->animator.get() : nullptr) animator->SetBool(Monster::movingHash, moving);
-}
-
-} // namespace
 
 engine::Routine Dodge::Do(engine::Vector2 direction, float distance, float speed) {
     MonsterController* owner = controller.get();
@@ -106,7 +97,7 @@ engine::Routine Dodge::Do(engine::Vector2 direction, float distance, float speed
     if (ignoreBulletDuringDefend)
         ignoreBulletDuringDefend->Attribute(owner->IsPlayer() ||
                                             owner->GetAbilityTagSum("DefendIgnoreCollision", false) > 0);
-    SetMoving(owner, true);
+    owner->SetMoving(true);
     if (Monster* m = owner->Monster()) fastMoveEffect = m->PlayEffectOnRoot("Move");
 
     cooldownTime = owner->IsPlayer() ? settings.playerDefenseCooldown : 0.0f;
@@ -159,7 +150,7 @@ void Dodge::Finish() {
         effect->transform()->SetParent(run ? run->effect.get() : nullptr, true);
     }
     fastMoveEffect = nullptr;
-    SetMoving(controller.get(), false);
+    if (MonsterController* owner = controller.get()) owner->SetMoving(false);
 }
 
 } // namespace game

@@ -148,8 +148,7 @@ TEST_F(AmmunitionTest, TheReloadRoutineFillsRotatesAndPaysTheDebt) {
 
     // Full: the oldest bullet without a strong effect leaves, a fresh one comes in.
     actor->bullets.clear();
-    while (actor->LoadBullet(1)) {
-    }
+    actor->LoadAllBullet();
     actor->bullets.front() = Marked(true, false);
     actor->bullets[1] = Marked(false, true);
     testing::TriggerRecorder* recorder = AddRecorder(actor);
