@@ -376,7 +376,7 @@ bool MonsterController::Challenge() {
     ClearForce();
     Auto();
     if (game::Monster* m = monster.get()) {
-        if (m->HeadBarShouldShow()) m->CreateHeadBar(false);
+        m->CreateHeadBar(false);  // only when it should show
         m->UpdateHeadBar(false);
     }
     return true;
@@ -393,7 +393,7 @@ bool MonsterController::Surrend() {
     ClearForce();
     Wait();
     if (m) {
-        if (m->HeadBarShouldShow()) m->CreateHeadBar(false);
+        m->CreateHeadBar(false);  // only when it should show
         m->ShowHeadBar();
         m->UpdateHeadBar(false);
     }

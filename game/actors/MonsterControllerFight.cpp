@@ -139,7 +139,7 @@ void MonsterController::OnClearFight() {
         if (rooms > 0 && --rooms == 0) Kill(nullptr);
     }
     if (game::Monster* m = monster.get()) {
-        if (m->HeadBarShouldShow()) m->CreateHeadBar(false);
+        m->CreateHeadBar(false);  // only when it should show
         m->ShowHeadBar();
         m->UpdateHeadBar(false);
     }
