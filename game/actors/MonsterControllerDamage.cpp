@@ -241,7 +241,8 @@ void MonsterController::OnCauseDamage(MonsterController* target, const DamageRes
         }
     }
     onCauseDamage.Invoke(monster.get(), ModelOf(target), result);
-    // A summon's own on-hit skill joins here once summons carry their recipe.
+    // A summon's on-hit skill (its recipe's onCauseDamageSkill) is applied
+    // here once the skill engine can apply one.
     if (MonsterController* up = summoner.get()) up->OnCauseDamage(target, result, args);
 }
 
@@ -251,7 +252,8 @@ void MonsterController::OnDamaged(const DamageResult& result, const DamageArgs& 
     MonsterController* const source = args.source.get();
     if (!args.indirect) {
         onDamaged.Invoke(ModelOf(source), monster.get(), result);
-        // A summon's on-damaged skill joins here once summons carry their recipe.
+        // A summon's on-damaged skill (onDamagedSkill) is applied here once the
+        // skill engine can apply one.
         if (source) source->OnCauseDamage(this, result, args);
         Ability::ApplyPassiveAbilities(this, source, When::OnDamage);
         if (engine::bt::BehaviorTree* tree = behavior.get())
@@ -328,7 +330,8 @@ void MonsterController::OnImmueDamage(MonsterController* source, const DamageRes
                                       const DamageArgs& args) {
     SendEventToBehavior("OnImmueDamage", source);
     onImmueDamage.Invoke(ModelOf(source), monster.get(), result);
-    // A summon's on-immune skill joins here once summons carry their recipe.
+    // A summon's on-immune skill (onImmuneDamageSkill) is applied here once
+    // the skill engine can apply one.
     OnResistDamageArgs msg{damage, engine::Ref<MonsterController>(source)};
     SendMessage("OnResistDamage", msg);
     if (args.indirect || !source) return;
@@ -342,7 +345,8 @@ void MonsterController::OnBodyHit(const DamageResult& result, const DamageArgs& 
     lastActTime = engine::Time::time();
     Ability::ApplyPassiveAbilities(this, source, When::OnBodyHit);
     SendEventToBehavior("OnBodyHit", source);
-    // Each summon hears "OnSummonerBodyHit" once the actor keeps a summon list.
+    for (const engine::Ref<game::Monster>& m : std::vector<engine::Ref<game::Monster>>(summons))
+        if (MonsterController* c = m ? m->Controller() : nullptr) c->SendEventToBehavior("OnSummonerBodyHit", source);
 }
 
 // --- health ---

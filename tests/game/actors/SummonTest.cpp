@@ -475,5 +475,26 @@ TEST_F(SummonTest, GuardingSummonsTakeTheHitFirst) {
     EXPECT_EQ(s->TryProtect(hero, 10, pure), 0) << "true damage is not guarded";
 }
 
+TEST_F(SummonTest, EverySummonHearsItsSummonerTakeABodyHit) {
+    MonsterController* s = Summoner();
+    const auto made = Actors(s->Summon(MirrorRecipe({Type::Wild, Type::Wild}, false, true),
+                                       s->transform()->position(), -1));
+    ASSERT_EQ(made.size(), 2u);
+    std::vector<std::vector<engine::Object*>> heard(made.size());
+    for (size_t i = 0; i < made.size(); ++i)
+        made[i]->behavior->RegisterEvent("OnSummonerBodyHit", [&heard, i](const engine::bt::BoxedValue& v) {
+            heard[i].push_back(v.object());
+        });
+    s->Damage(MonsterController::DamageArgs(hero, 10));
+    for (const auto& h : heard) EXPECT_EQ(h, std::vector<engine::Object*>{hero});
+
+    // Indirect hits and hits of nothing are no body hits.
+    MonsterController::DamageArgs poison(hero, 10);
+    poison.indirect = true;
+    s->Damage(poison);
+    s->Damage(MonsterController::DamageArgs(hero, 0));
+    for (const auto& h : heard) EXPECT_EQ(h.size(), 1u);
+}
+
 } // namespace
 } // namespace game
