@@ -21,8 +21,12 @@
 #include "game/actors/MonsterController.h"
 #include "game/dungeon/EnemyOnDeadEvent.h"
 #include "game/dungeon/Room.h"
+#include "game/run/AudioManager.h"
+#include "game/run/CameraController.h"
 #include "game/run/GameManager.h"
+#include "game/run/ShakeableTransform.h"
 #include "game/settings/GameSetting.h"
+#include "game/settings/SummonInfo.h"
 #include "game/ui/hud/FollowedHeadBar.h"
 #include "game/ui/hud/HeadBar.h"
 
@@ -186,8 +190,8 @@ void MonsterController::WillDead(const DeadArgs& args) {
     if (Alive()) return;
     SendEventToBehavior("OnDead", static_cast<engine::Object*>(this));
     if (args.trigger) {
-        // A summon's kill-answer skill (its summon info's onKilledSkill, from
-        // the summoner at the killer) joins with summoning.
+        // A summon's kill-answer skill (its recipe's onKilledSkill, from the
+        // summoner at the killer) is applied here once the skill engine can.
         Ability::ApplyPassiveAbilities(this, args.source.get(), Ability::When::OnDead);
     }
     Defended(false, false);
@@ -297,20 +301,34 @@ void MonsterController::DidDead(float delay, const DeadArgs& args) {
     StartCoroutine(DidDeadSequence(this, delay, args));
 }
 
-// The boss's last scene. The camera's cut-scenes run the removal and the end
-// at their animation events; until the camera plays them both run at once.
+// The boss's last scene: the camera's cut-scene runs the removal and then
+// the end at its animation events. In the floor's target room the alpha and
+// the tail beast open the floor's last fight as they go.
 void MonsterController::BossDead(const DeadArgs& args) {
     game::Monster* m = monster.get();
     GameManager* run = GameManager::instance();
     const int32_t species = m ? m->idx : 0;
     const bool targetRoom = run && room && run->CurrentRoom() == room.get() &&
                             run->current.x == run->targetPoint.x && run->current.y == run->targetPoint.y;
+    const bool alpha = targetRoom && (species == alphaSpecies1 || species == alphaSpecies2);
+    const bool tailBeast = targetRoom && species == tailBeastSpecies;
+    CameraController* const camera = run ? run->camera.get() : nullptr;
+    AudioManager* const audioManager = AudioManager::instance();
+    if (audioManager) audioManager->SetBMG(AudioManager::BMG::None, 1.0f);
+
     engine::Ref<MonsterController> self(this);
-    // Surrender ends the scene for the actor; otherwise the body is hidden.
-    // (The boss-death camera shake joins with the camera's shaker.)
-    const auto removal = [self, args]() -> bool {
-        MonsterController* actor = self.get();
-        if (!actor) return false;
+    const auto shake = [] {
+        const GameManager* manager = GameManager::instance();
+        const CameraController* rig = manager ? manager->camera.get() : nullptr;
+        if (ShakeableTransform* shaker = rig ? rig->shake.get() : nullptr) shaker->ShakeBossDead();
+    };
+    const auto roar = [](MonsterController* actor) {
+        const game::Monster* body = actor->Monster();
+        if (body && actor->audio && body->start.roar.shared()) actor->PlayAudio(body->start.roar.shared(), 2.0f);
+    };
+    // Coins burst and effects go; a carrier of a skill surrenders (false),
+    // anyone else's body is hidden (true).
+    const auto removal = [args](MonsterController* actor) -> bool {
         game::Monster* body = actor->Monster();
         GameManager* manager = GameManager::instance();
         if (body && manager && actor->drop.coin > 0)
@@ -326,32 +344,83 @@ void MonsterController::BossDead(const DeadArgs& args) {
         }
         return true;
     };
-    const auto done = [self, args] {
+    // The next fight's monster is summoned by the fallen boss, then the music turns.
+    const auto openFight = [](MonsterController* actor, const AssetRef<MonsterLotterySetting>& lottery,
+                              const engine::Vector3& at) {
+        if (lottery) actor->Summon(std::make_shared<SummonInfo>(lottery), at, -1);
+    };
+    // A surrendered boss is Neutral by then: the end passes it by.
+    const auto done = [self, args](const std::function<void(MonsterController*)>& first, bool fight) {
         MonsterController* actor = self.get();
         if (!actor || actor->stand != Stand::Harm) return;
-        // The alpha fight's and the tail beast's monsters are summoned here
-        // (and the music turns to the alpha fight) once summoning exists.
+        if (first) first(actor);
         actor->onDead.Invoke(actor->Monster());
         actor->DidDead(0.0f, args);
+        if (fight)
+            if (AudioManager* music = AudioManager::instance()) music->SetBMG(AudioManager::BMG::AlphaFight, 1.0f);
     };
-    bool surrendered = false;
-    if (targetRoom && (species == alphaSpecies1 || species == alphaSpecies2)) {
-        if (m && run) run->PlayEffect("BossDeadAlpha", transform()->position());
-        if (m && audio && m->start.roar.shared()) PlayAudio(m->start.roar.shared(), 2.0f);
-        surrendered = !removal();
-        // Then the camera shows the sky box and the room drops its edges,
-        // once both offer it; the music stops and turns with the camera.
-    } else if (targetRoom && species == tailBeastSpecies) {
+
+    CameraController::Callback onRemove;
+    CameraController::Callback onDone;
+    if (alpha) {
+        onRemove = [self, removal, roar, shake] {
+            MonsterController* actor = self.get();
+            if (!actor) return;
+            if (GameManager* manager = GameManager::instance())
+                manager->PlayEffect("BossDeadAlpha", actor->transform()->position());
+            roar(actor);
+            shake();
+            if (!removal(actor)) return;
+            const GameManager* manager = GameManager::instance();
+            if (CameraController* rig = manager ? manager->camera.get() : nullptr) rig->UseSkyBox(true);
+            // The room's edge walls fall here once rooms build their walls.
+        };
+        onDone = [done, openFight] {
+            done(
+                [openFight](MonsterController* actor) {
+                    openFight(actor, GameSetting::instance()->specialLotterys.alphaFight,
+                              actor->transform()->position());
+                },
+                true);
+        };
+    } else if (tailBeast) {
         Face(engine::Vector2(0.0f, -1.0f), true, true);
         if (m && m->animator) m->animator->SetTrigger("049@dead");
-        surrendered = !removal();
+        onRemove = [self, removal] {
+            if (MonsterController* actor = self.get()) removal(actor);
+        };
+        onDone = [done, openFight] {
+            done(
+                [openFight](MonsterController* actor) {
+                    const Room* at = actor->room.get();
+                    openFight(actor, GameSetting::instance()->specialLotterys.hugeNightmareTailBeast,
+                              at ? at->transform()->position() : actor->transform()->position());
+                },
+                true);
+        };
     } else {
         if (run) run->PlayEffect("BossDead", transform()->position());
-        surrendered = !removal();
-        if (!surrendered && m && audio && m->start.roar.shared()) PlayAudio(m->start.roar.shared(), 2.0f);
+        onRemove = [self, removal, roar, shake] {
+            MonsterController* actor = self.get();
+            if (!actor) return;
+            shake();
+            if (removal(actor)) roar(actor);
+        };
+        onDone = [done] { done(nullptr, false); };
     }
-    // A surrendered boss is Neutral by now: the end passes it by.
-    done();
+
+    if (!camera) {
+        onRemove();
+        onDone();
+    } else if (alpha) {
+        camera->PlayAlphaEnterAnimation(this, onRemove, onDone);
+    } else if (tailBeast) {
+        camera->PlayHugeNightmareTailBeastEnterAnimation(this, onRemove, onDone);
+    } else if (m && m->start.huge) {
+        camera->PlayHugeBossDeadAnimation(this, onRemove, onDone);
+    } else {
+        camera->PlayBossDeadAnimation(this, onRemove, onDone);
+    }
 }
 
 // --- loot ---

@@ -1,9 +1,13 @@
 #include "game/dungeon/EnemyOnDeadEvent.h"
 
+#include <memory>
+
 #include "engine/core/Random.h"
+#include "engine/core/Transform.h"
 #include "game/actors/Monster.h"
 #include "game/actors/MonsterController.h"
 #include "game/settings/GameModel.h"
+#include "game/settings/SummonInfo.h"
 
 namespace game {
 
@@ -18,8 +22,8 @@ void EnemyOnDeadEvent::Execute() {
     const auto& revive = engine::EventQueue::Instance().Model<GameModel>().ghostRevive;
     const int32_t draw = engine::Random::Range(0, 1000);
     if (!revive || draw >= revive->probability || !revive->ghost) return;
-    // A ghost: the dead actor summons one of revive->ghost at its place once
-    // summoning exists.
+    // A ghost rises where the enemy fell.
+    dead->Summon(std::make_shared<SummonInfo>(revive->ghost), dead->transform()->position(), -1);
 }
 
 void EnemyOnDeadEvent::Reset() {

@@ -14,6 +14,12 @@ void AudioManager::Awake() {
     uiSource_->SetSpatialBlend(0.0f);
 }
 
+void AudioManager::SetBMG(BMG track, float) {
+    // The tracks' sources and their cross-fade come with the run's music.
+    if (disableBMG || track == bmg) return;
+    bmg = track;
+}
+
 void AudioManager::PlayEffect(int32_t idx, engine::AudioSource* source, float volume) {
     if (!source || idx < 0 || idx >= static_cast<int32_t>(effects.size())) return;
     if (const auto& clip = effects[static_cast<size_t>(idx)].shared()) source->PlayOneShot(clip, volume);

@@ -15,9 +15,25 @@ class AudioSource;
 
 namespace game {
 
-// Sound effects and interface sounds of the game.
+// Music, sound effects and interface sounds of the game.
 class AudioManager : public SingletonComponent<AudioManager> {
 public:
+    // Music tracks.
+    enum class BMG : int32_t {
+        None = 0,  // silence
+        Menu = 1,
+        Scene1 = 2,
+        Scene2 = 3,
+        Scene3 = 4,
+        Fight = 5,
+        BossFight = 6,
+        AlphaFight = 7,
+        Scene4 = 8,
+    };
+
+    // The current track; music stays off while disableBMG is set.
+    BMG bmg = BMG::None;
+    bool disableBMG = false;
     // Sound effects by number: 1 a shot's hit, 3 a key shot.
     std::vector<AudioClipRef> effects;
     // Interface sounds by number: 12 refused action, 23 player hurt, 26 hit prevented.
@@ -26,6 +42,10 @@ public:
     float spatialBlend = 0.0f;
 
     void Awake() override;
+
+    // Makes bmg the current track (transition: seconds of cross-fade);
+    // nothing while music is off or when it already plays.
+    void SetBMG(BMG track, float transition);
 
     // Sound effect number idx once on `source`; nothing for an index off the
     // list or without a source.

@@ -3,20 +3,27 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/bt/BehaviorTree.h"
 #include "engine/bt/BehaviorTreeAsset.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Transform.h"
 #include "engine/events/EventQueue.h"
+#include "engine/io/Resources.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/actors/Monster.h"
 #include "game/actors/MonsterController.h"
 #include "game/dungeon/EnemyOnDeadEvent.h"
 #include "game/dungeon/FightRoom.h"
+#include "game/run/AudioManager.h"
+#include "game/run/CameraController.h"
 #include "game/run/GameManager.h"
+#include "game/settings/GameModel.h"
 #include "game/settings/GameSetting.h"
+#include "game/settings/LotterySetting.h"
 #include "game/settings/SkillSetting.h"
 #include "game/support/ActorFixture.h"
 #include "game/ui/hud/FollowedHeadBar.h"
@@ -454,6 +461,172 @@ TEST_F(DeathTest, ClearedDropsAndAStealProtectedPurse) {
     EXPECT_TRUE(bat->drop.bullets.empty());
     EXPECT_TRUE(bat->dropped);
     EXPECT_FALSE(bat->skill.skill);
+}
+
+// The camera rig's cut-scenes: each trigger plays one second of "scene",
+// whose events remove the body at 0.5 s and end the scene at 0.9 s.
+constexpr const char* kCameraClips = R"({
+  "parameters": [
+    {"name": "boss.dead", "type": "Trigger"}, {"name": "boss.dead.huge", "type": "Trigger"},
+    {"name": "alpha.enter", "type": "Trigger"}, {"name": "tailbeast.enter", "type": "Trigger"}
+  ],
+  "clips": [
+    {"name": "idle", "length": 1, "loop": true},
+    {"name": "scene", "length": 1,
+     "events": [{"time": 0.5, "functionName": "OnBossDeadRemove"}, {"time": 0.9, "functionName": "OnBossDeadDone"}]}
+  ],
+  "layers": [{
+    "defaultState": "idle",
+    "states": [{"name": "idle", "clip": "idle"}, {"name": "boss", "clip": "scene"}, {"name": "huge", "clip": "scene"},
+               {"name": "alpha", "clip": "scene"}, {"name": "tail", "clip": "scene"}],
+    "transitions": [
+      {"from": "idle", "to": "boss", "duration": 0, "conditions": [{"parameter": "boss.dead", "mode": "If"}]},
+      {"from": "idle", "to": "huge", "duration": 0, "conditions": [{"parameter": "boss.dead.huge", "mode": "If"}]},
+      {"from": "idle", "to": "alpha", "duration": 0, "conditions": [{"parameter": "alpha.enter", "mode": "If"}]},
+      {"from": "idle", "to": "tail", "duration": 0, "conditions": [{"parameter": "tailbeast.enter", "mode": "If"}]},
+      {"from": "boss", "to": "idle", "hasExitTime": true, "exitTime": 1, "duration": 0},
+      {"from": "huge", "to": "idle", "hasExitTime": true, "exitTime": 1, "duration": 0},
+      {"from": "alpha", "to": "idle", "hasExitTime": true, "exitTime": 1, "duration": 0},
+      {"from": "tail", "to": "idle", "hasExitTime": true, "exitTime": 1, "duration": 0}
+    ]
+  }]
+})";
+
+class BossSceneTest : public DeathTest {
+protected:
+    void SetUp() override {
+        DeathTest::SetUp();
+        camera->animator->SetRuntimeAnimatorController(
+            engine::AnimatorController::FromJson(nlohmann::json::parse(kCameraClips), "Test/Camera"));
+        music = engine::GameObject::Create("Audio")->AddComponent<AudioManager>();
+        const auto slimes = engine::Resources::Load<MonsterLotterySetting>("Settings/Lotteries/Monsters/Slime");
+        ASSERT_TRUE(slimes);
+        GameSetting::instance()->specialLotterys.alphaFight = AssetRef<MonsterLotterySetting>(slimes);
+        GameSetting::instance()->specialLotterys.hugeNightmareTailBeast = AssetRef<MonsterLotterySetting>(slimes);
+    }
+
+    // Monsters of the room other than the boss.
+    std::vector<Monster*> Others(const MonsterController* boss) const {
+        std::vector<Monster*> others;
+        for (const auto& mon : fight->mons)
+            if (mon && (!boss || mon.get() != boss->Monster())) others.push_back(mon.get());
+        return others;
+    }
+    bool Playing(const char* state) const { return camera->animator->GetCurrentAnimatorStateInfo(0).IsName(state); }
+
+    AudioManager* music = nullptr;
+};
+
+TEST_F(BossSceneTest, TheLastSceneEndsWithTheCameraAndTheAlphaOpensTheLastFight) {
+    struct Case {
+        int species;
+        bool huge;
+        bool inTarget;
+        const char* scene;
+        bool summons;
+        bool atCentre;
+        AudioManager::BMG after;
+    };
+    const engine::Vector3 at(20.0f, 10.0f, 0.0f);
+    for (const Case& c : {Case{37, false, true, "alpha", true, false, AudioManager::BMG::AlphaFight},
+                          Case{38, false, true, "alpha", true, false, AudioManager::BMG::AlphaFight},
+                          Case{49, false, true, "tail", true, true, AudioManager::BMG::AlphaFight},
+                          Case{38, false, false, "boss", false, false, AudioManager::BMG::None},
+                          Case{3, true, true, "huge", false, false, AudioManager::BMG::None},
+                          Case{3, false, true, "boss", false, false, AudioManager::BMG::None}}) {
+        SCOPED_TRACE(::testing::Message() << "species " << c.species << (c.inTarget ? " in" : " outside")
+                                          << " the target room");
+        run->targetPoint = c.inTarget ? run->current : engine::Vector2Int(3, 3);
+        music->bmg = AudioManager::BMG::BossFight;
+        camera->UseSkyBox(false);
+        engine::Ref<MonsterController> boss = Spawn(kBat, Stand::Harm, Type::Boss, at);
+        boss->Monster()->idx = c.species;
+        boss->Monster()->start.huge = c.huge;
+        DeathLog log(boss.get());
+        Hit(boss.get(), nullptr, engine::Vector3());
+        app.RunFrames(2);
+        EXPECT_TRUE(Playing(c.scene));
+        EXPECT_EQ(music->bmg, AudioManager::BMG::None) << "the music stops";
+
+        app.RunFor(0.3f);
+        ASSERT_TRUE(boss);
+        EXPECT_TRUE(boss->Monster()->baseRenderer->gameObject()->activeSelf()) << "not removed before its event";
+        app.RunFor(0.3f);
+        ASSERT_TRUE(boss);
+        EXPECT_FALSE(boss->Monster()->baseRenderer->gameObject()->activeSelf());
+        EXPECT_EQ(camera->usingSkyBox(), c.scene == std::string("alpha"));
+        EXPECT_TRUE(Others(boss.get()).empty()) << "nothing is summoned before the scene is done";
+        EXPECT_EQ(*log.onDead, 0);
+
+        app.RunFor(0.4f);
+        EXPECT_EQ(*log.onDead, 1);
+        const std::vector<Monster*> summoned = Others(boss.get());
+        ASSERT_EQ(summoned.size(), c.summons ? 1u : 0u);
+        if (c.summons) {
+            const engine::Vector3 p = summoned[0]->transform()->position();
+            const engine::Vector3 want = c.atCentre ? fight->transform()->position() : at;
+            EXPECT_FLOAT_EQ(p.x, want.x);
+            EXPECT_FLOAT_EQ(p.y, want.y);
+            EXPECT_EQ(summoned[0]->Controller()->stand, Stand::Harm);
+        }
+        EXPECT_EQ(music->bmg, c.after);
+        app.RunFrames(3);
+        EXPECT_EQ(*log.didDead, 1);
+        EXPECT_FALSE(boss) << "the body goes after the scene";
+        for (Monster* m : summoned) engine::Destroy(m->gameObject());
+        app.RunFor(0.5f);  // the rig is back to idle
+    }
+}
+
+TEST_F(BossSceneTest, ABossDeadBeforeItsFightStartsEndsItsSceneAtOnce) {
+    run->targetPoint = run->current;
+    engine::Ref<MonsterController> boss = Spawn(kBat, Stand::Harm, Type::Boss);
+    boss->Monster()->idx = 38;
+    DeathLog log(boss.get());
+    Hit(boss.get(), nullptr, engine::Vector3());
+    app.RunFrames(2);
+    ASSERT_TRUE(Playing("alpha"));
+    EXPECT_EQ(*log.onDead, 0);
+    boss->OnStartFight();
+    EXPECT_EQ(*log.onDead, 1);
+    EXPECT_EQ(Others(boss.get()).size(), 1u);
+    EXPECT_EQ(music->bmg, AudioManager::BMG::AlphaFight);
+    app.RunFor(1.0f);
+    EXPECT_EQ(*log.onDead, 1) << "the scene's own events find nothing left to run";
+    EXPECT_EQ(*log.didDead, 1);
+}
+
+TEST_F(DeathTest, AFallenEnemyMayRiseAsAGhostWhereItFell) {
+    auto& revive = engine::EventQueue::Instance().Model<GameModel>().ghostRevive;
+    revive = std::make_shared<GameModel::GhostRevive>();
+    revive->ghost = AssetRef<MonsterLotterySetting>(
+        engine::Resources::Load<MonsterLotterySetting>("Settings/Lotteries/Monsters/Ghost"));
+    ASSERT_TRUE(revive->ghost);
+    struct Case {
+        int32_t probability;
+        int species;
+        size_t ghosts;
+    };
+    const engine::Vector3 at(15.0f, -5.0f, 0.0f);
+    for (const Case& c : {Case{1000, 3, 1}, Case{0, 3, 0}, Case{1000, 30, 0}}) {
+        SCOPED_TRACE(::testing::Message() << "chance " << c.probability << ", species " << c.species);
+        revive->probability = c.probability;
+        MonsterController* bat = Spawn(kBat, Stand::Harm, Type::Default, at);
+        bat->Monster()->idx = c.species;
+        bat->Kill(nullptr);
+        app.RunFrames(3);
+        std::vector<Monster*> risen;
+        for (const auto& mon : fight->mons)
+            if (mon && mon->Controller() && mon->Controller()->Alive()) risen.push_back(mon.get());
+        ASSERT_EQ(risen.size(), c.ghosts);
+        if (c.ghosts == 1) {
+            EXPECT_FLOAT_EQ(risen[0]->transform()->position().x, at.x);
+            EXPECT_FLOAT_EQ(risen[0]->transform()->position().y, at.y);
+            fight->RemoveMonster(risen[0]);
+        }
+        app.RunFor(2.0f);
+    }
+    revive.reset();
 }
 
 }  // namespace
