@@ -16,6 +16,7 @@
 #include "game/abilities/Ability.h"
 #include "game/actors/MonsterController.h"
 #include "game/dungeon/Room.h"
+#include "game/run/CameraController.h"
 #include "game/run/GameManager.h"
 #include "game/settings/GameSetting.h"
 #include "game/ui/hud/FollowedHeadBar.h"
@@ -86,11 +87,26 @@ engine::Routine MonsterController::DelayKill(float delay, MonsterController* sou
 }
 
 void MonsterController::OnStartFight() {
-    // A body already dead goes now (a boss's cut-scene ends with the camera).
-    if (HP <= 0 && type != Type::Boss && !IsPlayer()) DidDead(0.0f, DeadArgs{});
+    // A body already dead goes now; a boss's last scene ends at once.
+    if (HP <= 0) {
+        if (type == Type::Boss) {
+            const GameManager* run = GameManager::instance();
+            if (CameraController* camera = run ? run->camera.get() : nullptr) camera->ResetBossDeadAnimation();
+        } else if (!IsPlayer()) {
+            DidDead(0.0f, DeadArgs{});
+        }
+    }
     if (stand == Stand::Neutral || battle) return;
     battle = true;
     if (game::Monster* m = monster.get()) {
+        // A helper's bar goes in battle unless it has something to say or guards.
+        const SummonInfo* recipe = summonInfo.get();
+        if (skill.skill) {
+            m->HideSkillBubble();
+        } else if (stand == Stand::Help && !IsPlayer() && openTalk.empty() &&
+                   !(recipe && (recipe->protectOfSummoner || recipe->displayHealthBar))) {
+            m->HideHeadBar();
+        }
         m->SetBulletStand(stand);
     }
     lastAtkTime = engine::Time::time();

@@ -112,13 +112,13 @@ void HeadBar::UpdateHPAndSDSize() {
     }
 }
 
-// The player, a hostile elite, or a summon whose recipe asks for it. (The
-// summon recipe's displayHealthBar joins with the summons.)
+// The player, a hostile elite, or a summon whose recipe asks for it.
 bool HeadBar::HealthBarDue() const {
     const MonsterController* const actor = controller_.get();
     if (!actor) return false;
     return actor->IsPlayer() ||
-           (actor->stand == MonsterController::Stand::Harm && actor->type == MonsterController::Type::Elite);
+           (actor->stand == MonsterController::Stand::Harm && actor->type == MonsterController::Type::Elite) ||
+           (actor->summonInfo && actor->summonInfo->displayHealthBar);
 }
 
 void HeadBar::ShowHealthBar() {

@@ -26,6 +26,7 @@
 #include "game/run/GameManager.h"
 #include "game/run/ShakeableTransform.h"
 #include "game/settings/GameSetting.h"
+#include "game/settings/SummonInfo.h"
 #include "game/support/ActorFixture.h"
 #include "game/ui/hud/FollowedHeadBar.h"
 #include "game/ui/hud/GameUI.h"
@@ -209,6 +210,18 @@ TEST_F(HeadBarTest, HealthFrameShowsForHostileElitesOnly) {
         ASSERT_TRUE(bar);
         EXPECT_EQ(bar->bar->gameObject()->activeSelf(), c.shown)
             << static_cast<int>(c.stand) << "/" << static_cast<int>(c.type);
+    }
+}
+
+TEST_F(HeadBarTest, HealthFrameShowsForASummonWhoseRecipeAsksForIt) {
+    for (const bool asks : {true, false}) {
+        MonsterController* summon = Spawn(kSlime, Stand::Help);
+        summon->summonInfo = std::make_shared<SummonInfo>();
+        summon->summonInfo->displayHealthBar = asks;
+        HeadBar* bar = BarOf(summon);
+        ASSERT_TRUE(bar);
+        bar->UpdateHeadBar(false);
+        EXPECT_EQ(bar->bar->gameObject()->activeSelf(), asks);
     }
 }
 
@@ -495,6 +508,35 @@ TEST_F(HeadBarTest, StoredIndicatorStressStaysWithinOne) {
     EXPECT_EQ(shaker->maximumTranslationShake, engine::Vector3(10.0f, 10.0f, 10.0f));
     EXPECT_FLOAT_EQ(shaker->traumaExponent, 0.5f);
     EXPECT_FLOAT_EQ(shaker->trauma, 1.0f);
+}
+
+// In battle a helper's bar goes, unless it talks, guards or its recipe keeps it.
+TEST_F(HeadBarTest, HelpersDropTheirBarWhenTheFightStarts) {
+    struct Case {
+        const char* name;
+        std::function<void(MonsterController*)> set;
+        bool shown;
+    };
+    const auto recipe = [](bool protect, bool display) {
+        return [protect, display](MonsterController* a) {
+            a->summonInfo = std::make_shared<SummonInfo>();
+            a->summonInfo->protectOfSummoner = protect;
+            a->summonInfo->displayHealthBar = display;
+        };
+    };
+    for (const Case& c : {Case{"plain helper", nullptr, false},
+                          Case{"helper with an opening line", [](MonsterController* a) { a->openTalk = "hello"; }, true},
+                          Case{"guarding summon", recipe(true, false), true},
+                          Case{"summon with a health bar", recipe(false, true), true},
+                          Case{"other summon", recipe(false, false), false}}) {
+        MonsterController* a = Spawn(kSlime, Stand::Help);
+        if (c.set) c.set(a);
+        HeadBar* bar = BarOf(a);
+        ASSERT_TRUE(bar) << c.name;
+        ASSERT_TRUE(bar->gameObject()->activeSelf()) << c.name;
+        a->OnStartFight();
+        EXPECT_EQ(bar->gameObject()->activeSelf(), c.shown) << c.name;
+    }
 }
 
 } // namespace
