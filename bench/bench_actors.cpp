@@ -45,7 +45,9 @@ public:
             actor->Monster(model);
             actor->SetType(MonsterController::Type::Wild, true);
             actor->SetStand(i % 2 ? MonsterController::Stand::Help : MonsterController::Stand::Harm, true);
-            for (const BuffType kind : {BuffType::Cold, BuffType::Burn, BuffType::Harden, BuffType::Rage,
+            // Five kinds that can be held together: Rage sheds and refuses
+            // the control kinds, so a Cold before it would not stay.
+            for (const BuffType kind : {BuffType::Burn, BuffType::Harden, BuffType::Inspired, BuffType::Rage,
                                         BuffType::FastMove})
                 actor->InsertBuff(kind, game::Buff::RemoveType::Duration, game::Buff::StackType::Auto, 1.0e6f, 0,
                                   1);

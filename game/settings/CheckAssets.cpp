@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string_view>
 #include <unordered_set>
@@ -50,12 +51,14 @@ public:
         Visit(field);
     }
 
-    template <class T>
-    int Count() const {
-        return static_cast<int>(std::count_if(
-            seen.begin(), seen.end(), [](const engine::Asset* a) { return dynamic_cast<const T*>(a) != nullptr; }));
-    }
 };
+
+template <class T>
+int CountOf(const std::vector<std::shared_ptr<engine::Asset>>& assets) {
+    return static_cast<int>(std::count_if(assets.begin(), assets.end(), [](const std::shared_ptr<engine::Asset>& a) {
+        return dynamic_cast<const T*>(a.get()) != nullptr;
+    }));
+}
 
 void AddUnique(std::vector<engine::DataError>& into, std::vector<engine::DataError> from) {
     for (auto& problem : from) {
@@ -124,22 +127,23 @@ AssetCheckReport CheckAssets(const std::string& root) {
         report.species = static_cast<int>(setting->monsterMap.size());
         report.abilities = static_cast<int>(setting->abilityMap.size());
         report.skills = static_cast<int>(setting->skillMap.size());
-        report.lotteries = collector.Count<LotterySetting>() + collector.Count<AbilityLotterySetting>() +
-                           collector.Count<SkillLotterySetting>() + collector.Count<MonsterLotterySetting>() +
-                           collector.Count<RoomLotterySetting>();
         report.levels = static_cast<int>(collector.levelRecords.size());
-        report.floors = collector.Count<FloorSetting>();
-        report.rooms = collector.Count<RoomSetting>();
     }
     AddUnique(report.problems, std::move(problems));
 
-    // Every other asset, so one that nothing references yet is checked too.
+    // Every asset, so one that nothing references yet (a stair room's layout)
+    // is checked and counted too; those already read come from the cache.
+    std::vector<std::shared_ptr<engine::Asset>> checked;
     for (const std::string& path : JsonAssetPaths(root)) {
-        if (engine::Resources::IsCached(path)) continue;
         std::vector<engine::DataError> more;
-        engine::Resources::Load<engine::Asset>(path, more);
+        if (auto asset = engine::Resources::Load<engine::Asset>(path, more)) checked.push_back(std::move(asset));
         AddUnique(report.problems, std::move(more));
     }
+    report.lotteries = CountOf<LotterySetting>(checked) + CountOf<AbilityLotterySetting>(checked) +
+                       CountOf<SkillLotterySetting>(checked) + CountOf<MonsterLotterySetting>(checked) +
+                       CountOf<RoomLotterySetting>(checked);
+    report.floors = CountOf<FloorSetting>(checked);
+    report.rooms = CountOf<RoomSetting>(checked);
 
     const std::filesystem::path table = std::filesystem::path(root) / "Localization" / "Localization.json";
     if (std::filesystem::exists(table)) {

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,21 @@ TEST(SampleContent, EveryAssetLoadsWithoutAProblem) {
     EXPECT_GE(report.floors, 3);
     EXPECT_GE(report.rooms, 5);
     EXPECT_GT(report.localizationEntries, 50);
+}
+
+// Every room layout and floor of the content is counted, also one that only
+// a room template will reach.
+TEST(SampleContent, TheCheckCountsEveryRoomAndFloorItChecked) {
+    const std::string root = testing::ProjectAssetsRoot();
+    const auto filesIn = [&root](const char* folder) {
+        int n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(root) / folder))
+            if (entry.path().extension() == ".json") ++n;
+        return n;
+    };
+    const AssetCheckReport report = CheckAssets(root);
+    EXPECT_EQ(report.rooms, filesIn("Settings/Rooms"));
+    EXPECT_EQ(report.floors, filesIn("Settings/Floors"));
 }
 
 // The shape a run relies on: five ranks, four qualities, one level of three
