@@ -234,6 +234,31 @@ TEST_F(DamageTest, TheSecondProtectionPassGuardsTheRestOfASplitHit) {
     EXPECT_TRUE(target->inLowHealth.Attribute());
 }
 
+// The line sits at 30 % of the maximum, wherever the hit starts from.
+TEST_F(DamageTest, AHurtActorsHitStopsAtThirtyPercentOfItsMaximum) {
+    MonsterController* target = Target();
+    target->SetHP(80);
+    auto* listener = target->gameObject()->AddComponent<HitListener>();
+    const DamageResult r = target->Damage(DamageArgs(nullptr, 70));
+    EXPECT_EQ(listener->hp, (std::vector<int32_t>{30, 10})) << "30 of 100, not 24 of 80";
+    EXPECT_EQ(r.actual, 70);
+}
+
+TEST_F(DamageTest, LowHealthFiresOnceForEachEntry) {
+    MonsterController* target = Target();
+    TriggerRecorder* log = AddRecorder(target);
+    target->SetHP(50);
+    EXPECT_FALSE(target->inLowHealth.Attribute());
+    for (const int32_t hit : {10, 10, 20}) target->Damage(DamageArgs(nullptr, hit));  // 40, 30, 10
+    EXPECT_EQ(target->HP, 10);
+    EXPECT_TRUE(target->inLowHealth.Attribute());
+    EXPECT_EQ(log->Count(When::OnLowHealth), 1) << "entered once, however deep it goes";
+    target->HealthFull(true, false);
+    EXPECT_FALSE(target->inLowHealth.Attribute());
+    target->Damage(DamageArgs(nullptr, 65));  // 35: in again
+    EXPECT_EQ(log->Count(When::OnLowHealth), 2);
+}
+
 TEST_F(DamageTest, NeutralActorsKeepOnePoint) {
     MonsterController* target = Target(Stand::Neutral);
     EXPECT_EQ(target->DamageTrue(500, DamageArgs(nullptr, 500)), 99);
