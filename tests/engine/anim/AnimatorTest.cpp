@@ -102,6 +102,42 @@ struct AnimatorFixture : ::testing::Test {
     }
 };
 
+// An any-state transition may restart the state it leads to only when it says so.
+TEST_F(AnimatorFixture, AnAnyStateTransitionRestartsItsOwnStateOnlyWhenAllowed) {
+    for (const bool toSelf : {true, false}) {
+        SCOPED_TRACE(toSelf ? "may restart" : "may not restart");
+        nlohmann::json j = nlohmann::json::parse(kMonsterController);
+        j["layers"][0]["anyStateTransitions"][0]["canTransitionToSelf"] = toSelf;
+        animator->SetRuntimeAnimatorController(AnimatorController::FromJson(j, "Anim/Monster.json"));
+        app.Frame();
+        animator->SetTrigger("attack");
+        app.RunFrames(10);
+        ASSERT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Attack"));
+        const float before = animator->GetCurrentAnimatorStateInfo(0).normalizedTime;
+        animator->SetTrigger("attack");
+        app.Frame();
+        const float after = animator->GetCurrentAnimatorStateInfo(0).normalizedTime;
+        if (toSelf)
+            EXPECT_LT(after, before) << "the attack starts over";
+        else
+            EXPECT_GT(after, before) << "the attack plays on";
+    }
+}
+
+// With events switched off a clip plays through without calling anyone.
+TEST_F(AnimatorFixture, ClipEventsStaySilentWhileSwitchedOff) {
+    animator->SetRuntimeAnimatorController(MonsterController());
+    animator->SetFireEvents(false);
+    app.Frame();
+    animator->SetTrigger("attack");
+    app.RunFrames(40);
+    EXPECT_TRUE(log->calls.empty());
+    animator->SetFireEvents(true);
+    animator->SetTrigger("attack");
+    app.RunFrames(40);
+    EXPECT_EQ(log->calls.size(), 3u);
+}
+
 } // namespace
 
 TEST(AnimatorHash, IsCrc32OfTheName) {

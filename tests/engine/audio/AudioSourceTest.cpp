@@ -30,6 +30,21 @@ struct AudioFixture : ::testing::Test {
         return out;
     }
 };
+TEST_F(AudioFixture, ADisabledOrInactiveSourcePlaysNoOneShot) {
+    source->SetPlayOnAwake(false);
+    app.Frame();
+    source->SetEnabled(false);
+    source->PlayOneShot(hit);
+    source->SetEnabled(true);
+    go->SetActive(false);
+    source->PlayOneShot(hit);
+    app.RunFor(0.5f);
+    EXPECT_TRUE(AudioLog::Current().Played("hit").empty());
+    go->SetActive(true);
+    source->PlayOneShot(hit);
+    EXPECT_EQ(AudioLog::Current().Played("hit").size(), 1u);
+}
+
 } // namespace
 
 TEST_F(AudioFixture, PlaysForTheClipLengthOverPitchAndRecordsWhatPlayed) {

@@ -145,6 +145,17 @@ struct BehaviorTreeTest : ::testing::Test {
     }
 };
 using Lines = std::vector<std::string>;
+// The inverter turns each finished result into the other one.
+TEST_F(BehaviorTreeTest, AnInverterTurnsFailureIntoSuccessAndBack) {
+    for (const bool succeed : {true, false}) {
+        BehaviorTree* runner =
+            Runner({{"root", {{"class", "Inverter"}, {"children", {Act("A", 0, succeed)}}}}});
+        Frame();
+        EXPECT_EQ(runner->lastResult(), succeed ? TaskStatus::Failure : TaskStatus::Success);
+        DestroyImmediate(runner->gameObject());
+    }
+}
+
 } // namespace
 
 TEST_F(BehaviorTreeTest, SequenceAndSelectorTraceOverTicks) {

@@ -225,5 +225,41 @@ TEST_F(PhysicsContact, ReceiversMayDestroyWhatTheyTouch) {
     EXPECT_EQ(breaker->hits, 2);
 }
 
+// Two overlapping solids touch only when one of them is a dynamic body that
+// detects collisions.
+TEST_F(PhysicsContact, OnlyADynamicBodyThatDetectsCollisionsTouchesASolid) {
+    struct Case {
+        const char* name;
+        bool kinematic;
+        bool detect;
+        bool otherHasBody;
+        bool touches;
+    };
+    float x = 0.0f;
+    for (const Case& c : {Case{"dynamic against static", false, true, false, true},
+                          Case{"kinematic against static", true, true, false, false},
+                          Case{"kinematic against kinematic", true, true, true, false},
+                          Case{"dynamic not detecting", false, false, false, false}}) {
+        SCOPED_TRACE(c.name);
+        x += 20.0f;
+        GameObject* a = Make("a", {x, 0, 0});
+        Box(a, {1, 1, 1});
+        Rigidbody* rb = Body(a);
+        rb->SetUseGravity(false);
+        rb->SetIsKinematic(c.kinematic);
+        rb->SetDetectCollisions(c.detect);
+        auto* ears = a->AddComponent<Recorder>();
+        GameObject* b = Make("b", {x + 0.5f, 0, 0});
+        Box(b, {1, 1, 1});
+        if (c.otherHasBody) {
+            Rigidbody* other = Body(b);
+            other->SetUseGravity(false);
+            other->SetIsKinematic(true);
+        }
+        Step(3);
+        EXPECT_EQ(ears->Count("OnCollisionEnter") > 0, c.touches);
+    }
+}
+
 } // namespace
 } // namespace physics_test
