@@ -629,5 +629,17 @@ TEST_F(DeathTest, AFallenEnemyMayRiseAsAGhostWhereItFell) {
     revive.reset();
 }
 
+TEST_F(DeathTest, ARevivalTakesTheDebuffsAndKeepsTheRest) {
+    MonsterController* bat = Spawn(kBat, Stand::Harm);
+    bat->InsertBuff(MonsterController::BuffType::Cold, Buff::RemoveType::Duration, Buff::StackType::Auto, 60.0f, 0,
+                    1);
+    bat->InsertBuff(MonsterController::BuffType::Harden, Buff::RemoveType::Duration, Buff::StackType::Auto, 60.0f,
+                    0, 1);
+    bat->SetHP(0);
+    ASSERT_TRUE(bat->Revive(10, 0.0f));
+    EXPECT_EQ(bat->HP, 10);
+    EXPECT_EQ(testing::HeldKinds(*bat), std::vector<MonsterController::BuffType>{MonsterController::BuffType::Harden});
+}
+
 }  // namespace
 }  // namespace game

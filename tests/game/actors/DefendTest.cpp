@@ -110,6 +110,7 @@ TEST_F(DefendTest, CooldownArithmetic) {
     EXPECT_FALSE(dodge->Valid());
     app.RunFor(1.0f);
     EXPECT_NEAR(dodge->CooldownPercentage(), 0.5f, 0.02f);
+    EXPECT_FALSE(dodge->Valid()) << "half way through the cooldown";
     EXPECT_TRUE(dodge->CooldownElapse(1.0f));
     EXPECT_TRUE(dodge->Valid()) << "a shortened cooldown may already be over";
     EXPECT_TRUE(dodge->ResetCooldown());
@@ -130,6 +131,26 @@ TEST_F(DefendTest, DefendFiguresFollowTheirTags) {
     EXPECT_FLOAT_EQ(actor->GetDefendDistance(2.0f), settings.defendDistance * 3.0f);
     EXPECT_EQ(actor->GetDefendConsume(), 3);
     EXPECT_FLOAT_EQ(actor->GetDefendInputInterval(), 0.25f);
+}
+
+// A teleport lands inside the room, ten units clear of its walls.
+TEST_F(DefendTest, ATeleportIsKeptInsideTheRoom) {
+    MonsterController* actor = Spawn(1, MonsterController::Stand::Harm);
+    const auto setting = GameSetting::instance();
+    const float halfW = static_cast<float>(setting->roomWidth) * 5.0f - 10.0f;
+    const float halfH = static_cast<float>(setting->roomHeight) * 5.0f - 10.0f;
+    room->transform()->SetPosition(engine::Vector3(100.0f, 50.0f, 0.0f));
+    struct Case {
+        engine::Vector3 to, landed;
+    };
+    for (const Case& c : {Case{{1000.0f, -1000.0f, 0.0f}, {100.0f + halfW, 50.0f - halfH, 0.0f}},
+                          Case{{-1000.0f, 1000.0f, 0.0f}, {100.0f - halfW, 50.0f + halfH, 0.0f}},
+                          Case{{101.0f, 49.0f, 0.0f}, {101.0f, 49.0f, 0.0f}}}) {
+        ASSERT_TRUE(actor->Goto(c.to, true, false, 0.0f));
+        EXPECT_FLOAT_EQ(actor->gotoPos.x, c.landed.x);
+        EXPECT_FLOAT_EQ(actor->gotoPos.y, c.landed.y);
+        actor->CancelGoto(true);
+    }
 }
 
 } // namespace

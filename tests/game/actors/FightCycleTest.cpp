@@ -365,5 +365,27 @@ TEST_F(FightCycleTest, ADelayedActionHoldsPendingUntilItRuns) {
     EXPECT_EQ(ran, 1);
 }
 
+// Starting a fight lifts the bans on attacking that rest put on an actor.
+TEST_F(FightCycleTest, AStartingFightLetsItsActorsAttackAtOnce) {
+    MonsterController* harm = Spawn(kBat, Stand::Harm);
+    harm->inNoAtk.Attribute(true);
+    harm->inNoAtkOrBeAtk.Attribute(true);
+    harm->OnStartFight();
+    ASSERT_TRUE(harm->battle);
+    EXPECT_FALSE(harm->inNoAtk.Attribute());
+    EXPECT_FALSE(harm->inNoAtkOrBeAtk.Attribute());
+}
+
+TEST_F(FightCycleTest, NoFightStartsWithoutAHostile) {
+    MonsterController* help = Spawn(kSlime, Stand::Help);
+    EXPECT_FALSE(fight->StartFight());
+    EXPECT_FALSE(fight->fighting);
+    EXPECT_FALSE(help->battle);
+    Spawn(kBat, Stand::Harm);
+    EXPECT_TRUE(fight->StartFight());
+    EXPECT_FALSE(fight->StartFight()) << "once";
+    EXPECT_TRUE(help->battle);
+}
+
 } // namespace
 } // namespace game

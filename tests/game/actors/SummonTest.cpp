@@ -457,6 +457,10 @@ TEST_F(SummonTest, TargetsSpreadDownTheSummonTree) {
 
 TEST_F(SummonTest, GuardingSummonsTakeTheHitFirst) {
     MonsterController* s = Summoner();
+    // Ahead of the guard in the list, a summon that does not guard.
+    const auto bystander = Actors(s->Summon(MirrorRecipe({Type::Wild}, false, true), engine::Vector3(), -1));
+    ASSERT_EQ(bystander.size(), 1u);
+    const int32_t bystanderHp = bystander[0]->HP;
     InfoPtr info = MirrorRecipe({Type::Wild}, false, true);
     info->protectOfSummoner = true;
     const auto guard = Actors(s->Summon(info, engine::Vector3(), -1));
@@ -469,6 +473,7 @@ TEST_F(SummonTest, GuardingSummonsTakeTheHitFirst) {
     EXPECT_EQ(taken, guardHp - guard[0]->HP);
     EXPECT_GT(taken, 0);
     EXPECT_EQ(s->HP, hp);
+    EXPECT_EQ(bystander[0]->HP, bystanderHp) << "only guards take their summoner's hits";
 
     MonsterController::DamageArgs pure(hero, 10);
     pure.trueDamage = true;

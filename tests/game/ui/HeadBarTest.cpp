@@ -539,5 +539,20 @@ TEST_F(HeadBarTest, HelpersDropTheirBarWhenTheFightStarts) {
     }
 }
 
+// A bar is made for a living actor only.
+TEST_F(HeadBarTest, NoBarIsMadeForTheDead) {
+    MonsterController* actor = Spawn(kSlime, Stand::Harm);
+    ASSERT_TRUE(BarOf(actor));
+    Monster* model = actor->Monster();
+    model->DestroyHeadBar();
+    app.Frame();
+    actor->SetHP(0);
+    model->CreateHeadBar(false);
+    EXPECT_FALSE(model->headBar->ui);
+    actor->SetHP(10);
+    model->CreateHeadBar(false);
+    EXPECT_TRUE(model->headBar->ui);
+}
+
 } // namespace
 } // namespace game
