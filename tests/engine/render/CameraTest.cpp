@@ -143,4 +143,18 @@ TEST_F(CameraTest, CameraAndParticlesKeptAcrossASceneLoadGoOn) {
     EXPECT_GT(ps->particleCount(), again);
 }
 
+// The projection matrix agrees with the viewport mapping for a portrait view.
+TEST_F(CameraTest, TheProjectionScalesBothAxesAsTheViewportDoes) {
+    for (const bool ortho : {true, false}) {
+        SCOPED_TRACE(ortho ? "orthographic" : "perspective");
+        Camera* cam = MakeCamera("cam", ortho, Vector3(0.0f, 0.0f, -10.0f));
+        const Matrix4x4 m = cam->projectionMatrix();
+        const Vector3 p(1.5f, -2.0f, 0.0f);
+        const Vector3 v = cam->WorldToViewportPoint(p);
+        const float w = ortho ? 1.0f : v.z;  // the perspective divide by depth
+        EXPECT_NEAR(0.5f + 0.5f * m.m00 * p.x / w, v.x, 1e-4f);
+        EXPECT_NEAR(0.5f + 0.5f * m.m11 * p.y / w, v.y, 1e-4f);
+    }
+}
+
 } // namespace
