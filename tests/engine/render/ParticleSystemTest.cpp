@@ -463,4 +463,15 @@ TEST_F(ParticleSystemTest, DeactivationClearsAndPlayOnAwakeRestarts) {
     EXPECT_EQ(ps->particleCount(), 3);
 }
 
+// A burst added while the system plays fires only when its time is still ahead.
+TEST_F(ParticleSystemTest, ABurstAddedLateFiresOnlyIfItsTimeIsAhead) {
+    ParticleSystem* ps = MakeSystem();
+    ps->Play();
+    Frames(30);  // half a second in
+    ASSERT_EQ(ps->particleCount(), 0);
+    ps->emission.SetBursts({ParticleSystem::Burst(0.2f, 5), ParticleSystem::Burst(0.8f, 3)});
+    Frames(30);
+    EXPECT_EQ(ps->particleCount(), 3) << "the burst at 0.2 s has passed";
+}
+
 } // namespace
