@@ -38,6 +38,11 @@ public:
     // hook in here.
     virtual void OnAvailable() {}
     virtual bool ContainsTag(const std::string& key);
+    // Hands this ability's summon over for the player's fighting monster; the
+    // summoning abilities answer, every other ability refuses.
+    virtual bool ExchangeSummonOfAbilityWithPlayer(MonsterController* /*summon*/, MonsterController* /*player*/) {
+        return false;
+    }
     virtual int32_t GetTag(const std::string& key);
 
     // Fires one trigger kind on the abilities of source: nothing without a
