@@ -162,11 +162,16 @@ bool Skill::DoApplySkil(const SettingPtr& skill, MonsterController* source, Mons
                 result = ApplyEffect(effect, source, skill, center, kills);
                 break;
             case Target::Source:
-                result = source && ApplyEffectSingleTarget(effect, source, source, skill, center, kills);
+            case Target::Target: {
+                MonsterController* const one = effect.target == Target::Source ? source : target;
+                if (one)
+                    result = ApplyEffectSingleTarget(effect, source, one, skill, center, kills);
+                else
+                    engine::Log::Warning(std::string("skill effect has no ") +
+                                         (effect.target == Target::Source ? "source: " : "target: ") +
+                                         NameOf(skill.get()));
                 break;
-            case Target::Target:
-                result = target && ApplyEffectSingleTarget(effect, source, target, skill, center, kills);
-                break;
+            }
             default:
                 targets.clear();
                 if (SelectTargets(effect.target, source, target, targets))
@@ -301,7 +306,7 @@ bool Skill::ApplyEffectMultipleTargets(const EffectRecord& effect, MonsterContro
     return any;
 }
 
-bool Skill::SelectTargets(Target kind, MonsterController* source, MonsterController* target,
+bool Skill::SelectTargets(Target kind, MonsterController* source, MonsterController* /*target*/,
                           std::vector<MonsterController*>& out) {
     GameManager* const run = GameManager::instance();
     const float nearby = GameSetting::instance() ? GameSetting::instance()->skillNearbyDistance : 0.0f;

@@ -31,21 +31,20 @@ bool UseSkill(T& e) {
     MonsterController* const target = e.Target();
     bool any = false;
     if (u.times == Times::Once || u.times == Times::UnExploredOrClearedRoomCountOfPrevFloor) {
-        std::vector<engine::Ref<MonsterController>> list;
-        for (MonsterController* a : Skill::FindTargets(u.target, source, target)) list.emplace_back(a);
-        // A listed Target with no target stands for one application without one.
-        const std::vector<MonsterController*> raw = Skill::FindTargets(u.target, source, target);
-        for (size_t i = 0; i < raw.size(); ++i) {
-            MonsterController* const to = raw[i] ? list[i].get() : nullptr;
-            if (raw[i] && !to) continue;
-            MonsterController* const from = u.targetAsSource ? target : source;
-            int32_t times = 1;
-            for (int32_t n = 0; n < times; ++n) {
-                if (u.times == Times::UnExploredOrClearedRoomCountOfPrevFloor) {
-                    GameManager* run = Run();
-                    times = run ? run->save->unExploredOrClearedRoomCountOfPrevFloor : 0;
-                    if (n >= times) break;
-                }
+        // A listed Target with no target stands for one application without one;
+        // an actor gone since the listing is passed over.
+        const std::vector<MonsterController*> listed = Skill::FindTargets(u.target, source, target);
+        const std::vector<engine::Ref<MonsterController>> held(listed.begin(), listed.end());
+        MonsterController* const from = u.targetAsSource ? target : source;
+        GameManager* const run = Run();
+        for (size_t i = 0; i < listed.size(); ++i) {
+            MonsterController* const to = held[i].get();
+            if (listed[i] && !to) continue;
+            for (int32_t n = 0;; ++n) {
+                const int32_t times = u.times == Times::Once ? 1
+                                      : run                  ? run->save->unExploredOrClearedRoomCountOfPrevFloor
+                                                             : 0;
+                if (n >= times) break;
                 if (Skill::ApplySkill(u.skill, from, to, e.center)) any = true;
             }
         }

@@ -297,3 +297,39 @@ TEST_F(SkillEffectsTest, SpatterSplashesEachActorOnce) {
 
 } // namespace
 } // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(SkillEffectsTest, LearnSkillLeavesTheSharedAssetAsAuthored) {
+    auto oldSkill = std::make_shared<Settings::SkillSetting>();
+    auto newSkill = std::make_shared<Settings::SkillSetting>();
+    EffectPtr learn = Fx(Kind::LearnSkill);
+    learn->skillToLearn.skill = AssetRef<Settings::SkillSetting>(newSkill);
+    const SkillPtr masters = One(learn);  // every master carries this one asset
+    MonsterController* first = Foe(5);
+    MonsterController* second = Foe(6);
+    first->LearnSkill(AssetRef<Settings::SkillSetting>(masters), nullptr, 0, false, false, false);
+    second->LearnSkill(AssetRef<Settings::SkillSetting>(masters), nullptr, 0, false, false, false);
+    player->LearnSkill(AssetRef<Settings::SkillSetting>(oldSkill), nullptr, 0, false, false, false);
+
+    EXPECT_TRUE(Skill::ApplySkill(masters, first, player, engine::Vector3()));
+    EXPECT_EQ(player->skill.skill.get(), newSkill.get());
+    EXPECT_EQ(learn->skillToLearn.skill.get(), newSkill.get());  // never written
+
+    // A master's own offer replaces its key effect's skill for it alone.
+    auto offer = std::make_shared<SkillTypes::Info>();
+    offer->skill = AssetRef<Settings::SkillSetting>(oldSkill);
+    second->offeredSkill = offer;
+    EXPECT_TRUE(Skill::ApplySkill(masters, second, player, engine::Vector3()));
+    EXPECT_EQ(player->skill.skill.get(), oldSkill.get());
+    EXPECT_EQ(learn->skillToLearn.skill.get(), newSkill.get());
+
+    // An empty offer strips the source and applies nothing.
+    EffectPtr empty = Fx(Kind::LearnSkill);
+    EXPECT_FALSE(Apply(empty, first, player));
+    EXPECT_FALSE(first->skill.skill);
+}
+
+} // namespace
+} // namespace game
