@@ -78,5 +78,20 @@ void BM_ApplyDamageSkill5Targets(benchmark::State& state) {
 }
 BENCHMARK(BM_ApplyDamageSkill5Targets)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 
+// The fair baseline: the same five hits through the actor's damage pipeline directly.
+void BM_DirectDamageHit5Targets(benchmark::State& state) {
+    SkillScene scene;
+    const engine::Vector3 centre = scene.source->transform()->position();
+    for (auto _ : state) {
+        for (MonsterController* t : scene.targets) {
+            const engine::Vector3 dir = (t->transform()->position() - centre).normalized();
+            benchmark::DoNotOptimize(t->DamageHit(scene.source, 1, 0, 0, 1.0f, 0.0f, 0.0f, 1, dir, false, false, true,
+                                                  false, MonsterController::DamageType::Common, true));
+        }
+        for (MonsterController* t : scene.targets) t->HP = t->health.Attribute();
+    }
+}
+BENCHMARK(BM_DirectDamageHit5Targets)->Iterations(10000)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 BENCHMARK_MAIN();

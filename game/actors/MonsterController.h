@@ -721,6 +721,11 @@ public:
     virtual bool LearnCertainAbility(const std::shared_ptr<Settings::AbilitySetting>& setting, bool init,
                                      int32_t pos, bool notify, LearnTrigger trigger);
     std::vector<AbilitySlotPtr> hiddenAbilities;  // learned at negative positions, ~pos
+    // Every ability component on the actor's object, in the order they came:
+    // triggers and tag sums walk this list instead of searching by type.
+    std::vector<engine::Ref<Ability>> abilityComponents;
+    void AttachAbility(Ability* ability);
+    void DetachAbility(Ability* ability);
     // Every slot (visible, hidden), only those with enabled abilities unless withDisabled.
     std::vector<AbilitySlotPtr> GetAbilitySlots(bool withDisabled);
     // A negative index forgets hidden slot ~index.

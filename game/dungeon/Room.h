@@ -67,6 +67,9 @@ public:
     // stealthed ones only with includeStealthing.
     std::vector<MonsterController*> GetOppositeMonsters(const MonsterController* target, float distance,
                                                          bool includeStealthing) const;
+    // The same into found (emptied first), for callers that keep their buffer.
+    void GetOppositeMonsters(const MonsterController* target, float distance, bool includeStealthing,
+                             std::vector<MonsterController*>& found) const;
     Monster* GetNearestOppositeMonster(const engine::Vector3& position, const Monster* target,
                                        bool includeIgnoreBullet,
                                        float distance = std::numeric_limits<float>::infinity()) const;

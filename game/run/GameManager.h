@@ -169,6 +169,8 @@ public:
     std::vector<MonsterController*> GetMonstersInFloor(MonsterControllerTypes::Stand stand, bool withRewards) const;
     std::vector<MonsterController*> GetOppositeMonstersInRoom(const MonsterController* target, float distance,
                                                               bool includeStealthing) const;
+    void GetOppositeMonstersInRoom(const MonsterController* target, float distance, bool includeStealthing,
+                                   std::vector<MonsterController*>& found) const;
     std::vector<MonsterController*> GetMonstersExceptSourceInRoom(const MonsterController* source) const;
     // Up to count of the current room's opposite monsters within distance,
     // the rest dropped one by one with the engine's random source.

@@ -28,6 +28,12 @@ std::vector<MonsterController*> GameManager::GetOppositeMonstersInRoom(const Mon
     return room ? room->GetOppositeMonsters(target, distance, includeStealthing) : std::vector<MonsterController*>();
 }
 
+void GameManager::GetOppositeMonstersInRoom(const MonsterController* target, float distance, bool includeStealthing,
+                                            std::vector<MonsterController*>& found) const {
+    found.clear();
+    if (Room* room = CurrentRoom()) room->GetOppositeMonsters(target, distance, includeStealthing, found);
+}
+
 std::vector<MonsterController*> GameManager::GetMonstersExceptSourceInRoom(const MonsterController* source) const {
     Room* room = CurrentRoom();
     return room ? room->GetMonstersExceptSourceInRoom(source) : std::vector<MonsterController*>();

@@ -1,5 +1,7 @@
 #include "game/skills/Skill.h"
 
+#include <algorithm>
+#include <array>
 #include <limits>
 #include <string>
 
@@ -23,6 +25,16 @@ namespace game {
 namespace {
 
 int32_t depth_ = 0;
+
+// Target lists by nesting depth, kept between calls so a steady fight allocates nothing.
+std::vector<MonsterController*>& TargetBuffer() {
+    static std::array<std::vector<MonsterController*>, Skill::MaxDepth + 1> buffers;
+    return buffers[static_cast<size_t>(std::clamp(depth_, 0, Skill::MaxDepth))];
+}
+std::vector<engine::Ref<MonsterController>>& HeldBuffer() {
+    static std::array<std::vector<engine::Ref<MonsterController>>, Skill::MaxDepth + 1> buffers;
+    return buffers[static_cast<size_t>(std::clamp(depth_, 0, Skill::MaxDepth))];
+}
 
 std::string NameOf(const Skill::Setting* skill) {
     if (!skill) return "none";
@@ -151,7 +163,7 @@ bool Skill::DoApplySkil(const SettingPtr& skill, MonsterController* source, Mons
 
     bool applied = false;
     int32_t kills = 0;
-    std::vector<MonsterController*> targets;
+    std::vector<MonsterController*>& targets = TargetBuffer();
     for (const std::shared_ptr<EffectRecord>& holder : skill->effects) {
         if (!holder) continue;
         const EffectRecord& effect = *holder;
@@ -299,10 +311,12 @@ bool Skill::ApplyEffectMultipleTargets(const EffectRecord& effect, MonsterContro
                                        const std::vector<MonsterController*>& targets, const SettingPtr& skill,
                                        const engine::Vector3& center, int32_t& kills) {
     // Effects may kill or remove actors: hold each by a handle first.
-    std::vector<engine::Ref<MonsterController>> held(targets.begin(), targets.end());
+    std::vector<engine::Ref<MonsterController>>& held = HeldBuffer();
+    held.assign(targets.begin(), targets.end());
     bool any = false;
-    for (const engine::Ref<MonsterController>& t : held)
-        if (ApplyEffectSingleTarget(effect, source, t.get(), skill, center, kills)) any = true;
+    for (size_t i = 0; i < held.size(); ++i)
+        if (ApplyEffectSingleTarget(effect, source, held[i].get(), skill, center, kills)) any = true;
+    held.clear();
     return any;
 }
 
@@ -320,7 +334,7 @@ bool Skill::SelectTargets(Target kind, MonsterController* source, MonsterControl
         if (run) out = run->GetMonstersInFloor(MonsterController::Stand::Harm, false);
         return true;
     case Target::AllOppositeInRoom:
-        if (run && source) out = run->GetOppositeMonstersInRoom(source, kFar, false);
+        if (run && source) run->GetOppositeMonstersInRoom(source, kFar, false, out);
         return true;
     case Target::RandomOppositeInRoom1:
     case Target::RandomOppositeInRoom2:
@@ -333,13 +347,13 @@ bool Skill::SelectTargets(Target kind, MonsterController* source, MonsterControl
         if (run) out = run->GetMonstersExceptSourceInRoom(source);
         return true;
     case Target::AllOpposisteNearby:
-        if (run && source) out = run->GetOppositeMonstersInRoom(source, nearby * body, false);
+        if (run && source) run->GetOppositeMonstersInRoom(source, nearby * body, false, out);
         return true;
     case Target::RandomOppositeNearby1:
         if (run && source) out = run->GetRandomOppositeMonsterInRoom(source, 1, nearby * body);
         return true;
     case Target::AllOppositeInRoomIncludeStealthing:
-        if (run && source) out = run->GetOppositeMonstersInRoom(source, kFar, true);
+        if (run && source) run->GetOppositeMonstersInRoom(source, kFar, true, out);
         return true;
     case Target::AllSummonsOfPlayer:
         if (MonsterController* player = ThePlayer()) out = player->GetChildSummons();
