@@ -15,42 +15,20 @@
 #include "game/settings/GameSetting.h"
 #include "game/settings/SkillSetting.h"
 #include "game/skills/Skill.h"
-#include "game/support/ActorFixture.h"
+#include "game/support/SkillFixture.h"
 
 namespace game {
 namespace {
 
 using Stand = MonsterController::Stand;
 using Target = Skill::Target;
-using SkillPtr = std::shared_ptr<Settings::SkillSetting>;
 
-constexpr int kSlime = 1;
-
-SkillPtr Named(const std::string& name, Target target) {
-    auto e = std::make_shared<Settings::SkillSetting::Effect>();
-    e->custom = name;
-    e->target = target;
-    e->probability = 100.0f;
-    auto s = std::make_shared<Settings::SkillSetting>();
-    s->effects = {e};
-    return s;
-}
-
-class NamedEffectsTest : public testing::ActorFixture {
+class NamedEffectsTest : public testing::SkillFixture {
 protected:
-    void SetUp() override {
-        ActorFixture::SetUp();
-        player = SpawnAs<PlayerController>(kSlime, Stand::Help);
-        run->player = player;
-    }
     bool Apply(const std::string& name, MonsterController* source, MonsterController* target,
                Target kind = Target::Target) {
-        return Skill::ApplySkill(Named(name, kind), source, target, engine::Vector3());
+        return Skill::ApplySkill(testing::MakeSkill({testing::NamedFx(name, kind)}), source, target, engine::Vector3());
     }
-    MonsterController* Foe(float x, Stand stand = Stand::Harm) {
-        return Spawn(kSlime, stand, MonsterController::Type::Default, engine::Vector3(x, 0, 0));
-    }
-    PlayerController* player = nullptr;
 };
 
 TEST_F(NamedEffectsTest, GreenBubbleTestsOpposition) {

@@ -14,7 +14,7 @@
 #include "game/settings/GameSetting.h"
 #include "game/settings/SkillSetting.h"
 #include "game/skills/Skill.h"
-#include "game/support/ActorFixture.h"
+#include "game/support/SkillFixture.h"
 
 namespace game {
 namespace {
@@ -22,40 +22,15 @@ namespace {
 using Stand = MonsterController::Stand;
 using Kind = Skill::Kind;
 using Target = Skill::Target;
-using EffectPtr = std::shared_ptr<Settings::SkillSetting::Effect>;
-using SkillPtr = std::shared_ptr<Settings::SkillSetting>;
+using EffectPtr = testing::SkillEffectPtr;
+using SkillPtr = testing::SkillSettingPtr;
 using ValueType = Skill::ValueType;
 using DamageType = Settings::SkillSetting::Effect::Damage::Type;
+using testing::Fx;
 
-constexpr int kSlime = 1;
+SkillPtr One(const EffectPtr& e) { return testing::MakeSkill({e}); }
 
-EffectPtr Fx(Kind type, Target target = Target::Target) {
-    auto e = std::make_shared<Settings::SkillSetting::Effect>();
-    e->type = type;
-    e->target = target;
-    e->probability = 100.0f;
-    return e;
-}
-
-SkillPtr One(const EffectPtr& e) {
-    auto s = std::make_shared<Settings::SkillSetting>();
-    s->effects = {e};
-    return s;
-}
-
-class SkillEffectsTest : public testing::ActorFixture {
-protected:
-    void SetUp() override {
-        ActorFixture::SetUp();
-        player = SpawnAs<PlayerController>(kSlime, Stand::Help);
-        run->player = player;
-    }
-    MonsterController* Foe(float x) { return Spawn(kSlime, Stand::Harm, MonsterController::Type::Default, engine::Vector3(x, 0, 0)); }
-    bool Apply(const EffectPtr& e, MonsterController* source, MonsterController* target) {
-        return Skill::ApplySkill(One(e), source, target, target ? target->transform()->position() : engine::Vector3());
-    }
-    PlayerController* player = nullptr;
-};
+class SkillEffectsTest : public testing::SkillFixture {};
 
 TEST_F(SkillEffectsTest, DamageAmountTypesFollowTheirStat) {
     struct Case {

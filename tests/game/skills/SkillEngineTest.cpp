@@ -14,7 +14,7 @@
 #include "game/settings/GameSetting.h"
 #include "game/settings/SkillSetting.h"
 #include "game/skills/Skill.h"
-#include "game/support/ActorFixture.h"
+#include "game/support/SkillFixture.h"
 
 namespace game {
 namespace {
@@ -23,24 +23,10 @@ using Stand = MonsterController::Stand;
 using Kind = Skill::Kind;
 using Target = Skill::Target;
 using Merge = Skill::AppliedMergeType;
-using EffectPtr = std::shared_ptr<Settings::SkillSetting::Effect>;
-using SkillPtr = std::shared_ptr<Settings::SkillSetting>;
-
-constexpr int kSlime = 1;
-
-EffectPtr Fx(Kind type, Target target = Target::Target, float probability = 100.0f) {
-    auto e = std::make_shared<Settings::SkillSetting::Effect>();
-    e->type = type;
-    e->target = target;
-    e->probability = probability;
-    return e;
-}
-
-SkillPtr MakeSkill(std::vector<EffectPtr> effects) {
-    auto s = std::make_shared<Settings::SkillSetting>();
-    s->effects = std::move(effects);
-    return s;
-}
+using EffectPtr = testing::SkillEffectPtr;
+using SkillPtr = testing::SkillSettingPtr;
+using testing::Fx;
+using testing::MakeSkill;
 
 EffectPtr Heal(int32_t value, Target target = Target::Target) {
     EffectPtr e = Fx(Kind::Health, target);
@@ -56,18 +42,7 @@ EffectPtr Hit(int32_t value, Target target = Target::Target) {
     return e;
 }
 
-class SkillEngineTest : public testing::ActorFixture {
-protected:
-    void SetUp() override {
-        ActorFixture::SetUp();
-        player = SpawnAs<PlayerController>(kSlime, Stand::Help, MonsterController::Type::Default, engine::Vector3(0, 0, 0));
-        run->player = player;
-    }
-    MonsterController* Foe(float x) { return Spawn(kSlime, Stand::Harm, MonsterController::Type::Default, engine::Vector3(x, 0, 0)); }
-    static engine::Vector3 At(const MonsterController* a) { return a->transform()->position(); }
-
-    PlayerController* player = nullptr;
-};
+class SkillEngineTest : public testing::SkillFixture {};
 
 TEST_F(SkillEngineTest, ChanceIsPercentTimesHundredRaisedByThePlayersTags) {
     struct Case {
