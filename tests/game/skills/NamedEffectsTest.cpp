@@ -15,6 +15,8 @@
 #include "game/settings/GameSetting.h"
 #include "game/settings/SkillSetting.h"
 #include "game/skills/Skill.h"
+#include "engine/io/Resources.h"
+#include "game/settings/LotterySetting.h"
 #include "game/support/SkillFixture.h"
 
 namespace game {
@@ -135,6 +137,23 @@ TEST_F(NamedEffectsTest, GenWallReplacesInnerWalls) {
     EXPECT_TRUE(Apply("SEEnemy049GenWall", player, nullptr, Target::None));
     ASSERT_EQ(room->walls.size(), 4u);
     for (const auto& w : room->walls) EXPECT_EQ(w->type, VoxelSetting::VoxelType::SpecialWallCreationRealm);
+}
+
+} // namespace
+} // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(NamedEffectsTest, ARiddleThatPicksItselfEndsWithAnErrorAndTheGameGoesOn) {
+    const auto riddle = engine::Resources::Load<Settings::SkillSetting>("Settings/Skills/Riddle");
+    ASSERT_TRUE(riddle);
+    GameSetting::instance()->skillMap = {AssetRef<Settings::SkillSetting>(riddle)};
+    engine::LogCapture log;
+    EXPECT_TRUE(Skill::ApplySkill(riddle, player, player, engine::Vector3()));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "skill nesting too deep"));
+    for (int i = 0; i < 5; ++i) app.Frame();
+    EXPECT_TRUE(player->Alive());
 }
 
 } // namespace

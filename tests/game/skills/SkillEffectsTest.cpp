@@ -1,3 +1,4 @@
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "game/settings/GameSetting.h"
 #include "game/settings/SkillSetting.h"
 #include "game/skills/Skill.h"
+#include "engine/io/Resources.h"
+#include "game/settings/LotterySetting.h"
 #include "game/support/SkillFixture.h"
 
 namespace game {
@@ -304,6 +307,113 @@ TEST_F(SkillEffectsTest, LearnSkillLeavesTheSharedAssetAsAuthored) {
     EffectPtr empty = Fx(Kind::LearnSkill);
     EXPECT_FALSE(Apply(empty, first, player));
     EXPECT_FALSE(first->skill.skill);
+}
+
+} // namespace
+} // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(SkillEffectsTest, RestraintRaisesTheHitAgainstMatchingBuffs) {
+    const auto hitOn = [&](bool burning) {
+        MonsterController* foe = Foe(5);
+        if (burning) foe->InsertBuff(MonsterController::BuffType::Burn, Buff::RemoveType::Never, Buff::StackType::Auto, 0, 0, 1);
+        EffectPtr e = Fx(Kind::Damage);
+        e->damage.value = 20;
+        e->damage.trueDamage = true;
+        const int32_t before = foe->HP;
+        Apply(e, player, foe);
+        return before - foe->HP;
+    };
+    const int32_t plain = hitOn(true);
+    auto setting = TaggedSetting({});
+    auto restraint = std::make_shared<Settings::AbilitySetting::Effect::Restraint>();
+    restraint->buff = MonsterController::BuffType::Burn;
+    restraint->value = 1000;  // +100 per cent
+    setting->effects.front()->restraint.push_back(restraint);
+    ASSERT_TRUE(player->LearnCertainAbility(setting, false, std::numeric_limits<int32_t>::max(), false,
+                                            MonsterController::LearnTrigger::None));
+    EXPECT_EQ(hitOn(false), plain);
+    EXPECT_EQ(hitOn(true), plain * 2);
+}
+
+TEST_F(SkillEffectsTest, RecoverShieldByPercent) {
+    struct Case {
+        int32_t shield, percent, expected;
+    };
+    for (const Case c : {Case{5, 0, 1}, Case{30, 0, 3}, Case{30, 50, 15}, Case{30, -50, -15}}) {
+        MonsterController* foe = Foe(5);
+        foe->shield.Attribute(c.shield);
+        foe->Shield(c.percent < 0);
+        const int32_t before = foe->SD;
+        EffectPtr e = Fx(Kind::RecoverShield);
+        e->recoverShield.percent = c.percent;
+        Apply(e, player, foe);
+        EXPECT_EQ(foe->SD - before, c.expected) << c.shield << " " << c.percent;
+    }
+}
+
+TEST_F(SkillEffectsTest, AttackFiresARingOrOneShot) {
+    MonsterController* foe = Foe(5);
+    foe->storedBullets = 0;
+    EffectPtr ring = Fx(Kind::Attack);
+    ring->attack.bulletCount = 3;
+    EXPECT_TRUE(Apply(ring, player, foe));
+    EffectPtr once = Fx(Kind::Attack);
+    foe->doingShot = true;
+    EXPECT_FALSE(Apply(once, player, foe));  // already in a shot
+}
+
+TEST_F(SkillEffectsTest, TheSampleSummonSkillSummonsSlimes) {
+    const auto skill = engine::Resources::Load<Settings::SkillSetting>("Settings/Skills/SummonSlime");
+    ASSERT_TRUE(skill);
+    MonsterController* summoner = Foe(5);
+    EXPECT_TRUE(Skill::ApplySkill(skill, summoner, nullptr, At(summoner)));
+    EXPECT_FALSE(summoner->summons.empty());
+    // Copies of the summons come from the recipes they were made from.
+    EffectPtr copy = Fx(Kind::CopySummons, Target::Source);
+    copy->copySummons.duration = 5.0f;
+    const size_t before = summoner->summons.size();
+    EXPECT_TRUE(Apply(copy, summoner, summoner));
+    EXPECT_GT(summoner->summons.size(), before);
+    EXPECT_FALSE(Apply(Fx(Kind::EnsureNoSummon), player, summoner));
+}
+
+TEST_F(SkillEffectsTest, DropPlacesADrawnMonsterAndCountsItForTheRun) {
+    EffectPtr drop = Fx(Kind::Drop, Target::None);
+    drop->drop.name = "slime";
+    drop->drop.applyOnAllDropped = true;
+    drop->drop.items.resize(2);
+    for (auto& item : drop->drop.items) {
+        item.probability = 1000;
+        item.lottery = engine::Resources::Load<MonsterLotterySetting>("Settings/Lotteries/Monsters/Fight");
+    }
+    MonsterController* source = Foe(5);
+    const size_t members = room->mons.size();
+    EXPECT_FALSE(Apply(drop, source, nullptr));  // the first of two: dropped, not all yet
+    EXPECT_EQ(run->GetDropsCount("slime"), 1);
+    EXPECT_GT(room->mons.size(), members);
+    EXPECT_TRUE(Apply(drop, source, nullptr));  // the last one
+    EXPECT_EQ(run->GetDropsCount("slime"), 2);
+    EXPECT_FALSE(Apply(drop, source, nullptr));  // every item dropped
+    // Per monster the counts are the actor's, which keeps none yet.
+    drop->drop.permon = true;
+    EXPECT_FALSE(Apply(drop, source, nullptr));
+    EXPECT_EQ(source->GetDropsCount("slime"), 0);
+}
+
+TEST_F(SkillEffectsTest, TargetKindReachesEveryOppositeAndWorldKindsOnATargetAreRefused) {
+    MonsterController* a = Foe(3);
+    MonsterController* b = Foe(6);
+    EffectPtr talk = Fx(Kind::Talk, Target::AllOppositeInRoom);
+    talk->talk.text = "hi";
+    EXPECT_TRUE(Apply(talk, player, nullptr));
+    engine::LogCapture log;
+    EXPECT_FALSE(Apply(Fx(Kind::Discover, Target::AllOppositeInRoom), player, nullptr));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 2);  // once per selected actor
+    (void)a;
+    (void)b;
 }
 
 } // namespace
