@@ -90,12 +90,13 @@ bool LearnSkill(T& e) {
         if (source) source->ForgetSkill();
         return false;
     }
+    const SkillTypes::Info copy = learn;  // the learn below may drop the offer it was read from
+    // A pending lottery skill is drawn before the old skill is noted.
+    const bool carried = target.HasSkill();
     SkillTypes::Info old;
     old.skill = target.skill.skill;
     old.rooms = target.skill.rooms;
     old.consume = target.skill.consume;
-    const SkillTypes::Info copy = learn;  // the learn below may drop the offer it was read from
-    const bool carried = target.HasSkill();
     const auto lottery = copy.skill ? AssetRef<SkillLotterySetting>() : copy.lottery;
     const bool applied = target.LearnSkill(copy.skill, lottery, copy.rooms, carried, false, false);
     if (carried) {
