@@ -15,6 +15,7 @@
 #include "game/settings/SkillSetting.h"
 #include "game/skills/Skill.h"
 #include "game/support/SkillFixture.h"
+#include "game/ui/hud/GameUI.h"
 
 namespace game {
 namespace {
@@ -241,6 +242,37 @@ TEST_F(SkillEngineTest, UnhandledKindsAndUnknownClassesApplyNothing) {
     EXPECT_FALSE(Skill::ApplySkill(MakeSkill({Fx(Kind::Talk, Target::Target)}), player, nullptr, At(player)));
     EXPECT_EQ(Skill::ValueForType(static_cast<Skill::ValueType>(5), 7.0f, 50.0f), 7.0f);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "invalid value type"));
+}
+
+} // namespace
+} // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(SkillEngineTest, PresentationShowsTipsAndThePopupOnlyWhenAppliedAtOnce) {
+    auto* ui = engine::GameObject::Create("GameUI")->AddComponent<GameUI>();
+    const SkillPtr skill = MakeSkill({Fx(Kind::Talk, Target::Source)});
+    skill->text = "100036";
+    skill->textRequireApplied = "100084";
+    skill->popupScreen = true;
+    EXPECT_TRUE(Skill::ApplySkill(skill, player, nullptr, At(player)));
+    EXPECT_EQ(ui->tips.size(), 2u);
+    EXPECT_EQ(ui->popupScreens, 1);
+
+    const SkillPtr miss = MakeSkill({Fx(Kind::EnsureInBattle, Target::Source)});
+    miss->text = "100036";
+    miss->textRequireApplied = "100084";
+    miss->popupScreen = true;
+    EXPECT_FALSE(Skill::ApplySkill(miss, player, nullptr, At(player)));
+    EXPECT_EQ(ui->tips.size(), 3u);  // only the text shown always
+    EXPECT_EQ(ui->popupScreens, 1);
+
+    skill->delay = 0.05f;
+    EXPECT_TRUE(Skill::ApplySkill(skill, player, nullptr, At(player)));
+    for (int i = 0; i < 10; ++i) app.Frame();
+    EXPECT_EQ(ui->tips.size(), 5u);
+    EXPECT_EQ(ui->popupScreens, 1);  // a delayed skill never pops up
 }
 
 } // namespace
