@@ -32,6 +32,7 @@ namespace game {
 class CameraController;
 class MonsterController;
 class Room;
+class MainBullet;
 namespace Settings {
 class SkillSetting;
 }
@@ -211,6 +212,10 @@ public:
     int32_t GetDropsCount(const std::string& name) const;
     void CountDrops(const std::string& name);
     std::map<std::string, int32_t> drops;
+    // Shot templates that skills fire, kept live and inactive under the run
+    // once per template asset (the shot pools need a live template object).
+    MainBullet* TemplateShot(const engine::Template& asset);
+    std::map<const engine::Template*, engine::Ref<MainBullet>> templateShots;
     // Hands an analytics event to the data manager, which sends it later;
     // nothing while the run has no data manager.
     void SendTEvent(const std::string& name, const std::map<std::string, std::string>& data);

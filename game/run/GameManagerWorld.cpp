@@ -1,6 +1,10 @@
 #include <cmath>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/io/Instantiate.h"
+#include "engine/io/Template.h"
+#include "game/projectiles/MainBullet.h"
 #include "game/actors/MonsterController.h"
 #include "game/dungeon/Room.h"
 #include "game/run/GameManager.h"
@@ -139,5 +143,16 @@ int32_t GameManager::GetDropsCount(const std::string& name) const {
 }
 
 void GameManager::CountDrops(const std::string& name) { ++drops[name]; }
+
+MainBullet* GameManager::TemplateShot(const engine::Template& asset) {
+    engine::Ref<MainBullet>& kept = templateShots[&asset];
+    if (!kept) {
+        engine::GameObject* root = engine::Instantiate(asset, transform(), false);
+        if (!root) return nullptr;
+        root->SetActive(false);
+        kept = root->GetComponentInChildren<MainBullet>(true);
+    }
+    return kept.get();
+}
 
 } // namespace game

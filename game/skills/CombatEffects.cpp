@@ -1,12 +1,9 @@
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <set>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
-#include "engine/io/Instantiate.h"
-#include "engine/io/Template.h"
 #include "engine/physics/Collider.h"
 #include "game/abilities/Ability.h"
 #include "game/actors/Monster.h"
@@ -294,28 +291,17 @@ bool Kill(T& e) {
     return false;
 }
 
-// A shot template kept live (and inactive) once per template asset, as the
-// shot pools need a live template object.
-MainBullet* TemplateShot(const engine::Template& asset) {
-    static std::map<const engine::Template*, engine::Ref<MainBullet>> kept;
-    engine::Ref<MainBullet>& ref = kept[&asset];
-    if (!ref) {
-        GameManager* run = Run();
-        engine::GameObject* root = engine::Instantiate(asset, run ? run->transform() : nullptr, false);
-        if (!root) return nullptr;
-        root->SetActive(false);
-        ref = root->GetComponentInChildren<MainBullet>(true);
-    }
-    return ref.get();
-}
-
 bool Attack(T& e) {
     MonsterController& target = *e.Target();
     const auto& a = e.effect->attack;
     engine::Vector3 pos = a.useCenterAsBulletPosition ? e.center : PositionOf(&target);
     if (a.useRandomValidPosAsBulletPosition)
         if (Room* room = CurrentRoom()) pos = room->GetRandomValidPositionInWorldSpace();
-    MainBullet* const shot = a.bulletRoot ? TemplateShot(*a.bulletRoot) : a.bullet ? TemplateShot(*a.bullet) : nullptr;
+    GameManager* const run = Run();
+    MainBullet* const shot = !run            ? nullptr
+                             : a.bulletRoot ? run->TemplateShot(*a.bulletRoot)
+                             : a.bullet     ? run->TemplateShot(*a.bullet)
+                                            : nullptr;
     if (game::Monster* model = target.Monster(); model && shot) {
         auto info = std::make_shared<game::Monster::ShotInfo>();
         info->shooter = &target;

@@ -418,3 +418,23 @@ TEST_F(SkillEffectsTest, TargetKindReachesEveryOppositeAndWorldKindsOnATargetAre
 
 } // namespace
 } // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(SkillEffectsTest, TheSampleRockShotFiresItsShotTemplate) {
+    const auto skill = engine::Resources::Load<Settings::SkillSetting>("Settings/Skills/RockShot");
+    ASSERT_TRUE(skill);
+    MonsterController* foe = Foe(5);
+    app.Frame();
+    // The sample template carries no shot of its own: the ring of three fires.
+    EXPECT_TRUE(Skill::ApplySkill(skill, player, foe, At(foe)));
+    EXPECT_EQ(run->templateShots.size(), 1u);
+    foe->exceedBullets = 0;  // a ring that rounds up leaves debt, which refuses the next
+    EXPECT_TRUE(Skill::ApplySkill(skill, player, foe, At(foe)));
+    EXPECT_EQ(run->templateShots.size(), 1u);  // one live template per asset
+    for (int i = 0; i < 5; ++i) app.Frame();
+}
+
+} // namespace
+} // namespace game
