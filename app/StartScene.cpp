@@ -17,11 +17,17 @@
 #include "game/run/GameManager.h"
 #include "game/settings/GameSetting.h"
 #include "game/settings/LotterySetting.h"
+#include "game/settings/SkillSetting.h"
+#include "game/skills/Skill.h"
 #include "game/ui/hud/GameUI.h"
 
 namespace {
 
 using game::MonsterController;
+
+// The sample skill the team member uses in the fight, and what it did.
+int skillsUsed = 0;
+int skillsApplied = 0;
 
 // Builds an actor the way the run's monster builder will: the species
 // template, its model, a controller bound to it, then rank and side.
@@ -77,11 +83,24 @@ void BuildStartScene(engine::Scene&) {
     if (setting->monsterMap.empty()) return;
     // One of the player's kind, standing as a team member does, and one
     // hostile drawn from the sample fight lottery as a room would draw it.
-    StandActor(room, 1, MonsterController::Stand::Help, MonsterController::Type::Default, {-4, 0, 0});
+    MonsterController* help =
+        StandActor(room, 1, MonsterController::Stand::Help, MonsterController::Type::Default, {-4, 0, 0});
     const auto lottery = engine::Resources::Load<game::MonsterLotterySetting>("Settings/Lotteries/Monsters/Fight");
     if (game::Monster* drawn = game::MonsterGenerator::GenerateMonster(lottery)) {
         drawn->transform()->SetPosition({4, 0, 0});
         room->AddMonster(drawn);
+    }
+    // One second into the fight the team member sets off the sample explosion
+    // on every opposite actor of the room.
+    const auto explosion = engine::Resources::Load<game::Settings::SkillSetting>("Settings/Skills/Explosion");
+    if (help && explosion) {
+        const engine::Ref<MonsterController> user(help);
+        help->DelayDoThing(1.0f, [user, explosion] {
+            if (MonsterController* actor = user.get()) {
+                ++skillsUsed;
+                if (game::Skill::ApplySkill(explosion, actor, nullptr, actor->transform()->position())) ++skillsApplied;
+            }
+        });
     }
     // Current from the first frame: the room's step enters it and the fight starts.
     room->active = true;
@@ -106,6 +125,8 @@ StartSceneReport DescribeStartScene() {
         report.harmType = std::string(game::EnumTraits<MonsterController::Type>::Name(harm->type));
     }
     report.opposite = help && harm && help->IsOpposite(harm);
+    report.skillsUsed = skillsUsed;
+    report.skillsApplied = skillsApplied;
     if (auto* run = game::GameManager::instance())
         if (auto* room = dynamic_cast<game::FightRoom*>(run->CurrentRoom()))
             report.fight = room->cleared ? "cleared" : room->fighting ? "running" : "not started";

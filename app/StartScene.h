@@ -15,5 +15,6 @@ struct StartSceneReport {
     bool opposite = false;
     std::string harmType = "none";
     std::string fight = "none";
+    int skillsUsed = 0, skillsApplied = 0;
 };
 StartSceneReport DescribeStartScene();

@@ -11,8 +11,13 @@
 
 namespace engine {
 namespace {
+// Looked up by view: interning a name already known allocates nothing.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 struct Interner {
-    std::unordered_map<std::string, MessageId> ids;
+    std::unordered_map<std::string, MessageId, NameHash, std::equal_to<>> ids;
     std::deque<std::string> names;  // stable storage for Name()
 };
 Interner& Names() {
@@ -23,7 +28,7 @@ Interner& Names() {
 
 MessageId Message::Id(std::string_view name) {
     auto& in = Names();
-    auto it = in.ids.find(std::string(name));
+    auto it = in.ids.find(name);
     if (it != in.ids.end()) return it->second;
     const auto id = static_cast<MessageId>(in.names.size() + 1);
     in.names.emplace_back(name);

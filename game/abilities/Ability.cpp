@@ -49,11 +49,23 @@ int32_t Ability::GetTag(const std::string& key) {
 
 void Ability::OnPassive(MonsterController*, MonsterController*, When, bool, const engine::Vector3&) {}
 
+void Ability::Awake() {
+    if (MonsterController* actor = gameObject()->GetComponent<MonsterController>()) actor->AttachAbility(this);
+}
+
+void Ability::OnDestroy() {
+    if (MonsterController* actor = gameObject()->GetComponent<MonsterController>()) actor->DetachAbility(this);
+}
+
 void Ability::ApplyPassiveAbilities(MonsterController* source, MonsterController* target, When when, bool force,
                                     const engine::Vector3& pos) {
     if (!source) return;
     if (source->HP <= 0 && when != When::OnDead) return;
-    std::vector<Ability*> held = source->gameObject()->GetComponents<Ability>();
+    if (source->abilityComponents.empty()) return;
+    std::vector<Ability*> held;
+    held.reserve(source->abilityComponents.size());
+    for (const engine::Ref<Ability>& a : source->abilityComponents)
+        if (a) held.push_back(a.get());
     std::reverse(held.begin(), held.end());
     std::stable_sort(held.begin(), held.end(), [](Ability* a, Ability* b) {
         const auto* ca = a->config();

@@ -27,6 +27,10 @@ public:
     float lastused = -1.0f;  // game time of the last use; negative while no cooldown runs
     bool inStatus = false;
 
+    // Joins (and leaves) its actor's list, so triggers never search by type.
+    void Awake() override;
+    void OnDestroy() override;
+
     // The setting's record at this quality, looked up once; none (logged) when missing.
     const Settings::AbilitySetting::Effect* config();
     static std::shared_ptr<Settings::AbilitySetting::Effect> GetConfig(const Settings::AbilitySetting* setting,
@@ -38,6 +42,11 @@ public:
     // hook in here.
     virtual void OnAvailable() {}
     virtual bool ContainsTag(const std::string& key);
+    // Hands this ability's summon over for the player's fighting monster; the
+    // summoning abilities answer, every other ability refuses.
+    virtual bool ExchangeSummonOfAbilityWithPlayer(MonsterController* /*summon*/, MonsterController* /*player*/) {
+        return false;
+    }
     virtual int32_t GetTag(const std::string& key);
 
     // Fires one trigger kind on the abilities of source: nothing without a

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/skills/Skill.h"
+
 #include "engine/anim/AnimationEvent.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -171,8 +173,11 @@ void Monster::Attack() {
 }
 
 void Monster::Skill(Settings::SkillSetting* skill) {
-    // The skill engine applies it from the actor at the model's position once it exists.
-    (void)skill;
+    MonsterController* const c = Controller();
+    if (!skill || !c) return;
+    // The clip holds the skill asset for as long as the event can fire.
+    const std::shared_ptr<Settings::SkillSetting> held(std::shared_ptr<Settings::SkillSetting>(), skill);
+    Skill::ApplySkill(held, c, c->GetTarget(), transform()->position());
 }
 
 void Monster::Audio(std::shared_ptr<engine::AudioClip> clip) {

@@ -33,6 +33,8 @@ void MonsterController::Awake() {
     const GameSetting::AttSetting& att = setting->attSetting;
 
     audio = gameObject()->AddComponent<engine::AudioSource>();
+    // Abilities already on the object (built before the actor) join its list.
+    for (Ability* ability : gameObject()->GetComponents<Ability>()) AttachAbility(ability);
 
     bulletNumber.autoSync = true;
     bulletNumber.onAttributeChanges.Add(this, &MonsterController::OnBulletNumberChanges);
@@ -229,23 +231,35 @@ const game::Monster::Start* MonsterController::GetConfig() const {
     return m ? &m->start : nullptr;
 }
 
+void MonsterController::AttachAbility(Ability* ability) {
+    if (!ability) return;
+    for (const engine::Ref<Ability>& a : abilityComponents)
+        if (a.get() == ability) return;
+    abilityComponents.emplace_back(ability);
+}
+
+void MonsterController::DetachAbility(Ability* ability) {
+    std::erase_if(abilityComponents, [ability](const engine::Ref<Ability>& a) { return !a || a.get() == ability; });
+}
+
 int32_t MonsterController::GetAbilityTagSum(const std::string& tag, bool) {
-    // Until the ability slots exist, every ability component of the actor counts.
+    // Until the ability slots hold every ability, every ability component of the actor counts.
     int32_t sum = 0;
-    for (Ability* ability : gameObject()->GetComponents<Ability>())
-        if (ability->isenabled) sum += ability->GetTag(tag);
+    for (const engine::Ref<Ability>& ref : abilityComponents)
+        if (Ability* ability = ref.get(); ability && ability->isenabled) sum += ability->GetTag(tag);
     return sum;
 }
 
 bool MonsterController::HasAbilityTag(const std::string& tag, bool) {
-    for (Ability* ability : gameObject()->GetComponents<Ability>())
-        if (ability->isenabled && ability->ContainsTag(tag)) return true;
+    for (const engine::Ref<Ability>& ref : abilityComponents)
+        if (Ability* ability = ref.get(); ability && ability->isenabled && ability->ContainsTag(tag)) return true;
     return false;
 }
 
 int32_t MonsterController::GetAbilityTag(const std::string& tag, bool) {
-    for (Ability* ability : gameObject()->GetComponents<Ability>())
-        if (ability->isenabled && ability->ContainsTag(tag)) return ability->GetTag(tag);
+    for (const engine::Ref<Ability>& ref : abilityComponents)
+        if (Ability* ability = ref.get(); ability && ability->isenabled && ability->ContainsTag(tag))
+            return ability->GetTag(tag);
     return 0;
 }
 

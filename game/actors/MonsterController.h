@@ -28,6 +28,7 @@
 #include "game/ui/hud/HeadBarTypes.h"
 #include "game/abilities/Ability.h"
 #include "game/settings/SkillInfo.h"
+#include "game/settings/SkillSetting.h"
 #include "game/settings/SummonInfo.h"
 
 namespace engine {
@@ -686,6 +687,25 @@ public:
                             const AssetRef<SkillLotterySetting>& lottery, int32_t rooms, bool audio,
                             bool cooldown, bool disappear);
 
+    // What the skill engine needs of the carried skill (MonsterControllerSkill.cpp).
+    // The skill a master offers back in place of its key effect's: the shared
+    // skill asset is never written, so each master keeps its own offer.
+    std::shared_ptr<SkillTypes::Info> offeredSkill;
+    engine::Event<> onSkillUsed;
+    // A pending lottery skill is drawn first.
+    bool HasSkill();
+    // The room cooldown, the time cooldown or the uses left keep it from use.
+    bool SkillUsed();
+    void ForgetSkill();
+    // Rooms charged off the room cooldown.
+    int32_t ChargeSkill(int32_t rooms, bool includeUnchargeable);
+    // Grants or removes the ability that comes with the carried skill.
+    bool SetSkillConsume(bool flag, bool triggerOnLearn);
+    void SetFrees(int32_t times);
+    // The effect that decides the price of the carried skill; none without one.
+    const Settings::SkillSetting::Effect* GetKeySkillEffect();
+    virtual bool UseSkill(MonsterController* target, bool apply);
+
     // Ability slots (MonsterControllerAbilities.cpp).
     struct AbilitySlot {
         bool init = false;  // of the actor's initial set
@@ -700,6 +720,23 @@ public:
     // pos at or past the end appends (the largest int is the usual append).
     virtual bool LearnCertainAbility(const std::shared_ptr<Settings::AbilitySetting>& setting, bool init,
                                      int32_t pos, bool notify, LearnTrigger trigger);
+    std::vector<AbilitySlotPtr> hiddenAbilities;  // learned at negative positions, ~pos
+    // Every ability component on the actor's object, in the order they came:
+    // triggers and tag sums walk this list instead of searching by type.
+    std::vector<engine::Ref<Ability>> abilityComponents;
+    void AttachAbility(Ability* ability);
+    void DetachAbility(Ability* ability);
+    // Every slot (visible, hidden), only those with enabled abilities unless withDisabled.
+    std::vector<AbilitySlotPtr> GetAbilitySlots(bool withDisabled);
+    // A negative index forgets hidden slot ~index.
+    virtual bool ForgetAbility(int32_t index, bool recycle);
+    bool ForgetAbilityInternal(int32_t index, std::vector<AbilitySlotPtr>& list, bool recycle);
+    bool ResetAbilityCooldowns();
+    // Re-learns the slot's setting one quality up (not above Excellent) or down (not below Bad).
+    bool LevelUp(int32_t index);
+    bool LevelDown(int32_t index);
+    bool Evolution();
+    bool ReplaceAbility(Ability* ability, const std::shared_ptr<Settings::AbilitySetting>& setting);
     // A slot's cooldown ended: the ability becomes available again.
     virtual void OnAbilitySlotAvailable(const AbilitySlotPtr& slot, int32_t index);
     // Some slot holds a live ability of that setting, enabled or not.
@@ -718,6 +755,26 @@ public:
     // How many were loaded.
     int32_t LoadAllBullet();
     // --- end of recipe members ---
+
+    // --- ammunition the skill effects use (MonsterControllerReserve.cpp) ---
+    // Least forms that the shot loop's own work reconciles with.
+    void IncExceedBullet(int32_t count);
+    int32_t DecExceedBullet(int32_t count);
+    int32_t DecStoreBullet(int32_t count, bool withEffect);
+    void ClearStoreBullet();
+    bool ConvertStoredToBullet();
+    bool StealBullet(int32_t count, bool requireEnough);
+    bool DropAllBullets();
+    void ReloadAllBullet(bool keepCount);
+    void PushBullet(const std::vector<std::shared_ptr<Settings::AbilitySetting::Effect::Bullet>>& effects);
+    void PushBulletEffect(const std::vector<std::shared_ptr<Settings::AbilitySetting::Effect::Bullet>>& effects);
+    void PushBulletEffectSingle(const std::vector<std::shared_ptr<Settings::AbilitySetting::Effect::Bullet>>& effects);
+    void GenBulletEffects();
+    // A ring of bullet shots at once from pos, paid with debt.
+    bool InstantAttack(int32_t bullet, const engine::Vector3& pos);
+    // One attack (once) or continuous shooting; true when a shot started.
+    virtual bool Shoot(bool once, bool autoaim, float speed);
+    bool PlayingAttackShoot() const { return static_cast<bool>(onAttack); }
 
     // --- shots and their payment (MonsterControllerShooting.cpp) ---
     // The request of a plain attack with `model`'s attack action.

@@ -19,6 +19,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/abilities/Ability.h"
 #include "game/actors/MonsterController.h"
+#include "game/skills/Skill.h"
 #include "game/dungeon/EnemyOnDeadEvent.h"
 #include "game/dungeon/Room.h"
 #include "game/run/AudioManager.h"
@@ -190,8 +191,8 @@ void MonsterController::WillDead(const DeadArgs& args) {
     if (Alive()) return;
     SendEventToBehavior("OnDead", static_cast<engine::Object*>(this));
     if (args.trigger) {
-        // A summon's kill-answer skill (its recipe's onKilledSkill, from the
-        // summoner at the killer) is applied here once the skill engine can.
+        if (summonInfo && summonInfo->onKilledSkill)
+            Skill::ApplySkill(summonInfo->onKilledSkill, Summoner(), args.source.get(), transform()->position());
         Ability::ApplyPassiveAbilities(this, args.source.get(), Ability::When::OnDead);
     }
     Defended(false, false);

@@ -15,6 +15,7 @@
 #include "engine/math/Mathf.h"
 #include "game/abilities/Ability.h"
 #include "game/actors/MonsterController.h"
+#include "game/skills/Skill.h"
 #include "game/dungeon/Room.h"
 #include "game/run/CameraController.h"
 #include "game/run/GameManager.h"
@@ -355,9 +356,9 @@ bool MonsterController::Taunt() {
 void MonsterController::Talk() {
     const std::string line = GetTalk();
     if (!line.empty() && line != talksDoneChar) ShowTalkBubble(line, 3.0f, false);
-    // The tutorial's StartTalk and FinishTalk triggers join with the guide;
-    // the talk skill is applied by the skill engine once it exists.
+    // The tutorial's StartTalk and FinishTalk triggers join with the guide.
     ++talking;
+    if (GetTalk().empty() && talkSkill) Skill::ApplySkill(talkSkill, this, nullptr, transform()->position());
     if (game::Monster* m = monster.get()) m->UpdateHeadBar(false);
 }
 

@@ -13,6 +13,7 @@
 #include "game/abilities/Ability.h"
 #include "game/actors/Monster.h"
 #include "game/actors/MonsterController.h"
+#include "game/skills/Skill.h"
 #include "game/dungeon/MonsterGenerator.h"
 #include "game/dungeon/Room.h"
 #include "game/run/GameManager.h"
@@ -195,8 +196,9 @@ std::vector<game::Monster*> MonsterController::Summon(const SummonInfoPtr& info,
             OnSummonQueueChanges();
         }
     }
-    // The recipe's arrival skill (onEnterSkill, from each summon onto the
-    // summoner) is applied here once the skill engine can apply one.
+    if (info->onEnterSkill)
+        for (game::Monster* m : mons)
+            Skill::ApplySkill(info->onEnterSkill, m->Controller(), this, m->transform()->position());
     return mons;
 }
 
@@ -216,8 +218,8 @@ void MonsterController::RemoveSummon(game::Monster* mon, bool trigger, bool kill
     if (!mon || found == summons.end()) return;
     summons.erase(found);
     MonsterController* const c = mon->Controller();
-    // The recipe's leaving skill (onExitSkill, from the summon onto the
-    // summoner) is applied here once the skill engine can apply one.
+    if (c && c->summonInfo && c->summonInfo->onExitSkill)
+        Skill::ApplySkill(c->summonInfo->onExitSkill, c, this, mon->transform()->position());
     if (trigger) Ability::ApplyPassiveAbilities(this, c, Ability::When::OnSummonsExit);
     SendEventToBehavior("OnSummonDead", static_cast<engine::Object*>(mon));
     if (c) {

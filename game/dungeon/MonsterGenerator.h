@@ -8,6 +8,7 @@
 #include "game/settings/LotterySelectType.h"
 #include "game/settings/LotterySetting.h"
 #include "game/settings/SettingRefs.h"
+#include "game/settings/SkillInfo.h"
 
 namespace engine {
 class GameObject;
@@ -97,6 +98,11 @@ public:
     // The species template a lottery would give, without building anything.
     static const engine::Template* SelectMonster(const LotteryPtr& lottery);
 
+    // An ability drawn from an ability lottery for the pool flags; the result's
+    // ability is none when nothing fits. Drawn settings join `excluded`.
+    static AbilityTypes::Info GenerateAbility(const std::shared_ptr<AbilityLotterySetting>& lottery, int32_t dropPool,
+                                              std::vector<AssetRef<Settings::AbilitySetting>>* excluded,
+                                              const std::string* selectName, bool ignoreSavePool, int32_t nested);
     // A skill drawn from a skill lottery, or none.
     static AssetRef<Settings::SkillSetting> GenerateSkill(const AssetRef<SkillLotterySetting>& lottery);
     // A level curve at a floor, rounded down.

@@ -133,7 +133,14 @@ bool Room::ReplaceMonster(Monster* old, Monster* replacement) {
 std::vector<MonsterController*> Room::GetOppositeMonsters(const MonsterController* target, float distance,
                                                          bool includeStealthing) const {
     std::vector<MonsterController*> found;
-    if (!target) return found;
+    GetOppositeMonsters(target, distance, includeStealthing, found);
+    return found;
+}
+
+void Room::GetOppositeMonsters(const MonsterController* target, float distance, bool includeStealthing,
+                               std::vector<MonsterController*>& found) const {
+    found.clear();
+    if (!target) return;
     const engine::Vector3 from = target->transform()->position();
     for (const engine::Ref<Monster>& ref : mons) {
         MonsterController* actor = ref ? ref->Controller() : nullptr;
@@ -142,7 +149,6 @@ std::vector<MonsterController*> Room::GetOppositeMonsters(const MonsterControlle
         if (engine::Vector3::Distance(actor->transform()->position(), from) > distance) continue;
         found.push_back(actor);
     }
-    return found;
 }
 
 Monster* Room::GetNearestOppositeMonster(const engine::Vector3& position, const Monster* target,

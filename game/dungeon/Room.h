@@ -7,6 +7,8 @@
 #include "engine/core/Object.h"
 #include "engine/math/Vector2Int.h"
 #include "engine/math/Vector3.h"
+#include "game/actors/MonsterControllerTypes.h"
+#include "game/settings/VoxelSetting.h"
 
 namespace engine {
 class Transform;
@@ -16,6 +18,7 @@ namespace game {
 
 class Monster;
 class MonsterController;
+class Voxel;
 
 // One room of the floor: its grid cell, the monsters it holds and the node
 // under which its effects play. The run controller sets `active` while the
@@ -64,9 +67,48 @@ public:
     // stealthed ones only with includeStealthing.
     std::vector<MonsterController*> GetOppositeMonsters(const MonsterController* target, float distance,
                                                          bool includeStealthing) const;
+    // The same into found (emptied first), for callers that keep their buffer.
+    void GetOppositeMonsters(const MonsterController* target, float distance, bool includeStealthing,
+                             std::vector<MonsterController*>& found) const;
     Monster* GetNearestOppositeMonster(const engine::Vector3& position, const Monster* target,
                                        bool includeIgnoreBullet,
                                        float distance = std::numeric_limits<float>::infinity()) const;
+
+    // --- rewards, walls and free cells (least forms the room build grows; RoomTerrain.cpp) ---
+    std::vector<engine::Ref<Monster>> rewards;  // parked until the room clears
+    std::vector<engine::Ref<Voxel>> walls;      // walls on layer 1
+    std::vector<engine::Ref<Voxel>> voxels;     // every terrain cell
+    std::vector<engine::Vector2Int> validPositions;  // free cells
+    // The four doors, none where the room has no door on that side.
+    engine::Ref<engine::Transform> left, top, right, down;
+    int32_t width = 0;   // in cells; edge cells lie on the outline
+    int32_t height = 0;
+    // Parks a monster as a clear reward: inactive, out of the fight.
+    bool AddReward(Monster* mon);
+    std::vector<MonsterController*> GetMonsters(MonsterControllerTypes::Stand stand, bool withRewards) const;
+    std::vector<MonsterController*> GetMonstersExceptSourceInRoom(const MonsterController* source) const;
+    // Cells are 10 units; cell (x, y) of layer z lies at (10x, 10y, -10z) in the room.
+    static engine::Vector3 PointToPosition(int32_t x, int32_t y, int32_t z);
+    static engine::Vector2Int PositionToPoint(const engine::Vector3& local);
+    // A free cell's local position (the cell stays free); the origin without one.
+    engine::Vector3 GetRandomValidPosition() const;
+    engine::Vector3 GetRandomValidPositionInWorldSpace() const;
+    bool IsEdge(const Voxel* voxel) const;
+    Voxel* GetRandomWall(bool includeUndestroyable) const;
+    bool RemoveWall(Voxel* wall);
+    void DestroyRandomWall(int32_t count, bool includeUndestroyable);
+    virtual void DestroyAllWall(bool includeUndestroyable, bool includeEdge);
+    void DamageAllWall(MonsterController* source);
+    // Walls of the kind on random free cells (each cell taken).
+    void CreateRandomWalls(VoxelSetting::VoxelType type, int32_t count, bool lottery);
+    Voxel* CreateVoxelAt(VoxelSetting::VoxelType type, int32_t x, int32_t y, int32_t layer);
+    Voxel* GetVoxelAt(int32_t x, int32_t y, int32_t layer) const;
+    // The cell's voxel replaced in place by one of the kind; none when absent.
+    Voxel* ChangeVoxel(Voxel* voxel, VoxelSetting::VoxelType type);
+    bool RefreshCurrentRoomNeuturalMonsters(MonsterController* except);
+    bool RandomGoodsFreeInCurrentRoom();
+    bool RageCurrentRoomNeuturalMonsters(MonsterController* except, MonsterControllerTypes::Type type,
+                                         int32_t keySkillEffectType);
 
 private:
     static MonsterController* ActorOf(Monster* mon);

@@ -27,7 +27,11 @@ void AudioManager::PlayEffect(int32_t idx, engine::AudioSource* source, float vo
 
 void AudioManager::PlayEffect(int32_t index, const engine::Vector3& position, float volume, float pitch) {
     if (index < 0 || index >= static_cast<int32_t>(effects.size())) return;
-    const auto& clip = effects[static_cast<size_t>(index)].shared();
+    PlayEffect(effects[static_cast<size_t>(index)].shared(), position, volume, pitch);
+}
+
+void AudioManager::PlayEffect(const std::shared_ptr<engine::AudioClip>& clip, const engine::Vector3& position,
+                              float volume, float pitch) {
     if (!clip) return;
     // A placed one-shot source of its own, gone with the clip.
     engine::GameObject* go = engine::GameObject::Create("One shot audio");

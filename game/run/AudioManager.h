@@ -52,6 +52,9 @@ public:
     void PlayEffect(int32_t idx, engine::AudioSource* source, float volume);
     // Sound effect number index once at a point of the world.
     void PlayEffect(int32_t index, const engine::Vector3& position, float volume, float pitch);
+    // A clip once at a point of the world.
+    void PlayEffect(const std::shared_ptr<engine::AudioClip>& clip, const engine::Vector3& position, float volume,
+                    float pitch);
 
     // Plays interface sound number index once, flat; nothing for an index off the list.
     void PlayUIEffect(int32_t index, float volume = 1.0f, float pitch = 1.0f);

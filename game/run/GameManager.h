@@ -18,6 +18,7 @@
 #include "game/settings/GameManagerTypes.h"
 #include "game/settings/GameSetting.h"
 #include "game/settings/SettingRefs.h"
+#include "game/actors/MonsterControllerTypes.h"
 
 namespace engine {
 class Collider;
@@ -31,6 +32,10 @@ namespace game {
 class CameraController;
 class MonsterController;
 class Room;
+class MainBullet;
+namespace Settings {
+class SkillSetting;
+}
 
 // The run controller: the run's player, its save, the floor grid and the
 // current room, world effects, slow motion and hit-stop.
@@ -159,6 +164,58 @@ public:
     // Global hit-stop for GameSetting.globalHardStandStillFactor x strength seconds.
     void StandStill(float strength);
     void QueryCircle(float x, float y, float radius, const QueryHandler& handler) const;
+
+    // --- actor queries and run services the skill engine uses (GameManagerWorld.cpp) ---
+    // Live members of every room of the floor with that stand, row by row.
+    std::vector<MonsterController*> GetMonstersInFloor(MonsterControllerTypes::Stand stand, bool withRewards) const;
+    std::vector<MonsterController*> GetOppositeMonstersInRoom(const MonsterController* target, float distance,
+                                                              bool includeStealthing) const;
+    void GetOppositeMonstersInRoom(const MonsterController* target, float distance, bool includeStealthing,
+                                   std::vector<MonsterController*>& found) const;
+    std::vector<MonsterController*> GetMonstersExceptSourceInRoom(const MonsterController* source) const;
+    // Up to count of the current room's opposite monsters within distance,
+    // the rest dropped one by one with the engine's random source.
+    std::vector<MonsterController*> GetRandomOppositeMonsterInRoom(const MonsterController* target, int32_t count,
+                                                                   float distance) const;
+    // Cells holding a room whose kind is in types.
+    std::vector<RoomCell> GetRoomsOfType(const std::vector<GameSettingLevelTypes::Level::Room::Type>& types,
+                                         bool includeCurrent = true, bool includeDiscover = true) const;
+    // The level setting's damage curve at the run's total floor, rounded down.
+    int32_t GetLevelDamage() const;
+    // Coins and power that leave the player (not collected).
+    void PlayLostCoinEffect(const engine::Vector3& position, int32_t count);
+    void PlayLostPowerEffect(const engine::Vector3& position, int32_t count);
+    int32_t lostCoins = 0;
+    int32_t lostPower = 0;
+
+    // --- room navigation and floors, least forms that the run's issues grow ---
+    // The cell the player was in before the current one; off the grid for none.
+    engine::Vector2Int previous{-1, -1};
+    // The player enters the room of the cell; false off the grid or without a room.
+    bool EnterRoom(const engine::Vector2Int& cell, bool force);
+    bool BackToPrevRoom();
+    // Every cell with a room becomes discovered; whether any changed.
+    bool Discover();
+    // The run leaves the floor with a checkpoint.
+    void NextFloor();
+    int32_t floorsLeft = 0;
+    void IncReviveTimes(int32_t count);
+    // Restarts from the source room with a new seed, the skill kept to be claimed.
+    void RestoreToSourceRoomAndResetRandomSeed(const AssetRef<Settings::SkillSetting>& skill);
+    AssetRef<Settings::SkillSetting> restoredSkill;
+    int32_t restores = 0;
+    bool RefreshCurrentRoomNeuturalMonsters(MonsterController* except);
+    bool RandomGoodsFreeInCurrentRoom();
+    bool RageCurrentRoomNeuturalMonsters(MonsterController* except, MonsterControllerTypes::Type type,
+                                         int32_t keySkillEffectType);
+    // Drops counted per name over the run.
+    int32_t GetDropsCount(const std::string& name) const;
+    void CountDrops(const std::string& name);
+    std::map<std::string, int32_t> drops;
+    // Shot templates that skills fire, kept live and inactive under the run
+    // once per template asset (the shot pools need a live template object).
+    MainBullet* TemplateShot(const engine::Template& asset);
+    std::map<const engine::Template*, engine::Ref<MainBullet>> templateShots;
     // Hands an analytics event to the data manager, which sends it later;
     // nothing while the run has no data manager.
     void SendTEvent(const std::string& name, const std::map<std::string, std::string>& data);

@@ -15,10 +15,6 @@ void SkillSetting::Effect::OnAfterRead(engine::JsonReader& reader) {
     case Type::Summon:
         if (!summon.info) reader.Report("summon.info: missing required record");
         break;
-    case Type::Attack:
-        if (!attack.bullet && !attack.bulletRoot)
-            reader.Report("attack.bullet: missing required reference (bullet or bulletRoot)");
-        break;
     case Type::LearnRandomAbility:
         if (!learnRandomAbility.lottery) reader.Report("learnRandomAbility.lottery: missing required reference");
         break;

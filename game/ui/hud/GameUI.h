@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/math/Vector3.h"
@@ -8,6 +11,7 @@
 
 namespace engine {
 class Transform;
+class Sprite;
 } // namespace engine
 
 namespace game {
@@ -32,6 +36,12 @@ public:
     static int32_t DamageKind(float bonus);
     // A number over the world position, moved by a small random offset.
     void ShowDamage(int32_t damage, float bonus, const engine::Vector3& position);
+
+    // The tip line and the full-screen icon popup, kept for the panels that show them.
+    std::vector<std::string> tips;
+    int32_t popupScreens = 0;
+    void ShowTip(const std::string& text) { tips.push_back(text); }
+    void PlayEffectPopupScreen(const std::shared_ptr<engine::Sprite>& /*icon*/) { ++popupScreens; }
 };
 
 } // namespace game

@@ -222,7 +222,11 @@ TEST_F(RecipeActorTest, CustomAbilityClassMustBeAnAbility) {
     EXPECT_FALSE(c->LearnCertainAbility(wrong, false, kAppend, true, LearnTrigger::All));
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
     EXPECT_EQ(c->abilities.size(), before);
-    EXPECT_FALSE(c->LearnCertainAbility(Named("Hidden"), false, -1, true, LearnTrigger::All));
+    // A negative position learns into the hidden slots, not the visible ones.
+    EXPECT_TRUE(c->LearnCertainAbility(Named("Hidden"), false, -1, true, LearnTrigger::All));
+    EXPECT_EQ(c->abilities.size(), before);
+    ASSERT_EQ(c->hiddenAbilities.size(), 1u);
+    EXPECT_EQ(c->hiddenAbilities.front()->ability->setting->name, "Hidden");
 }
 
 } // namespace
