@@ -15,6 +15,8 @@
 #include "game/actors/MonsterController.h"
 #include "game/run/GameManager.h"
 #include "game/settings/GameSetting.h"
+#include "game/settings/SummonInfo.h"
+#include "game/skills/Skill.h"
 #include "game/ui/hud/GameUI.h"
 
 namespace game {
@@ -30,6 +32,16 @@ game::Monster* ModelOf(const MonsterController* actor) { return actor ? actor->m
 void Trigger(MonsterController* actor, int id) {
     game::Monster* m = actor->monster.get();
     if (engine::Animator* animator = m ? m->animator.get() : nullptr) animator->SetTrigger(id);
+}
+
+// A summon's recipe answers hits with a skill from its summoner, centred on
+// the other party (on the summoner when there is none).
+void ApplySummonSkill(MonsterController* summon, const AssetRef<Settings::SkillSetting>& skill,
+                      MonsterController* other) {
+    MonsterController* const summoner = summon->Summoner();
+    if (!skill || !summoner) return;
+    const engine::Vector3 center = (other ? other : summoner)->transform()->position();
+    Skill::ApplySkill(skill, summoner, other, center);
 }
 
 // A hit sent back to its source: the holder is the new source, and it is
@@ -241,8 +253,7 @@ void MonsterController::OnCauseDamage(MonsterController* target, const DamageRes
         }
     }
     onCauseDamage.Invoke(monster.get(), ModelOf(target), result);
-    // A summon's on-hit skill (its recipe's onCauseDamageSkill) is applied
-    // here once the skill engine can apply one.
+    if (summonInfo) ApplySummonSkill(this, summonInfo->onCauseDamageSkill, target);
     if (MonsterController* up = summoner.get()) up->OnCauseDamage(target, result, args);
 }
 
@@ -252,8 +263,7 @@ void MonsterController::OnDamaged(const DamageResult& result, const DamageArgs& 
     MonsterController* const source = args.source.get();
     if (!args.indirect) {
         onDamaged.Invoke(ModelOf(source), monster.get(), result);
-        // A summon's on-damaged skill (onDamagedSkill) is applied here once the
-        // skill engine can apply one.
+        if (summonInfo) ApplySummonSkill(this, summonInfo->onDamagedSkill, source);
         if (source) source->OnCauseDamage(this, result, args);
         Ability::ApplyPassiveAbilities(this, source, When::OnDamage);
         if (engine::bt::BehaviorTree* tree = behavior.get())
@@ -330,8 +340,7 @@ void MonsterController::OnImmueDamage(MonsterController* source, const DamageRes
                                       const DamageArgs& args) {
     SendEventToBehavior("OnImmueDamage", source);
     onImmueDamage.Invoke(ModelOf(source), monster.get(), result);
-    // A summon's on-immune skill (onImmuneDamageSkill) is applied here once
-    // the skill engine can apply one.
+    if (summonInfo) ApplySummonSkill(this, summonInfo->onImmuneDamageSkill, source);
     OnResistDamageArgs msg{damage, engine::Ref<MonsterController>(source)};
     SendMessage("OnResistDamage", msg);
     if (args.indirect || !source) return;

@@ -35,6 +35,16 @@ namespace game {
 
 namespace {
 
+// Each of the model's selections, in order, applies one of its skills with
+// the actor as source, no target, centred on it. A copy of the list, since a
+// skill may change the model.
+void ApplySelectionSkills(MonsterController* actor, const game::Monster& model,
+                          AssetRef<Settings::SkillSetting> MonsterLotterySetting::Select::*which) {
+    const engine::Vector3 at = actor->transform()->position();
+    for (const MonsterLotterySetting::Select* config : std::vector<const MonsterLotterySetting::Select*>(model.configs))
+        if (config && config->*which) Skill::ApplySkill(config->*which, actor, nullptr, at);
+}
+
 // Species whose death in the floor's target room opens the next fight.
 constexpr int32_t alphaSpecies1 = 37;
 constexpr int32_t alphaSpecies2 = 38;
@@ -83,9 +93,8 @@ engine::Routine DidDeadSequence(MonsterController* self, float delay, MonsterCon
     } else {
         co_await engine::WaitForEndOfFrame{};
     }
-    // Each monster selection's death skill is applied, the actor as source
-    // and centred on it, once the skill engine exists.
     game::Monster* m = self->Monster();
+    if (m) ApplySelectionSkills(self, *m, &MonsterLotterySetting::Select::deathSkill);
     if (args.effected) {
         if (GameManager* run = GameManager::instance())
             run->PlayEffect("Dead", self->transform()->position() + engine::Vector3(0.0f, 0.0f, -12.0f), 0.0f, false,
@@ -211,8 +220,7 @@ void MonsterController::OnDead(const DeadArgs& args) {
     GameManager* run = GameManager::instance();
     if (!dropped) {
         dropped = true;
-        // Each selection's drop skill is applied here (actor as source, no
-        // target, centred on it) once the skill engine exists.
+        if (m) ApplySelectionSkills(this, *m, &MonsterLotterySetting::Select::dropSkill);
     }
     // A boss takes its summons and shots with it; anyone else lets them go.
     if (type == Type::Boss) {
@@ -430,9 +438,7 @@ void MonsterController::ClearAllDrops() {
     drop.coin = 0;
     drop.bullets.clear();
     dropped = true;
-    // The carried skill is forgotten with it once the skill engine can forget.
-    skill.skill.reset();
-    skill.lottery.reset();
+    ForgetSkill();
 }
 
 bool MonsterController::StealCoin(int32_t) {
@@ -444,9 +450,11 @@ bool MonsterController::StealCoin(int32_t) {
 
 void MonsterController::OnExplosionHit(MonsterController* target) {
     if (!target || target->stand != Stand::Neutral) return;
-    // Each of the target's selections answers with its anger skill (target
-    // as source, this actor as target, centred here) once the skill engine
-    // exists.
+    game::Monster* const model = target->Monster();
+    if (!model) return;
+    const engine::Vector3 here = transform()->position();
+    for (const MonsterLotterySetting::Select* config : std::vector<const MonsterLotterySetting::Select*>(model->configs))
+        if (config && config->angerSkill) Skill::ApplySkill(config->angerSkill, target, this, here);
 }
 
 } // namespace game
