@@ -1,7 +1,7 @@
 #include "engine/bt/BehaviorTreeAsset.h"
 
 #include <algorithm>
-#include <fstream>
+#include <filesystem>
 
 #include "engine/bt/GlobalVariables.h"
 #include "engine/core/Application.h"
@@ -74,12 +74,12 @@ std::string BehaviorTreeAsset::Where(const Node& node) const {
 std::optional<nlohmann::json> BehaviorTreeAsset::ReadFromAssets(const std::string& path) {
     std::string file = Resources::Root() + "/" + path;
     if (file.size() < 5 || file.compare(file.size() - 5, 5, ".json") != 0) file += ".json";
-    std::ifstream in(file);
-    if (!in) return std::nullopt;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
     try {
-        return nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw BehaviorTreeError("behaviour tree \"" + path + "\": not valid JSON: " + e.what());
+        return ParseJsonUnordered(ReadDataFile(file, path), path);
+    } catch (const DataError& e) {
+        throw BehaviorTreeError("behaviour tree \"" + path + "\": not valid JSON: " + e.message());
     }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/Fields.h"
 #include <memory>
 #include <string>
 
@@ -188,5 +189,9 @@ private:
     int direction_ = 1;
     Vector3 center_;
 };
+
+// Stored values are checked when read.
+template <>
+struct EnumTraits<PhysicMaterialCombine> : EnumRange<PhysicMaterialCombine, PhysicMaterialCombine::Maximum> {};
 
 } // namespace engine
