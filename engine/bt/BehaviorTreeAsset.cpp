@@ -84,7 +84,7 @@ std::optional<nlohmann::json> BehaviorTreeAsset::ReadFromAssets(const std::strin
     try {
         return ParseJsonUnordered(ReadDataFile(file, path), path);
     } catch (const DataError& e) {
-        throw BehaviorTreeError("behaviour tree \"" + path + "\": not valid JSON: " + e.message());
+        throw BehaviorTreeError("behaviour tree \"" + path + "\": " + e.message());
     }
 }
 
