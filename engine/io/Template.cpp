@@ -138,7 +138,8 @@ Object* PickOnObject(GameObject* object, const RefParts& parts, const ObjectQuer
     } else {
         int count = 0;
         for (const auto& c : object->Components()) {
-            const auto* entry = ComponentRegistry::Find(std::type_index(typeid(*c)));
+            const Component& component = *c;
+            const auto* entry = ComponentRegistry::Find(std::type_index(typeid(component)));
             if (!entry || entry->name != parts.component) continue;
             if (count++ == parts.index) {
                 found = c.get();
