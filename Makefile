@@ -45,9 +45,11 @@ check-assets: deps
 
 # Builds every fuzz target with clang and runs each for FUZZ_SECONDS on the
 # sample assets; a crash stops with the input kept under build/fuzz/artifacts.
+# Line tables only: stack traces keep their lines, the programs stay small.
 fuzz: deps
 	@./scripts/install-deps.sh --fuzz
 	@cmake -S . -B $(FUZZING) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
+		-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only" \
 		-DGAME_FUZZ=ON -DGAME_TESTS=OFF -DGAME_BENCH=OFF > /dev/null
 	@cmake --build $(FUZZING) --target fuzz_all -j $(JOBS)
 	@./scripts/run-fuzz.sh $(FUZZING) $(FUZZ_SECONDS)
