@@ -2,16 +2,19 @@
 #   make run  [ARGS="--seed 7 --seconds 30"]
 #   make test
 #   make bench
+#   make fuzz  [FUZZ_SECONDS=60]   (clang 14 and libFuzzer; build/fuzz)
 JOBS      ?= $(shell nproc)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 RELEASE   := build/release
 TESTING   := build/test
+FUZZING   := build/fuzz
+FUZZ_SECONDS ?= 60
 ARGS      ?=
 
 export ASAN_OPTIONS  := halt_on_error=1:detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS := halt_on_error=1:print_stacktrace=1
 
-.PHONY: deps run test bench check-assets clean
+.PHONY: deps run test bench check-assets fuzz clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -39,6 +42,17 @@ check-assets: deps
 	@cmake -S . -B $(RELEASE) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DGAME_TESTS=OFF > /dev/null
 	@cmake --build $(RELEASE) --target monster-dungeon -j $(JOBS)
 	@./$(RELEASE)/app/monster-dungeon --check-assets --assets assets
+
+# Builds every fuzz target with clang and runs each for FUZZ_SECONDS on the
+# sample assets; a crash stops with the input kept under build/fuzz/artifacts.
+# Line tables only: stack traces keep their lines, the programs stay small.
+fuzz: deps
+	@./scripts/install-deps.sh --fuzz
+	@cmake -S . -B $(FUZZING) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
+		-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only" \
+		-DGAME_FUZZ=ON -DGAME_TESTS=OFF -DGAME_BENCH=OFF > /dev/null
+	@cmake --build $(FUZZING) --target fuzz_all -j $(JOBS)
+	@./scripts/run-fuzz.sh $(FUZZING) $(FUZZ_SECONDS)
 
 clean:
 	@rm -rf build

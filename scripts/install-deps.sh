@@ -1,11 +1,15 @@
 #!/bin/sh
 # Installs the Debian packages the build needs. Idempotent: when every
-# package is present it only asks dpkg and returns.
+# package is present it only asks dpkg and returns. With --fuzz it installs
+# the fuzz build's compiler and libFuzzer instead (make fuzz).
 set -eu
 
 PACKAGES="cmake ninja-build ccache g++ make pkg-config \
 libgtest-dev libgmock-dev libbenchmark-dev \
 libbullet-dev nlohmann-json3-dev libssl-dev libcpp-httplib-dev libfmt-dev libstb-dev"
+if [ "${1:-}" = "--fuzz" ]; then
+    PACKAGES="clang-14 libclang-rt-14-dev"
+fi
 
 missing=""
 for p in $PACKAGES; do

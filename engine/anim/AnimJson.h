@@ -2,7 +2,10 @@
 // Field readers shared by the animation asset loaders (clips, controllers).
 // A fault throws AnimJson::Error carrying the field path; the loader turns it
 // into one logged line naming the file.
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -53,7 +56,11 @@ float Float(const J& obj, const char* key, float fallback, const std::string& pa
     const J* v = Find(obj, key);
     if (!v) return fallback;
     if (!v->is_number()) throw Error(Join(path, key), std::string("expected a number, found ") + TypeName(*v));
-    return v->template get<float>();
+    // 1e300 would play as an infinite speed or time.
+    const double d = v->template get<double>();
+    if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
+        throw Error(Join(path, key), "number out of range for float");
+    return static_cast<float>(d);
 }
 
 template <class J>
@@ -61,6 +68,10 @@ int Int(const J& obj, const char* key, int fallback, const std::string& path) {
     const J* v = Find(obj, key);
     if (!v) return fallback;
     if (!v->is_number_integer()) throw Error(Join(path, key), std::string("expected a whole number, found ") + TypeName(*v));
+    if (v->is_number_unsigned() ? v->template get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max())
+                                : (v->template get<int64_t>() < std::numeric_limits<int>::min() ||
+                                   v->template get<int64_t>() > std::numeric_limits<int>::max()))
+        throw Error(Join(path, key), "number out of range for int32");
     return v->template get<int>();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/Fields.h"
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,5 +54,9 @@ public:
 private:
     std::vector<AnimationEvent> events_;
 };
+
+// Stored values are checked when read.
+template <>
+struct EnumTraits<WrapMode> : EnumMembers<WrapMode, WrapMode::Default, WrapMode::Once, WrapMode::Loop, WrapMode::ClampForever> {};
 
 } // namespace engine

@@ -29,6 +29,8 @@ bool IsFloat(PT t) { return t == PT::Float; }
 // The longest chain of states one step may pass through; guards against
 // authored cycles of zero-length states.
 constexpr int kMaxHops = 16;
+// Loop cycles whose events one advance fires at most.
+constexpr int kMaxEventCycles = 64;
 // A state without a clip (or with an empty one) runs as one second.
 double ClipSeconds(const AnimatorState& s) {
     return s.motion && s.motion->length > 0 ? static_cast<double>(s.motion->length) : 1.0;
@@ -387,6 +389,8 @@ void Animator::Advance(const AnimatorState& s, double& time, bool& fresh, double
 
 void Animator::AdvanceTo(const AnimatorState& s, double& time, bool& fresh, double b) {
     const double a = time;
+    // A state whose rate overflows stays where it is rather than reach infinity.
+    if (!std::isfinite(b)) return;
     time = b;
     if (!(b > a)) return;
     const bool includeStart = fresh;
@@ -397,11 +401,17 @@ void Animator::AdvanceTo(const AnimatorState& s, double& time, bool& fresh, doub
     const double len = clip.length;
     auto due = [&](double p) { return (p > a || (includeStart && p == a)) && p <= b; };
     if (clip.isLooping()) {
+        // One step fires the events of at most kMaxEventCycles cycles (the
+        // last ones): a huge speed would otherwise queue events without end.
         const double k0 = std::max(0.0, std::floor(a));
         const double k1 = std::floor(b);
-        for (double k = k0; k <= k1; k += 1.0)
+        const double span = std::min(k1 - k0, static_cast<double>(kMaxEventCycles - 1));
+        const int cycles = static_cast<int>(span) + 1;
+        for (int n = 0; n < cycles; ++n) {
+            const double k = k1 - span + n;
             for (size_t i = 0; i < events.size(); ++i)
                 if (due(k + (len > 0 ? events[i].time / len : 0.0))) pending_.push_back({s.motion, i});
+        }
     } else {
         for (size_t i = 0; i < events.size(); ++i)
             if (due(len > 0 ? events[i].time / len : 0.0)) pending_.push_back({s.motion, i});

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/Fields.h"
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -210,5 +211,9 @@ private:
     AnimationEventSender sender_;
     uint32_t registration_ = 0;  // which AnimationSystem entry is live
 };
+
+// Stored values are checked when read.
+template <>
+struct EnumTraits<AnimatorUpdateMode> : EnumRange<AnimatorUpdateMode, AnimatorUpdateMode::UnscaledTime> {};
 
 } // namespace engine

@@ -304,16 +304,11 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
 }
 
 std::shared_ptr<AnimatorController> AnimatorController::LoadFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        Log::Error(path + ": cannot open the animator controller");
-        return nullptr;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::ordered_json json = nlohmann::ordered_json::parse(text.str(), nullptr, false);
-    if (json.is_discarded()) {
-        Log::Error(path + ": malformed JSON");
+    nlohmann::ordered_json json;
+    try {
+        json = ParseJson(ReadDataFile(path), path);
+    } catch (const DataError& e) {
+        Log::Error(std::string(e.what()) + " (animator controller)");
         return nullptr;
     }
     return FromJson(json, path);

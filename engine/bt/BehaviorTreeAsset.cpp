@@ -1,7 +1,8 @@
 #include "engine/bt/BehaviorTreeAsset.h"
 
 #include <algorithm>
-#include <fstream>
+#include <filesystem>
+#include <unordered_map>
 
 #include "engine/bt/GlobalVariables.h"
 #include "engine/core/Application.h"
@@ -14,6 +15,10 @@ struct BehaviorTreeAsset::Loading {
     Source source;
     std::vector<std::string> chain;  // files being loaded, outermost first
     std::vector<const BehaviorTreeAsset*> enclosing;  // the trees that reference the one being read
+    // External trees already read in this load: each file is parsed once and
+    // shared by every reference to it (a chain of files referring twice to
+    // the next would otherwise cost time exponential in its length).
+    std::unordered_map<std::string, std::shared_ptr<const BehaviorTreeAsset>> parsed;
 };
 
 namespace {
@@ -74,18 +79,18 @@ std::string BehaviorTreeAsset::Where(const Node& node) const {
 std::optional<nlohmann::json> BehaviorTreeAsset::ReadFromAssets(const std::string& path) {
     std::string file = Resources::Root() + "/" + path;
     if (file.size() < 5 || file.compare(file.size() - 5, 5, ".json") != 0) file += ".json";
-    std::ifstream in(file);
-    if (!in) return std::nullopt;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
     try {
-        return nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw BehaviorTreeError("behaviour tree \"" + path + "\": not valid JSON: " + e.what());
+        return ParseJsonUnordered(ReadDataFile(file, path), path);
+    } catch (const DataError& e) {
+        throw BehaviorTreeError("behaviour tree \"" + path + "\": " + e.message());
     }
 }
 
 std::shared_ptr<const BehaviorTreeAsset> BehaviorTreeAsset::FromJson(const nlohmann::json& json, std::string file,
                                                                      const Source& source) {
-    Loading loading{source ? source : Source(&ReadFromAssets), {file}, {}};
+    Loading loading{source ? source : Source(&ReadFromAssets), {file}, {}, {}};
     return Parse(json, file, loading);
 }
 
@@ -122,7 +127,7 @@ void BehaviorTreeAsset::ParseInto(const nlohmann::json& json, const std::string&
 
 void BehaviorTreeAsset::ReadFrom(JsonReader& reader, const JsonValue& json) {
     std::string file = resourcePath().empty() ? reader.file() : resourcePath();
-    Loading loading{Source(&ReadFromAssets), {file}, {}};
+    Loading loading{Source(&ReadFromAssets), {file}, {}, {}};
     try {
         ParseInto(nlohmann::json(json), file, loading);
     } catch (const BehaviorTreeError& e) {
@@ -182,6 +187,11 @@ void BehaviorTreeAsset::ParseNode(const nlohmann::json& json, Node& node, const 
         const std::string target = treeIt->get<std::string>();
         if (std::find(loading.chain.begin(), loading.chain.end(), target) != loading.chain.end())
             throw BehaviorTreeError(Where(node) + ": cycle of external trees " + Chain(loading.chain, target));
+        if (const auto known = loading.parsed.find(target); known != loading.parsed.end()) {
+            node.reference = known->second;
+            MergeReferenced(*node.reference, node);
+            return;
+        }
         std::optional<nlohmann::json> external;
         try {
             external = loading.source(target);
@@ -201,14 +211,18 @@ void BehaviorTreeAsset::ParseNode(const nlohmann::json& json, Node& node, const 
         }
         loading.chain.pop_back();
         loading.enclosing.pop_back();
+        loading.parsed.emplace(target, node.reference);
         MergeReferenced(*node.reference, node);
         return;
     }
 
     node.entry = TaskRegistry::Find(node.className);
     if (!node.entry) throw BehaviorTreeError(Where(node) + ": unknown task class \"" + node.className + "\"");
-    node.json = json;
-    node.json.erase("children");  // children live in the node list
+    // Children live in the node list: copy the other members only, so no node
+    // holds a copy of its subtree (which made reading quadratic in its size).
+    node.json = nlohmann::json::object();
+    for (auto it = json.begin(); it != json.end(); ++it)
+        if (it.key() != "children") node.json[it.key()] = it.value();
 
     const auto probe = node.entry->create();
     const auto* parent = dynamic_cast<const ParentTask*>(probe.get());

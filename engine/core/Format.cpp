@@ -152,7 +152,11 @@ std::string FixedText(Decimal number, int decimals, bool grouped) {
     std::string text = number.negative && !number.digits.empty() ? "-" : "";
     const std::string integer = IntegerDigits(number);
     text += grouped ? Group(integer) : integer;
-    if (decimals > 0) text += "." + FractionDigits(number, decimals);
+    if (decimals > 0) {
+        // Appended piecewise: GCC 12 warns falsely (-Wrestrict) on "." + string.
+        text.push_back('.');
+        text += FractionDigits(number, decimals);
+    }
     return text;
 }
 
@@ -188,15 +192,23 @@ std::string GeneralText(Decimal number, int precision, char e) {
     const std::string& d = number.digits;
     if (exponent > -5 && exponent < precision) {
         if (number.scale <= 0) {
-            text += "0." + std::string(static_cast<std::size_t>(-number.scale), '0') + d;
+            text += "0.";
+            text.append(static_cast<std::size_t>(-number.scale), '0');
+            text += d;
         } else {
             text += IntegerDigits(number);
-            if (static_cast<int>(d.size()) > number.scale) text += "." + d.substr(static_cast<std::size_t>(number.scale));
+            if (static_cast<int>(d.size()) > number.scale) {
+                text.push_back('.');
+                text.append(d, static_cast<std::size_t>(number.scale));
+            }
         }
         return text;
     }
     text.push_back(d[0]);
-    if (d.size() > 1) text += "." + d.substr(1);
+    if (d.size() > 1) {
+        text.push_back('.');
+        text.append(d, 1);
+    }
     return text + ExponentText(exponent, e, 2, true);
 }
 

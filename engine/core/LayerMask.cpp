@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/io/Json.h"
 
 namespace engine {
 namespace {
@@ -64,7 +65,7 @@ bool LayerMask::LoadFromFile(const std::string& path) {
         return false;
     }
     try {
-        const auto doc = nlohmann::json::parse(in);
+        const auto doc = ParseJsonUnordered(ReadDataFile(path));
         const auto& layers = doc.at("layers");
         if (!layers.is_array() || layers.size() > kLayerCount)
             throw std::runtime_error("layers: expected an array of at most 32 names");

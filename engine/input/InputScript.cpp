@@ -145,7 +145,10 @@ std::optional<InputScript> InputScript::FromJson(const JsonValue& json, const st
         InputScript script;
         for (size_t i = 0; i < json.size(); ++i) {
             const JsonValue& step = json[i];
-            const std::string at = "[" + std::to_string(i) + "]";
+            // Appended piecewise: GCC 12 warns falsely (-Wrestrict) on "[" + string.
+            std::string at(1, '[');
+            at += std::to_string(i);
+            at.push_back(']');
             if (!step.is_object()) throw StepError{at, "expected an object"};
             const int frame = Whole(step, "frame", at, 0);
             if (frame < 0) throw StepError{at + ".frame", "a frame cannot be negative"};

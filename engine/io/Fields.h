@@ -43,8 +43,23 @@ class JsonWriter;
 //   static bool IsValid(int32_t raw);             an invalid value is "enumeration value out of range"
 //   static constexpr ... entries;                  iterable of {value, name}: names accepted when read
 //   static std::string Text(E value);              name text written when enums are written by name
+//   static constexpr bool flags = true;            a flag set: "A, B" reads as A | B
+// Every enumeration that is read declares IsValid (EnumRange below serves a
+// plain run of members from 0).
 template <class E>
 struct EnumTraits {};
+
+// Traits of an enumeration whose members run from 0 to Last.
+template <class E, E Last>
+struct EnumRange {
+    static constexpr bool IsValid(int32_t raw) { return raw >= 0 && raw <= static_cast<int32_t>(Last); }
+};
+
+// Traits of an enumeration with the listed members only.
+template <class E, E... Members>
+struct EnumMembers {
+    static constexpr bool IsValid(int32_t raw) { return ((raw == static_cast<int32_t>(Members)) || ...); }
+};
 
 // Specialise for a type with its own stored form (takes precedence over Fields):
 //   static void Read(JsonReader&, const JsonValue&, T&);
@@ -66,6 +81,12 @@ concept HasAdapter = requires(JsonReader& r, JsonWriter& w, const JsonValue& in,
 template <class E>
 concept EnumChecksValues = requires(int32_t raw) {
     { EnumTraits<E>::IsValid(raw) } -> std::convertible_to<bool>;
+};
+
+// A flag set (EnumTraits<E>::flags is true) may join several names by commas.
+template <class E>
+concept EnumIsFlags = requires {
+    requires static_cast<bool>(EnumTraits<E>::flags);
 };
 
 template <class E>

@@ -58,12 +58,16 @@ T* Instantiate(T* original, Transform* parent = nullptr, bool worldPositionStays
     // The same place among the object's components of its class (classes
     // that are not copied do not shift it).
     int nth = 0;
+    const Component& kind = *original;
     for (const auto& c : original->gameObject()->Components()) {
         if (c.get() == original) break;
-        if (typeid(*c) == typeid(*original)) ++nth;
+        const Component& other = *c;
+        if (typeid(other) == typeid(kind)) ++nth;
     }
-    for (const auto& c : copy->Components())
-        if (typeid(*c) == typeid(*original) && nth-- == 0) return dynamic_cast<T*>(c.get());
+    for (const auto& c : copy->Components()) {
+        const Component& other = *c;
+        if (typeid(other) == typeid(kind) && nth-- == 0) return dynamic_cast<T*>(c.get());
+    }
     return copy->GetComponent<T>();
 }
 

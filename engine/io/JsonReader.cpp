@@ -173,8 +173,8 @@ uint64_t JsonReader::ReadUnsigned(const JsonValue& json, uint64_t max, const cha
 }
 
 double JsonReader::ReadDouble(const JsonValue& json) const {
-    // Writers store NaN and infinities as null.
-    if (json.is_null()) return std::numeric_limits<double>::quiet_NaN();
+    // The save form stores NaN and infinities as null.
+    if (json.is_null() && nullAsNaN_) return std::numeric_limits<double>::quiet_NaN();
     if (!json.is_number()) Fail(std::string("expected number, got ") + JsonTypeName(json));
     return json.get<double>();
 }

@@ -51,6 +51,9 @@ public:
     explicit JsonReader(std::string file = {}, ReadContext* context = nullptr);
 
     void SetCollecting(bool collect) { collecting_ = collect; }
+    // The save form writes NaN and infinities as null; authored data never
+    // does, so null in a number field is refused unless this is set.
+    void SetNullAsNaN(bool accept) { nullAsNaN_ = accept; }
     bool collecting() const { return collecting_; }
     const std::vector<DataError>& problems() const { return problems_; }
     std::vector<DataError> TakeProblems() { return std::exchange(problems_, {}); }
@@ -150,6 +153,8 @@ private:
     void ReadEnum(const JsonValue& json, E& value);
     template <class E>
     int64_t ParseEnumText(const std::string& text);
+    template <class E>
+    E CheckedEnum(int64_t raw) const;
     template <class K>
     K ParseKey(const std::string& key);
     template <class T>
@@ -167,6 +172,7 @@ private:
     std::string file_;
     ReadContext* context_;
     bool collecting_ = false;
+    bool nullAsNaN_ = false;
     std::vector<DataError> problems_;
     std::vector<Segment> path_;
     const JsonValue* current_ = nullptr;
@@ -376,6 +382,18 @@ void JsonReader::ReadInteger(const JsonValue& json, T& value) {
 }
 
 template <class E>
+E JsonReader::CheckedEnum(int64_t raw) const {
+    static_assert(fields::EnumChecksValues<E>,
+                  "a stored enumeration declares engine::EnumTraits<E>::IsValid, so any integer is not taken");
+    using U = std::underlying_type_t<E>;
+    // Checked before narrowing, so a value past the type does not wrap onto a member.
+    if (raw < static_cast<int64_t>(std::numeric_limits<U>::min()) ||
+        raw > static_cast<int64_t>(std::numeric_limits<U>::max()) || !EnumTraits<E>::IsValid(static_cast<int32_t>(raw)))
+        Fail("enumeration value out of range: " + std::to_string(raw));
+    return static_cast<E>(static_cast<U>(raw));
+}
+
+template <class E>
 void JsonReader::ReadEnum(const JsonValue& json, E& value) {
     using U = std::underlying_type_t<E>;
     int64_t raw = 0;
@@ -385,18 +403,18 @@ void JsonReader::ReadEnum(const JsonValue& json, E& value) {
     } else {
         raw = ReadSigned(json, std::numeric_limits<U>::min(), std::numeric_limits<U>::max(), fields::IntegerName<U>());
     }
-    if constexpr (fields::EnumChecksValues<E>) {
-        if (!EnumTraits<E>::IsValid(static_cast<int32_t>(raw)))
-            Fail("enumeration value out of range: " + std::to_string(raw));
-    }
-    value = static_cast<E>(static_cast<U>(raw));
+    value = CheckedEnum<E>(raw);
 }
 
-// A member name, several joined by ", " (flags), or a number as text.
+// A member name, several joined by ", " (flag sets only), or a number as text.
 template <class E>
 int64_t JsonReader::ParseEnumText(const std::string& text) {
     int64_t raw = 0;
     std::string_view rest = text;
+    if constexpr (!fields::EnumIsFlags<E>) {
+        if (rest.find(',') != std::string_view::npos)
+            Fail("'" + text + "' joins several members of an enumeration that is not a flag set");
+    }
     while (true) {
         const auto comma = rest.find(',');
         std::string_view token = rest.substr(0, comma);
@@ -414,6 +432,10 @@ int64_t JsonReader::ParseEnumText(const std::string& text) {
             bool ok = false;
             const int64_t number = KeyInteger(std::string(token), ok);
             if (!ok) Fail("unknown enumeration member '" + std::string(token) + "'");
+            using U = std::underlying_type_t<E>;
+            if (number < static_cast<int64_t>(std::numeric_limits<U>::min()) ||
+                number > static_cast<int64_t>(std::numeric_limits<U>::max()))
+                Fail("enumeration value out of range: " + std::string(token));
             raw |= number;
         }
         if (comma == std::string_view::npos) break;
@@ -426,10 +448,23 @@ template <class K>
 K JsonReader::ParseKey(const std::string& key) {
     if constexpr (std::is_same_v<K, std::string>) {
         return key;
-    } else if constexpr (std::is_integral_v<K> || std::is_enum_v<K>) {
+    } else if constexpr (std::is_enum_v<K>) {
         bool ok = false;
         const int64_t n = KeyInteger(key, ok);
         if (!ok) Fail("expected an integer key, got '" + key + "'");
+        return CheckedEnum<K>(n);
+    } else if constexpr (std::is_integral_v<K>) {
+        bool ok = false;
+        const int64_t n = KeyInteger(key, ok);
+        if (!ok) Fail("expected an integer key, got '" + key + "'");
+        // Refused rather than cut down, so two keys never land on one entry.
+        if constexpr (std::is_unsigned_v<K>) {
+            if (n < 0 || static_cast<uint64_t>(n) > std::numeric_limits<K>::max())
+                Fail("key " + key + " out of range for " + fields::IntegerName<K>());
+        } else {
+            if (n < std::numeric_limits<K>::min() || n > std::numeric_limits<K>::max())
+                Fail("key " + key + " out of range for " + fields::IntegerName<K>());
+        }
         return static_cast<K>(n);
     } else {
         static_assert(std::is_same_v<K, std::string>, "map keys are strings, integers or enumerations");

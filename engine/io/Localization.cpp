@@ -41,20 +41,11 @@ Localization& Localization::Instance() {
 std::string Localization::DefaultPath() { return Application::AssetsRoot() + "/Localization/Localization.json"; }
 
 void Localization::LoadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw DataError(path, "", "cannot read the localization table");
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    LoadText(text, path);
+    LoadText(ReadDataFile(path), path);
 }
 
 void Localization::LoadText(std::string_view text, std::string_view source) {
-    nlohmann::json table;
-    try {
-        table = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw DataError(std::string(source), "", std::string("malformed JSON: ") + e.what());
-    }
-    LoadAny(table, source);
+    LoadAny(ParseJsonUnordered(text, source), source);
 }
 
 void Localization::LoadJson(const nlohmann::json& table, std::string_view source) { LoadAny(table, source); }

@@ -43,6 +43,27 @@ std::string Normalize(std::string_view path) {
     return key;
 }
 
+// Why a key cannot name a file under the assets folder (a ".." part or a NUL
+// would reach outside it), or empty when it can.
+std::string Refusal(const std::string& key) {
+    if (key.find('\0') != std::string::npos) return "asset path holds a NUL character";
+    std::string_view rest = key;
+    while (true) {
+        const auto slash = rest.find('/');
+        if (rest.substr(0, slash) == "..") return "asset path '" + key + "' leaves the assets folder";
+        if (slash == std::string_view::npos) break;
+        rest.remove_prefix(slash + 1);
+    }
+    return {};
+}
+
+// The key of a path, or a DataError when it would leave the assets folder.
+std::string CheckedKey(std::string_view path) {
+    std::string key = Normalize(path);
+    if (const std::string why = Refusal(key); !why.empty()) throw DataError("", "", why);
+    return key;
+}
+
 const std::string kTextSuffix = "#text";
 
 bool WantsText(const AssetType& type) { return *type.type == typeid(TextAsset); }
@@ -81,12 +102,7 @@ std::optional<fs::path> FindJsonFile(const std::string& key) {
     return std::nullopt;
 }
 
-std::string ReadFileText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string ReadFileText(const fs::path& path) { return ReadDataFile(path.string(), fs::relative(path, Resources::Root()).string()); }
 
 std::string TypeText(const AssetType& type) { return AssetRegistry::NameOf(*type.type); }
 
@@ -204,7 +220,7 @@ std::shared_ptr<Asset> Resources::LoadTyped(std::string_view path, AssetType typ
 
 std::shared_ptr<Asset> Resources::LoadTypedOrThrow(std::string_view path, AssetType type,
                                                    std::vector<DataError>* problems) {
-    const std::string key = Normalize(path);
+    const std::string key = CheckedKey(path);
     if (key.empty()) throw DataError("", "", "asset not found: (empty path)");
     if (auto cached = FindCached(key, type)) {
         CheckType(cached, type, FileOf(key, cached));
@@ -232,6 +248,7 @@ std::shared_ptr<Asset> Resources::LoadTypedOrThrow(std::string_view path, AssetT
 
 std::shared_ptr<Asset> Resources::LoadReference(const std::string& path, JsonReader& reader) {
     const std::string key = Normalize(path);
+    if (const std::string why = Refusal(key); !why.empty()) reader.Fail(why);
     const AssetType any = AssetType::Of<Asset>();
     if (auto cached = FindCached(key, any)) return cached;
     State& s = S();
@@ -257,6 +274,10 @@ std::shared_ptr<Asset> Resources::LoadReference(const std::string& path, JsonRea
 
 std::optional<std::string> Resources::LoadText(std::string_view path) {
     const std::string key = Normalize(path);
+    if (const std::string why = Refusal(key); !why.empty()) {
+        Log::Error(why);
+        return std::nullopt;
+    }
     if (auto cached = FindCached(key, AssetType::Of<TextAsset>()))
         return static_cast<const TextAsset&>(*cached).text();
     std::optional<fs::path> file = FindTextFile(key);
@@ -281,7 +302,7 @@ void Resources::Unload(std::string_view path) {
 void Resources::ClearCache() { S().cache.clear(); }
 
 std::shared_ptr<Asset> Resources::ReadAsset(std::string_view json, std::string_view path, AssetType type) {
-    const std::string key = Normalize(path);
+    const std::string key = CheckedKey(path);
     const std::string file = key + ".json";
     State& s = S();
     Session session;
@@ -319,6 +340,7 @@ std::string Resources::WriteAsset(Asset& asset, int indent) {
 std::vector<std::string> Resources::AssetPathsIn(std::string_view folder) {
     std::vector<std::string> paths;
     const std::string key = Normalize(folder);
+    if (!Refusal(key).empty()) return paths;
     std::error_code ec;
     const fs::path dir = fs::path(Root()) / key;
     if (!fs::is_directory(dir, ec)) return paths;

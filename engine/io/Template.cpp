@@ -138,7 +138,8 @@ Object* PickOnObject(GameObject* object, const RefParts& parts, const ObjectQuer
     } else {
         int count = 0;
         for (const auto& c : object->Components()) {
-            const auto* entry = ComponentRegistry::Find(std::type_index(typeid(*c)));
+            const Component& component = *c;
+            const auto* entry = ComponentRegistry::Find(std::type_index(typeid(component)));
             if (!entry || entry->name != parts.component) continue;
             if (count++ == parts.index) {
                 found = c.get();
@@ -184,10 +185,15 @@ public:
         if (!ref || !ref->is_string()) reader.Fail(std::string("expected {\"$ref\": path}, got ") + JsonTypeName(value));
         const std::string path = ref->get<std::string>();
         const JsonValue* node = &root_;
-        std::string_view rest = path;
-        while (!rest.empty() && rest != ".") {
+        // "." (or nothing) is the root; otherwise names of children joined by
+        // '/', none of them empty or "." (instantiation finds no such child).
+        std::string_view rest = path == "." ? std::string_view() : std::string_view(path);
+        while (!rest.empty()) {
             const auto slash = rest.find('/');
-            node = FindChildNode(*node, rest.substr(0, slash));
+            const std::string_view name = rest.substr(0, slash);
+            if (name.empty() || name == "." || (slash != std::string_view::npos && slash + 1 == rest.size()))
+                reader.Fail("malformed object path '" + path + "' in the template");
+            node = FindChildNode(*node, name);
             if (!node) reader.Fail("no object at '" + path + "' in the template");
             rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
         }

@@ -83,9 +83,23 @@ void Collider::ShapeChanged() {
 
 float Collider::CheckedSize(float value, const char* field) const {
     if (value > 0.0f && std::isfinite(value)) return std::max(value, kMinimumSize);
-    Log::Error(std::string("collider \"") + (gameObject() ? gameObject()->name : std::string()) + "\": " + field +
-               " must be positive, got " + std::to_string(value) + "; using the minimum size 1e-4");
+    SizeFault(field, "must be positive, got " + std::to_string(value) + "; using the minimum size 1e-4");
     return kMinimumSize;
+}
+
+void Collider::SizeFault(const std::string& field, const std::string& message) const {
+    Log::Error(std::string("collider \"") + (gameObject() ? gameObject()->name : std::string()) + "\": " + field +
+               " " + message);
+    if (reporting_) reporting_->Report(field + " " + message);
+}
+
+void Collider::OnAfterRead(JsonReader& reader) {
+    reporting_ = reader.collecting() ? &reader : nullptr;
+    struct Done {
+        Collider& c;
+        ~Done() { c.reporting_ = nullptr; }
+    } done{*this};
+    CheckSizes();
 }
 
 namespace {
@@ -159,8 +173,7 @@ void CapsuleCollider::CheckSizes() {
     if (!(radius_ > 0.0f)) radius_ = CheckedSize(radius_, "radius");
     if (!(height_ > 0.0f)) height_ = CheckedSize(height_, "height");
     if (direction_ < 0 || direction_ > 2) {
-        Log::Error("capsule collider \"" + gameObject()->name + "\": direction must be 0, 1 or 2, got " +
-                   std::to_string(direction_) + "; using 1");
+        SizeFault("direction", "must be 0, 1 or 2, got " + std::to_string(direction_) + "; using 1");
         direction_ = 1;
     }
     ShapeChanged();

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/Fields.h"
 #include <memory>
 #include <string>
 
@@ -78,7 +79,8 @@ public:
         v("isTrigger", isTrigger_);
         v("material", material_);
     }
-    void OnAfterRead(JsonReader&) { CheckSizes(); }
+    // A reader that collects problems (the asset check) is told of a bad size too.
+    void OnAfterRead(JsonReader& reader);
 
     // The shape in the collider's own space, sized by the given world scale
     // and without the centre; owned by the caller.
@@ -93,9 +95,12 @@ protected:
     void ShapeChanged();
     // A size value checked against the minimum; logs the error for bad input.
     float CheckedSize(float value, const char* field) const;
+    // Logs a fault of a stored size, and reports it to a collecting reader.
+    void SizeFault(const std::string& field, const std::string& message) const;
 
 private:
     friend class PhysicsWorld;
+    JsonReader* reporting_ = nullptr;  // while a collecting reader checks the sizes
     bool isTrigger_ = false;
     PhysicMaterial material_;
     PhysicsWorld* world_ = nullptr;
@@ -188,5 +193,9 @@ private:
     int direction_ = 1;
     Vector3 center_;
 };
+
+// Stored values are checked when read.
+template <>
+struct EnumTraits<PhysicMaterialCombine> : EnumRange<PhysicMaterialCombine, PhysicMaterialCombine::Maximum> {};
 
 } // namespace engine

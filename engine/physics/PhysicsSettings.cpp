@@ -7,6 +7,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Log.h"
+#include "engine/io/Json.h"
 
 namespace engine {
 
@@ -54,7 +55,7 @@ bool PhysicsSettings::LoadFromFile(const std::string& path) {
     }
     std::string field = "(document)";
     try {
-        const auto doc = nlohmann::json::parse(in);
+        const auto doc = ParseJsonUnordered(ReadDataFile(path));
         if (!doc.is_object()) throw std::runtime_error("expected an object");
         Vector3 g = gravity;
         if (doc.contains("gravity")) {

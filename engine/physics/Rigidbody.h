@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
@@ -153,5 +154,16 @@ private:
     PhysicsWorld* world_ = nullptr;
     void* entry_ = nullptr;  // the world's record of this body
 };
+
+// Stored values are checked when read.
+template <>
+struct EnumTraits<RigidbodyConstraints> {
+    static constexpr bool IsValid(int32_t raw) { return (raw & ~126) == 0; }
+    static constexpr bool flags = true;
+};
+template <>
+struct EnumTraits<RigidbodyInterpolation> : EnumRange<RigidbodyInterpolation, RigidbodyInterpolation::Extrapolate> {};
+template <>
+struct EnumTraits<CollisionDetectionMode> : EnumRange<CollisionDetectionMode, CollisionDetectionMode::ContinuousSpeculative> {};
 
 } // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/Fields.h"
 #include <memory>
 #include <vector>
 
@@ -105,5 +106,9 @@ private:
     float depth_ = 0.0f;
     AssetRef<RenderTexture> targetTexture_;
 };
+
+// Stored values are checked when read.
+template <>
+struct EnumTraits<CameraClearFlags> : EnumMembers<CameraClearFlags, CameraClearFlags::Skybox, CameraClearFlags::SolidColor, CameraClearFlags::Depth, CameraClearFlags::Nothing> {};
 
 } // namespace engine

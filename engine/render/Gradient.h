@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/Fields.h"
 #include <vector>
 
 #include "engine/io/JsonMath.h"
@@ -49,5 +50,9 @@ public:
         v("alphaKeys", alphaKeys);
     }
 };
+
+// Stored values are checked when read.
+template <>
+struct EnumTraits<GradientMode> : EnumRange<GradientMode, GradientMode::Fixed> {};
 
 } // namespace engine

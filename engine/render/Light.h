@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/io/JsonMath.h"
 #include "engine/math/Color.h"
@@ -42,5 +43,9 @@ private:
     Color color_ = Color::white;
     int cullingMask_ = -1;
 };
+
+// Stored values are checked when read.
+template <>
+struct EnumTraits<LightType> : EnumRange<LightType, LightType::Area> {};
 
 } // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/Fields.h"
 #include <vector>
 
 #include "engine/io/JsonMath.h"
@@ -76,5 +77,9 @@ private:
     bool loop_ = false;
     LineTextureMode textureMode_ = LineTextureMode::Stretch;
 };
+
+// Stored values are checked when read.
+template <>
+struct EnumTraits<LineTextureMode> : EnumRange<LineTextureMode, LineTextureMode::RepeatPerSegment> {};
 
 } // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/Fields.h"
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -528,5 +529,29 @@ struct ParticlePhysicsExtensions {
         if (ps) ps->SetTriggerParticles(type, particles);
     }
 };
+
+// Stored values are checked when read.
+template <>
+struct EnumTraits<ParticleSystemSimulationSpace> : EnumRange<ParticleSystemSimulationSpace, ParticleSystemSimulationSpace::Custom> {};
+template <>
+struct EnumTraits<ParticleSystemScalingMode> : EnumRange<ParticleSystemScalingMode, ParticleSystemScalingMode::Shape> {};
+template <>
+struct EnumTraits<ParticleSystemStopAction> : EnumRange<ParticleSystemStopAction, ParticleSystemStopAction::Callback> {};
+template <>
+struct EnumTraits<ParticleSystemCurveMode> : EnumRange<ParticleSystemCurveMode, ParticleSystemCurveMode::TwoConstants> {};
+template <>
+struct EnumTraits<ParticleSystemGradientMode> : EnumRange<ParticleSystemGradientMode, ParticleSystemGradientMode::TwoGradients> {};
+template <>
+struct EnumTraits<ParticleSystemShapeType> : EnumMembers<ParticleSystemShapeType, ParticleSystemShapeType::Sphere, ParticleSystemShapeType::Hemisphere, ParticleSystemShapeType::Cone, ParticleSystemShapeType::Box, ParticleSystemShapeType::Circle, ParticleSystemShapeType::SingleSidedEdge> {};
+template <>
+struct EnumTraits<ParticleSystemCollisionType> : EnumRange<ParticleSystemCollisionType, ParticleSystemCollisionType::World> {};
+template <>
+struct EnumTraits<ParticleSystemCollisionMode> : EnumRange<ParticleSystemCollisionMode, ParticleSystemCollisionMode::Collision2D> {};
+template <>
+struct EnumTraits<ParticleSystemOverlapAction> : EnumRange<ParticleSystemOverlapAction, ParticleSystemOverlapAction::Callback> {};
+template <>
+struct EnumTraits<ParticleSystemAnimationMode> : EnumRange<ParticleSystemAnimationMode, ParticleSystemAnimationMode::Sprites> {};
+template <>
+struct EnumTraits<ParticleSystemAnimationType> : EnumRange<ParticleSystemAnimationType, ParticleSystemAnimationType::SingleRow> {};
 
 } // namespace engine

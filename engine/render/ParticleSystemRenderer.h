@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/Fields.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -32,5 +33,9 @@ public:
         v("maxParticleSize", maxParticleSize);
     }
 };
+
+// Stored values are checked when read.
+template <>
+struct EnumTraits<ParticleSystemRenderMode> : EnumRange<ParticleSystemRenderMode, ParticleSystemRenderMode::Mesh> {};
 
 } // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/Fields.h"
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -99,5 +100,11 @@ public:
 private:
     std::vector<Color32> pixels_;
 };
+
+// Stored values are checked when read.
+template <>
+struct EnumTraits<FilterMode> : EnumRange<FilterMode, FilterMode::Trilinear> {};
+template <>
+struct EnumTraits<TextureWrapMode> : EnumRange<TextureWrapMode, TextureWrapMode::MirrorOnce> {};
 
 } // namespace engine

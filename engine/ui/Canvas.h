@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/Fields.h"
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -71,5 +72,9 @@ private:
 // Hierarchy order for sorting: a canvas or graphic further down the scene's
 // tree (depth first) comes later and so lies on top.
 std::vector<int> HierarchyPath(const GameObject* object);
+
+// Stored values are checked when read.
+template <>
+struct EnumTraits<Canvas::RenderMode> : EnumRange<Canvas::RenderMode, Canvas::RenderMode::WorldSpace> {};
 
 } // namespace engine

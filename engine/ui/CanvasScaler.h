@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/Fields.h"
 #include "engine/io/JsonMath.h"
 #include "engine/math/Vector2.h"
 #include "engine/ui/UIBehaviour.h"
@@ -40,5 +41,11 @@ public:
         v("defaultSpriteDPI", defaultSpriteDPI);
     }
 };
+
+// Stored values are checked when read.
+template <>
+struct EnumTraits<CanvasScaler::ScaleMode> : EnumRange<CanvasScaler::ScaleMode, CanvasScaler::ScaleMode::ConstantPhysicalSize> {};
+template <>
+struct EnumTraits<CanvasScaler::ScreenMatchMode> : EnumRange<CanvasScaler::ScreenMatchMode, CanvasScaler::ScreenMatchMode::Shrink> {};
 
 } // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/Fields.h"
 #include "engine/ui/ILayoutElement.h"
 #include "engine/ui/UIBehaviour.h"
 
@@ -35,5 +36,9 @@ private:
     FitMode horizontalFit_ = FitMode::Unconstrained;
     FitMode verticalFit_ = FitMode::Unconstrained;
 };
+
+// Stored values are checked when read.
+template <>
+struct EnumTraits<ContentSizeFitter::FitMode> : EnumRange<ContentSizeFitter::FitMode, ContentSizeFitter::FitMode::PreferredSize> {};
 
 } // namespace engine

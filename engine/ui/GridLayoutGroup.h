@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/Fields.h"
 #include "engine/ui/LayoutGroup.h"
 
 namespace engine {
@@ -52,5 +53,13 @@ private:
     Constraint constraint_ = Constraint::Flexible;
     int constraintCount_ = 2;
 };
+
+// Stored values are checked when read.
+template <>
+struct EnumTraits<GridLayoutGroup::Corner> : EnumRange<GridLayoutGroup::Corner, GridLayoutGroup::Corner::LowerRight> {};
+template <>
+struct EnumTraits<GridLayoutGroup::Axis> : EnumRange<GridLayoutGroup::Axis, GridLayoutGroup::Axis::Vertical> {};
+template <>
+struct EnumTraits<GridLayoutGroup::Constraint> : EnumRange<GridLayoutGroup::Constraint, GridLayoutGroup::Constraint::FixedRowCount> {};
 
 } // namespace engine

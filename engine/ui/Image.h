@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/Fields.h"
 #include <memory>
 
 #include "engine/render/Sprite.h"
@@ -100,5 +101,11 @@ private:
     bool preserveAspect_ = false;
     float pixelsPerUnitMultiplier_ = 1.0f;
 };
+
+// Stored values are checked when read.
+template <>
+struct EnumTraits<Image::Type> : EnumRange<Image::Type, Image::Type::Filled> {};
+template <>
+struct EnumTraits<Image::FillMethod> : EnumRange<Image::FillMethod, Image::FillMethod::Radial360> {};
 
 } // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/Fields.h"
 #include <functional>
 #include <string>
 
@@ -102,5 +103,11 @@ private:
     Ref<Graphic> placeholder_;
     bool focused_ = false;
 };
+
+// Stored values are checked when read.
+template <>
+struct EnumTraits<InputField::ContentType> : EnumRange<InputField::ContentType, InputField::ContentType::Custom> {};
+template <>
+struct EnumTraits<InputField::LineType> : EnumRange<InputField::LineType, InputField::LineType::MultiLineNewline> {};
 
 } // namespace engine

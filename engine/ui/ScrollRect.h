@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/Fields.h"
 #include "engine/math/Vector2.h"
 #include "engine/ui/EventInterfaces.h"
 #include "engine/ui/RectTransform.h"
@@ -113,5 +114,9 @@ private:
     Vector2 prevPosition_;
     bool hasPrev_ = false;
 };
+
+// Stored values are checked when read.
+template <>
+struct EnumTraits<ScrollRect::MovementType> : EnumRange<ScrollRect::MovementType, ScrollRect::MovementType::Clamped> {};
 
 } // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/Fields.h"
 #include <memory>
 #include <string>
 
@@ -112,5 +113,9 @@ private:
     bool isPointerDown_ = false;
     bool hasSelection_ = false;
 };
+
+// Stored values are checked when read.
+template <>
+struct EnumTraits<Selectable::Transition> : EnumRange<Selectable::Transition, Selectable::Transition::Animation> {};
 
 } // namespace engine

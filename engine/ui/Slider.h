@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/Fields.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIEvent.h"
@@ -72,5 +73,9 @@ private:
     float value_ = 0.0f;
     Vector2 offset_;
 };
+
+// Stored values are checked when read.
+template <>
+struct EnumTraits<Slider::Direction> : EnumRange<Slider::Direction, Slider::Direction::TopToBottom> {};
 
 } // namespace engine

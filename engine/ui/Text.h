@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/Fields.h"
 #include <string>
 #include <vector>
 
@@ -119,5 +120,13 @@ private:
     VerticalWrapMode verticalOverflow_ = VerticalWrapMode::Truncate;
     FontStyle fontStyle_ = FontStyle::Normal;
 };
+
+// Stored values are checked when read.
+template <>
+struct EnumTraits<Text::HorizontalWrapMode> : EnumRange<Text::HorizontalWrapMode, Text::HorizontalWrapMode::Overflow> {};
+template <>
+struct EnumTraits<Text::VerticalWrapMode> : EnumRange<Text::VerticalWrapMode, Text::VerticalWrapMode::Overflow> {};
+template <>
+struct EnumTraits<Text::FontStyle> : EnumRange<Text::FontStyle, Text::FontStyle::BoldAndItalic> {};
 
 } // namespace engine

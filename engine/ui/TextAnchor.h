@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/Fields.h"
 
 namespace engine {
 
@@ -14,5 +15,9 @@ enum class TextAnchor {
     LowerCenter = 7,
     LowerRight = 8,
 };
+
+// Stored values are checked when read.
+template <>
+struct EnumTraits<TextAnchor> : EnumRange<TextAnchor, TextAnchor::LowerRight> {};
 
 } // namespace engine

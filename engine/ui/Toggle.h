@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/Fields.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/ToggleGroup.h"
 #include "engine/ui/UIEvent.h"
@@ -51,5 +52,9 @@ private:
     Ref<Graphic> graphic_;
     Ref<ToggleGroup> group_;
 };
+
+// Stored values are checked when read.
+template <>
+struct EnumTraits<Toggle::ToggleTransition> : EnumRange<Toggle::ToggleTransition, Toggle::ToggleTransition::Fade> {};
 
 } // namespace engine

@@ -560,7 +560,8 @@ void Monster::RemoveAllAutoEffects() {
     // helpers can come later.
     const auto isAuto = [](engine::GameObject* child) {
         for (const auto& c : child->Components()) {
-            const auto* entry = engine::ComponentRegistry::Find(std::type_index(typeid(*c)));
+            const engine::Component& component = *c;
+            const auto* entry = engine::ComponentRegistry::Find(std::type_index(typeid(component)));
             if (entry && entry->name == "AutoDestroyDelayTime") return true;
         }
         return false;

@@ -29,7 +29,7 @@ class SpriteRenderer;
 class Transform;
 class GameObject;
 class AudioClip;
-class Collision;
+struct Collision;
 class Collider;
 } // namespace engine
 

@@ -83,7 +83,7 @@ void MonsterController::OnAppear() {
 
 engine::Routine MonsterController::DelayKill(float delay, MonsterController* source) {
     engine::Ref<MonsterController> killer(source);
-    co_await engine::WaitForSeconds(delay);
+    co_await engine::WaitForSeconds{delay};
     Kill(killer.get());
 }
 
@@ -419,13 +419,13 @@ void MonsterController::DelayDoThing(float delay, std::function<void()> thing) {
 engine::Routine MonsterController::DelayDo(float delay, std::function<void()> thing) {
     const DynamicOrBoolAttribute::ZonePtr hold = pending.GetModifyZone();
     hold->Attribute(true);
-    co_await engine::WaitForSeconds(delay);
+    co_await engine::WaitForSeconds{delay};
     if (thing) thing();
     hold->Clear();
 }
 
 engine::Routine MonsterController::DelayRoar(float delay) {
-    co_await engine::WaitForSeconds(delay);
+    co_await engine::WaitForSeconds{delay};
     if (game::Monster* m = monster.get()) m->Roar();
 }
 

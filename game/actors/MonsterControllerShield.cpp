@@ -88,12 +88,12 @@ void MonsterController::OnShieldProtect(int32_t shieldedDamage, const DamageArgs
 engine::Routine MonsterController::DoShield(bool immediate) {
     doingShield = true;
     if (shieldAutoRecover.Attribute() && !immediate)
-        co_await engine::WaitForSeconds(shieldDelayDuration * std::max(ShieldRecoverSpeed(), 0.0f));
+        co_await engine::WaitForSeconds{shieldDelayDuration * std::max(ShieldRecoverSpeed(), 0.0f)};
     for (;;) {
         const auto step = std::max(static_cast<int32_t>(std::floor(static_cast<float>(shield.Attribute()) * 0.2f)), 1);
         // The routine itself is running, so the gain must not start another.
         if (!shieldAutoRecover.Attribute() || IncShield(step, true) <= 0) break;
-        co_await engine::WaitForSeconds(shieldUpdateInterval * std::max(ShieldRecoverSpeed(), 0.0f));
+        co_await engine::WaitForSeconds{shieldUpdateInterval * std::max(ShieldRecoverSpeed(), 0.0f)};
     }
     doingShield = false;
     shieldRoutine_.Reset();

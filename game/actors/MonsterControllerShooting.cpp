@@ -196,7 +196,7 @@ engine::Routine MonsterController::DoBullet() {
     doingBullet = true;
     // Only disabling the component ends it.
     while (doingBullet) {
-        co_await engine::WaitForSeconds(std::max(bulletRecover.Attribute(), 0.0f));
+        co_await engine::WaitForSeconds{std::max(bulletRecover.Attribute(), 0.0f)};
         if (FullBullet()) {
             if (inStealthing.Attribute()) {
                 IncStoredBullet(1);

@@ -142,4 +142,6 @@ constexpr bool HasAnyFlag(E value, E flags) {
 
 template <class E>
     requires(std::is_enum_v<E> && game::EnumTraits<E>::kind != game::EnumKind::Unlisted)
-struct engine::EnumTraits<E> : game::EnumTraits<E> {};
+struct engine::EnumTraits<E> : game::EnumTraits<E> {
+    static constexpr bool flags = game::EnumTraits<E>::kind == game::EnumKind::Flags;
+};

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/math/Color.h"
+#include "game/common/EnumTraits.h"
 #include "game/settings/AbilitySetting.h"
 
 namespace game {
@@ -44,6 +45,17 @@ struct MainBulletTypes {
         // and the firing, as the same list object).
         using BulletEffects = std::vector<BulletEffectPtr>;
     };
+};
+
+template <>
+struct EnumTraits<MainBulletTypes::BulletPlayMode>
+    : EnumTraitsBase<MainBulletTypes::BulletPlayMode, EnumKind::Plain> {
+    using E = MainBulletTypes::BulletPlayMode;
+    static constexpr std::array<EnumEntry<E>, 2> entries{{
+        {E::Continue, "Continue"},
+        {E::Charge, "Charge"},
+    }};
+    static constexpr auto values = EnumValuesOf(entries);
 };
 
 } // namespace game

@@ -225,6 +225,22 @@ TEST_F(AnimatorFixture, EventsFireOnceEachAcrossLongFramesAndLoopWraps) {
     EXPECT_NEAR(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 4.0f, 1e-5f);
 }
 
+TEST_F(AnimatorFixture, AHugeSpeedFiresTheEventsOfABoundedNumberOfLoops) {
+    auto clip = AnimationClip::Create("spin", 0.25f, true);
+    AnimationEvent e;
+    e.functionName = "Tick";
+    clip->AddEvent(e);
+    auto controller = SingleState(clip);
+    controller->layers[0].states[0].speed = 1e30f;
+    animator->SetRuntimeAnimatorController(controller);
+    animator->Step(0.1f);
+    EXPECT_EQ(log->calls.size(), 64u) << "the last 64 loops of the step";
+    log->calls.clear();
+    animator->SetSpeed(std::numeric_limits<float>::max());  // about 3e68 loops a second
+    animator->Step(0.1f);
+    EXPECT_LE(log->calls.size(), 64u);
+}
+
 TEST_F(AnimatorFixture, ReceiversTakeTheParameterTheyAskFor) {
     auto clip = AnimationClip::Create("talk", 1.0f);
     auto roar = AudioClip::Create("roar", 2.0f);
@@ -368,6 +384,8 @@ TEST(AnimatorControllerAsset, MalformedDataNamesTheFileAndField) {
         {"/layers/0/transitions/0/from", "Atack", "Anim/Bad.json: layers[0].transitions[0].from: unknown state 'Atack'"},
         {"/layers/0/anyStateTransitions/0/conditions/0/mode", "When",
          "Anim/Bad.json: layers[0].anyStateTransitions[0].conditions[0].mode: unknown condition mode 'When'"},
+        {"/layers/0/states/2/speed", 1e300, "Anim/Bad.json: layers[0].states[2].speed: number out of range for float"},
+        {"/layers/0/states/2/speed", 1e39, "Anim/Bad.json: layers[0].states[2].speed: number out of range for float"},
     };
     for (const Case& c : cases) {
         auto json = nlohmann::json::parse(kMonsterController);

@@ -588,6 +588,45 @@ TEST_F(BehaviorTreeTest, ExternalTreesAreBuiltInPlaceAndShareVariables) {
     EXPECT_EQ(runner->tree()->tasks().size(), 3u);
 }
 
+TEST_F(BehaviorTreeTest, EachExternalTreeIsReadOnceHoweverOftenItIsReferenced) {
+    // Trees/0 refers twice to Trees/1, which refers twice to Trees/2, ...:
+    // read at each reference this would build 2^24 subtrees.
+    constexpr int kChain = 24;
+    std::map<std::string, json> files;
+    for (int i = 0; i < kChain; ++i) {
+        const json next = {{"class", "BehaviorReference"}, {"tree", "Trees/" + std::to_string(i + 1)}};
+        files["Trees/" + std::to_string(i)] = {{"root", {{"class", "Sequence"}, {"children", {next, next}}}}};
+    }
+    files["Trees/" + std::to_string(kChain)] = {{"root", Act("leaf")}};
+    std::map<std::string, int> reads;
+    const BehaviorTreeAsset::Source source = [&](const std::string& path) -> std::optional<json> {
+        ++reads[path];
+        const auto it = files.find(path);
+        return it == files.end() ? std::nullopt : std::optional<json>(it->second);
+    };
+    const auto asset = BehaviorTreeAsset::FromJson(files["Trees/0"], "Trees/0", source);
+    ASSERT_NE(asset, nullptr);
+    for (const auto& [path, count] : reads) EXPECT_EQ(count, 1) << path;
+    EXPECT_EQ(reads.size(), static_cast<std::size_t>(kChain));
+    // Both references of a tree share the one parsed asset.
+    const auto& root = asset->root();
+    ASSERT_EQ(root.children.size(), 2u);
+    EXPECT_EQ(root.children[0].reference, root.children[1].reference);
+}
+
+TEST_F(BehaviorTreeTest, ATreeFileWithANumberPastDoubleIsRefusedNamingIt) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("bt-hostile-" + std::to_string(::getpid()));
+    fs::create_directories(root / "Behaviors");
+    std::ofstream(root / "Behaviors/Huge.json") << R"({"root": {"class": "Wait", "waitTime": 1e999}})";
+    Resources::SetRoot(root.string());
+    LogCapture capture;
+    EXPECT_EQ(BehaviorTreeAsset::Load("Behaviors/Huge"), nullptr);
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "behaviour tree \"Behaviors/Huge\": malformed JSON: number overflow"));
+    Resources::SetRoot(Application::AssetsRoot());
+    fs::remove_all(root);
+}
+
 TEST_F(BehaviorTreeTest, TreeAssetsLoadThroughResources) {
     namespace fs = std::filesystem;
     const fs::path root = fs::temp_directory_path() / ("bt-assets-" + std::to_string(::getpid()));

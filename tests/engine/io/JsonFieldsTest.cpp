@@ -38,6 +38,7 @@ template <>
 struct engine::EnumTraits<Mark> {
     static constexpr std::array<MarkEntry, 3> entries{{{Mark::None, "None"}, {Mark::Red, "Red"}, {Mark::Blue, "Blue"}}};
     static bool IsValid(int32_t raw) { return raw >= 0 && raw <= 3; }  // flags: any combination
+    static constexpr bool flags = true;
 };
 
 namespace {
@@ -360,7 +361,9 @@ TEST(JsonFields, NonFiniteFloatsAreWrittenAsNullAndReadBack) {
     const std::string text = JsonWriter().WriteText(e);
     EXPECT_NE(text.find("\"f\":null"), std::string::npos);
     Everything back;
-    JsonReader("t.json").ReadText(text, back);
+    JsonReader reader("t.json");
+    reader.SetNullAsNaN(true);
+    reader.ReadText(text, back);
     EXPECT_TRUE(std::isnan(back.f));
     EXPECT_TRUE(std::isnan(back.d));  // an infinity comes back as NaN: the stored form cannot tell
 }

@@ -225,6 +225,12 @@ TEST_F(TemplateTest, FaultyTemplatesDoNotLoad) {
          "Prefabs/Bad.json: transform.$type: 'IoGun' is not a transform class"},
         {R"({"$type": "Template", "components": [{"hp": 1}]})", "Prefabs/Bad.json: components[0]: missing \"$type\""},
         {R"({"$type": "Template", "children": {"name": "x"}})", "Prefabs/Bad.json: children: expected array, got object"},
+        {R"({"$type": "Template", "children": [{"name": "Arm"}], "components": [{"$type": "IoBody", "muzzle": {"$ref": "Arm/."}}]})",
+         "Prefabs/Bad.json: components[0].muzzle: malformed object path 'Arm/.' in the template"},
+        {R"({"$type": "Template", "children": [{"name": "Arm"}], "components": [{"$type": "IoBody", "muzzle": {"$ref": "Arm/"}}]})",
+         "Prefabs/Bad.json: components[0].muzzle: malformed object path 'Arm/' in the template"},
+        {R"({"$type": "Template", "components": [{"$type": "IoBody", "tuning": "../Settings/IoTuning"}]})",
+         "Prefabs/Bad.json: components[0].tuning: asset path '../Settings/IoTuning' leaves the assets folder"},
     };
     for (const Case& c : cases) {
         Write("Prefabs/Bad.json", c.json);
