@@ -70,6 +70,7 @@ public:
     using BuffMap = game::BuffMap;
     using BulletEffect = MainBulletTypes::BulletParamTypes::BulletEffect;
     using BulletEffects = MainBulletTypes::BulletParamTypes::BulletEffects;
+    using BulletEffectPtr = MainBulletTypes::BulletParamTypes::BulletEffectPtr;
     using DefendKind = IDefendFactoryTypes::Type;
 
     // An event about this actor, carrying its model.
@@ -737,6 +738,68 @@ public:
     void SetStoredBullet(int32_t count);
     // Starts the reload routine unless it runs.
     void TryDoingBullet();
+    // Empties the magazine and builds it anew (keepCount: as many as before, all or none).
+    void ReloadAllBullet(bool keepCount);
+    // Appends each effect of other whose id the bullet does not hold yet (the same objects).
+    static void ComposeBullet(BulletEffects& bullet, const BulletEffects& other);
+    // count fresh bullets' effects appended to effs.
+    void GenBulletEffect(int32_t count, BulletEffects& effs, int32_t bonus);
+    // The abilities' configured effects composed into every loaded bullet.
+    void GenBulletEffects();
+    using BulletSettings = std::vector<std::shared_ptr<Settings::AbilitySetting::Effect::Bullet>>;
+    // A bullet of exactly these effects in front (the last one leaves a full magazine).
+    void PushBullet(const BulletSettings& effects);
+    void PushBulletEffect(const BulletSettings& effects);
+    // Into the front bullet, or kept for the next bullet built.
+    void PushBulletEffectSingle(const BulletSettings& effects);
+    bool DropAllBullets();
+    // The stored bullets taken.
+    int32_t DecStoreBullet(int32_t count, bool withEffect);
+    int32_t GetStoredBullet() const { return storedBullets; }
+    int32_t GetDefaultStoredBullet() const { return storedBullets; }
+    void ClearStoreBullet();
+    void RestoreStoredBullet();
+    // Stored bullets loaded while there is room; a stored bullet is taken
+    // only for a load that succeeds. Whether any was taken.
+    bool ConvertStoredToBullet();
+    void IncExceedBullet(int32_t count);
+    // The debt paid off.
+    int32_t DecExceedBullet(int32_t count);
+    // Takes stored bullets from this actor (the victim).
+    bool StealBullet(int32_t count, bool requireEnough);
+    BulletEffects pendingBulletEffects;  // waiting for the next bullet built
+
+    // --- the shot loop (MonsterControllerShooting.cpp) ---
+    Event onShootFailed;       // a start of shooting was refused
+    engine::Event<> onPlayShoot;    // an attack animation started
+    engine::Event<> onShootMissed;  // a main shot ended without damage
+    DamageEvent onShootSucess;      // a main shot hit a monster
+    std::vector<BuffPtr> onAttackClaimBuffs;  // the Rage a scripted attack holds
+    // A scripted attack whose Attack event has not come within its clip's
+    // length (and this grace) is dropped with its Rage.
+    static constexpr float ScriptedAttackGrace = 0.5f;
+    // Attack speeds at or below zero play as this many attacks a second.
+    static constexpr float MinAttackSpeed = 0.05f;
+    // One attack (once) or continuous shooting; true when a loop started.
+    virtual bool Shoot(bool once, bool autoaim, float speed);
+    // A scripted attack: the animation's Attack event runs onAttack instead of a shot.
+    void Shoot(std::function<void()> onAttack, float speed);
+    bool PlayingAttackShoot() const { return static_cast<bool>(onAttack); }
+    void Interrupt(bool force, bool active);
+    bool StopShoot();
+    bool Shooting() const { return shooting; }
+    bool DoingShot() const { return doingShot; }
+    // Starts one attack animation and prepares its shot; its duration.
+    virtual float PlayShot(bool autoaim, float speed);
+    int32_t ShotMainBullet() { return ShotBullet(GetShotInfo()); }
+    float GetAttackSpeed(float multiplier);
+    float GetAttackDuration(float speed) { return 1.0f / GetAttackSpeed(speed); }
+    virtual void Snapshot(MainBulletTypes::BulletParamTypes::AttributeSnapshot& snapshot);
+    // A ring of shots from pos at once, paid with debt.
+    bool InstantAttack(int32_t bullet, const engine::Vector3& pos);
+    void SummonsShoot();
+    bool HasAttackedWithSummoner() const { return lastAttackWithSummonerTime >= 0.0f; }
+    bool CanAttackWithSummoner();
 
     // --- summons (MonsterControllerSummons.cpp) ---
     using SummonInfo = game::SummonInfo;
@@ -821,6 +884,12 @@ private:
     engine::RoutineHandle shieldRoutine_;
     engine::Routine DoBullet();
     engine::RoutineHandle bulletRoutine_;
+    engine::Routine DoShot(bool autoaim, float speed);
+    engine::RoutineHandle shotRoutine_;
+    // Drops a pending scripted attack and the Rage it claimed.
+    void CancelScriptedAttack();
+    engine::Routine ExpireScriptedAttack(float seconds, game::Monster* model);
+    int32_t scriptedAttack_ = 0;  // counts scripted attacks, so a watch ends only its own
 };
 
 } // namespace game

@@ -117,8 +117,13 @@ public:
     // A burst of count coins (power points) at the position for the player to collect.
     void PlayCoinEffect(const engine::Vector3& position, int32_t count);
     void PlayPowerEffect(const engine::Vector3& position, int32_t count);
+    // The burst of count lost stored bullets at the position.
+    void PlayLostPowerEffect(const engine::Vector3& position, int32_t count);
+    int32_t lostPower = 0;  // stored bullets shown lost this run
 
     void Update() override;
+    // The run is over: what it shared among shots goes with it.
+    void OnDestroy() override;
 
     // The current floor's generator; every draw advances its sequence. A
     // missing one is replaced by a fresh generator from the engine's random.
