@@ -138,6 +138,7 @@ MainBullet* MainBullet::Setup(int n, const engine::Vector3& position, const engi
     param->damageRecord.clear();
     src = srcValue;
     mon = monValue;
+    if (source) source->Snapshot(param->snapshotOnBulletShot);
     // Shots pass walls only in battle.
     bool wantIgnoreWall = false;
     if (PlayerInBattle()) {
