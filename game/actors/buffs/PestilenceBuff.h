@@ -11,7 +11,6 @@ class PestilenceBuff : public Buff {
 public:
     PestilenceBuff(MonsterController* source, RemoveType removeType, float duration, int32_t rooms,
                    int32_t stack, MonsterController* origin);
-    ~PestilenceBuff() override { StopListening(); }
 
     void OnInsert(Monster* mon) override;
     void OnRemove(Monster* mon) override;
