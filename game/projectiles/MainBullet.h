@@ -11,7 +11,11 @@
 #include "game/actors/Monster.h"
 #include "game/actors/MonsterController.h"
 #include "game/actors/MonsterControllerTypes.h"
+#include "engine/anim/Animation.h"
+#include "engine/audio/AudioSource.h"
+#include "game/projectiles/RayBullet.h"
 #include "game/projectiles/SphereHit.h"
+#include "game/projectiles/WallBullet.h"
 #include "game/projectiles/Bullet.h"
 #include "game/projectiles/MainBulletTypes.h"
 
