@@ -101,6 +101,7 @@ int RunMainCommand(const Options& options) {
     std::printf("  actors        %d in the room: Help %d/%d HP, Harm (%s) %d/%d HP, opposite: %s; fight %s\n",
                 actors.actors, actors.helpHP, actors.helpMaxHP, actors.harmType.c_str(), actors.harmHP,
                 actors.harmMaxHP, actors.opposite ? "yes" : "no", actors.fight.c_str());
+    std::printf("  shots         %d fired, %d hits\n", actors.shots, actors.hits);
     std::printf("  simulated     %d frames in %.2f s (%.1f frames a second)\n", frames, simulated,
                 simulated > 0 ? frames / simulated : 0.0f);
     if (!options.picture.empty()) std::printf("  picture       %s\n", options.picture.c_str());
