@@ -709,6 +709,9 @@ public:
     // Ammunition (MonsterControllerShooting.cpp).
     // A new bullet carrying the effects the enabled abilities compose into it.
     BulletEffects BuildBullet(int32_t bonus);
+    using BulletSettings = std::vector<std::shared_ptr<Settings::AbilitySetting::Effect::Bullet>>;
+    // The bullet effects the enabled abilities configure, in holder order.
+    BulletSettings ConfiguredBulletEffects();
     // Each configured effect joins the bullet at most once per id, by its
     // per-mille chance scaled by (1000 + "ComposeBulletBonus" + bonus) / 1000.
     void ComposeBullet(BulletEffects& bullet,
@@ -746,7 +749,6 @@ public:
     void GenBulletEffect(int32_t count, BulletEffects& effs, int32_t bonus);
     // The abilities' configured effects composed into every loaded bullet.
     void GenBulletEffects();
-    using BulletSettings = std::vector<std::shared_ptr<Settings::AbilitySetting::Effect::Bullet>>;
     // A bullet of exactly these effects in front (the last one leaves a full magazine).
     void PushBullet(const BulletSettings& effects);
     void PushBulletEffect(const BulletSettings& effects);

@@ -46,18 +46,25 @@ void MonsterController::ComposeBullet(
     }
 }
 
-MonsterController::BulletEffects MonsterController::BuildBullet(int32_t bonus) {
-    BulletEffects bullet;
+MonsterController::BulletSettings MonsterController::ConfiguredBulletEffects() {
+    BulletSettings configured;
     for (const AbilitySlotPtr& slot : abilities) {
         Ability* const ability = slot ? slot->ability.get() : nullptr;
         if (!ability || !ability->isenabled) continue;
         const Settings::AbilitySetting::Effect* config = ability->config();
         if (!config) continue;
-        ComposeBullet(bullet, config->bullet, bonus);
+        configured.insert(configured.end(), config->bullet.begin(), config->bullet.end());
         if (ability->inStatus)
             for (const auto& status : config->status)
-                if (status) ComposeBullet(bullet, status->bullet, bonus);
+                if (status) configured.insert(configured.end(), status->bullet.begin(), status->bullet.end());
     }
+    return configured;
+}
+
+MonsterController::BulletEffects MonsterController::BuildBullet(int32_t bonus) {
+    BulletEffects bullet;
+    // One list in holder order draws as composing each ability in turn would.
+    ComposeBullet(bullet, ConfiguredBulletEffects(), bonus);
     MonsterController* const s = summoner.get();
     if (s && summonInfo && summonInfo->attackWithSummonerBulletEffect) {
         const BulletEffects theirs = s->BuildBullet(bonus);
@@ -89,17 +96,7 @@ void MonsterController::GenBulletEffect(int32_t count, BulletEffects& effs, int3
 }
 
 void MonsterController::GenBulletEffects() {
-    BulletSettings configured;
-    for (const AbilitySlotPtr& slot : abilities) {
-        Ability* const ability = slot ? slot->ability.get() : nullptr;
-        if (!ability || !ability->isenabled) continue;
-        const Settings::AbilitySetting::Effect* config = ability->config();
-        if (!config) continue;
-        configured.insert(configured.end(), config->bullet.begin(), config->bullet.end());
-        if (ability->inStatus)
-            for (const auto& status : config->status)
-                if (status) configured.insert(configured.end(), status->bullet.begin(), status->bullet.end());
-    }
+    const BulletSettings configured = ConfiguredBulletEffects();
     for (BulletEffects& b : bullets) ComposeBullet(b, configured, 0);
     onUpdateBullet.Invoke();
 }

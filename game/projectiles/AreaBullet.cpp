@@ -12,37 +12,27 @@
 #include "game/dungeon/Room.h"
 #include "game/dungeon/Voxel.h"
 #include "game/projectiles/MainBullet.h"
+#include "game/projectiles/ShotContacts.h"
 #include "game/run/GameManager.h"
 
 namespace game {
 
 namespace {
 
-using Targets = std::vector<engine::Ref<engine::GameObject>>;
-
-bool Holds(const Targets& list, const engine::GameObject* object) {
-    return std::any_of(list.begin(), list.end(), [&](const auto& t) { return t.get() == object; });
-}
-
-void EraseOne(Targets& list, const engine::Ref<engine::GameObject>& object) {
-    const auto it = std::find(list.begin(), list.end(), object);
-    if (it != list.end()) list.erase(it);
-}
-
 // Runs on the run controller, so it outlives the area that started it.
 engine::Routine ForgetInGroup(std::string group, engine::Ref<engine::GameObject> object, float seconds) {
     co_await engine::WaitForSeconds{seconds};
     auto& map = AreaTargetGroup::targetMap();
     const auto it = map.find(group);
-    if (it != map.end()) EraseOne(it->second, object);
+    if (it != map.end()) ForgetTarget(it->second, object);
 }
 
 } // namespace
 
 // --- the shared group ---
 
-std::map<std::string, Targets>& AreaTargetGroup::targetMap() {
-    static std::map<std::string, Targets> map;
+std::map<std::string, ShotTargets>& AreaTargetGroup::targetMap() {
+    static std::map<std::string, ShotTargets> map;
     return map;
 }
 
@@ -51,11 +41,11 @@ void AreaTargetGroup::ClearAll() { targetMap().clear(); }
 bool AreaTargetGroup::ContainsTarget(const engine::GameObject* object) const {
     const auto& map = targetMap();
     const auto it = map.find(groupName);
-    return it != map.end() && Holds(it->second, object);
+    return it != map.end() && HoldsTarget(it->second, object);
 }
 
 void AreaTargetGroup::InsertTarget(engine::GameObject* object, float speed) {
-    Targets& list = targetMap()[groupName];
+    ShotTargets& list = targetMap()[groupName];
     list.emplace_back(object);
     if (GameManager* const gm = GameManager::instance())
         gm->StartCoroutine(ForgetInGroup(groupName, engine::Ref<engine::GameObject>(object),
@@ -94,7 +84,7 @@ void AreaBullet::Update() {
 
 bool AreaBullet::ContainsTarget(const engine::GameObject* object) const {
     if (const AreaTargetGroup* const group = targetGroup.get()) return group->ContainsTarget(object);
-    return Holds(targets, object);
+    return HoldsTarget(targets, object);
 }
 
 void AreaBullet::InsertTarget(engine::GameObject* object, float) {
@@ -110,7 +100,7 @@ void AreaBullet::InsertTarget(engine::GameObject* object, float) {
 
 engine::Routine AreaBullet::ForgetAfter(engine::Ref<engine::GameObject> object, float seconds) {
     co_await engine::WaitForSeconds{seconds};
-    EraseOne(targets, object);
+    ForgetTarget(targets, object);
 }
 
 void AreaBullet::DamageObject(engine::GameObject* object) {

@@ -20,17 +20,6 @@ namespace game {
 
 namespace {
 
-using Targets = std::vector<engine::Ref<engine::GameObject>>;
-
-bool Holds(const Targets& list, const engine::GameObject* object) {
-    return std::any_of(list.begin(), list.end(), [&](const auto& t) { return t.get() == object; });
-}
-
-void EraseOne(Targets& list, const engine::Ref<engine::GameObject>& object) {
-    const auto it = std::find(list.begin(), list.end(), object);
-    if (it != list.end()) list.erase(it);
-}
-
 // The foot on the beam of a point `inset` inside the struck body.
 float ProjectedContact(const engine::RaycastHit& hit, const engine::Vector3& origin, const engine::Vector3& dir,
                        float inset) {
@@ -67,6 +56,21 @@ void FinishStraight(engine::LineRenderer* line, engine::GameObject* beamStart, e
     if (line) line->SetPosition(1, end);
     BeamDrawing::Face(beamStart, beamEnd);
     BeamDrawing::Scroll(line, (end - start).magnitude(), lengthScale, scrollSpeed);
+}
+
+// A monster in a beam: hit through the shot, then listed for its interval.
+template <class Part>
+void BeamHit(Part& part, Monster* monster, const engine::Vector3& direction, const engine::Vector3& intersection) {
+    MainBullet* const m = part.main.get();
+    if (!part.gameObject()->activeInHierarchy() || !m || !monster || HoldsTarget(part.targets, monster->gameObject()))
+        return;
+    engine::Ref<engine::GameObject> struck(monster->gameObject());
+    m->OnHitMonster(monster, direction, intersection, m->damage * part.damage, part.softss, part.hardss, part.force,
+                    part.impulse, part.truedamage, part.indirect, part.defended, nullptr, nullptr, nullptr);
+    if (struck && part.gameObject()->activeInHierarchy() && part.interval > 0.0f && part.main) {
+        part.targets.push_back(struck);
+        part.StartCoroutine(part.ForgetAfter(struck, part.interval / part.main->speed));
+    }
 }
 
 } // namespace
@@ -126,19 +130,11 @@ void RayBullet::ShootBeamInDir(const engine::Vector3& start, const engine::Vecto
                    textureScrollSpeed);
 }
 
-bool RayBullet::Listed(const engine::GameObject* object) const { return Holds(targets, object); }
+bool RayBullet::Listed(const engine::GameObject* object) const { return HoldsTarget(targets, object); }
 
 void RayBullet::DamageMonster(Monster* monster, const engine::Vector3& direction,
                               const engine::Vector3& intersection) {
-    MainBullet* const m = main.get();
-    if (!gameObject()->activeInHierarchy() || !m || !monster || Listed(monster->gameObject())) return;
-    engine::Ref<engine::GameObject> struck(monster->gameObject());
-    m->OnHitMonster(monster, direction, intersection, m->damage * damage, softss, hardss, force, impulse, truedamage,
-                    indirect, defended, nullptr, nullptr, nullptr);
-    if (struck && gameObject()->activeInHierarchy() && interval > 0.0f && main) {
-        targets.push_back(struck);
-        StartCoroutine(ForgetAfter(struck, interval / main->speed));
-    }
+    BeamHit(*this, monster, direction, intersection);
 }
 
 void RayBullet::DamageVoxel(Voxel* voxel, const engine::Vector3& direction, const engine::Vector3& intersection) {
@@ -155,7 +151,7 @@ void RayBullet::DamageVoxel(Voxel* voxel, const engine::Vector3& direction, cons
 
 engine::Routine RayBullet::ForgetAfter(engine::Ref<engine::GameObject> object, float seconds) {
     co_await engine::WaitForSeconds{seconds};
-    EraseOne(targets, object);
+    ForgetTarget(targets, object);
 }
 
 void RayBullet::Interrupt() { gameObject()->SetActive(false); }
@@ -244,20 +240,12 @@ std::vector<engine::Vector3> ReflectRayBullet::ShootBeam(const engine::Vector3& 
 
 void ReflectRayBullet::DamageMonster(Monster* monster, const engine::Vector3& direction,
                                      const engine::Vector3& intersection) {
-    MainBullet* const m = main.get();
-    if (!gameObject()->activeInHierarchy() || !m || !monster || Holds(targets, monster->gameObject())) return;
-    engine::Ref<engine::GameObject> struck(monster->gameObject());
-    m->OnHitMonster(monster, direction, intersection, m->damage * damage, softss, hardss, force, impulse, truedamage,
-                    indirect, defended, nullptr, nullptr, nullptr);
-    if (struck && gameObject()->activeInHierarchy() && interval > 0.0f && main) {
-        targets.push_back(struck);
-        StartCoroutine(ForgetAfter(struck, interval / main->speed));
-    }
+    BeamHit(*this, monster, direction, intersection);
 }
 
 engine::Routine ReflectRayBullet::ForgetAfter(engine::Ref<engine::GameObject> object, float seconds) {
     co_await engine::WaitForSeconds{seconds};
-    EraseOne(targets, object);
+    ForgetTarget(targets, object);
 }
 
 void ReflectRayBullet::Interrupt() { gameObject()->SetActive(false); }

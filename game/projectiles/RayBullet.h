@@ -86,9 +86,10 @@ public:
     void DamageVoxel(Voxel* voxel, const engine::Vector3& direction, const engine::Vector3& intersection);
     void Interrupt();
 
+    engine::Routine ForgetAfter(engine::Ref<engine::GameObject> object, float seconds);
+
 private:
     bool Listed(const engine::GameObject* object) const;
-    engine::Routine ForgetAfter(engine::Ref<engine::GameObject> object, float seconds);
 };
 
 // A beam that warns with a thin line first, then bounces off walls and
@@ -152,8 +153,6 @@ public:
                                            bool withDamage);
     void DamageMonster(Monster* monster, const engine::Vector3& direction, const engine::Vector3& intersection);
     void Interrupt();
-
-private:
     engine::Routine ForgetAfter(engine::Ref<engine::GameObject> object, float seconds);
 };
 

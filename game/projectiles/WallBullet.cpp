@@ -13,6 +13,7 @@
 #include "game/actors/MonsterController.h"
 #include "game/dungeon/Voxel.h"
 #include "game/projectiles/MainBullet.h"
+#include "game/projectiles/ShotContacts.h"
 
 namespace game {
 
@@ -59,9 +60,7 @@ void WallBullet::OnDisable() {
     targets.clear();
 }
 
-bool WallBullet::InTargets(const engine::GameObject* object) const {
-    return std::any_of(targets.begin(), targets.end(), [&](const auto& t) { return t.get() == object; });
-}
+bool WallBullet::InTargets(const engine::GameObject* object) const { return HoldsTarget(targets, object); }
 
 void WallBullet::Remember(engine::GameObject* object) {
     MainBullet* const m = main.get();
@@ -72,8 +71,7 @@ void WallBullet::Remember(engine::GameObject* object) {
 
 engine::Routine WallBullet::ForgetAfter(engine::Ref<engine::GameObject> object, float seconds) {
     co_await engine::WaitForSeconds{seconds};
-    const auto it = std::find_if(targets.begin(), targets.end(), [&](const auto& t) { return t == object; });
-    if (it != targets.end()) targets.erase(it);
+    ForgetTarget(targets, object);
 }
 
 engine::Routine WallBullet::RepeatHit() {

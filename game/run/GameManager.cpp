@@ -11,6 +11,7 @@
 #include "engine/io/Instantiate.h"
 #include "engine/events/EventQueue.h"
 #include "game/projectiles/AreaBullet.h"
+#include "game/projectiles/CurveEffect.h"
 #include "engine/io/Template.h"
 #include "engine/physics/Physics.h"
 #include "game/data/DataManager.h"
@@ -203,6 +204,18 @@ void GameManager::PlayCoinEffect(const engine::Vector3&, int32_t count) {
 
 void GameManager::PlayPowerEffect(const engine::Vector3&, int32_t count) {
     if (count > 0) burstPower += count;
+}
+
+CurveEffect* GameManager::PlayCurveEffect(const engine::Template& effectTemplate, const engine::Vector3& start,
+                                          engine::Transform* target) {
+    engine::GameObject* const made = PlayEffect(effectTemplate, engine::Vector3());
+    CurveEffect* const curve = made ? made->GetComponent<CurveEffect>() : nullptr;
+    if (!curve) {
+        if (made) engine::Destroy(made);
+        return nullptr;
+    }
+    curve->Play(start, target);
+    return curve;
 }
 
 void GameManager::PlayLostPowerEffect(const engine::Vector3& position, int32_t count) {

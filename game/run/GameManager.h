@@ -29,6 +29,7 @@ class Transform;
 namespace game {
 
 class CameraController;
+class CurveEffect;
 class MonsterController;
 class Room;
 
@@ -158,6 +159,10 @@ public:
     engine::GameObject* PlayEffectInRoom(const engine::Template& effectTemplate, const engine::Vector3& position,
                                          float randomOffset = 0.0f, bool randomRotation = false,
                                          float randomScale = 0.0f);
+
+    // An effect flown from start to the target (it needs a CurveEffect); none when it cannot be made.
+    CurveEffect* PlayCurveEffect(const engine::Template& effectTemplate, const engine::Vector3& start,
+                                 engine::Transform* target);
 
     void SlowDown(float speed);
     void LongTimeSlowDown() { SlowDown(0.5f); }

@@ -165,7 +165,9 @@ TEST_F(HitResolutionTest, SpatterShowsOnlyAboveRadiusFiveAtItsScale) {
         for (engine::GameObject* g : EffectsShown())
             if (!before.count(g)) added.push_back(g);
         ASSERT_EQ(added.size(), c.shown ? 1u : 0u) << "radius " << c.radius;
-        if (c.shown) EXPECT_NEAR(added[0]->transform()->localScale().x, 0.3f, 1e-5f);
+        if (c.shown) {
+            EXPECT_NEAR(added[0]->transform()->localScale().x, 0.3f, 1e-5f);
+        }
         for (MonsterController* m : {shooter, target}) engine::Destroy(m->gameObject());
         app.Frame();
     }
