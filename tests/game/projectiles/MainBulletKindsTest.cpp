@@ -8,6 +8,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/actors/Monster.h"
@@ -161,6 +162,29 @@ TEST_F(MainBulletKindsTest, AnInterruptedMeteoriteRainStopsAndAReplayDoesNotDoub
     app.RunFor(5.0f);
     EXPECT_EQ(rain->dropcount, 10);
     EXPECT_FALSE(rain->CheckInUse());
+}
+
+TEST_F(MainBulletKindsTest, TheRainFallsOnTheSamePointsFromTheSameRandomState) {
+    MonsterController* shooter = Spawn(kSlime, Stand::Harm);
+    auto points = [&](int seed) {
+        auto* rain = Kind<MBFireHit>(shooter);
+        engine::GameObject* meteor = engine::GameObject::Create("Meteor", rain->transform());
+        rain->meteorites.emplace_back(meteor->AddComponent<engine::Animation>());
+        engine::Random::InitState(seed);
+        std::vector<engine::Vector3> seen;
+        rain->DoPlay();
+        for (int i = 0; i < 3; ++i) {
+            seen.push_back(meteor->transform()->localPosition());
+            app.RunFor(0.5f);
+        }
+        rain->Interrupt();
+        return seen;
+    };
+    const auto first = points(7);
+    const auto again = points(7);
+    ASSERT_EQ(first.size(), again.size());
+    for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], again[i]);
+    for (const auto& p : first) EXPECT_LE(p.magnitude(), 100.0f + 1e-3f) << "inside the drop circle";
 }
 
 } // namespace
