@@ -103,6 +103,7 @@ int RunMainCommand(const Options& options) {
                 actors.harmMaxHP, actors.opposite ? "yes" : "no", actors.fight.c_str());
     std::printf("  skills        %d used (the sample explosion), %d applied\n", actors.skillsUsed,
                 actors.skillsApplied);
+    std::printf("  shots         %d fired, %d hits\n", actors.shots, actors.hits);
     std::printf("  simulated     %d frames in %.2f s (%.1f frames a second)\n", frames, simulated,
                 simulated > 0 ? frames / simulated : 0.0f);
     if (!options.picture.empty()) std::printf("  picture       %s\n", options.picture.c_str());

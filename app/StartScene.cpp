@@ -1,5 +1,7 @@
 #include "StartScene.h"
 
+#include <vector>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/io/Instantiate.h"
@@ -48,6 +50,41 @@ MonsterController* StandActor(game::Room* room, int speciesId, MonsterController
     room->AddMonster(model);
     return actor;
 }
+
+// Both sides exchange fire while the room's fight runs: each live actor
+// shoots continuously, aimed at its nearest opposite; shots and hits are counted.
+class ExchangeFire : public engine::Component {
+public:
+    engine::Ref<game::FightRoom> room;
+    std::vector<engine::Ref<MonsterController>> heard;
+    static inline int shots = 0;
+    static inline int hits = 0;
+
+    void Update() override {
+        game::FightRoom* const r = room.get();
+        if (!r || !r->fighting) return;
+        r->ForEachActor([&](MonsterController* actor) {
+            if (!actor->Alive()) return;
+            // Turned toward the foe first, so the first volley already aims.
+            if (Hear(actor)) {
+                actor->FaceNearestTarget(false);
+                return;
+            }
+            if (!actor->Shooting()) actor->Shoot(false, true, 1.0f);
+        });
+    }
+
+private:
+    // True the first time the actor is seen.
+    bool Hear(MonsterController* actor) {
+        for (const auto& h : heard)
+            if (h.get() == actor) return false;
+        heard.emplace_back(actor);
+        actor->onShotBullet.Add([](const MonsterController::BulletEffects*) { ++shots; });
+        actor->onShootSucess.Add([](game::Monster*, game::Monster*, const MonsterController::DamageResult&) { ++hits; });
+        return true;
+    }
+};
 
 } // namespace
 
@@ -102,6 +139,7 @@ void BuildStartScene(engine::Scene&) {
             }
         });
     }
+    roomObject->AddComponent<ExchangeFire>()->room = room;
     // Current from the first frame: the room's step enters it and the fight starts.
     room->active = true;
 }
@@ -127,6 +165,8 @@ StartSceneReport DescribeStartScene() {
     report.opposite = help && harm && help->IsOpposite(harm);
     report.skillsUsed = skillsUsed;
     report.skillsApplied = skillsApplied;
+    report.shots = ExchangeFire::shots;
+    report.hits = ExchangeFire::hits;
     if (auto* run = game::GameManager::instance())
         if (auto* room = dynamic_cast<game::FightRoom*>(run->CurrentRoom()))
             report.fight = room->cleared ? "cleared" : room->fighting ? "running" : "not started";

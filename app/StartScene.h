@@ -7,6 +7,8 @@
 // least form, the in-run interface's top layer, one fight room, an actor of
 // the first sample species on the player's side and a hostile drawn from the
 // sample fight lottery; the room is entered at once and its fight runs.
+// Until the behaviour tasks that aim and shoot exist, the scene keeps both
+// sides shooting at each other while the fight runs.
 void BuildStartScene(engine::Scene& scene);
 
 struct StartSceneReport {
@@ -16,5 +18,7 @@ struct StartSceneReport {
     std::string harmType = "none";
     std::string fight = "none";
     int skillsUsed = 0, skillsApplied = 0;
+    int shots = 0;  // shots that left, both sides
+    int hits = 0;   // monster hits of those shots
 };
 StartSceneReport DescribeStartScene();

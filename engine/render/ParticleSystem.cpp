@@ -384,8 +384,9 @@ void ParticleSystem::Move(float dt) {
     const float gravityScale = main.gravityModifier.constant;
 
     PhysicsWorld* physics = nullptr;
+    // Objects that survive scene loads collide with the active scene's world.
     if (collision.enabled && collision.type == ParticleSystemCollisionType::World && gameObject()->scene())
-        physics = gameObject()->scene()->GetSystem<PhysicsWorld>();
+        physics = PhysicsWorld::For(gameObject());
 
     for (Particle& p : particles_) {
         p.remainingLifetime -= dt;

@@ -96,4 +96,64 @@ Ability* Ability::CreateAbility(const std::shared_ptr<Settings::AbilitySetting>&
 
 ENGINE_REGISTER_COMPONENT(Ability)
 
+// --- bullet effects ---
+
+void Ability::ApplyActiveAbilityWillShoot(const BulletSetting& setting, int32_t, float& speed, bool& slowdown) {
+    speed = std::max(0.2f, speed * (1.0f + setting.speedup));
+    if (setting.slowdown) slowdown = true;
+}
+
+void Ability::ApplyActiveAbilityOnShoot(const BulletSetting& setting, MonsterController* src, int32_t& shoots,
+                                        bool& ignoreWall) {
+    if (setting.ignoreWall) ignoreWall = true;
+    if (setting.comboCost > 0) {
+        const Monster* const model = src ? src->Monster() : nullptr;
+        if (!model) return;
+        const int32_t c = setting.comboCost;
+        if (src->GetDefaultStoredBullet() < c * model->attackAction().plus) return;
+        src->IncExceedBullet(c * model->attackAction().cost);
+        src->DecStoreBullet(c * model->attackAction().plus, false);
+    }
+    shoots += setting.combo;
+}
+
+void Ability::ApplyActiveAbilityDidShoot(const BulletSetting&, MonsterController*, MonsterController*,
+                                         const engine::Vector3&) {
+    // shotSkill: applied from the shooter to the shooting actor by the skill engine (Skill.ApplySkill).
+}
+
+void Ability::ApplyActiveAbilityWillHit(const BulletSetting& setting, MonsterController*, MonsterController*,
+                                        const FiringParam*, float& fix, float& per) {
+    if (setting.value == BulletSetting::ValueType::Fix)
+        fix = setting.start;
+    else if (setting.value == BulletSetting::ValueType::Per)
+        per = setting.start;
+}
+
+bool Ability::ApplyActiveAbility(const BulletSetting& setting, MonsterController* src, MonsterController* dst,
+                                 const FiringParam*, const engine::Vector3&, int32_t, float& force, bool& active,
+                                 std::vector<const BulletSetting::Spatter*>& spatters) {
+    bool applied = false;
+    for (const auto& r : setting.recover) {
+        if (!src || r.percent <= 0) continue;
+        applied = src->Health(src->health.Attribute() * r.percent / 100, true, false) > 0 || applied;
+    }
+    for (const auto& b : setting.buff) {
+        MonsterController* const to = b.target == BulletSetting::Buff::Target::Src ? src
+                                      : b.target == BulletSetting::Buff::Target::Dst ? dst
+                                                                                     : nullptr;
+        if (!to) continue;
+        applied = !to->InsertBuff(b.type, b.removeType, b.stackType, b.duration, b.rooms, b.stack, false, false, src)
+                       .empty() ||
+                  applied;
+    }
+    for (const auto& f : setting.force) {
+        force += f.value;
+        if (f.active) active = true;
+        applied = true;
+    }
+    for (const auto& s : setting.spatter) spatters.push_back(&s);
+    return applied;
+}
+
 } // namespace game

@@ -2,11 +2,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/math/Vector3.h"
 #include "game/actors/MonsterControllerTypes.h"
+#include "game/projectiles/MainBulletTypes.h"
 #include "game/settings/AbilitySetting.h"
 
 namespace game {
@@ -57,6 +59,30 @@ public:
     // One ability's reaction to one trigger kind; nothing without the ability.
     static void ApplyPassiveAbility(MonsterController* source, MonsterController* target, Ability* ability,
                                     When when, bool force = false, const engine::Vector3& pos = engine::Vector3());
+    // --- the bullet effects' parts of a shot ---
+    using BulletSetting = Settings::AbilitySetting::Effect::Bullet;
+    using FiringParam = MainBulletTypes::BulletParamTypes;
+    // Before an attack animation: speed = max(0.2, speed x (1 + speedup)); slowdown raised.
+    static void ApplyActiveAbilityWillShoot(const BulletSetting& setting, int32_t attackBulletCount, float& speed,
+                                            bool& slowdown);
+    // As a shot leaves: wall passing, the combo's extra instances and its payment.
+    static void ApplyActiveAbilityOnShoot(const BulletSetting& setting, MonsterController* src, int32_t& shoots,
+                                          bool& ignoreWall);
+    // After a shot is placed: the setting's shot skill (the skill engine applies it).
+    static void ApplyActiveAbilityDidShoot(const BulletSetting& setting, MonsterController* monster,
+                                           MonsterController* shooter, const engine::Vector3& center);
+    // The damage bonus of one effect for a hit, written into fix (Fix) or per (Per).
+    // Least form: the setting's start value; its dependence curves come with the abilities.
+    static void ApplyActiveAbilityWillHit(const BulletSetting& setting, MonsterController* src,
+                                          MonsterController* dst, const FiringParam* param, float& fix, float& per);
+    // The on-hit actions of one effect; true when any applied. Least form:
+    // recovery, buffs, knock-back parts and spatters; summons, dropped
+    // bullets, power drain, steal-heal and skills come with the abilities.
+    static bool ApplyActiveAbility(const BulletSetting& setting, MonsterController* src, MonsterController* dst,
+                                   const FiringParam* param, const engine::Vector3& intersection,
+                                   int32_t damageToke, float& force, bool& active,
+                                   std::vector<const BulletSetting::Spatter*>& spatters);
+
     // Adds the ability to the owner's object: the class the setting names in
     // `custom` (it must be an Ability), else a plain Ability; none when the
     // component cannot be made.

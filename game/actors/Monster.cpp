@@ -22,6 +22,7 @@
 #include "game/actors/InteractProxy.h"
 #include "game/actors/MonsterController.h"
 #include "game/run/GameManager.h"
+#include "game/projectiles/Bullet.h"
 #include "game/projectiles/MainBullet.h"
 #include "game/settings/GameSetting.h"
 #include "game/ui/hud/FollowedHeadBar.h"
@@ -636,8 +637,14 @@ bool Monster::HasHideCallback() const {
     return ui && ui->HasHideCallback();
 }
 
+void Monster::OnParticleCollision(engine::GameObject* other) {
+    if (!other) return;
+    if (Bullet* const shot = other->GetComponent<Bullet>()) shot->Hit(this, gameObject());
+}
+
 ENGINE_MESSAGES(Monster, engine::Component,
                 ENGINE_RECEIVER(Monster, "Attack", Attack),
+                ENGINE_RECEIVER(Monster, "OnParticleCollision", OnParticleCollision),
                 ENGINE_ANIMATION_EVENT(Monster, "Skill", Skill),
                 ENGINE_ANIMATION_EVENT(Monster, "Audio", Audio),
                 ENGINE_ANIMATION_EVENT(Monster, "Shoot", Shoot))

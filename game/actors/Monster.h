@@ -474,6 +474,8 @@ public:
     bool HasHideCallback() const;
 
 private:
+    // A particle of another object's shot touched the body.
+    void OnParticleCollision(engine::GameObject* other);
     // Attribute listeners (set to sync on every change at creation).
     void OnIgnoreBulletChanges(bool value, bool old);
     void OnPersistOrIgnoreWallChanges(bool value, bool old);

@@ -125,7 +125,9 @@ void MonsterController::Awake() {
 void MonsterController::OnEnable() { TryDoShield(false); }
 
 void MonsterController::OnDisable() {
+    CancelScriptedAttack();
     doingShot = false;
+    shotRoutine_.Reset();  // stopped with the component
     doingBullet = false;
     doingShield = false;
     shieldRoutine_.Reset();  // stopped with the component
@@ -328,8 +330,16 @@ void MonsterController::OnShieldChanges(int32_t to, int32_t from) {
     TryDoShield(false);
 }
 
-void MonsterController::OnBulletChanges(int32_t, int32_t) {}
-void MonsterController::OnBulletNumberChanges(int32_t, int32_t) {}
+// A bigger reserve comes filled; a smaller one keeps what it holds.
+void MonsterController::OnBulletChanges(int32_t to, int32_t from) {
+    if (to > from) IncStoredBullet(to - from);
+}
+
+// A smaller magazine loses its newest bullets, not the next to fire.
+void MonsterController::OnBulletNumberChanges(int32_t to, int32_t) {
+    const size_t keep = static_cast<size_t>(std::max(to, 0));
+    if (bullets.size() > keep) bullets.resize(keep);
+}
 
 void MonsterController::OnInvisibleChanges(bool to, bool) {
     game::Monster* m = monster.get();

@@ -71,6 +71,7 @@ public:
     using BuffMap = game::BuffMap;
     using BulletEffect = MainBulletTypes::BulletParamTypes::BulletEffect;
     using BulletEffects = MainBulletTypes::BulletParamTypes::BulletEffects;
+    using BulletEffectPtr = MainBulletTypes::BulletParamTypes::BulletEffectPtr;
     using DefendKind = IDefendFactoryTypes::Type;
 
     // An event about this actor, carrying its model.
@@ -745,6 +746,9 @@ public:
     // Ammunition (MonsterControllerShooting.cpp).
     // A new bullet carrying the effects the enabled abilities compose into it.
     BulletEffects BuildBullet(int32_t bonus);
+    using BulletSettings = std::vector<std::shared_ptr<Settings::AbilitySetting::Effect::Bullet>>;
+    // The bullet effects the enabled abilities configure, in holder order.
+    BulletSettings ConfiguredBulletEffects();
     // Each configured effect joins the bullet at most once per id, by its
     // per-mille chance scaled by (1000 + "ComposeBulletBonus" + bonus) / 1000.
     void ComposeBullet(BulletEffects& bullet,
@@ -755,26 +759,6 @@ public:
     // How many were loaded.
     int32_t LoadAllBullet();
     // --- end of recipe members ---
-
-    // --- ammunition the skill effects use (MonsterControllerReserve.cpp) ---
-    // Least forms that the shot loop's own work reconciles with.
-    void IncExceedBullet(int32_t count);
-    int32_t DecExceedBullet(int32_t count);
-    int32_t DecStoreBullet(int32_t count, bool withEffect);
-    void ClearStoreBullet();
-    bool ConvertStoredToBullet();
-    bool StealBullet(int32_t count, bool requireEnough);
-    bool DropAllBullets();
-    void ReloadAllBullet(bool keepCount);
-    void PushBullet(const std::vector<std::shared_ptr<Settings::AbilitySetting::Effect::Bullet>>& effects);
-    void PushBulletEffect(const std::vector<std::shared_ptr<Settings::AbilitySetting::Effect::Bullet>>& effects);
-    void PushBulletEffectSingle(const std::vector<std::shared_ptr<Settings::AbilitySetting::Effect::Bullet>>& effects);
-    void GenBulletEffects();
-    // A ring of bullet shots at once from pos, paid with debt.
-    bool InstantAttack(int32_t bullet, const engine::Vector3& pos);
-    // One attack (once) or continuous shooting; true when a shot started.
-    virtual bool Shoot(bool once, bool autoaim, float speed);
-    bool PlayingAttackShoot() const { return static_cast<bool>(onAttack); }
 
     // --- shots and their payment (MonsterControllerShooting.cpp) ---
     // The request of a plain attack with `model`'s attack action.
@@ -794,6 +778,67 @@ public:
     void SetStoredBullet(int32_t count);
     // Starts the reload routine unless it runs.
     void TryDoingBullet();
+    // Empties the magazine and builds it anew (keepCount: as many as before, all or none).
+    void ReloadAllBullet(bool keepCount);
+    // Appends each effect of other whose id the bullet does not hold yet (the same objects).
+    static void ComposeBullet(BulletEffects& bullet, const BulletEffects& other);
+    // count fresh bullets' effects appended to effs.
+    void GenBulletEffect(int32_t count, BulletEffects& effs, int32_t bonus);
+    // The abilities' configured effects composed into every loaded bullet.
+    void GenBulletEffects();
+    // A bullet of exactly these effects in front (the last one leaves a full magazine).
+    void PushBullet(const BulletSettings& effects);
+    void PushBulletEffect(const BulletSettings& effects);
+    // Into the front bullet, or kept for the next bullet built.
+    void PushBulletEffectSingle(const BulletSettings& effects);
+    bool DropAllBullets();
+    // The stored bullets taken.
+    int32_t DecStoreBullet(int32_t count, bool withEffect);
+    int32_t GetStoredBullet() const { return storedBullets; }
+    int32_t GetDefaultStoredBullet() const { return storedBullets; }
+    void ClearStoreBullet();
+    void RestoreStoredBullet();
+    // Stored bullets loaded while there is room; a stored bullet is taken
+    // only for a load that succeeds. Whether any was taken.
+    bool ConvertStoredToBullet();
+    void IncExceedBullet(int32_t count);
+    // The debt paid off.
+    int32_t DecExceedBullet(int32_t count);
+    // Takes stored bullets from this actor (the victim).
+    bool StealBullet(int32_t count, bool requireEnough);
+    BulletEffects pendingBulletEffects;  // waiting for the next bullet built
+
+    // --- the shot loop (MonsterControllerShooting.cpp) ---
+    Event onShootFailed;       // a start of shooting was refused
+    engine::Event<> onPlayShoot;    // an attack animation started
+    engine::Event<> onShootMissed;  // a main shot ended without damage
+    DamageEvent onShootSucess;      // a main shot hit a monster
+    std::vector<BuffPtr> onAttackClaimBuffs;  // the Rage a scripted attack holds
+    // A scripted attack whose Attack event has not come within its clip's
+    // length (and this grace) is dropped with its Rage.
+    static constexpr float ScriptedAttackGrace = 0.5f;
+    // Attack speeds at or below zero play as this many attacks a second.
+    static constexpr float MinAttackSpeed = 0.05f;
+    // One attack (once) or continuous shooting; true when a loop started.
+    virtual bool Shoot(bool once, bool autoaim, float speed);
+    // A scripted attack: the animation's Attack event runs onAttack instead of a shot.
+    void Shoot(std::function<void()> onAttack, float speed);
+    bool PlayingAttackShoot() const { return static_cast<bool>(onAttack); }
+    void Interrupt(bool force, bool active);
+    bool StopShoot();
+    bool Shooting() const { return shooting; }
+    bool DoingShot() const { return doingShot; }
+    // Starts one attack animation and prepares its shot; its duration.
+    virtual float PlayShot(bool autoaim, float speed);
+    int32_t ShotMainBullet() { return ShotBullet(GetShotInfo()); }
+    float GetAttackSpeed(float multiplier);
+    float GetAttackDuration(float speed) { return 1.0f / GetAttackSpeed(speed); }
+    virtual void Snapshot(MainBulletTypes::BulletParamTypes::AttributeSnapshot& snapshot);
+    // A ring of shots from pos at once, paid with debt.
+    bool InstantAttack(int32_t bullet, const engine::Vector3& pos);
+    void SummonsShoot();
+    bool HasAttackedWithSummoner() const { return lastAttackWithSummonerTime >= 0.0f; }
+    bool CanAttackWithSummoner();
 
     // --- summons (MonsterControllerSummons.cpp) ---
     using SummonInfo = game::SummonInfo;
@@ -878,6 +923,12 @@ private:
     engine::RoutineHandle shieldRoutine_;
     engine::Routine DoBullet();
     engine::RoutineHandle bulletRoutine_;
+    engine::Routine DoShot(bool autoaim, float speed);
+    engine::RoutineHandle shotRoutine_;
+    // Drops a pending scripted attack and the Rage it claimed.
+    void CancelScriptedAttack();
+    engine::Routine ExpireScriptedAttack(float seconds, game::Monster* model);
+    int32_t scriptedAttack_ = 0;  // counts scripted attacks, so a watch ends only its own
 };
 
 } // namespace game

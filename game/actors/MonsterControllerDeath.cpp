@@ -206,7 +206,8 @@ void MonsterController::WillDead(const DeadArgs& args) {
     }
     Defended(false, false);
     CancelGoto(true);
-    // The running attack is interrupted (active) once shooting offers it.
+    CancelScriptedAttack();  // its Attack event will not come now
+    Interrupt(false, true);
     ClearForce();
     SetVelocity(engine::Vector2());
     SetFixed(true);

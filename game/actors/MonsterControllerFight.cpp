@@ -179,6 +179,7 @@ void MonsterController::OnDisactive() {
     }
     ClearForce();
     SetVelocity(engine::Vector2(0.0f, 0.0f));
+    Interrupt(true, false);
     CancelGoto(false);
 }
 

@@ -179,7 +179,10 @@ bool MonsterController::ApplyForce(const engine::Vector3& value, bool force, boo
     pending += value;
     forceMoving = !IsZero(pending);
     SetMoving(false);
-    if (interrupt) Defended(false, false);
+    if (interrupt) {
+        Defended(false, false);
+        Interrupt(false, false);
+    }
     return true;
 }
 
@@ -208,6 +211,7 @@ bool MonsterController::Goto(const engine::Vector3& position, bool force, bool b
     gotoPos = engine::Vector3(std::clamp(position.x, centre.x - halfWidth, centre.x + halfWidth),
                               std::clamp(position.y, centre.y - halfHeight, centre.y + halfHeight), position.z);
     waitForGo = wait;
+    Interrupt(false, true);
     Defended(false, false);
     Move(engine::Vector3::zero);
     SetVelocity(engine::Vector2(0.0f, 0.0f));

@@ -112,7 +112,7 @@ void Room::DestroyAllWall(bool includeUndestroyable, bool includeEdge) {
 
 void Room::DamageAllWall(MonsterController* source) {
     for (const engine::Ref<Voxel>& w : std::vector<engine::Ref<Voxel>>(walls))
-        if (w) Voxel::DamageStrong(w.get(), source);
+        if (w) w->DamageStrong(source);
 }
 
 Voxel* Room::CreateVoxelAt(VoxelSetting::VoxelType type, int32_t x, int32_t y, int32_t layer) {

@@ -4,27 +4,42 @@
 #include "engine/core/Component.h"
 #include "game/settings/VoxelSetting.h"
 
+namespace engine {
+class GameObject;
+}
+
 namespace game {
 
-// A terrain cell. A solid wall (quality above 0) needs that many strong hits.
 class MonsterController;
 
-// A negative quality cannot be destroyed.
+// A terrain cell. A negative quality cannot be destroyed by hits; 0 is
+// destroyed by soft damage; a solid wall (quality above 0) goes after that
+// many strong hits. Least form: soft damage is counted (cells have no hit
+// points yet) and a particle touching the cell hands the contact to its shot.
 class Voxel : public engine::Component {
+    ENGINE_DECLARE_MESSAGES()
+
 public:
     int32_t quality = 0;
     VoxelSetting::VoxelType type = VoxelSetting::VoxelType::None;
     int32_t x = 0;
     int32_t y = 0;
     int32_t layer = 0;
-
-    // A strong hit from source: a solid wall loses one quality and goes at 0.
-    static bool DamageStrong(Voxel* voxel, MonsterController* source);
+    int32_t strongHits = 0;    // strong hits taken
+    float weakDamage = 0.0f;   // soft damage taken
 
     template <class V>
     void Fields(V& v) {
         v("quality", quality);
     }
+
+    // True when the hit counted or destroyed the cell.
+    virtual bool DamageStrong(MonsterController* source);
+    // True when the soft damage was applied.
+    virtual bool DamageWeak(float damage, MonsterController* source);
+
+private:
+    void OnParticleCollision(engine::GameObject* other);
 };
 
 } // namespace game

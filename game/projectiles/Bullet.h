@@ -1,21 +1,37 @@
 #pragma once
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/math/Vector3.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/settings/SettingRefs.h"
 
 namespace engine {
-class ParticleSystem;
+class Template;
 }
 
 namespace game {
 
 class Monster;
+class SphereHit;
+class Voxel;
+namespace Settings {
+class SkillSetting;
+}
 
 // The heart of a particle shot: the particle system on its object flies the
-// projectiles, and the shot tracks whether it is still in use.
+// projectiles (one particle, one projectile). The shot tracks whether it is
+// still in use, steers its particles each frame (homing by attraction or by
+// turning), ends particles that run out of life with a sphere hit, and takes
+// the contacts of its particles into its hit hooks.
 class Bullet : public engine::Component {
 public:
+    using Particle = engine::ParticleSystem::Particle;
+    // Particles steered or ended in one frame at most.
+    static constexpr int MaxSteeredParticles = 100;
+
     Bullet();
     ~Bullet() override;
 
@@ -24,16 +40,21 @@ public:
     float hardss = 0.0f;
     float force = 0.0f;
     bool impulse = false;
-    float attract = 0.0f;
-    float attractDis = 0.0f;
+    float attract = 0.0f;     // speed toward the nearest opposite monster
+    float attractDis = 0.0f;  // squared reach of the attraction; 0: none
     bool stopParticleWithoutAttractTarget = false;
-    float follow = 0.0f;
+    float follow = 0.0f;  // turn rate in degrees per second
     bool truedamage = false;
     bool indirect = false;
     bool defended = false;
     bool removeParticleOnHitMonster = false;
+    engine::Ref<SphereHit> hit;  // where a particle ends, and after each particle hit
+    AssetRef<Settings::SkillSetting> hitSkill;
+    TemplateRef hitEffect;
     bool _inuse = false;
     engine::Ref<engine::ParticleSystem> particles;
+    std::vector<engine::ParticleCollisionEvent> collisionEvents;
+    std::vector<Particle> particlesList;
 
     template <class V>
     void Fields(V& v) {
@@ -50,6 +71,9 @@ public:
         v("indirect", indirect);
         v("defended", defended);
         v("removeParticleOnHitMonster", removeParticleOnHitMonster);
+        v("hit", hit);
+        v("hitSkill", hitSkill);
+        v("hitEffect", hitEffect);
     }
 
     void Awake() override;
@@ -61,10 +85,40 @@ public:
     virtual void OnUse() {}
     virtual void OnUsed() {}
 
+    // --- hit hooks; the base only logs ---
+    virtual void OnHitMonster(Monster* dst, const engine::Vector3& direction, const engine::Vector3& intersection,
+                              float factor, float softss, float hardss, float force, bool impulse, bool trueDamage,
+                              bool indirect, bool defended, SphereHit* hit, const Settings::SkillSetting* hitSkill,
+                              const engine::Template* hitEffect);
+    virtual void OnHitVoxel(Voxel* dst, const engine::Vector3& direction, const engine::Vector3& intersection,
+                            bool strong, float damage, SphereHit* hit, const Settings::SkillSetting* hitSkill,
+                            const engine::Template* hitEffect);
+    virtual void OnHitOther(engine::GameObject* obj, const engine::Vector3& direction,
+                            const engine::Vector3& intersection, float damage, SphereHit* hit);
+    virtual void OnParticleDead(engine::ParticleSystem* system, Particle& particle, SphereHit* hit);
+
+    // --- contact entries, called by the component of the touched object ---
+    void Hit(Monster* dst, engine::GameObject* obj);
+    void Hit(Voxel* dst, engine::GameObject* obj);
+    void Hit(engine::GameObject* obj);
+    // (direction, intersection): minus the sum of the normals of this
+    // system's contacts against obj, and the point of the last on obj itself.
+    std::pair<engine::Vector3, engine::Vector3> HitObject(engine::GameObject* obj);
+    // Takes out the particle that struck mon. One particle that hits makes
+    // one sphere hit: the hit itself makes it, so the removal makes none.
+    void ForceRemoveParticle(Monster* mon);
+
     bool inuse() const { return _inuse; }
     void SetInuse(bool value);
 
     engine::ParticleSystem* TryGetParticle();
+
+protected:
+    // The particle's world position.
+    static engine::Vector3 WorldPosition(const engine::ParticleSystem& system, const Particle& particle);
+
+private:
+    void Steer(engine::ParticleSystem& system);
 };
 
 } // namespace game

@@ -1,14 +1,25 @@
 #include "game/projectiles/MainBullet.h"
 
+#include <cmath>
 #include <numeric>
+#include <utility>
 
+#include "engine/anim/Animation.h"
+#include "engine/anim/AnimationEvent.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/ComponentRegistry.h"
+#include "game/settings/SkillSetting.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/actors/MonsterController.h"
+#include "game/projectiles/AreaBullet.h"
+#include "game/projectiles/RayBullet.h"
+#include "game/projectiles/SubBullet.h"
+#include "game/projectiles/WallBullet.h"
 #include "game/run/GameManager.h"
 
 namespace game {
@@ -54,6 +65,14 @@ int MainBullet::BulletParam::RecordDamage(int target, int damage) {
 MainBullet::MainBullet() = default;
 MainBullet::~MainBullet() = default;
 
+void MainBullet::Awake() {
+    Bullet::Awake();
+    animation = gameObject()->GetComponent<engine::Animation>();
+    animations.clear();
+    engine::GameObject* const r = root ? root.get() : gameObject();
+    for (engine::Animation* a : r->GetComponentsInChildren<engine::Animation>(true)) animations.emplace_back(a);
+}
+
 void MainBullet::OnEnable() {
     if (autoPlayOnEnable) DoPlay();
 }
@@ -74,7 +93,19 @@ void MainBullet::Update() {
 }
 
 bool MainBullet::CheckInUse() {
-    return Bullet::CheckInUse() || use;
+    if (Bullet::CheckInUse() || use) return true;
+    if (const engine::Animation* const a = animation.get(); a && a->isPlaying()) return true;
+    for (const auto& e : effects) {
+        const engine::ParticleSystem* const ps = e.get();
+        if (ps && ps->gameObject()->activeSelf() && ps->IsAlive(true)) return true;
+    }
+    return false;
+}
+
+void MainBullet::OnUsed() {
+    Monster* const source = src.get();
+    MonsterController* const controller = source ? source->Controller() : nullptr;
+    if (controller && param->damageRecord.empty() && source->IsShootBullet(this)) controller->onShootMissed.Invoke();
 }
 
 void MainBullet::Init(bool detachValue, Monster* srcValue, Monster* monValue) {
@@ -107,6 +138,7 @@ MainBullet* MainBullet::Setup(int n, const engine::Vector3& position, const engi
     param->damageRecord.clear();
     src = srcValue;
     mon = monValue;
+    if (source) source->Snapshot(param->snapshotOnBulletShot);
     // Shots pass walls only in battle.
     bool wantIgnoreWall = false;
     if (PlayerInBattle()) {
@@ -125,6 +157,7 @@ MainBullet* MainBullet::Setup(int n, const engine::Vector3& position, const engi
         Play(static_cast<float>(n) * 0.1f);
     } else {
         DoPlay();
+        ApplyForce(static_cast<int>(-rforce));
     }
     return this;
 }
@@ -137,6 +170,10 @@ void MainBullet::TurnRootByAngle() {
 
 void MainBullet::Prepare() {
     if (warnning) warnning->SetActive(true);
+    if (engine::Animation* const a = animation.get(); animationOnPrepare && a && a->clip()) {
+        if (engine::AnimationState* const state = a->GetState(a->clip()->name)) state->SetSpeed(speed);
+        a->Play();
+    }
 }
 
 void MainBullet::UnPrepare() {
@@ -164,6 +201,21 @@ void MainBullet::DoPlay() {
         ps->main.simulationSpeed = speed;
         ps->Play(true);
     }
+    if (engine::Animation* const a = animation.get(); !animationOnPrepare && a) {
+        const std::string clip = AnimationClipName();
+        if (engine::AnimationState* const state = a->GetState(clip)) {
+            state->SetSpeed(speed);
+            a->Play(clip);
+        }
+    }
+    for (const auto& ref : animations)
+        if (engine::Animation* const a = ref.get())
+            for (engine::AnimationState* state : a->states()) state->SetSpeed(speed);
+    for (const auto& e : effects)
+        if (engine::ParticleSystem* const ps = e.get()) ps->main.simulationSpeed = EffectSpeed();
+    if (game::SphereHit* const h = playHit.get()) MakeSphereHit(h, h->WorldCenter());
+    // playSkill: applied from the source at its position by the skill engine (Skill.ApplySkill).
+    if (engine::AudioSource* const a = playEff.get()) a->Play();
     use = false;
     SetInuse(CheckInUse());
 }
@@ -174,6 +226,36 @@ void MainBullet::Interrupt() {
         ps->Stop(true);
         ps->Clear(true);
     }
+    if (engine::Animation* const a = animation.get(); a && a->clip()) {
+        // The animated parts show their final pose.
+        if (engine::AnimationState* const state = a->GetState(a->clip()->name)) {
+            if (!a->IsPlaying(state->name())) a->Play(state->name());
+            state->SetTime(state->length());
+            a->Sample();
+            a->Stop();
+        }
+    }
+    for (const auto& e : effects) {
+        if (engine::ParticleSystem* const ps = e.get()) {
+            ps->Stop(true);
+            ps->Clear(true);
+        }
+    }
+}
+
+std::string MainBullet::AnimationClipName() {
+    const engine::Animation* const a = animation.get();
+    return a && a->clip() ? a->clip()->name : std::string();
+}
+
+void MainBullet::ApplyForce(int forceValue) {
+    if (param->force || !param->info) return;
+    MonsterController* const shooter = param->info->monster.get();
+    if (!shooter) return;
+    const float rad = angle * 0.017453292f;
+    const engine::Vector3 push(std::cos(rad) * static_cast<float>(forceValue),
+                               std::sin(rad) * static_cast<float>(forceValue), 0.0f);
+    shooter->ApplyForce(push, true, false, true);
 }
 
 void MainBullet::IgnoreWall(bool value) {
@@ -189,11 +271,33 @@ void MainBullet::SetCollisionMask(int insertMasks, int removeMasks, Stand standV
 }
 
 void MainBullet::SyncCollisionMask(Stand standValue) {
-    if (engine::ParticleSystem* const ps = TryGetParticle(); ps && ps->collision.enabled) {
-        const int wall = engine::LayerMask::GetMask({"Wall"});
+    const int wall = engine::LayerMask::GetMask({"Wall"});
+    if (engine::ParticleSystem* const ps = TryGetParticle(); ps && ps->collision.enabled)
         ps->collision.collidesWith = (_ignoreWall || ignoreWall) ? (layermask & ~wall) : layermask;
+    engine::GameObject* const tree = root ? root.get() : gameObject();
+    for (SubBullet* sub : tree->GetComponentsInChildren<SubBullet>(true)) {
+        engine::ParticleSystem* const ps = sub->TryGetParticle();
+        if (ps && ps->collision.enabled)
+            ps->collision.collidesWith = (_ignoreWall || sub->ignoreWall) ? (layermask & ~wall) : layermask;
     }
-    if (standValue != stand) stand = standValue;
+    if (standValue != stand) {
+        stand = standValue;
+        const char* const wallLayer =
+            stand == Stand::Harm ? "HarmWall" : (stand == Stand::Help ? "HelpWall" : "Wall");
+        const char* const areaLayer =
+            stand == Stand::Harm ? "HarmArea" : (stand == Stand::Help ? "HelpArea" : "Area");
+        const int defaultLayer = engine::LayerMask::NameToLayer("Default");
+        for (WallBullet* part : tree->GetComponentsInChildren<WallBullet>(true)) {
+            if (part->constantLayer) continue;
+            if (part->asBody && GetSource())
+                part->gameObject()->layer = GetSource()->gameObject()->layer;
+            else if (part->layer == defaultLayer)
+                part->gameObject()->layer = engine::LayerMask::NameToLayer(wallLayer);
+        }
+        for (AreaBullet* area : tree->GetComponentsInChildren<AreaBullet>(true))
+            area->gameObject()->layer = engine::LayerMask::NameToLayer(areaLayer);
+    }
+    for (RayBullet* ray : tree->GetComponentsInChildren<RayBullet>(true)) ray->layermask = layermask;
 }
 
 void MainBullet::Detach() {
@@ -204,10 +308,66 @@ void MainBullet::Remove() {
     markToRemove = true;
 }
 
+// --- animation events ---
+
+void MainBullet::Attack() {
+    if (Monster* const s = GetSource()) s->Attack();
+}
+
+void MainBullet::Audio(std::shared_ptr<engine::AudioClip> clip) {
+    if (Monster* const s = GetSource()) s->Audio(std::move(clip));
+}
+
+void MainBullet::Skill(Settings::SkillSetting* skill) {
+    if (Monster* const s = GetSource()) s->Skill(skill);
+}
+
+void MainBullet::Shoot(engine::GameObject* bulletRoot) {
+    if (Monster* const s = GetSource()) s->Shoot(bulletRoot);
+}
+
+void MainBullet::UseSkill(Settings::SkillSetting*) {
+    // Applied from the source with no target at its position by the skill engine (Skill.ApplySkill).
+}
+
+void MainBullet::SphereHitAt(int i) {
+    if (i < 0 || i >= static_cast<int>(sphereHits.size())) return;
+    if (game::SphereHit* const h = sphereHits[static_cast<size_t>(i)].get()) MakeSphereHit(h, h->WorldCenter());
+}
+
+namespace {
+
+// An index outside the authored list aborts that one event.
+template <class Part>
+void SwitchPart(const std::vector<engine::Ref<Part>>& parts, int i, bool active) {
+    if (i < 0 || i >= static_cast<int>(parts.size())) {
+        engine::Log::Error("shot part index out of range");
+        return;
+    }
+    if (Part* const part = parts[static_cast<size_t>(i)].get()) part->gameObject()->SetActive(active);
+}
+
+} // namespace
+
+void MainBullet::ActiveWallBullet(int i) { SwitchPart(wallBullets, i, true); }
+void MainBullet::DisactiveWallBullet(int i) { SwitchPart(wallBullets, i, false); }
+void MainBullet::ActiveRayBullet(int i) { SwitchPart(rayBullets, i, true); }
+void MainBullet::DisactiveRayBullet(int i) { SwitchPart(rayBullets, i, false); }
+
 ENGINE_MESSAGES(MainBullet, Bullet,
                 ENGINE_RECEIVER(MainBullet, "Prepare", Prepare),
                 ENGINE_RECEIVER(MainBullet, "UnPrepare", UnPrepare),
-                ENGINE_RECEIVER(MainBullet, "Interrupt", Interrupt))
+                ENGINE_RECEIVER(MainBullet, "Interrupt", Interrupt),
+                ENGINE_RECEIVER(MainBullet, "Attack", Attack),
+                ENGINE_ANIMATION_EVENT(MainBullet, "Audio", Audio),
+                ENGINE_ANIMATION_EVENT(MainBullet, "Skill", Skill),
+                ENGINE_ANIMATION_EVENT(MainBullet, "Shoot", Shoot),
+                ENGINE_ANIMATION_EVENT(MainBullet, "UseSkill", UseSkill),
+                ENGINE_ANIMATION_EVENT(MainBullet, "SphereHit", SphereHitAt),
+                ENGINE_ANIMATION_EVENT(MainBullet, "ActiveWallBullet", ActiveWallBullet),
+                ENGINE_ANIMATION_EVENT(MainBullet, "DisactiveWallBullet", DisactiveWallBullet),
+                ENGINE_ANIMATION_EVENT(MainBullet, "ActiveRayBullet", ActiveRayBullet),
+                ENGINE_ANIMATION_EVENT(MainBullet, "DisactiveRayBullet", DisactiveRayBullet))
 
 ENGINE_REGISTER_COMPONENT(MainBullet)
 

@@ -9,17 +9,27 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "game/actors/Monster.h"
+#include "game/actors/MonsterController.h"
 #include "game/actors/MonsterControllerTypes.h"
+#include "engine/anim/Animation.h"
+#include "engine/audio/AudioSource.h"
+#include "game/projectiles/RayBullet.h"
+#include "game/projectiles/SphereHit.h"
+#include "game/projectiles/WallBullet.h"
 #include "game/projectiles/Bullet.h"
 #include "game/projectiles/MainBulletTypes.h"
 
 namespace engine {
+class Animation;
+class AudioSource;
 class GameObject;
-}
+} // namespace engine
 
 namespace game {
 
 class MonsterController;
+class RayBullet;
+class WallBullet;
 
 // The shot an actor fires: made from a template by the owner's shot pool,
 // armed once per firing from a shot request, played at once or after a
@@ -31,6 +41,8 @@ class MainBullet : public Bullet, public MainBulletTypes {
 
 public:
     using Stand = MonsterControllerTypes::Stand;
+    using BulletEffects = BulletParamTypes::BulletEffects;
+    using BulletEffectPtr = BulletParamTypes::BulletEffectPtr;
 
     // Per-firing data, created new by Init and refilled by every Setup.
     struct BulletParam : BulletParamTypes {
@@ -77,10 +89,19 @@ public:
     bool fixPositinAndRotationOnPrepare = false;
     float speed = 1.0f;
     engine::Ref<engine::GameObject> root;  // placed, activated and destroyed as a whole
+    AssetRef<Settings::SkillSetting> playSkill;
+    engine::Ref<SphereHit> playHit;
+    engine::Ref<engine::AudioSource> playEff;
+    std::vector<engine::Ref<SphereHit>> sphereHits;    // made by animation events, by index
+    std::vector<engine::Ref<WallBullet>> wallBullets;  // switched by animation events
+    std::vector<engine::Ref<RayBullet>> rayBullets;
+    std::vector<engine::Ref<engine::ParticleSystem>> effects;  // decorative; keep the shot in use
     engine::Ref<engine::GameObject> warnning;
     std::string attackAnimationName;
 
     // --- run time ---
+    engine::Ref<engine::Animation> animation;
+    std::vector<engine::Ref<engine::Animation>> animations;
     Stand stand = Stand::Undefined;
     int layermask = 0;
     float angle = 0.0f;
@@ -116,14 +137,40 @@ public:
         v("fixPositinAndRotationOnPrepare", fixPositinAndRotationOnPrepare);
         v("speed", speed);
         v("root", root);
+        v("playSkill", playSkill);
+        v("playHit", playHit);
+        v("playEff", playEff);
+        v("sphereHits", sphereHits);
+        v("wallBullets", wallBullets);
+        v("rayBullets", rayBullets);
+        v("effects", effects);
         v("warnning", warnning);
         v("attackAnimationName", attackAnimationName);
     }
 
+    void Awake() override;
     void Update() override;
     void OnEnable() override;
     Monster* GetSource() override { return src.get(); }
     bool CheckInUse() override;
+    // The missed-shot event of the source's main shot.
+    void OnUsed() override;
+
+    // --- hits (MainBulletHits.cpp) ---
+    void OnHitMonster(Monster* dst, const engine::Vector3& direction, const engine::Vector3& intersection,
+                      float factor, float softss, float hardss, float force, bool impulse, bool trueDamage,
+                      bool indirect, bool defended, SphereHit* hit, const Settings::SkillSetting* hitSkill,
+                      const engine::Template* hitEffect) override;
+    void OnHitVoxel(Voxel* dst, const engine::Vector3& direction, const engine::Vector3& intersection, bool strong,
+                    float damage, SphereHit* hit, const Settings::SkillSetting* hitSkill,
+                    const engine::Template* hitEffect) override;
+    void OnHitOther(engine::GameObject* obj, const engine::Vector3& direction, const engine::Vector3& intersection,
+                    float damage, SphereHit* hit) override;
+    void OnParticleDead(engine::ParticleSystem* system, Particle& particle, SphereHit* hit) override;
+    // Everything in the sphere around center; the hooks take each hit.
+    void MakeSphereHit(SphereHit* hit, const engine::Vector3& center);
+    void MakeSpatterHit(const Settings::AbilitySetting::Effect::Bullet::Spatter& spatter, Monster* source,
+                        Monster* target, float factor, const MonsterController::DamageResult& result);
 
     virtual void Init(bool detach, Monster* src, Monster* mon);
     virtual MainBullet* Setup(int n, const engine::Vector3& position, const engine::Quaternion& rotation,
@@ -140,6 +187,22 @@ public:
     void SyncCollisionMask(Stand stand);
     void Detach();
     void Remove();
+    // Recoil on the shooting actor; none for a forced firing.
+    void ApplyForce(int force);
+    virtual std::string AnimationClipName();
+    virtual float EffectSpeed() { return speed; }
+
+    // --- animation events of the shot's own clips ---
+    virtual void Attack();
+    void Audio(std::shared_ptr<engine::AudioClip> clip);
+    void Skill(Settings::SkillSetting* skill);
+    void Shoot(engine::GameObject* bulletRoot);
+    void UseSkill(Settings::SkillSetting* skill);
+    void SphereHitAt(int i);  // the event "SphereHit"
+    void ActiveWallBullet(int i);
+    void DisactiveWallBullet(int i);
+    void ActiveRayBullet(int i);
+    void DisactiveRayBullet(int i);
 
 private:
     engine::Routine DelayedPlay(float delay);

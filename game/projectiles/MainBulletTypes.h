@@ -9,6 +9,9 @@
 
 namespace game {
 
+// Marks a field of a shot's settings for the settings inspector; no data, no behaviour.
+struct BulletProperty {};
+
 // The per-firing records of MainBullet that the species model's shot request
 // carries too; MainBullet::BulletParam derives from BulletParamTypes so that
 // MainBullet::BulletParam::BulletEffect names them.

@@ -10,6 +10,8 @@
 #include "engine/core/Transform.h"
 #include "engine/io/Instantiate.h"
 #include "engine/events/EventQueue.h"
+#include "game/projectiles/AreaBullet.h"
+#include "game/projectiles/CurveEffect.h"
 #include "engine/io/Template.h"
 #include "engine/physics/Physics.h"
 #include "game/data/DataManager.h"
@@ -161,6 +163,11 @@ void GameManager::ResumeTime() {
     engine::Time::SetTimeScale(1.0f);
 }
 
+void GameManager::OnDestroy() {
+    AreaTargetGroup::ClearAll();
+    SingletonComponent<GameManager>::OnDestroy();
+}
+
 void GameManager::QueryCircle(float x, float y, float radius, const QueryHandler& handler) const {
     if (!handler) return;
     for (engine::Collider* collider : engine::Physics::OverlapSphere(engine::Vector3(x, y, 0.0f), radius))
@@ -197,6 +204,24 @@ void GameManager::PlayCoinEffect(const engine::Vector3&, int32_t count) {
 
 void GameManager::PlayPowerEffect(const engine::Vector3&, int32_t count) {
     if (count > 0) burstPower += count;
+}
+
+CurveEffect* GameManager::PlayCurveEffect(const engine::Template& effectTemplate, const engine::Vector3& start,
+                                          engine::Transform* target) {
+    engine::GameObject* const made = PlayEffect(effectTemplate, engine::Vector3());
+    CurveEffect* const curve = made ? made->GetComponent<CurveEffect>() : nullptr;
+    if (!curve) {
+        if (made) engine::Destroy(made);
+        return nullptr;
+    }
+    curve->Play(start, target);
+    return curve;
+}
+
+void GameManager::PlayLostPowerEffect(const engine::Vector3& position, int32_t count) {
+    if (count <= 0) return;
+    lostPower += count;
+    PlayEffect(std::string("LostPower"), position);
 }
 
 ENGINE_REGISTER_COMPONENT(GameManager)

@@ -30,6 +30,7 @@ class Transform;
 namespace game {
 
 class CameraController;
+class CurveEffect;
 class MonsterController;
 class Room;
 class MainBullet;
@@ -124,6 +125,8 @@ public:
     void PlayPowerEffect(const engine::Vector3& position, int32_t count);
 
     void Update() override;
+    // The run is over: what it shared among shots goes with it.
+    void OnDestroy() override;
 
     // The current floor's generator; every draw advances its sequence. A
     // missing one is replaced by a fresh generator from the engine's random.
@@ -159,6 +162,10 @@ public:
                                          float randomOffset = 0.0f, bool randomRotation = false,
                                          float randomScale = 0.0f);
 
+    // An effect flown from start to the target (it needs a CurveEffect); none when it cannot be made.
+    CurveEffect* PlayCurveEffect(const engine::Template& effectTemplate, const engine::Vector3& start,
+                                 engine::Transform* target);
+
     void SlowDown(float speed);
     void LongTimeSlowDown() { SlowDown(0.5f); }
     // Global hit-stop for GameSetting.globalHardStandStillFactor x strength seconds.
@@ -186,7 +193,7 @@ public:
     void PlayLostCoinEffect(const engine::Vector3& position, int32_t count);
     void PlayLostPowerEffect(const engine::Vector3& position, int32_t count);
     int32_t lostCoins = 0;
-    int32_t lostPower = 0;
+    int32_t lostPower = 0;  // stored bullets shown lost this run
 
     // --- room navigation and floors, least forms that the run's issues grow ---
     // The cell the player was in before the current one; off the grid for none.

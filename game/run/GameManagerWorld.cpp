@@ -74,10 +74,6 @@ void GameManager::PlayLostCoinEffect(const engine::Vector3&, int32_t count) {
     if (count > 0) lostCoins += count;
 }
 
-void GameManager::PlayLostPowerEffect(const engine::Vector3&, int32_t count) {
-    if (count > 0) lostPower += count;
-}
-
 // --- room navigation and floors ---
 
 bool GameManager::EnterRoom(const engine::Vector2Int& cell, bool) {

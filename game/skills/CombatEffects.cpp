@@ -127,7 +127,7 @@ bool Spatter(T& e) {
             }
         }
         if (s.damageSolidWall)
-            if (Voxel* voxel = c->GetComponentInParent<Voxel>()) Voxel::DamageStrong(voxel, source);
+            if (Voxel* voxel = c->GetComponentInParent<Voxel>()) voxel->DamageStrong(source);
         // Doors take their hit once the entrances exist.
     }
     if (s.effect)

@@ -26,7 +26,7 @@ void BlowBuff::OnInsert(Monster* mon) {
     listening = true;
     if (engine::Animator* const animator = mon ? mon->animator.get() : nullptr)
         animator->SetTrigger(Monster::deadHash);
-    // The shot in progress is cut off here once shots can be interrupted.
+    carrier->Interrupt(false, false);
     carrier->Defended(false, false);
 }
 

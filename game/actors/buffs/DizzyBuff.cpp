@@ -21,7 +21,7 @@ void DizzyBuff::OnInsert(Monster* mon) {
     controlableZone->Attribute(false);
     ignoreForceZone = carrier->ignoreForce.GetModifyZone();
     ignoreForceZone->Attribute(true);
-    // The shot in progress is cut off here once shots can be interrupted.
+    carrier->Interrupt(false, false);
 }
 
 void DizzyBuff::OnRemove(Monster*) {

@@ -17,8 +17,8 @@ void FrozenBuff::OnInsert(Monster* mon) {
     if (MonsterController* const carrier = source.get()) {
         controlableZone = carrier->controlable.GetModifyZone();
         controlableZone->Attribute(false);
+        carrier->Interrupt(false, false);
     }
-    // The shot in progress is cut off here once shots can be interrupted.
     effect = buffparts::OnRoot(mon, "Frozen");
 }
 

@@ -20,13 +20,33 @@ void PestilenceBuff::OnInsert(Monster* mon) {
     buffparts::Drop(effect);  // a restored buff applies anew, never twice
     charged = false;
     effect = buffparts::OnRoot(mon, "Pestilence");
-    // The attack, shot-hit and shot-miss listeners join here once the actor
-    // raises those events.
+    Listen(source.get());
 }
 
 void PestilenceBuff::OnRemove(Monster*) {
+    StopListening();
     charged = false;
     buffparts::Drop(effect);
+}
+
+void PestilenceBuff::Listen(MonsterController* carrier) {
+    StopListening();
+    if (!carrier) return;
+    listened = carrier;
+    playShootId = carrier->onPlayShoot.Add([this] { OnPlayShoot(); });
+    missedId = carrier->onShootMissed.Add([this] { OnShootMissed(); });
+    sucessId = carrier->onShootSucess.Add([this](Monster*, Monster* dst, const MonsterController::DamageResult&) {
+        OnShootSucess(dst ? dst->Controller() : nullptr);
+    });
+}
+
+void PestilenceBuff::StopListening() {
+    if (MonsterController* const carrier = listened.get()) {
+        carrier->onPlayShoot.Remove(playShootId);
+        carrier->onShootMissed.Remove(missedId);
+        carrier->onShootSucess.Remove(sucessId);
+    }
+    listened.reset();
 }
 
 void PestilenceBuff::OnPlayShoot() {

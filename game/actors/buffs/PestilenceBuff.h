@@ -15,8 +15,7 @@ public:
     void OnInsert(Monster* mon) override;
     void OnRemove(Monster* mon) override;
 
-    // The carrier's attack, shot-hit and shot-miss events call these once the
-    // actor raises them.
+    // The carrier's attack, shot-hit and shot-miss events call these.
     void OnPlayShoot();
     void OnShootSucess(MonsterController* target);
     void OnShootMissed();
@@ -32,8 +31,15 @@ public:
     static constexpr int32_t kBurstSound = 30;
 
 private:
+    void Listen(MonsterController* carrier);
+    void StopListening();
+
     engine::Ref<engine::GameObject> effect;
     bool charged = false;
+    engine::Ref<MonsterController> listened;
+    uint64_t playShootId = 0;
+    uint64_t missedId = 0;
+    uint64_t sucessId = 0;
 };
 
 } // namespace game

@@ -16,7 +16,7 @@ void SleepBuff::OnInsert(Monster* mon) {
     if (MonsterController* const carrier = source.get()) {
         controlableZone = carrier->controlable.GetModifyZone();
         controlableZone->Attribute(false);
-        // The shot in progress is cut off here once shots can be interrupted.
+        carrier->Interrupt(false, false);
         carrier->onDamaged.Add(this, &SleepBuff::OnDamaged);
         listening = true;
     }

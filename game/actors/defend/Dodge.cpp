@@ -85,6 +85,7 @@ engine::Routine Dodge::Do(engine::Vector2 direction, float distance, float speed
     float defendElapsed = 0.0f;
     if (!(defendDuration > 0.0f) || defendDistance <= 0.0f) co_return;
 
+    owner->Interrupt(false, true);
     owner->ClearForce();
     const engine::Vector3 wanted(direction.x, direction.y, 0.0f);
     if (wanted.sqrMagnitude() >= 1e-10f && !owner->disturbed.Attribute()) owner->faceDir = wanted;

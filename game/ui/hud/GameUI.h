@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -30,6 +31,7 @@ public:
     static constexpr size_t kKeptDamageNumbers = 32;
 
     engine::Ref<engine::Transform> top;
+    std::string GameTitle;  // the title over the run (a boss stage's name)
     std::deque<DamageNumber> damageNumbers;
 
     // The kind of number a hit's bonus percentage shows as.

@@ -368,6 +368,16 @@ TEST_F(ParticleCollisionTest, LifetimeLossAndEventsForTheStruckObjectOnly) {
     EXPECT_TRUE(none.empty());
 }
 
+// A shot kept under an object that survives scene loads still strikes the
+// walls of the scene being played.
+TEST_F(ParticleCollisionTest, ASurvivingSystemCollidesInTheActiveScene) {
+    Build(kWallLayer, 1);
+    DontDestroyOnLoad(ps->gameObject());
+    Frames(30);
+    EXPECT_EQ(systemEars->events.size(), 1u);
+    EXPECT_EQ(wallEars->others, std::vector<std::string>{"shot"});
+}
+
 // A body whose collider sits on a child: the contact is the body's too, as a shot's hit reads it.
 TEST_F(ParticleCollisionTest, ChildColliderOfABodyCountsForTheBody) {
     Build(kOtherLayer, 2);  // the plain wall is out of the mask

@@ -170,6 +170,8 @@ TEST_F(AmmunitionTest, TheReserveIsCappedByTheBulletStat) {
     MonsterController* actor = Spawn(kSlime, Stand::Help);
     testing::TriggerRecorder* recorder = AddRecorder(actor);
     const int32_t cap = actor->bullet.Attribute();
+    // The reserve came filled with the stat; start from empty.
+    actor->ClearStoreBullet();
     actor->IncStoredBullet(cap + 3);
     EXPECT_EQ(actor->storedBullets, cap);
     EXPECT_EQ(recorder->Count(When::OnWasteBullet), 3);

@@ -1,0 +1,117 @@
+// One frame of a busy fight: 500 live shot particles among 40 actors, with
+// their steering, collisions and hits (target: 1 ms a frame on one core).
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/io/Instantiate.h"
+#include "engine/io/Resources.h"
+#include "engine/io/Template.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/actors/Monster.h"
+#include "game/actors/MonsterController.h"
+#include "game/dungeon/Room.h"
+#include "game/projectiles/MainBullet.h"
+#include "game/run/GameManager.h"
+#include "game/settings/GameSetting.h"
+
+namespace {
+
+using game::MonsterController;
+
+constexpr int kActors = 40;
+constexpr int kParticles = 500;
+constexpr int kPerShot = kParticles / (kActors / 2);
+
+// Two sides facing each other across a room; each Help actor has one shot
+// out of 25 homing particles.
+class ShotScene {
+public:
+    ShotScene() {
+        engine::Resources::SetRoot(engine::Application::AssetsRoot());
+        game::GameSetting::ResetInstance();
+        const auto setting = game::GameSetting::instance();
+        engine::GameObject* runObject = engine::GameObject::Create("GameManager");
+        auto* run = runObject->AddComponent<game::GameManager>();
+        run->effect = engine::GameObject::Create("Effect", runObject->transform())->transform();
+        engine::GameObject* roomObject = engine::GameObject::Create("Room");
+        auto* room = roomObject->AddComponent<game::Room>();
+        run->map.assign(1, std::vector<game::GameManager::RoomCell>(1));
+        run->map[0][0].room = room;
+        run->current = engine::Vector2Int(0, 0);
+        for (int i = 0; i < kActors; ++i) {
+            engine::GameObject* body = engine::Instantiate(*setting->GetMonsterTemplate(1), roomObject->transform(), false);
+            auto* model = body->GetComponent<game::Monster>();
+            auto* actor = body->AddComponent<MonsterController>();
+            const bool help = i % 2 == 0;
+            body->transform()->SetPosition(engine::Vector3(help ? -4.0f : 4.0f, static_cast<float>(i / 2) * 3.0f, 0.0f));
+            actor->Monster(model);
+            actor->SetType(MonsterController::Type::Wild, true);
+            actor->SetStand(help ? MonsterController::Stand::Help : MonsterController::Stand::Harm, true);
+            actor->health.Attribute(1000000);
+            actor->HealthFull(false, false);
+            room->AddMonster(model);
+            if (help) {
+                game::MainBullet* main = model->mainBullet();
+                main->follow = 90.0f;
+                auto* ps = main->TryGetParticle();
+                ps->main.startLifetime = 1.0e4f;
+                ps->main.startSpeed = 8.0f;
+                ps->emission.SetBursts({engine::ParticleSystem::Burst(0.0f, kPerShot)});
+                auto info = actor->GetShotInfo();
+                info->angle = 0.0f;
+                actor->LoadAllBullet();
+                actor->ShotBullet(info);
+                for (game::MainBullet* b : Instances(model)) shots.push_back(b);
+            }
+        }
+        app.RunFrames(2);
+    }
+
+    static std::vector<game::MainBullet*> Instances(game::Monster* model) {
+        std::vector<game::MainBullet*> out;
+        const auto* list = model->BulletsForTemplate(model->mainBullet());
+        if (list)
+            for (size_t i = 1; i < list->size(); ++i)
+                if ((*list)[i]) out.push_back((*list)[i].get());
+        return out;
+    }
+
+    // Tops the shots up to their particles (a hit takes a particle out).
+    int Refill() {
+        int live = 0;
+        for (game::MainBullet* b : shots) {
+            engine::ParticleSystem* ps = b->TryGetParticle();
+            if (ps->particleCount() < kPerShot) ps->Emit(kPerShot - ps->particleCount());
+            live += ps->particleCount();
+        }
+        return live;
+    }
+
+    engine::Application app;
+    std::vector<game::MainBullet*> shots;
+};
+
+void BM_ShotFrame(benchmark::State& state) {
+    ShotScene scene;
+    int live = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        live = scene.Refill();
+        state.ResumeTiming();
+        scene.app.Frame();
+    }
+    int hits = 0;
+    for (game::MainBullet* b : scene.shots) hits += b->param->GetDamageTimes();
+    state.counters["particles"] = live;
+    state.counters["hits"] = hits;
+    state.counters["actors"] = kActors;
+}
+BENCHMARK(BM_ShotFrame)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

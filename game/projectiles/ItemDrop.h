@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/common/EnumTraits.h"
+#include "game/settings/SettingRefs.h"
+
+namespace game {
+
+// Pickups flung out as particles: they scatter for half a second, then the
+// authored force fields and trigger collect them for the player.
+class ItemDrop : public engine::Component {
+    ENGINE_DECLARE_MESSAGES()
+
+public:
+    enum class Type : int32_t { Coin = 0, Power = 1 };
+    static constexpr float ScatterTime = 0.5f;
+
+    Type type = Type::Coin;
+    AudioClipRef clip;
+    engine::Ref<engine::ParticleSystem> ps;
+    std::vector<engine::ParticleSystem::Particle> pars;
+
+    template <class V>
+    void Fields(V& v) {
+        v("type", type);
+        v("clip", clip);
+    }
+
+    void Start() override;
+    // Coins reach the player's actor as the message "IncCoin" (an int), which
+    // its economy answers; stored bullets go straight to its reserve.
+    void OnParticleTrigger();
+
+private:
+    engine::Routine Release();
+};
+
+template <>
+struct EnumTraits<ItemDrop::Type> : EnumTraitsBase<ItemDrop::Type, EnumKind::Plain> {
+    using E = ItemDrop::Type;
+    static constexpr std::array<EnumEntry<E>, 2> entries{{
+        {E::Coin, "Coin"},
+        {E::Power, "Power"},
+    }};
+    static constexpr auto values = EnumValuesOf(entries);
+};
+
+} // namespace game

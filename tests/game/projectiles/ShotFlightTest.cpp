@@ -1,0 +1,115 @@
+// Shots in flight over real frames: two sides, a wall, volleys, homing and
+// hits through the particle contacts.
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/LayerMask.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/actors/Monster.h"
+#include "game/actors/MonsterController.h"
+#include "game/dungeon/Voxel.h"
+#include "game/projectiles/MainBullet.h"
+#include "game/projectiles/ShotFixture.h"
+
+namespace game {
+namespace {
+
+using Stand = MonsterController::Stand;
+using testing::ShotFixture;
+
+class ShotFlightTest : public ShotFixture {};
+
+TEST_F(ShotFlightTest, AVolleyOfThreeLeavesAtTenthsAndRecoilsOnce) {
+    MonsterController* shooter = Spawn(kSlime, Stand::Help);
+    shooter->Monster()->mainBullet()->rforce = 2.7f;
+    const auto info = Aimed(shooter, 0.0f);
+    info->shoots = 3;
+    shooter->ShotBullet(info);
+    const std::vector<MainBullet*> shots = Instances(shooter);
+    ASSERT_EQ(shots.size(), 3u);
+    EXPECT_TRUE(shots[0]->TryGetParticle()->isPlaying());
+    EXPECT_TRUE(shots[1]->use);
+    EXPECT_TRUE(shots[2]->use);
+    EXPECT_TRUE(shots[1]->inuse()) << "a delayed shot counts as in use at once";
+    EXPECT_FLOAT_EQ(shooter->pendingImpulse.x, -2.0f) << "-2.7 truncates to -2, once for the volley";
+    EXPECT_FLOAT_EQ(shooter->pendingImpulse.y, 0.0f);
+
+    app.RunFor(0.11f);
+    EXPECT_FALSE(shots[1]->use);
+    EXPECT_TRUE(shots[2]->use);
+    app.RunFor(0.1f);
+    EXPECT_FALSE(shots[2]->use);
+}
+
+TEST_F(ShotFlightTest, ShotsPassTheirOwnSideAndHitTheOther) {
+    MonsterController* shooter = Spawn(kSlime, Stand::Help);
+    MonsterController* ally = Spawn(kSlime, Stand::Help, MonsterController::Type::Default, {5.0f, 0.0f, 0.0f});
+    MonsterController* enemy = Spawn(kSlime, Stand::Harm, MonsterController::Type::Default, {10.0f, 0.0f, 0.0f});
+    const int allyHp = ally->HP;
+    const int enemyHp = enemy->HP;
+    shooter->ShotBullet(Aimed(shooter, 0.0f));
+    app.RunFor(1.0f);
+    EXPECT_EQ(ally->HP, allyHp);
+    EXPECT_LT(enemy->HP, enemyHp);
+}
+
+TEST_F(ShotFlightTest, TheWallStopsAShotAndTakesItsHit) {
+    MonsterController* shooter = Spawn(kSlime, Stand::Help);
+    MonsterController* enemy = Spawn(kSlime, Stand::Harm, MonsterController::Type::Default, {12.0f, 0.0f, 0.0f});
+    Voxel* wall = MakeWall({6.0f, 0.0f, 0.0f});
+    const int enemyHp = enemy->HP;
+    shooter->ShotBullet(Aimed(shooter, 0.0f));
+    app.RunFor(1.0f);
+    EXPECT_EQ(enemy->HP, enemyHp);
+    EXPECT_GT(wall->weakDamage, 0.0f) << "a particle on the wall is a weak terrain hit";
+}
+
+TEST_F(ShotFlightTest, HomingReachesOnlyWithinTheAttractDistance) {
+    struct Case {
+        float enemyX;
+        bool hit;
+    };
+    for (const Case c : {Case{2.0f, true}, Case{5.0f, false}}) {
+        MonsterController* shooter = Spawn(kSlime, Stand::Help, MonsterController::Type::Default, {0.0f, -20.0f, 0.0f});
+        MonsterController* enemy =
+            Spawn(kSlime, Stand::Harm, MonsterController::Type::Default, {c.enemyX, -20.0f, 0.0f});
+        MainBullet* main = shooter->Monster()->mainBullet();
+        main->attract = 20.0f;
+        main->attractDis = 9.0f;  // squared: 3 units
+        const int hp = enemy->HP;
+        shooter->ShotBullet(Aimed(shooter, 90.0f));
+        app.RunFor(1.5f);
+        EXPECT_EQ(enemy->HP < hp, c.hit) << "enemy at " << c.enemyX;
+        engine::Destroy(shooter->gameObject());
+        engine::Destroy(enemy->gameObject());
+        app.Frame();
+    }
+}
+
+TEST_F(ShotFlightTest, AShotWhoseOwnerIsDestroyedInFlightStillLandsSafely) {
+    MonsterController* shooter = Spawn(kSlime, Stand::Help);
+    MonsterController* enemy = Spawn(kSlime, Stand::Harm, MonsterController::Type::Default, {15.0f, 0.0f, 0.0f});
+    const int hp = enemy->HP;
+    shooter->ShotBullet(Aimed(shooter, 0.0f));
+    app.RunFor(0.1f);
+    engine::Destroy(shooter->gameObject());
+    app.RunFor(1.0f);
+    EXPECT_LT(enemy->HP, hp) << "the detached shot flies on and hits without its owner";
+}
+
+TEST_F(ShotFlightTest, AShotThatHitsNothingIsMissedOnce) {
+    MonsterController* shooter = Spawn(kSlime, Stand::Help);
+    int missed = 0;
+    shooter->onShootMissed.Add([&] { ++missed; });
+    shooter->ShotBullet(Aimed(shooter, 0.0f));
+    app.RunFor(2.0f);
+    EXPECT_EQ(missed, 1);
+}
+
+} // namespace
+} // namespace game
