@@ -112,7 +112,7 @@ void AreaBullet::DamageObject(engine::GameObject* object) {
     if (Monster* const mon = object->GetComponent<Monster>()) {
         const engine::Vector3 at = mon->transform()->position();
         m->OnHitMonster(mon, at - here, at, damage * m->damage, softss, hardss, force, impulse, truedamage, indirect,
-                        false, nullptr, hitSkill.get(), hitEffect.get());
+                        false, nullptr, hitSkill, hitEffect.get());
         hit = true;
     } else if (Voxel* const cell = object->GetComponent<Voxel>()) {
         const engine::Vector3 at = cell->transform()->position();

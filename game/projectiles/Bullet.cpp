@@ -126,12 +126,12 @@ engine::ParticleSystem* Bullet::TryGetParticle() {
 // --- hooks ---
 
 void Bullet::OnHitMonster(Monster*, const engine::Vector3&, const engine::Vector3&, float, float, float, float, bool,
-                          bool, bool, bool, SphereHit*, const Settings::SkillSetting*, const engine::Template*) {
+                          bool, bool, bool, SphereHit*, const AssetRef<Settings::SkillSetting>&, const engine::Template*) {
     engine::Log::Error("override me");
 }
 
 void Bullet::OnHitVoxel(Voxel*, const engine::Vector3&, const engine::Vector3&, bool, float, SphereHit*,
-                        const Settings::SkillSetting*, const engine::Template*) {
+                        const AssetRef<Settings::SkillSetting>&, const engine::Template*) {
     engine::Log::Error("override me");
 }
 
@@ -166,7 +166,7 @@ void Bullet::Hit(Monster* dst, engine::GameObject* obj) {
     const auto [direction, intersection] = HitObject(obj);
     // The removal below makes no second sphere hit for the same particle.
     OnHitMonster(dst, direction, intersection, damage, softss, hardss, force, impulse, truedamage, indirect, defended,
-                 hit.get(), hitSkill.get(), hitEffect.get());
+                 hit.get(), hitSkill, hitEffect.get());
     if (removeParticleOnHitMonster) ForceRemoveParticle(dst);
 }
 

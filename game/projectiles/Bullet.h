@@ -88,10 +88,10 @@ public:
     // --- hit hooks; the base only logs ---
     virtual void OnHitMonster(Monster* dst, const engine::Vector3& direction, const engine::Vector3& intersection,
                               float factor, float softss, float hardss, float force, bool impulse, bool trueDamage,
-                              bool indirect, bool defended, SphereHit* hit, const Settings::SkillSetting* hitSkill,
+                              bool indirect, bool defended, SphereHit* hit, const AssetRef<Settings::SkillSetting>& hitSkill,
                               const engine::Template* hitEffect);
     virtual void OnHitVoxel(Voxel* dst, const engine::Vector3& direction, const engine::Vector3& intersection,
-                            bool strong, float damage, SphereHit* hit, const Settings::SkillSetting* hitSkill,
+                            bool strong, float damage, SphereHit* hit, const AssetRef<Settings::SkillSetting>& hitSkill,
                             const engine::Template* hitEffect);
     virtual void OnHitOther(engine::GameObject* obj, const engine::Vector3& direction,
                             const engine::Vector3& intersection, float damage, SphereHit* hit);

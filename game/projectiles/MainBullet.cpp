@@ -21,6 +21,7 @@
 #include "game/projectiles/SubBullet.h"
 #include "game/projectiles/WallBullet.h"
 #include "game/run/GameManager.h"
+#include "game/skills/Skill.h"
 
 namespace game {
 
@@ -214,7 +215,7 @@ void MainBullet::DoPlay() {
     for (const auto& e : effects)
         if (engine::ParticleSystem* const ps = e.get()) ps->main.simulationSpeed = EffectSpeed();
     if (game::SphereHit* const h = playHit.get()) MakeSphereHit(h, h->WorldCenter());
-    // playSkill: applied from the source at its position by the skill engine (Skill.ApplySkill).
+    if (playSkill) ApplySkillFromSource(playSkill.shared());
     if (engine::AudioSource* const a = playEff.get()) a->Play();
     use = false;
     SetInuse(CheckInUse());
@@ -326,8 +327,15 @@ void MainBullet::Shoot(engine::GameObject* bulletRoot) {
     if (Monster* const s = GetSource()) s->Shoot(bulletRoot);
 }
 
-void MainBullet::UseSkill(Settings::SkillSetting*) {
-    // Applied from the source with no target at its position by the skill engine (Skill.ApplySkill).
+void MainBullet::UseSkill(Settings::SkillSetting* skill) {
+    // The clip holds the skill asset for as long as the event can fire.
+    if (skill) ApplySkillFromSource(std::shared_ptr<Settings::SkillSetting>(std::shared_ptr<Settings::SkillSetting>(), skill));
+}
+
+void MainBullet::ApplySkillFromSource(const std::shared_ptr<Settings::SkillSetting>& skill) {
+    Monster* const s = GetSource();
+    if (MonsterController* const c = s ? s->Controller() : nullptr)
+        Skill::ApplySkill(skill, c, nullptr, s->transform()->position());
 }
 
 void MainBullet::SphereHitAt(int i) {

@@ -159,10 +159,10 @@ public:
     // --- hits (MainBulletHits.cpp) ---
     void OnHitMonster(Monster* dst, const engine::Vector3& direction, const engine::Vector3& intersection,
                       float factor, float softss, float hardss, float force, bool impulse, bool trueDamage,
-                      bool indirect, bool defended, SphereHit* hit, const Settings::SkillSetting* hitSkill,
+                      bool indirect, bool defended, SphereHit* hit, const AssetRef<Settings::SkillSetting>& hitSkill,
                       const engine::Template* hitEffect) override;
     void OnHitVoxel(Voxel* dst, const engine::Vector3& direction, const engine::Vector3& intersection, bool strong,
-                    float damage, SphereHit* hit, const Settings::SkillSetting* hitSkill,
+                    float damage, SphereHit* hit, const AssetRef<Settings::SkillSetting>& hitSkill,
                     const engine::Template* hitEffect) override;
     void OnHitOther(engine::GameObject* obj, const engine::Vector3& direction, const engine::Vector3& intersection,
                     float damage, SphereHit* hit) override;
@@ -205,6 +205,8 @@ public:
     void DisactiveRayBullet(int i);
 
 private:
+    // From the source's actor, no target, at the source model.
+    void ApplySkillFromSource(const std::shared_ptr<Settings::SkillSetting>& skill);
     engine::Routine DelayedPlay(float delay);
     // Turns root about the world forward axis through its own position by angle + 90 degrees.
     void TurnRootByAngle();

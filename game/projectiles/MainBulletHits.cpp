@@ -24,6 +24,7 @@
 #include "game/run/CameraController.h"
 #include "game/run/GameManager.h"
 #include "game/run/ShakeableTransform.h"
+#include "game/skills/Skill.h"
 
 namespace game {
 
@@ -43,7 +44,7 @@ engine::GameObject* PlayAt(const engine::Template* effect, const engine::Vector3
 void MainBullet::OnHitMonster(Monster* dst, const engine::Vector3& direction, const engine::Vector3& intersection,
                               float factor, float softssValue, float hardssValue, float forceValue,
                               bool impulseValue, bool trueDamage, bool indirectValue, bool defendedValue,
-                              game::SphereHit* sphere, const Settings::SkillSetting* /*skill*/,
+                              game::SphereHit* sphere, const AssetRef<Settings::SkillSetting>& skill,
                               const engine::Template* effect) {
     MonsterController* const target = dst ? dst->Controller() : nullptr;
     if (!target) return;
@@ -106,7 +107,7 @@ void MainBullet::OnHitMonster(Monster* dst, const engine::Vector3& direction, co
     const float k = forceValue + (forceValue >= 0.0f ? extra : -extra);
     if (k != 0.0f && !target->IsPlayer())
         target->ApplyForce(direction.normalized() * k, forced || impulseValue, false, impulseValue);
-    // hitSkill: applied from the source to the target at the intersection by the skill engine (Skill.ApplySkill).
+    if (skill) Skill::ApplySkill(skill, source, target, intersection);
     if (sphere) MakeSphereHit(sphere, intersection);
     if (!indirectValue && sourceModel)
         for (const Spatter* s : spatters) MakeSpatterHit(*s, sourceModel, dst, factor, result);
@@ -115,7 +116,7 @@ void MainBullet::OnHitMonster(Monster* dst, const engine::Vector3& direction, co
 }
 
 void MainBullet::OnHitVoxel(Voxel* dst, const engine::Vector3&, const engine::Vector3& intersection, bool strong,
-                            float damageValue, game::SphereHit* sphere, const Settings::SkillSetting* /*skill*/,
+                            float damageValue, game::SphereHit* sphere, const AssetRef<Settings::SkillSetting>& skill,
                             const engine::Template* effect) {
     if (!dst) return;
     Monster* const sourceModel = src.get();
@@ -125,7 +126,7 @@ void MainBullet::OnHitVoxel(Voxel* dst, const engine::Vector3&, const engine::Ve
         dst->DamageStrong(source);
     else
         dst->DamageWeak(param->dmgf * damageValue, source);
-    // hitSkill (when paid in full): applied at the voxel by the skill engine (Skill.ApplySkill).
+    if (skill && paid) Skill::ApplySkill(skill, source, nullptr, dst->transform()->position());
     if (GameManager::instance()) PlayAt(effect, intersection);
     if (AudioManager* const audio = AudioManager::instance()) audio->PlayEffect(1, intersection, 1.0f, 1.0f);
     if (sphere) MakeSphereHit(sphere, intersection);
@@ -166,11 +167,14 @@ void MainBullet::MakeSphereHit(game::SphereHit* sphere, const engine::Vector3& c
                 const engine::Vector3 at = m->transform()->position();
                 OnHitMonster(m, at - center, at, f, keep->softss, keep->hardss, keep->force, keep->impulse,
                              keep->truedamage, keep->indirect, keep->defended, nullptr, nullptr, keep->hiteff.get());
-                // skill: applied from the source to that monster at the centre by the skill engine.
+                if (keep && keep->skill) {
+                    Monster* const from = GetSource();
+                    Skill::ApplySkill(keep->skill, from ? from->Controller() : nullptr, m->Controller(), center);
+                }
             } else if (Voxel* const v = CarriedBy<Voxel>(c)) {
                 const engine::Vector3 at = v->transform()->position();
                 const bool strong = engine::Random::Range(0, 1000) < keep->strongDamageProbability;
-                OnHitVoxel(v, at - center, at, strong, f, nullptr, keep->voxelHitSkill.get(), nullptr);
+                OnHitVoxel(v, at - center, at, strong, f, nullptr, keep->voxelHitSkill, nullptr);
             }
         }
     }
@@ -196,12 +200,19 @@ void MainBullet::MakeSpatterHit(const Spatter& spatter, Monster* source, Monster
         }
     MonsterController* const from = source ? source->Controller() : nullptr;
     engine::Ref<Monster> struck(target);
+    // An actor with several colliders in the circle takes the skill once.
+    std::vector<engine::Ref<Monster>> splashed;
     gm->QueryCircle(at.x, at.y, r, [&](engine::Collider* c) {
         if (!c) return false;
         if (spatter.excludeTarget && struck && c->gameObject() == struck->gameObject()) return false;
         Monster* const m = CarriedBy<Monster>(c);
         if (m && m->Controller() && from && from->IsOpposite(m->Controller()) && !m->ignoreBullet.Attribute()) {
-            // skill: applied from the source to that monster by the skill engine (Skill.ApplySkill).
+            const bool already = std::any_of(splashed.begin(), splashed.end(),
+                                             [m](const engine::Ref<Monster>& s) { return s.get() == m; });
+            if (spatter.skill && !already) {
+                splashed.emplace_back(m);
+                Skill::ApplySkill(spatter.skill, from, m->Controller(), m->transform()->position());
+            }
             return false;
         }
         // Walls among the cells take the spatter's wall damage once terrain kinds exist.

@@ -59,7 +59,7 @@ void MBMaskShadow::Prepare() {
 // --- the miner's hoe ---
 
 void MBMinersHoe::OnHitVoxel(Voxel* dst, const engine::Vector3& direction, const engine::Vector3& intersection,
-                             bool strong, float damageValue, SphereHit* sphere, const Settings::SkillSetting* skill,
+                             bool strong, float damageValue, SphereHit* sphere, const AssetRef<Settings::SkillSetting>& skill,
                              const engine::Template* effect) {
     const MonsterController* const source = ControllerOf(src.get());
     MainBullet::OnHitVoxel(dst, direction, intersection, strong && source && source->battle, damageValue, sphere,
@@ -238,7 +238,7 @@ void MBEnemy049_1::DoPlay() {
 void MBExoticEnergy::OnHitMonster(Monster* dst, const engine::Vector3& direction, const engine::Vector3& intersection,
                                   float factor, float softssValue, float hardssValue, float forceValue,
                                   bool impulseValue, bool trueDamage, bool indirectValue, bool defendedValue,
-                                  SphereHit* sphere, const Settings::SkillSetting* skill,
+                                  SphereHit* sphere, const AssetRef<Settings::SkillSetting>& skill,
                                   const engine::Template* effect) {
     const int n = param->GetDamageTimes();
     MainBullet::OnHitMonster(dst, direction, intersection, factor * static_cast<float>(std::min(n + 1, 5)),
@@ -331,7 +331,7 @@ void MBForestGiant::Attack() {
 void MBForestGiant::OnHitMonster(Monster* dst, const engine::Vector3& direction, const engine::Vector3& intersection,
                                  float factor, float softssValue, float hardssValue, float forceValue,
                                  bool impulseValue, bool trueDamage, bool indirectValue, bool defendedValue,
-                                 SphereHit* sphere, const Settings::SkillSetting* skill,
+                                 SphereHit* sphere, const AssetRef<Settings::SkillSetting>& skill,
                                  const engine::Template* effect) {
     MainBullet::OnHitMonster(dst, direction, intersection, damageCount > 0 ? factor * 2.0f : factor, softssValue,
                              hardssValue, forceValue, impulseValue, trueDamage, indirectValue, defendedValue, sphere,
@@ -365,7 +365,7 @@ void MBForestGiant::Interrupt() {
 void MBIcyAirflow::OnHitMonster(Monster* dst, const engine::Vector3& direction, const engine::Vector3& intersection,
                                 float factor, float softssValue, float hardssValue, float forceValue,
                                 bool impulseValue, bool trueDamage, bool indirectValue, bool defendedValue,
-                                SphereHit* sphere, const Settings::SkillSetting* skill,
+                                SphereHit* sphere, const AssetRef<Settings::SkillSetting>& skill,
                                 const engine::Template* effect) {
     engine::Ref<Monster> target(dst);
     MainBullet::OnHitMonster(dst, direction, intersection, factor, softssValue, hardssValue, forceValue,

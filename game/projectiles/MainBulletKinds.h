@@ -40,7 +40,7 @@ public:
 class MBMinersHoe : public MainBullet {
 public:
     void OnHitVoxel(Voxel* dst, const engine::Vector3& direction, const engine::Vector3& intersection, bool strong,
-                    float damage, SphereHit* hit, const Settings::SkillSetting* hitSkill,
+                    float damage, SphereHit* hit, const AssetRef<Settings::SkillSetting>& hitSkill,
                     const engine::Template* hitEffect) override;
 };
 
@@ -120,7 +120,7 @@ class MBExoticEnergy : public MainBullet {
 public:
     void OnHitMonster(Monster* dst, const engine::Vector3& direction, const engine::Vector3& intersection,
                       float factor, float softss, float hardss, float force, bool impulse, bool trueDamage,
-                      bool indirect, bool defended, SphereHit* hit, const Settings::SkillSetting* hitSkill,
+                      bool indirect, bool defended, SphereHit* hit, const AssetRef<Settings::SkillSetting>& hitSkill,
                       const engine::Template* hitEffect) override;
 };
 
@@ -165,7 +165,7 @@ public:
 
     void OnHitMonster(Monster* dst, const engine::Vector3& direction, const engine::Vector3& intersection,
                       float factor, float softss, float hardss, float force, bool impulse, bool trueDamage,
-                      bool indirect, bool defended, SphereHit* hit, const Settings::SkillSetting* hitSkill,
+                      bool indirect, bool defended, SphereHit* hit, const AssetRef<Settings::SkillSetting>& hitSkill,
                       const engine::Template* hitEffect) override;
     void OnUse() override { MainBullet::OnUse(); }
     void OnUsed() override;
@@ -185,7 +185,7 @@ class MBIcyAirflow : public MainBullet {
 public:
     void OnHitMonster(Monster* dst, const engine::Vector3& direction, const engine::Vector3& intersection,
                       float factor, float softss, float hardss, float force, bool impulse, bool trueDamage,
-                      bool indirect, bool defended, SphereHit* hit, const Settings::SkillSetting* hitSkill,
+                      bool indirect, bool defended, SphereHit* hit, const AssetRef<Settings::SkillSetting>& hitSkill,
                       const engine::Template* hitEffect) override;
 };
 

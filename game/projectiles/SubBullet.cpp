@@ -14,7 +14,7 @@ Monster* SubBullet::GetSource() {
 void SubBullet::OnHitMonster(Monster* dst, const engine::Vector3& direction, const engine::Vector3& intersection,
                              float, float softssValue, float hardssValue, float forceValue, bool impulseValue,
                              bool trueDamage, bool indirectValue, bool defendedValue, SphereHit* sphere,
-                             const Settings::SkillSetting* skill, const engine::Template* effect) {
+                             const AssetRef<Settings::SkillSetting>& skill, const engine::Template* effect) {
     MainBullet* const m = main.get();
     if (!m) return;
     m->OnHitMonster(dst, direction, intersection, m->damage * damage, softssValue, hardssValue, forceValue,
@@ -22,7 +22,7 @@ void SubBullet::OnHitMonster(Monster* dst, const engine::Vector3& direction, con
 }
 
 void SubBullet::OnHitVoxel(Voxel* dst, const engine::Vector3& direction, const engine::Vector3& intersection,
-                           bool strong, float damageValue, SphereHit* sphere, const Settings::SkillSetting* skill,
+                           bool strong, float damageValue, SphereHit* sphere, const AssetRef<Settings::SkillSetting>& skill,
                            const engine::Template* effect) {
     if (MainBullet* const m = main.get())
         m->OnHitVoxel(dst, direction, intersection, strong, damageValue * m->damage, sphere, skill, effect);

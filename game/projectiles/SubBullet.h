@@ -25,10 +25,10 @@ public:
     Monster* GetSource() override;
     void OnHitMonster(Monster* dst, const engine::Vector3& direction, const engine::Vector3& intersection,
                       float factor, float softss, float hardss, float force, bool impulse, bool trueDamage,
-                      bool indirect, bool defended, SphereHit* hit, const Settings::SkillSetting* hitSkill,
+                      bool indirect, bool defended, SphereHit* hit, const AssetRef<Settings::SkillSetting>& hitSkill,
                       const engine::Template* hitEffect) override;
     void OnHitVoxel(Voxel* dst, const engine::Vector3& direction, const engine::Vector3& intersection, bool strong,
-                    float damage, SphereHit* hit, const Settings::SkillSetting* hitSkill,
+                    float damage, SphereHit* hit, const AssetRef<Settings::SkillSetting>& hitSkill,
                     const engine::Template* hitEffect) override;
     void OnHitOther(engine::GameObject* obj, const engine::Vector3& direction, const engine::Vector3& intersection,
                     float damage, SphereHit* hit) override;

@@ -87,7 +87,7 @@ bool WallBullet::DamageTarget(Monster* target, const engine::Vector3& point) {
     if (!gameObject()->activeInHierarchy() || !m || !target || InTargets(target->gameObject())) return false;
     engine::Ref<engine::GameObject> struck(target->gameObject());
     m->OnHitMonster(target, target->transform()->position() - point, point, damage * m->damage, softss, hardss,
-                    force, impulse, truedamage, indirect, defended, nullptr, skill.get(), hitEffect.get());
+                    force, impulse, truedamage, indirect, defended, nullptr, skill, hitEffect.get());
     if (struck) Remember(struck.get());
     return true;
 }

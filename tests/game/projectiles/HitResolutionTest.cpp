@@ -17,6 +17,7 @@
 #include "game/projectiles/ShotFixture.h"
 #include "game/projectiles/SphereHit.h"
 #include "game/run/GameManager.h"
+#include "game/settings/SkillSetting.h"
 
 namespace game {
 namespace {
@@ -188,6 +189,50 @@ TEST_F(HitResolutionTest, AParticleTakenOutOnItsHitMakesOneSphereHit) {
     for (engine::GameObject* g : EffectsShown())
         if (!before.count(g) && g->name.find("Hit") != std::string::npos) ++shown;
     EXPECT_EQ(shown, 1);
+}
+
+// A skill that makes its target dizzy.
+AssetRef<Settings::SkillSetting> DizzySkill() {
+    auto e = std::make_shared<Settings::SkillSetting::Effect>();
+    e->type = Settings::SkillSetting::Effect::Type::Buff;
+    e->target = Settings::SkillSetting::Effect::Target::Target;
+    e->probability = 100.0f;
+    e->buff.type = BuffType::Dizzy;
+    e->buff.duration = 5.0f;
+    e->buff.removeType = Buff::RemoveType::Duration;
+    e->buff.stack = 1;
+    auto skill = std::make_shared<Settings::SkillSetting>();
+    skill->effects = {e};
+    return AssetRef<Settings::SkillSetting>(skill);
+}
+
+TEST_F(HitResolutionTest, HitSphereAndSpatterSkillsLandFromTheShooter) {
+    MonsterController* shooter = Spawn(kSlime, Stand::Help);
+    MonsterController* struck = Spawn(kSlime, Stand::Harm, MonsterController::Type::Default, {30.0f, 0.0f, 0.0f});
+    MonsterController* near = Spawn(kSlime, Stand::Harm, MonsterController::Type::Default, {36.0f, 0.0f, 0.0f});
+    MonsterController* friendly = Spawn(kSlime, Stand::Help, MonsterController::Type::Default, {24.0f, 0.0f, 0.0f});
+    MainBullet* shot = Armed(shooter);
+    ASSERT_NE(shot, nullptr);
+
+    shot->OnHitMonster(struck->Monster(), {1.0f, 0.0f, 0.0f}, struck->transform()->position(), 1.0f, 0.0f, 0.0f,
+                       0.0f, false, false, false, false, nullptr, DizzySkill(), nullptr);
+    EXPECT_NE(struck->GetBuff(BuffType::Dizzy), nullptr) << "the hit skill lands on the struck monster";
+    EXPECT_EQ(near->GetBuff(BuffType::Dizzy), nullptr);
+
+    // A spatter's skill reaches the opposite monsters around the struck one,
+    // each once, and never the shooter's side.
+    auto setting = std::make_shared<BulletSetting>();
+    BulletSetting::Spatter spatter;
+    spatter.radius = 20.0f;
+    spatter.excludeTarget = true;
+    spatter.skill = DizzySkill();
+    setting->spatter.push_back(spatter);
+    MainBullet* second = Armed(shooter);
+    ASSERT_NE(second, nullptr);
+    Ride(second, setting.get());
+    HitOnce(second, struck, {1.0f, 0.0f, 0.0f});
+    EXPECT_NE(near->GetBuff(BuffType::Dizzy), nullptr);
+    EXPECT_EQ(friendly->GetBuff(BuffType::Dizzy), nullptr);
 }
 
 } // namespace
