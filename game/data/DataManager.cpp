@@ -168,7 +168,7 @@ void DataManager::CollectAbility(int32_t idx, CollectData::Ability::Status statu
 void DataManager::ResetSeed() { data->seed = engine::Random::Range(0, 2147483647); }
 
 void DataManager::SendTEventLater(const std::string& name, const std::map<std::string, std::string>& data) {
-    pendingTEvents_.push_back(TEvent{name, data});
+    pendingTEvents_.push_back(TEventData{name, data});
 }
 
 ENGINE_REGISTER_COMPONENT(DataManager)

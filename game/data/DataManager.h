@@ -10,6 +10,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
+#include "game/actors/DynamicAttribute.h"
 #include "game/common/SingletonComponent.h"
 #include "game/data/DataManagerTypes.h"
 #include "game/data/SaveFileStore.h"
@@ -22,7 +23,7 @@ namespace game {
 // and the run's outgoing reports.
 class DataManager : public SingletonComponent<DataManager>, public DataManagerTypes {
 public:
-    struct TEvent {
+    struct TEventData {
         std::string name;
         std::map<std::string, std::string> data;
     };
@@ -87,6 +88,11 @@ public:
         std::function<void()> onFailed;
     };
 
+    // The change events that carry an argument.
+    using FormulaEvent = engine::Event<int32_t>;
+    using ElementEvent = engine::Event<Element>;
+    using ApplicationPauseEvent = engine::Event<bool>;
+
     static constexpr int32_t Version = 13;
     static constexpr int32_t NextDayOffsetHour = 4;
     static constexpr int32_t NextTimeInterval = 28800;
@@ -103,19 +109,21 @@ public:
     engine::Event<> onGeneChanges;
     engine::Event<> onNewLottery;
     engine::Event<> onReceiveProducts;
-    engine::Event<int32_t> onFormulaCalculated;
-    engine::Event<int32_t> onFormulaCollected;
-    engine::Event<int32_t> onFormulaReseted;
+    FormulaEvent onFormulaCalculated;
+    FormulaEvent onFormulaCollected;
+    FormulaEvent onFormulaReseted;
     engine::Event<> onAbilityCollected;
     engine::Event<> onMonsterCollected;
-    engine::Event<Element> onElementChanges;
+    ElementEvent onElementChanges;
     engine::Event<> onSummarizeSleep;
     engine::Event<> onSleepMonsterChanges;
     engine::Event<> onLockedAbilityChanges;
     engine::Event<> onMonsterBlessAttributeUpgrade;
     engine::Event<> onSevenDayRewardReceived;
     engine::Event<> onMonsterHeartTypeUpgrade;
-    engine::Event<bool> onApplicationPause;
+    ApplicationPauseEvent onApplicationPause;
+    DynamicIntAttribute nextSummarizeTime;  // time of the next sleep summary
+    DynamicOrBoolAttribute inLoadingAD;     // advertisements are being initialised
 
     bool login = false;
     float loginTime = 0;
@@ -123,6 +131,7 @@ public:
     std::string checksum;
     std::deque<std::unique_ptr<TryWork>> works;
 
+    DataManager() { inLoadingAD.autoSync = true; }
     void Awake() override;
 
     // ---- the save file ----
@@ -172,7 +181,7 @@ public:
 
     // Queued in order; the analytics client takes them when it is connected.
     void SendTEventLater(const std::string& name, const std::map<std::string, std::string>& data);
-    const std::vector<TEvent>& PendingTEvents() const { return pendingTEvents_; }
+    const std::vector<TEventData>& PendingTEvents() const { return pendingTEvents_; }
 
 private:
     // After a failed work: reload the file; when that fails too, nothing in
@@ -189,7 +198,7 @@ private:
     static void ReportNoResult(const std::function<void()>& onFailed);
     void EnsureWorker();
 
-    std::vector<TEvent> pendingTEvents_;
+    std::vector<TEventData> pendingTEvents_;
     // Set while the data in memory may not be written: the last load failed
     // on a file that exists, or a rollback could not reload.
     std::string saveBlocked_;
