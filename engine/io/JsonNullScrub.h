@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string_view>
 #include <type_traits>
 
@@ -24,15 +25,29 @@ public:
     template <class T>
     void operator()(std::string_view name, T& /*field*/) {
         if (!current_ || !current_->is_object()) return;
-        auto it = current_->find(std::string(name));
-        if (it == current_->end()) return;
-        if (it->is_null()) {
-            if constexpr (!Nullable<T>()) current_->erase(it);
+        // Files are usually in declaration order: look after the last member found first.
+        auto& members = current_->get_ref<JsonValue::object_t&>();
+        const std::size_t n = members.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t i = (cursor_ + k) % n;
+            auto& member = *(members.begin() + static_cast<std::ptrdiff_t>(i));
+            if (member.first != name) continue;
+            if (member.second.is_null()) {
+                if constexpr (!Nullable<T>()) {
+                    members.erase(members.begin() + static_cast<std::ptrdiff_t>(i));
+                    cursor_ = i;
+                    return;
+                }
+            } else {
+                JsonValue* saved = current_;
+                const std::size_t savedCursor = cursor_;
+                ScrubValue<T>(member.second);
+                current_ = saved;
+                cursor_ = savedCursor;
+            }
+            cursor_ = i + 1;
             return;
         }
-        JsonValue* saved = current_;
-        ScrubValue<T>(*it);
-        current_ = saved;
     }
 
 private:
@@ -63,13 +78,17 @@ private:
             if (!json.is_object()) return;
             T probe{};
             JsonValue* saved = current_;
+            const std::size_t savedCursor = cursor_;
             current_ = &json;
+            cursor_ = 0;
             probe.Fields(*this);
             current_ = saved;
+            cursor_ = savedCursor;
         }
     }
 
     JsonValue* current_ = nullptr;
+    std::size_t cursor_ = 0;
 };
 
 } // namespace engine

@@ -141,6 +141,40 @@ TEST_F(SaveFileTest, SaveAndLoadRoundTrip) {
     EXPECT_EQ(store->data->monster.monsters[0].label, "\xF0\x9F\x90\x89 <3");
 }
 
+// The run's checkpoint stores its run save in the slot; it comes back whole.
+TEST_F(SaveFileTest, ARunSaveInItsSlotReadsBack) {
+    store->Init();
+    auto run = std::make_shared<GameData::Save>();
+    run->mode = 1;
+    run->coin = 10;
+    run->bullet = -1;
+    run->ciphertext = -1;
+    run->player = std::make_shared<MonsterData::Monster>(store->data->monster.monsters[0].monster);
+    run->monsters = std::vector<GameData::Save::Monster>{{1, 0}};
+    run->slots.emplace_back(3, true, MonsterControllerTypes::LearnTrigger::OnLearn, std::make_shared<TaskData>());
+    run->slots[0].save->records["clone"].record = {1};
+    run->clonedSlots.push_back(run->slots[0]);  // shares the master's records
+    run->pools.monsters = std::vector<int32_t>{1, 2, 3};
+    run->gameTime = 61.25f;
+    store->data->game.saves = {run};
+    store->data->simulate.game.claim = true;
+    store->Save();
+    const std::string written = SaveText::ToJson(*store->data);
+    store->data = std::make_shared<UserData>();
+    store->Load();
+    ASSERT_EQ(store->data->game.saves.size(), 1u);
+    const GameData::Save& back = *store->data->game.saves[0];
+    EXPECT_EQ(back.coin, 10);
+    EXPECT_EQ(back.bullet, -1);
+    EXPECT_EQ(back.ciphertext, -1);
+    EXPECT_EQ(back.player->id, 1);
+    EXPECT_EQ(back.slots[0].save->records.at("clone").record, std::vector<int32_t>{1});
+    EXPECT_FALSE(back.pools.abilities.has_value());
+    EXPECT_EQ(back.gameTime, 61.25f);
+    EXPECT_TRUE(store->data->simulate.game.claim);
+    EXPECT_EQ(SaveText::ToJson(*store->data), written);
+}
+
 TEST_F(SaveFileTest, NoLogLineCarriesThePlainTextOrTheIds) {
     engine::LogCapture logs;
     store->Init();
