@@ -48,7 +48,10 @@ void DataManager::Awake() {
     }
 }
 
-SaveFileStore DataManager::Store() const { return SaveFileStore(engine::PersistentData::Path(), file); }
+SaveFileStore DataManager::Store() {
+    if (_path.empty()) _path = engine::PersistentData::Path();
+    return SaveFileStore(_path, file);
+}
 
 void DataManager::Save() {
     if (!saveBlocked_.empty()) throw SaveFileError(saveBlocked_);

@@ -99,6 +99,7 @@ public:
     static constexpr int32_t SleepTotalTimeMaximun = 432000;
     static inline bool DebugNextDay = false;
 
+    std::string _path;  // the persistent data folder, looked up once and kept
     std::string file = "data";
     std::shared_ptr<UserData> data = std::make_shared<UserData>();
 
@@ -148,7 +149,7 @@ public:
     void Init();
     MonsterData::Monster GenFirstMonster();
     // The save file's place: the persistent data folder, "data.txt".
-    SaveFileStore Store() const;
+    SaveFileStore Store();
 
     // ---- least forms of the operations Init uses ----
     static int32_t GetTimeStamp();
