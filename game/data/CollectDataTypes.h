@@ -7,8 +7,23 @@
 namespace game {
 
 // The nested types of the collection record CollectData, which derives from
-// this (and CollectData::Ability from AbilityTypes). A status only rises.
+// this (and CollectData::Info, ::Ability and ::Formula from InfoTypes,
+// AbilityTypes and FormulaTypes). A status only rises.
 struct CollectDataTypes {
+    struct InfoTypes {
+        enum class Status : int32_t {
+            Captured = -1,
+            Unknown = 0,
+            Discover = 1,
+            Unlocked = 2,
+        };
+    };
+    struct FormulaTypes {
+        enum class Status : int32_t {
+            Unknown = 0,
+            Collected = 1,
+        };
+    };
     struct AbilityTypes {
         enum class Status : int32_t {
             Unknown = 0,
@@ -28,6 +43,30 @@ struct EnumTraits<CollectDataTypes::AbilityTypes::Status>
         {E::New, "New"},
         {E::Discover, "Discover"},
         {E::Unlocked, "Unlocked"},
+    }};
+    static constexpr auto values = EnumValuesOf(entries);
+};
+
+template <>
+struct EnumTraits<CollectDataTypes::InfoTypes::Status>
+    : EnumTraitsBase<CollectDataTypes::InfoTypes::Status, EnumKind::Plain> {
+    using E = CollectDataTypes::InfoTypes::Status;
+    static constexpr std::array<EnumEntry<E>, 4> entries{{
+        {E::Captured, "Captured"},
+        {E::Unknown, "Unknown"},
+        {E::Discover, "Discover"},
+        {E::Unlocked, "Unlocked"},
+    }};
+    static constexpr auto values = EnumValuesOf(entries);
+};
+
+template <>
+struct EnumTraits<CollectDataTypes::FormulaTypes::Status>
+    : EnumTraitsBase<CollectDataTypes::FormulaTypes::Status, EnumKind::Plain> {
+    using E = CollectDataTypes::FormulaTypes::Status;
+    static constexpr std::array<EnumEntry<E>, 2> entries{{
+        {E::Unknown, "Unknown"},
+        {E::Collected, "Collected"},
     }};
     static constexpr auto values = EnumValuesOf(entries);
 };

@@ -9,6 +9,11 @@ namespace game {
 // The nested types of the user's configuration record ConfigData, which
 // derives from this. LabFilterType bits are also the hub's resource-type codes.
 struct ConfigDataTypes {
+    enum class LabSortType : int32_t {
+        Default = 0,
+        Discount = 1,
+        Restriction = 2,
+    };
     enum class LabFilterType : int32_t {
         All = 1,
         Medal = 2,
@@ -33,6 +38,17 @@ struct EnumTraits<ConfigDataTypes::LabFilterType> : EnumTraitsBase<ConfigDataTyp
         {E::O, "O"},
         {E::AD, "AD"},
         {E::IAP, "IAP"},
+    }};
+    static constexpr auto values = EnumValuesOf(entries);
+};
+
+template <>
+struct EnumTraits<ConfigDataTypes::LabSortType> : EnumTraitsBase<ConfigDataTypes::LabSortType, EnumKind::Plain> {
+    using E = ConfigDataTypes::LabSortType;
+    static constexpr std::array<EnumEntry<E>, 3> entries{{
+        {E::Default, "Default"},
+        {E::Discount, "Discount"},
+        {E::Restriction, "Restriction"},
     }};
     static constexpr auto values = EnumValuesOf(entries);
 };

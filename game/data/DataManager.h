@@ -1,28 +1,214 @@
 #pragma once
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/Event.h"
+#include "engine/core/Routine.h"
+#include "game/actors/DynamicAttribute.h"
 #include "game/common/SingletonComponent.h"
 #include "game/data/DataManagerTypes.h"
+#include "game/data/SaveFileStore.h"
+#include "game/data/UserData.h"
 
 namespace game {
 
-// The keeper of the user data and the run's outgoing reports. So far it only
-// queues analytics events; the records, the save file and the stores join it.
+// The keeper of the user data: the only writer of the save file, the owner
+// of the transaction queue that every change of the account goes through,
+// and the run's outgoing reports.
 class DataManager : public SingletonComponent<DataManager>, public DataManagerTypes {
 public:
-    struct TEvent {
+    struct TEventData {
         std::string name;
         std::map<std::string, std::string> data;
     };
 
+    // A change of the gene wallet that went around the queue.
+    class CheatException : public std::exception {
+    public:
+        const char* what() const noexcept override { return "CheatException"; }
+    };
+
+    // A queue work: runs once, in order, on the main thread.
+    class TryWork {
+    public:
+        explicit TryWork(DataManager* data) : data(data) {}
+        virtual ~TryWork() = default;
+        // A routine for the worker to wait on, or none (one frame).
+        virtual engine::Routine Work() { return {}; }
+
+        DataManager* data;
+    };
+
+    class SyncTry : public TryWork {
+    public:
+        SyncTry(DataManager* data, std::function<void()> something, std::function<void()> onSucess,
+                std::function<void()> onFailed)
+            : TryWork(data), something(std::move(something)), onSucess(std::move(onSucess)),
+              onFailed(std::move(onFailed)) {}
+        engine::Routine Work() override;
+
+        std::function<void()> something;
+        std::function<void()> onSucess;
+        std::function<void()> onFailed;
+    };
+
+    // A work whose change answers a result; none counts as a failure.
+    template <class T>
+    class SyncRetTry : public TryWork {
+    public:
+        SyncRetTry(DataManager* data, std::function<std::shared_ptr<T>()> something,
+                   std::function<void(std::shared_ptr<T>)> onSucess, std::function<void()> onFailed)
+            : TryWork(data), something(std::move(something)), onSucess(std::move(onSucess)),
+              onFailed(std::move(onFailed)) {}
+        engine::Routine Work() override;
+
+        std::function<std::shared_ptr<T>()> something;
+        std::function<void(std::shared_ptr<T>)> onSucess;
+        std::function<void()> onFailed;
+    };
+
+    // A work that runs over several frames; the integrity check runs before
+    // each of its steps.
+    class AsyncTry : public TryWork {
+    public:
+        AsyncTry(DataManager* data, engine::Routine something, std::function<void()> onSucess,
+                 std::function<void()> onFailed)
+            : TryWork(data), something(std::move(something)), onSucess(std::move(onSucess)),
+              onFailed(std::move(onFailed)) {}
+        engine::Routine Work() override;
+
+        engine::Routine something;
+        std::function<void()> onSucess;
+        std::function<void()> onFailed;
+    };
+
+    // The change events that carry an argument.
+    using FormulaEvent = engine::Event<int32_t>;
+    using ElementEvent = engine::Event<Element>;
+    using ApplicationPauseEvent = engine::Event<bool>;
+
+    static constexpr int32_t Version = 13;
+    static constexpr int32_t NextDayOffsetHour = 4;
+    static constexpr int32_t NextTimeInterval = 28800;
+    static constexpr int32_t SleepTotalTimeMaximun = 432000;
+    static inline bool DebugNextDay = false;
+
+    std::string _path;  // the persistent data folder, looked up once and kept
+    std::string file = "data";
+    std::shared_ptr<UserData> data = std::make_shared<UserData>();
+
+    engine::Event<> onDataLoaded;
+    engine::Event<> onMonsterChanges;
+    engine::Event<> onPendingMonsterChanges;
+    engine::Event<> onMedalChanges;
+    engine::Event<> onGeneChanges;
+    engine::Event<> onNewLottery;
+    engine::Event<> onReceiveProducts;
+    FormulaEvent onFormulaCalculated;
+    FormulaEvent onFormulaCollected;
+    FormulaEvent onFormulaReseted;
+    engine::Event<> onAbilityCollected;
+    engine::Event<> onMonsterCollected;
+    ElementEvent onElementChanges;
+    engine::Event<> onSummarizeSleep;
+    engine::Event<> onSleepMonsterChanges;
+    engine::Event<> onLockedAbilityChanges;
+    engine::Event<> onMonsterBlessAttributeUpgrade;
+    engine::Event<> onSevenDayRewardReceived;
+    engine::Event<> onMonsterHeartTypeUpgrade;
+    ApplicationPauseEvent onApplicationPause;
+    DynamicIntAttribute nextSummarizeTime;  // time of the next sleep summary
+    DynamicOrBoolAttribute inLoadingAD;     // advertisements are being initialised
+
+    bool login = false;
+    float loginTime = 0;
+    bool inGame = false;
+    std::string checksum;
+    std::deque<std::unique_ptr<TryWork>> works;
+
+    DataManager() { inLoadingAD.autoSync = true; }
+    void Awake() override;
+
+    // ---- the save file ----
+    // Writes the whole user data (lastUpdateTime first) atomically, keeping
+    // the previous file as the backup. Throws on any failure; the file on
+    // disk is then the old one.
+    void Save();
+    // Replaces data by the file's content. A missing file throws
+    // SaveFileError; an unreadable one falls back to the backup, else throws
+    // SaveFileError and keeps the file (and a copy aside) untouched. data is
+    // unchanged whenever it throws.
+    void Load(bool invoke = false);
+    // A new account in data.
+    void Init();
+    MonsterData::Monster GenFirstMonster();
+    // The save file's place: the persistent data folder, "data.txt".
+    SaveFileStore Store();
+
+    // ---- least forms of the operations Init uses ----
+    static int32_t GetTimeStamp();
+    void InsertMyMonster(const MonsterData::Monster& monster, bool notify);
+    void CollectFormula(int32_t idx, CollectData::Formula::Status status);
+    void CollectAbility(int32_t idx, CollectData::Ability::Status status);
+    void ResetSeed();
+
+    // ---- the transaction queue ----
+    void Try(std::function<void()> something, std::function<void()> onSucess = {},
+             std::function<void()> onFailed = {});
+    template <class T>
+    void Try(std::function<std::shared_ptr<T>()> something, std::function<void(std::shared_ptr<T>)> onSucess = {},
+             std::function<void()> onFailed = {}) {
+        works.push_back(std::make_unique<SyncRetTry<T>>(this, std::move(something), std::move(onSucess),
+                                                        std::move(onFailed)));
+    }
+    void TryAsync(engine::Routine something, std::function<void()> onSucess = {},
+                  std::function<void()> onFailed = {});
+    // The worker: one work started per frame, in order, for the store's life.
+    engine::Routine Working();
+    // Sets the checksum from the data as it is, then starts the worker once.
+    void StartWorking();
+
+    static std::string Md5Sum(const std::string& text);
+    std::string GenerateChecksum(const std::string& filename = {}) const;
+    bool HasBeenEdited(const std::string& filename = {}) const;
+    void CheckCheat() const;
+    void UpdateChecksum(const std::string& filename = {});
+
     // Queued in order; the analytics client takes them when it is connected.
     void SendTEventLater(const std::string& name, const std::map<std::string, std::string>& data);
-    const std::vector<TEvent>& PendingTEvents() const { return pendingTEvents_; }
+    const std::vector<TEventData>& PendingTEvents() const { return pendingTEvents_; }
 
 private:
-    std::vector<TEvent> pendingTEvents_;
+    // After a failed work: reload the file; when that fails too, nothing in
+    // memory may reach the file until a load succeeds.
+    void Rollback();
+    // Logs the failure, rolls back and reports it to onFailed or the box.
+    void FailWork(std::exception_ptr error, const std::function<void()>& onFailed);
+public:
+    // The same, for the routine of an AsyncTry.
+    void FailWorkFromAsync(std::exception_ptr error, const std::function<void()>& onFailed);
+private:
+    static void ShowFailure(std::exception_ptr error);
+    // A value-answering work that saved but answered nothing.
+    static void ReportNoResult(const std::function<void()>& onFailed);
+    void EnsureWorker();
+
+    std::vector<TEventData> pendingTEvents_;
+    // Set while the data in memory may not be written: the last load failed
+    // on a file that exists, or a rollback could not reload.
+    std::string saveBlocked_;
+    // The file on disk is unreadable: the next save leaves the backup as it is.
+    bool primaryUnreadable_ = false;
+    bool working_ = false;
+    engine::RoutineHandle worker_;
 };
 
 } // namespace game
+
+#include "game/data/DataManagerWorks.h"

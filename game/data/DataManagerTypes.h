@@ -18,6 +18,13 @@ struct DataManagerTypes {
         Dict = 5,
         OVERRIDE = 6,
     };
+
+    // The three elements of the wallet.
+    enum class Element : int32_t {
+        H = 0,
+        O = 1,
+        AI = 2,
+    };
 };
 
 template <>

@@ -71,7 +71,14 @@ public:
 
     // The run's player actor; actors compare with it.
     engine::Ref<MonsterController> player;
-    std::shared_ptr<GameData::Save> save = std::make_shared<GameData::Save>();
+    // Until a run save is handed over: a normal run on the first floor.
+    std::shared_ptr<GameData::Save> save = [] {
+        auto fresh = std::make_shared<GameData::Save>();
+        fresh->mode = 1;
+        fresh->curLevel = 1;
+        fresh->totalFloor = 1;
+        return fresh;
+    }();
     // Root of world effects.
     engine::Ref<engine::Transform> effect;
     engine::Ref<CameraController> camera;

@@ -143,6 +143,9 @@ public:
     std::vector<TemplateRef> monsterMap;  // species id = index + 1
     std::vector<AssetRef<Settings::AbilitySetting>> abilityMap;
     std::vector<AssetRef<Settings::SkillSetting>> skillMap;
+    // The save file's and the feedback code's cipher key: 32 letters and
+    // digits, the same for every installation so every file stays readable.
+    std::string saveCipherKey;
 
     template <class V>
     void Fields(V& v) {
@@ -236,6 +239,7 @@ public:
         v("monsterMap", monsterMap);
         v("abilityMap", abilityMap);
         v("skillMap", skillMap);
+        v("saveCipherKey", saveCipherKey);
     }
 };
 

@@ -199,7 +199,7 @@ TEST_F(FightCycleTest, AHostileActivationIsReportedOnce) {
     harm->OnActive();
     harm->OnActive();
     ASSERT_EQ(data->PendingTEvents().size(), 1u) << "only the hostile actor reports, and only once";
-    const DataManager::TEvent& event = data->PendingTEvents().front();
+    const DataManager::TEventData& event = data->PendingTEvents().front();
     EXPECT_EQ(event.name, "ON_ACTIVE");
     EXPECT_EQ(event.data.at("id"), std::to_string(kBat));
     EXPECT_EQ(event.data.at("type"), "Elite");
