@@ -27,6 +27,8 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
 #include "engine/ui/Canvas.h"
+#include "game/data/EncryptTool.h"
+#include "game/data/SaveText.h"
 
 namespace fuzz {
 namespace {
@@ -279,6 +281,18 @@ void PersistentFiles(std::string_view data) {
     }
 }
 
+// The save file. A first byte of '{' feeds the JSON under a valid cipher, so
+// mutations reach the record reader; anything else is the file's text as is.
+void SaveFiles(std::string_view data) {
+    Round round;
+    static constexpr std::string_view key = "fuzz-key-0123456789abcdefghijklm";
+    if (!data.empty() && data.front() == '{') {
+        (void)game::SaveText::Read(game::EncryptTool::Encrypt(data, key), key);
+    } else {
+        (void)game::SaveText::Read(data, key);
+    }
+}
+
 } // namespace
 
 const std::vector<Reader>& Readers() {
@@ -302,6 +316,7 @@ const std::vector<Reader>& Readers() {
         {"localization", &LocalizationTables},
         {"input_script", &InputScripts},
         {"persistent_data", &PersistentFiles},
+        {"save_file", &SaveFiles},
     };
     return readers;
 }

@@ -21,6 +21,7 @@ seeds_of() {
         animator) echo "$assets/Animators" ;;
         localization) echo "$assets/Localization" ;;
         input_script) echo "$assets/ProjectSettings" ;;
+        save_file) echo "tests/fuzz-regressions/save_file" ;;
         *) echo "$assets" ;;
     esac
 }
