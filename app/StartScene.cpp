@@ -51,9 +51,9 @@ MonsterController* StandActor(game::Room* room, int speciesId, MonsterController
     return actor;
 }
 
-// Both sides exchange fire while the room's fight runs: each live actor
-// shoots continuously, aimed at its nearest opposite; shots and hits are counted.
-class ExchangeFire : public engine::Component {
+// Counts the shots and hits of every actor of the room; the actors fight by
+// their behaviour trees.
+class ShotCounter : public engine::Component {
 public:
     engine::Ref<game::FightRoom> room;
     std::vector<engine::Ref<MonsterController>> heard;
@@ -62,16 +62,8 @@ public:
 
     void Update() override {
         game::FightRoom* const r = room.get();
-        if (!r || !r->fighting) return;
-        r->ForEachActor([&](MonsterController* actor) {
-            if (!actor->Alive()) return;
-            // Turned toward the foe first, so the first volley already aims.
-            if (Hear(actor)) {
-                actor->FaceNearestTarget(false);
-                return;
-            }
-            if (!actor->Shooting()) actor->Shoot(false, true, 1.0f);
-        });
+        if (!r) return;
+        r->ForEachActor([&](MonsterController* actor) { Hear(actor); });
     }
 
 private:
@@ -139,7 +131,7 @@ void BuildStartScene(engine::Scene&) {
             }
         });
     }
-    roomObject->AddComponent<ExchangeFire>()->room = room;
+    roomObject->AddComponent<ShotCounter>()->room = room;
     // Current from the first frame: the room's step enters it and the fight starts.
     room->active = true;
 }
@@ -165,8 +157,8 @@ StartSceneReport DescribeStartScene() {
     report.opposite = help && harm && help->IsOpposite(harm);
     report.skillsUsed = skillsUsed;
     report.skillsApplied = skillsApplied;
-    report.shots = ExchangeFire::shots;
-    report.hits = ExchangeFire::hits;
+    report.shots = ShotCounter::shots;
+    report.hits = ShotCounter::hits;
     if (auto* run = game::GameManager::instance())
         if (auto* room = dynamic_cast<game::FightRoom*>(run->CurrentRoom()))
             report.fight = room->cleared ? "cleared" : room->fighting ? "running" : "not started";

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <limits>
 #include <string>
 #include <vector>
@@ -90,6 +91,20 @@ public:
     // Cells are 10 units; cell (x, y) of layer z lies at (10x, 10y, -10z) in the room.
     static engine::Vector3 PointToPosition(int32_t x, int32_t y, int32_t z);
     static engine::Vector2Int PositionToPoint(const engine::Vector3& local);
+    // A node of the path search over the room's cells.
+    struct Path {
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t g = 0;  // steps from the start
+        int32_t h = 0;  // Manhattan estimate to the goal
+        std::shared_ptr<Path> parent;
+        int32_t f() const { return g + h; }
+    };
+    // The four straight neighbours of cur (x - 1, y - 1, y + 1, x + 1) inside
+    // the room and passable (walls stop all but flyers).
+    std::vector<std::shared_ptr<Path>> GetAdjacentSquares(const std::shared_ptr<Path>& cur,
+                                                          const engine::Vector2Int& goal, bool flyer) const;
+    bool IsPassable(int32_t x, int32_t y, bool flyer) const;
     // A free cell's local position (the cell stays free); the origin without one.
     engine::Vector3 GetRandomValidPosition() const;
     engine::Vector3 GetRandomValidPositionInWorldSpace() const;

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <algorithm>
 #include <cmath>
 
@@ -49,6 +50,37 @@ std::vector<MonsterController*> Room::GetMonstersExceptSourceInRoom(const Monste
 
 engine::Vector3 Room::PointToPosition(int32_t x, int32_t y, int32_t z) {
     return engine::Vector3(static_cast<float>(x) * 10.0f, static_cast<float>(y) * 10.0f, static_cast<float>(z) * -10.0f);
+}
+
+bool Room::IsPassable(int32_t x, int32_t y, bool flyer) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return false;
+    if (flyer) return true;
+    for (const auto& wall : walls) {
+        const Voxel* cell = wall.get();
+        if (!cell) continue;
+        const engine::Vector2Int at = PositionToPoint(cell->transform()->localPosition() + engine::Vector3(5, 5, 0));
+        if (at.x == x && at.y == y) return false;
+    }
+    return true;
+}
+
+std::vector<std::shared_ptr<Room::Path>> Room::GetAdjacentSquares(const std::shared_ptr<Path>& cur,
+                                                                  const engine::Vector2Int& goal, bool flyer) const {
+    std::vector<std::shared_ptr<Path>> found;
+    const engine::Vector2Int steps[] = {{-1, 0}, {0, -1}, {0, 1}, {1, 0}};
+    for (const auto& step : steps) {
+        const int32_t x = cur->x + step.x;
+        const int32_t y = cur->y + step.y;
+        if (!IsPassable(x, y, flyer)) continue;
+        auto node = std::make_shared<Path>();
+        node->x = x;
+        node->y = y;
+        node->g = cur->g + 1;
+        node->h = std::abs(goal.x - x) + std::abs(goal.y - y);
+        node->parent = cur;
+        found.push_back(std::move(node));
+    }
+    return found;
 }
 
 engine::Vector2Int Room::PositionToPoint(const engine::Vector3& local) {

@@ -196,6 +196,8 @@ public:
                                          bool includeCurrent = true, bool includeDiscover = true) const;
     // The level setting's damage curve at the run's total floor, rounded down.
     int32_t GetLevelDamage() const;
+    // The level setting's cooldown curve at the run's total floor: what tree cooldowns are multiplied by.
+    float GetLevelCooldownFactor() const;
     // Coins and power that leave the player (not collected).
     void PlayLostCoinEffect(const engine::Vector3& position, int32_t count);
     void PlayLostPowerEffect(const engine::Vector3& position, int32_t count);

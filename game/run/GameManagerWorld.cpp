@@ -70,6 +70,11 @@ int32_t GameManager::GetLevelDamage() const {
     return static_cast<int32_t>(std::floor(GetLevelSetting().damageCurve.Evaluate(static_cast<float>(save->totalFloor))));
 }
 
+float GameManager::GetLevelCooldownFactor() const {
+    if (!save) return 1.0f;
+    return GetLevelSetting().cooldownCurve.Evaluate(static_cast<float>(save->totalFloor));
+}
+
 void GameManager::PlayLostCoinEffect(const engine::Vector3&, int32_t count) {
     if (count > 0) lostCoins += count;
 }

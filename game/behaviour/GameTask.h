@@ -1,0 +1,67 @@
+#pragma once
+#include <string_view>
+
+#include "engine/bt/Task.h"
+#include "engine/bt/TaskStatus.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+#include "game/behaviour/SharedVariables.h"
+
+namespace game::tasks {
+
+using engine::bt::TaskStatus;
+
+// Game time: scales with the time scale and stands still in pauses and hit-stops.
+float Now();
+// The run's level cooldown factor (1 outside a run).
+float LevelCooldownFactor();
+// The slot's actor when it is alive, else none.
+MonsterController* Alive(const SharedMonsterController& slot);
+// The task's own position (its tree's object), zero without one.
+engine::Vector3 OwnPosition(const engine::bt::Task& task);
+engine::Vector2 Flat(const engine::Vector3& v);
+// Writes the tree's "Attacking" flag when the tree declares it.
+void SetAttacking(const engine::bt::Task& task, bool attacking);
+// The log line of an input left unset: names the tree and the task.
+void LogMissing(const engine::bt::Task& task, std::string_view input);
+
+// A start time that does not run while the tree is paused.
+struct PausedClock {
+    float startTime = 0.0f;
+    float pauseTime = 0.0f;
+    void Start() { startTime = Now(); }
+    void Pause(bool paused) {
+        if (paused) pauseTime = Now();
+        else startTime += Now() - pauseTime;
+    }
+    float Elapsed() const { return Now() - startTime; }
+};
+
+// The base of the game's tasks: a missing input fails the tick, and the
+// first time also says which tree and task lacked it.
+template <class Base>
+class GameTask : public Base {
+protected:
+    TaskStatus Missing(std::string_view input) {
+        if (!warned_) LogMissing(*this, input);
+        warned_ = true;
+        return TaskStatus::Failure;
+    }
+    // The actor of the slot when alive; logs when the author left the slot
+    // unset (a bound variable that holds no actor yet is no fault).
+    MonsterController* Need(const SharedMonsterController& slot, std::string_view input) {
+        if (slot.isNone() || (!slot.isShared() && !slot.value())) {
+            Missing(input);
+            return nullptr;
+        }
+        return Alive(slot);
+    }
+
+private:
+    bool warned_ = false;
+};
+
+using GameAction = GameTask<engine::bt::Action>;
+using GameConditional = GameTask<engine::bt::Conditional>;
+
+} // namespace game::tasks
