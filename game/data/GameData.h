@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "game/data/GameDataTypes.h"
 
@@ -22,6 +23,36 @@ public:
         bool disablePlayerShoot = false;
         bool disablePlayerBullet = false;
         bool disablePlayerMoveInBattle = false;
+
+        // --- the player's share, written and read by the player's actor ---
+        struct Monster {
+            int32_t idx = 0;        // species id; 0 or less: the player's own species
+            int32_t variation = 0;  // colour variation + 1
+        };
+        struct Ability {
+            int32_t id = 0;  // place in GameSetting.abilityMap + 1
+            bool init = false;
+            int32_t trigger = 0;
+        };
+        struct Skill {
+            int32_t id = 0;  // place in GameSetting.skillMap + 1; 0 none
+            int32_t rooms = 0;
+            bool consume = false;
+        };
+        int32_t damageCausedByPlayer = 0;
+        std::vector<Monster> monsters;
+        int32_t fighting = 0;
+        int32_t hp = 0;
+        int32_t coin = 0;
+        int32_t bullet = 0;
+        int32_t pollutedHealth = 0;  // percentage points of maximum health paid
+        int32_t pollutedShield = 0;
+        std::vector<Ability> slots;
+        std::vector<Ability> clonedSlots;
+        Skill skill;
+        int32_t skillSource = 0;
+        int32_t bomb = 0;
+        int32_t ciphertext = -1;
     };
 };
 
