@@ -10,55 +10,24 @@
 
 namespace game {
 
-PlayerDodge::PlayerDodge(PlayerController* owner) : controller(owner) {}
+PlayerDodge::PlayerDodge(PlayerController* owner) : Dodge(owner), player(owner) {}
 
 PlayerDodge::~PlayerDodge() { Dispose(); }
 
 void PlayerDodge::Dispose() {
-    if (PlayerController* owner = controller.get(); owner && sequence_) owner->StopCoroutine(sequence_);
+    if (PlayerController* owner = player.get(); owner && sequence_) owner->StopCoroutine(sequence_);
     sequence_.Reset();
-    if (ignoreBulletDuringDefend_) ignoreBulletDuringDefend_->Clear();
-    ignoreBulletDuringDefend_.reset();
-}
-
-bool PlayerDodge::Valid() {
-    PlayerController* owner = controller.get();
-    if (!owner || !owner->CanMove() || doing) return false;
-    return cooldownTime <= 0.0f || (engine::Time::unscaledTime() - cooldownStart) / cooldownTime >= 1.0f;
+    Dodge::Dispose();
 }
 
 bool PlayerDodge::Press(const engine::Vector2& direction, float distance, float speed) {
     if (!Valid()) return false;
-    sequence_ = controller->StartCoroutine(Do(direction, distance, speed));
+    sequence_ = player->StartCoroutine(Do(direction, distance, speed));
     return true;
-}
-
-bool PlayerDodge::Interrupt() {
-    if (sucess.has_value()) return false;
-    sucess = false;
-    return true;
-}
-
-bool PlayerDodge::ResetCooldown() {
-    if (cooldownTime <= 0.0f) return false;
-    cooldownTime = 0.0f;
-    return true;
-}
-
-bool PlayerDodge::CooldownElapse(float dt) {
-    if (cooldownTime <= 0.0f) return false;
-    cooldownTime -= dt;
-    return true;
-}
-
-float PlayerDodge::CooldownPercentage() {
-    if (cooldownTime <= 0.0f) return 1.0f;
-    if (doing) return 0.0f;
-    return (engine::Time::unscaledTime() - cooldownStart) / cooldownTime;
 }
 
 engine::Routine PlayerDodge::Do(engine::Vector2 direction, float distance, float speed) {
-    PlayerController* owner = controller.get();
+    PlayerController* owner = player.get();
     if (!owner) co_return;
     const GameSetting& settings = *GameSetting::instance();
     Ability::ApplyPassiveAbilities(owner, nullptr, Ability::When::WillDefend);
@@ -81,9 +50,14 @@ engine::Routine PlayerDodge::Do(engine::Vector2 direction, float distance, float
     controling = true;
     sucess.reset();
     if (Monster* m = owner->Monster()) {
-        // Shots pass through the player while dashing.
-        if (!ignoreBulletDuringDefend_) ignoreBulletDuringDefend_ = m->ignoreBullet.GetModifyZone();
-        ignoreBulletDuringDefend_->Attribute(true);
+        // Shots pass through the fighting monster while dashing; a switch
+        // since the last dodge moves the zone onto the new model.
+        if (ignoreBulletDuringDefend && ignoreBulletDuringDefend->Owner() != &m->ignoreBullet) {
+            ignoreBulletDuringDefend->Clear();
+            ignoreBulletDuringDefend.reset();
+        }
+        if (!ignoreBulletDuringDefend) ignoreBulletDuringDefend = m->ignoreBullet.GetModifyZone();
+        ignoreBulletDuringDefend->Attribute(true);
     }
     cooldownTime = settings.playerDefenseCooldown * (1.0f + owner->dodgeCooldownInc.Attribute());
     owner->PlayEffect(0, 1.0f);
@@ -92,7 +66,7 @@ engine::Routine PlayerDodge::Do(engine::Vector2 direction, float distance, float
     const float defendDistance = settings.defendDistance != 0.0f ? settings.defendDistance : 1.0f;
     const float moveInit = settings.attSetting.moveSpeed.init != 0.0f ? settings.attSetting.moveSpeed.init : 1.0f;
     for (;;) {
-        owner = controller.get();
+        owner = player.get();
         if (!owner) co_return;
         if (sucess.has_value()) break;
         owner->Move(engine::Vector3::zero);
@@ -124,7 +98,7 @@ engine::Routine PlayerDodge::Do(engine::Vector2 direction, float distance, float
 void PlayerDodge::Finish() {
     doing = false;
     controling = false;
-    if (ignoreBulletDuringDefend_) ignoreBulletDuringDefend_->Attribute(false);
+    if (ignoreBulletDuringDefend) ignoreBulletDuringDefend->Attribute(false);
 }
 
 } // namespace game

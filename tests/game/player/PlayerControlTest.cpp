@@ -185,3 +185,30 @@ TEST_F(PlayerDefendTest, ADodgeIsRefusedBeforeItsCooldownEndsInUnscaledTime) {
 
 } // namespace
 } // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+class PlayerPowerUpTest : public PlayerFixture {};
+
+TEST_F(PlayerPowerUpTest, ThePowerUpLoadsAStoredBulletEveryInterval) {
+    player->battle = true;
+    player->SetStoredBullet(player->bullet.Attribute());
+    const int stored = player->storedBullets;
+    ASSERT_GT(stored, 1);
+    ASSERT_TRUE(powerUp->PowerUpAvailable());
+    player->bullets.clear();
+    ASSERT_TRUE(powerUp->PowerUp());
+    EXPECT_TRUE(powerUp->InPowerUp());
+    EXPECT_FALSE(powerUp->PowerUpAvailable()) << "not while it runs";
+    EXPECT_EQ(player->storedBullets, stored - 1) << "the first at once";
+    const float start = engine::Time::time();
+    ASSERT_TRUE(app.RunUntil([&] { return player->storedBullets == stored - 2; }, 600));
+    EXPECT_NEAR(engine::Time::time() - start, 0.3f, 0.05f);
+    player->battle = false;  // leaving the fight ends it
+    ASSERT_TRUE(app.RunUntil([&] { return !powerUp->InPowerUp(); }, 600));
+    EXPECT_FALSE(powerUp->PowerUp()) << "out of battle it is not available";
+}
+
+} // namespace
+} // namespace game::testing
