@@ -2,6 +2,7 @@
 
 #include "engine/input/InputFeed.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/player/PlayerFixture.h"
 #include "game/settings/GameSetting.h"
 
@@ -208,6 +209,28 @@ TEST_F(PlayerPowerUpTest, ThePowerUpLoadsAStoredBulletEveryInterval) {
     player->battle = false;  // leaving the fight ends it
     ASSERT_TRUE(app.RunUntil([&] { return !powerUp->InPowerUp(); }, 600));
     EXPECT_FALSE(powerUp->PowerUp()) << "out of battle it is not available";
+}
+
+} // namespace
+} // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+class PlayerMoveTest : public PlayerFixture {};
+
+TEST_F(PlayerMoveTest, BrakingAtZeroSpeedNeverSpeedsTheBodyUp) {
+    engine::Rigidbody* body = player->rigidBody.get();
+    ASSERT_TRUE(body);
+    player->drag.Attribute(0.0f);
+    player->globalMoveSpeed.Attribute(0.0f);  // a steering of zero speed
+    GameSetting::instance()->attSetting.idleMoveSpeed = 0.0f;
+    body->SetVelocity(engine::Vector3(5, 0, 0));
+    player->Move(engine::Vector3(1, 0, 0));
+    const float before = body->velocity().magnitude();
+    player->ApplyMove();
+    app.Frame();
+    EXPECT_LT(body->velocity().magnitude(), before);
 }
 
 } // namespace
