@@ -1,6 +1,7 @@
 #include "game/player/GameInput.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
@@ -13,7 +14,9 @@ void AttackCost::SetCost(int32_t cost, int32_t plus, int32_t minus) {
         std::fill(points.begin(), points.end(), Pip::Hidden);
         simplifiedPoint = true;
         simplifiedPointImg = pip;
-        simplifiedPointNum = "x" + std::to_string(n);
+        char text[16];
+        std::snprintf(text, sizeof text, "x%d", static_cast<int>(n));
+        simplifiedPointNum = text;
     };
     if (cost >= SimplifiedFrom) return simplified(Pip::Cost, cost);
     if (plus >= SimplifiedFrom) return simplified(Pip::Plus, plus);
