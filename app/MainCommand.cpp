@@ -104,6 +104,9 @@ int RunMainCommand(const Options& options) {
     std::printf("  skills        %d used (the sample explosion), %d applied\n", actors.skillsUsed,
                 actors.skillsApplied);
     std::printf("  shots         %d fired, %d hits\n", actors.shots, actors.hits);
+    if (actors.player)
+        std::printf("  player        slot %d fighting, %d exchanges, %d HP, %d damage taken, %d coins\n",
+                    actors.fighting, actors.exchanges, actors.playerHP, actors.damageTaken, actors.coins);
     std::printf("  simulated     %d frames in %.2f s (%.1f frames a second)\n", frames, simulated,
                 simulated > 0 ? frames / simulated : 0.0f);
     if (!options.picture.empty()) std::printf("  picture       %s\n", options.picture.c_str());

@@ -15,6 +15,12 @@
 #include "game/dungeon/FightRoom.h"
 #include "game/dungeon/MonsterGenerator.h"
 #include "game/dungeon/Room.h"
+#include "engine/input/InputFeed.h"
+#include "engine/input/InputScript.h"
+#include "game/player/GameInput.h"
+#include "game/player/MonsterSlot.h"
+#include "game/player/PlayerController.h"
+#include "game/player/PlayerPowerUp.h"
 #include "game/run/CameraController.h"
 #include "game/run/GameManager.h"
 #include "game/settings/GameSetting.h"
@@ -78,6 +84,42 @@ private:
     }
 };
 
+// The player's object (actor, power-up, the HUD's input and two team
+// slots), its team, and the scripted input that plays it: hold the first
+// attack button, walk right then left, exchange to the second monster by
+// its attack button at 2 s and back at 4 s.
+MonsterController* BuildPlayer(game::Room* room) {
+    engine::GameObject* hud = engine::GameObject::Create("HUD");
+    auto* input = hud->AddComponent<game::GameInput>();
+    input->joystick = hud->AddComponent<game::MyJoystick>();
+    engine::GameObject* object = engine::GameObject::Create("Player");
+    auto* power = object->AddComponent<game::PlayerPowerUp>();
+    auto* player = object->AddComponent<game::PlayerController>();
+    power->player = player;
+    player->gameInput = input;
+    for (int i = 0; i < 2; ++i)
+        player->monsters.emplace_back(
+            engine::GameObject::Create("Slot", hud->transform())->AddComponent<game::MonsterSlot>());
+    if (auto* run = game::GameManager::instance()) run->player = player;
+    player->SetStand(MonsterController::Stand::Help, true);
+    for (int species = 1; species <= 2; ++species)
+        if (MonsterController* member = StandActor(room, species, MonsterController::Stand::Neutral,
+                                                   MonsterController::Type::Default, {-4, 0, 0}))
+            player->InsertMonsterTo(species - 1, member->Monster(), false, false, false);
+    player->SwitchFightingMonster(0, false);
+    player->SetType(MonsterController::Type::Default, true);
+    player->HealthFull(false, false);
+    player->OnReady();
+    engine::InputScript script;
+    script.At(5).PressButton("Act1").SetAxis("Horizontal", 1.0f);
+    script.At(60).SetAxis("Horizontal", -1.0f);
+    script.At(120).ReleaseButton("Act1").PressButton("Act5");
+    script.At(240).ReleaseButton("Act5").PressButton("Act1");
+    script.At(300).SetAxis("Horizontal", 0.0f);
+    engine::InputFeed::Play(std::move(script));
+    return player;
+}
+
 } // namespace
 
 void BuildStartScene(engine::Scene&) {
@@ -110,10 +152,9 @@ void BuildStartScene(engine::Scene&) {
 
     const auto setting = game::GameSetting::instance();
     if (setting->monsterMap.empty()) return;
-    // One of the player's kind, standing as a team member does, and one
+    // The player with a team of the first two sample species, and one
     // hostile drawn from the sample fight lottery as a room would draw it.
-    MonsterController* help =
-        StandActor(room, 1, MonsterController::Stand::Help, MonsterController::Type::Default, {-4, 0, 0});
+    MonsterController* help = BuildPlayer(room);
     const auto lottery = engine::Resources::Load<game::MonsterLotterySetting>("Settings/Lotteries/Monsters/Fight");
     if (game::Monster* drawn = game::MonsterGenerator::GenerateMonster(lottery)) {
         drawn->transform()->SetPosition({4, 0, 0});
@@ -155,6 +196,16 @@ StartSceneReport DescribeStartScene() {
         report.harmType = std::string(game::EnumTraits<MonsterController::Type>::Name(harm->type));
     }
     report.opposite = help && harm && help->IsOpposite(harm);
+    if (auto* run = game::GameManager::instance()) {
+        if (auto* player = dynamic_cast<game::PlayerController*>(run->player.get())) {
+            report.player = true;
+            report.fighting = player->fighting;
+            report.coins = player->coin;
+            report.playerHP = player->HP;
+            report.exchanges = player->exchanges;
+        }
+        report.damageTaken = run->playerDamageTaken;
+    }
     report.skillsUsed = skillsUsed;
     report.skillsApplied = skillsApplied;
     report.shots = ShotCounter::shots;

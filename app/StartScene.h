@@ -4,8 +4,8 @@
 #include "engine/core/Scene.h"
 
 // The main command's start scene until the run exists: the run controller's
-// least form, the in-run interface's top layer, one fight room, an actor of
-// the first sample species on the player's side and a hostile drawn from the
+// least form, the in-run interface's top layer, one fight room, the player
+// with a team of the first two sample species, played by scripted input, and a hostile drawn from the
 // sample fight lottery; the room is entered at once and its fight runs.
 // Until the behaviour tasks that aim and shoot exist, the scene keeps both
 // sides shooting at each other while the fight runs.
@@ -20,5 +20,7 @@ struct StartSceneReport {
     int skillsUsed = 0, skillsApplied = 0;
     int shots = 0;  // shots that left, both sides
     int hits = 0;   // monster hits of those shots
+    bool player = false;  // the player's actor drives the team
+    int fighting = -1, coins = 0, playerHP = 0, damageTaken = 0, exchanges = 0;
 };
 StartSceneReport DescribeStartScene();

@@ -1,59 +1,249 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <utility>
+#include <string>
 #include <vector>
 
+#include "engine/core/Message.h"
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 #include "engine/math/Vector3.h"
 #include "game/actors/MonsterController.h"
+#include "game/data/GameData.h"
 #include "game/player/PlayerControllerTypes.h"
 
 namespace game {
 
-// The player's actor. This is its least form: the coins, bombs, team and
-// panels that skills act on; the input, the two-slot team switch and the
-// run save join with the player's own work.
+class GameInput;
+class MonsterSlot;
+class PlayerPowerUp;
+
+// The player's actor. It owns no body: it drives the model of whichever
+// team slot fights (the controller's model), on an object of its own.
+// Sources by concern: PlayerController.cpp (creation, coins, bombs, panels),
+// PlayerControllerControl.cpp (input queue, movement, shot gate),
+// PlayerControllerTeam.cpp (team slots), PlayerControllerDamage.cpp (injury
+// protection, real hits, healing, death), PlayerControllerGrow.cpp (property
+// points), PlayerControllerSave.cpp (the run save).
 class PlayerController : public MonsterController, public PlayerControllerTypes {
+    ENGINE_DECLARE_MESSAGES()
+
 public:
     // The modes of the in-run player panel.
     enum class InfoMode : int32_t { Info = 0, Recycle = 1, SelectMaster = 2 };
+    using SlotPredicate = std::function<bool(const MonsterSlot&)>;
 
+    // --- class constants ---
+    static const SlotPredicate All;
+    static const SlotPredicate NotEmpty;
+    static const SlotPredicate NotFight;
+    static const SlotPredicate NotEmptyAndNotFight;
+    static const SlotPredicate NotEmptyAndNotFullHealth;
+    static const SlotPredicate NotEmptyAndSkillUsed;
+    static const SlotPredicate NotEmptyAndNotAlive;
+    static const SlotPredicate NotEmptyAndAlive;
+    static const SlotPredicate NotEmptyAndNotFullAbility;
+    static const SlotPredicate NotEmptyAndNotHasSkill;
+    static constexpr int32_t MaxCoinCount = 999;
+    static constexpr float ControlDelay = 0.3f;
+
+    // The most of the maximum health lost within one short window.
+    struct InjuryProtection {
+        float injuryDuration = 1.0f;
+        float healthPercent = 20.0f;
+        float protectTime = 1.0f;
+        float slowdownSpeed = 0.5f;
+        int32_t injuryDamage = 0;
+        engine::RoutineHandle window;  // none: no window is open
+    };
+    // The base and the gain of one property's points.
+    struct GrowInfo {
+        PropertyType type = PropertyType::Health;
+        int32_t points = 0;
+    };
+
+    // --- run record ---
     int32_t coin = 0;
+    int32_t level = 0;
+
+    // --- stats driven by ability tags ---
+    DynamicIntAttribute shopDiscount;
+    DynamicIntAttribute cooldownReduce;
+    DynamicIntAttribute bulletCostReduce;
+    DynamicIntAttribute extraBulletEffects;
+    DynamicIntAttribute summonExtraBasicShoots;
+    DynamicFloatAttribute healthRecoverDec;
+    DynamicFloatAttribute shieldRecoverDec;
+    DynamicFloatAttribute dodgeCooldownInc;
+
+    // --- movement physics ---
+    DynamicFloatAttribute moveAcc;
+    DynamicFloatAttribute moveBra;
+    DynamicFloatAttribute mass;
+    DynamicFloatAttribute drag;
+
+    // --- property points ---
+    DynamicIntAttribute phealth, pattack, pspeed, ptrade;
+    DynamicIntAttribute chealth, cattack, cspeed, ctrade;
+    DynamicMultiplierAttribute::ZonePtr pollutedHealthMultiplier;
+    DynamicMultiplierAttribute::ZonePtr pollutedShieldMultiplier;
+    const game::Monster::Start* leader = nullptr;
+
+    // --- scene references ---
+    engine::Ref<GameInput> gameInput;
+    std::vector<engine::Ref<MonsterSlot>> monsters;  // the two team slots
+    InjuryProtection injuryProtection;
+
+    // --- items (least form: the bomb uses as a count) ---
     int32_t bombs = 0;
     int32_t maxBombs = 99;
-    std::vector<engine::Ref<game::Monster>> team;  // the team's models, the fighting one at `fighting`
-    int32_t fighting = 0;
-    int32_t leader = 0;
-    engine::Ref<MonsterController> activeSkillSource;  // the summon whose skill the skill button uses
-    // What the run shows of the player, kept until the interface reads it.
-    std::vector<InfoMode> panels;
+    int32_t ciphertext = -1;
     std::vector<engine::Vector3> bombsFired;
+
+    // --- team state ---
+    int32_t fighting = -1;
+    bool inSwitch = false;
+
+    // --- frame state ---
+    float movedDistance = 0.0f;
+    engine::Vector3 lastPosition;
+    bool autoBattle = false;
+    bool defendCooldownNotify = false;
+    bool disableInjuryProtection = false;
+    engine::Vector3 direction;
+
+    // --- links ---
+    engine::Ref<PlayerPowerUp> powerUp;
+    engine::Ref<MonsterController> activeSkillSource;  // the summon whose skill the skill button uses
+    std::vector<InfoMode> panels;  // opened player panels, kept until the interface reads them
     int32_t defendCooldownResets = 0;
     int32_t resonanceClears = 0;
+    int32_t exchanges = 0;      // successful exchanges and joins
+    int32_t guideTriggers = 0;  // guide triggers raised (the tutorial's guide reads them)
+    bool resultShown = false;   // the result sequence reached the run's end
+    engine::Ref<MonsterController> killerFollowed;  // the camera's target after the death
 
+    // --- engine callbacks ---
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+    // --- identity ---
     bool IsPlayer() const override { return true; }
+    bool ShouldDropPowerWhenCauseRealDamage() const override;
 
+    // --- control (PlayerControllerControl.cpp) ---
+    bool Move(const engine::Vector3& direction) override;
+    void ApplyMove() override;
+    void ApplyFace(float t) override;
+    DefendKind DefendType() override;
+    game::Monster::ShotInfoPtr GetShotInfo(game::Monster* model) override;
+    using MonsterController::GetShotInfo;
+    bool CanPlayShot();
+    bool Shoot(bool once, bool autoaim, float speed) override;
+    using MonsterController::Shoot;
+    float PlayShot(bool autoaim, float speed) override;
+    int32_t ShotBullet(const game::Monster::ShotInfoPtr& info) override;
+    void OnActive() override;
+    void OnStartFight() override;
+    void OnPauseFight() override;
+    void OnClearFight() override;
+    void InjuryProtectionFinish();
+    engine::Routine DelayControl();
+    // The queued commands worked once.
+    void WorkInputCommands();
+
+    // --- team slots (PlayerControllerTeam.cpp) ---
+    int32_t GetTeamMemCount() const;
+    int32_t GetEmptyMonsterIndex() const;
+    int32_t GetMonsterIndex(const game::Monster* mon) const;
+    int32_t GetFightingMonsterIndex() const { return fighting; }
+    int32_t GetIdleMonsterIndex() const;
+    std::vector<game::Monster*> GetMonsters() const;
+    std::vector<MonsterSlot*> GetSlots(const SlotPredicate& predicate) const;
+    bool HasAliveFightingMonster() const { return monster && HP > 0; }
+    bool CanSwitch();
+    game::Monster* SwitchFightingMonster(int32_t index, bool keepPos);
+    void SwitchMonster(MonsterSlot* from, MonsterSlot* to, bool keepPos);
+    bool Exchange();
+    void ExchangeSucess(game::Monster* mon);
+    bool JoinTeam(MonsterController* actor);
+    bool InsertMonster(game::Monster* mon, bool force, bool keepPos, bool deleteOld);
+    bool InsertMonsterTo(int32_t index, game::Monster* mon, bool force, bool keepPos, bool deleteOld);
+    bool ReplaceFightingMonster(game::Monster* mon, bool force, bool keepPos, bool deleteOld);
+    bool DeleteMonster(int32_t index);
+    game::Monster* DeleteMonster(int32_t index, const engine::Vector3& position, Stand stand, Type type);
+    game::Monster* MirrorMonsterModel(bool mirUseIdleMonster) override;
+    // The current member leads; false when it already does.
+    bool ChangeLeader();
+
+    // --- economy (PlayerController.cpp) ---
+    bool IncCoin(int32_t count);
     // Takes coins; fails when the player has fewer unless forced (then down to 0).
     bool DecCoin(int32_t count, bool force);
-    void AddCoin(int32_t count);
-    // The bombs added.
+    bool StealCoin(int32_t count) override;
+    // A coin price after the trade factor and the shop discount.
+    int32_t CoinPrice(int32_t price, int32_t trade);
     int32_t AddBomb(int32_t count);
     void DelBomb(int32_t count);
     int32_t BombCount() const { return bombs; }
     bool UseBomb(const engine::Vector3& position);
     bool UseBomb() { return UseBomb(transform()->position()); }
-    bool JoinTeam(MonsterController* actor);
-    // To the next team member; false with fewer than two.
-    bool Exchange();
-    // The current member leads; false when it already does.
-    bool ChangeLeader();
+    void PolluteHealth(int32_t points);
+    void PolluteShield(int32_t points);
     void ShowPlayerInfo(const AbilityTypes::Info* offered, int32_t price, InfoMode mode);
     void ResetDefenseCooldown() { ++defendCooldownResets; }
     void ClearResonances() { ++resonanceClears; }
     // Ability cooldowns fast-forwarded by duration seconds.
     void TimeElapse(float duration);
     int32_t ChargeActiveSkill(int32_t rooms);
-    // Takes min(2 x count, coins - 1) and drops the part above count.
-    bool StealCoin(int32_t count) override;
+    // The messages of pickups and the bomb summon.
+    void OnIncCoinMsg(int& count);
+    void OnBombReady(engine::Object*& bomb);
+    void OnBombHit(engine::Object*& target);
+
+    // --- damage and death (PlayerControllerDamage.cpp) ---
+    DamageResult Damage(DamageArgs args) override;
+    int32_t TryProtect(MonsterController* source, int32_t damage, const DamageArgs& args) override;
+    int32_t InjuryProtect(int32_t damage);
+    void InjuryProtectionBegin();
+    engine::Routine InjuryProtecting();
+    void OnRealDamage(const DamageResult& result, const DamageArgs& args) override;
+    void OnImmueDamage(MonsterController* source, const DamageResult& result, int32_t damage,
+                       const DamageArgs& args) override;
+    int32_t Health(int32_t health, bool effected, bool byPlant) override;
+    void WillDead(const DeadArgs& args) override;
+    void OnDead(const DeadArgs& args) override;
+    engine::Routine DoResult(engine::Ref<MonsterController> source);
+    // The last real hit's shake strength (0 .. 5).
+    float lastStress = 0.0f;
+
+    // --- run save (PlayerControllerSave.cpp) ---
+    void Save(GameData::Save& save);
+    void Load(const GameData::Save& save);
+    std::optional<GameData::Save::Monster> PrepareMonSave(int32_t slot) const;
+    void PrepareTemporarilyTags(const GameData::Save& save);
+    int32_t GetAbilityTagSum(const std::string& tag, bool withDisabled) override;
+    // The tags saved abilities carry, answering tag sums while a run is restored.
+    std::optional<std::vector<std::pair<std::string, int32_t>>> temporarilyTags;
+    int32_t skillSource = 0;
+
+private:
+    engine::RoutineHandle controlDelay_;
+    // Each hit is protected once: the pipeline's second ask for the part
+    // below the 30 % line finds this hit already counted.
+    uint32_t hit_ = 0;
+    uint32_t protectedHit_ = 0;
+    // Whether a command stays queued; one-member ShootSec handling removes at once.
+    bool WorkCommand(int32_t command);
+    bool WorkShoot(int32_t slot);
+    bool WorkStopShoot(int32_t slot);
+    void PutOnFightingModel();
+    engine::Routine TutorialRevive();
 };
 
 } // namespace game

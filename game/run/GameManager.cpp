@@ -183,6 +183,11 @@ void GameManager::SendTEvent(const std::string& name, const std::map<std::string
     if (DataManager* manager = DataManager::instance()) manager->SendTEventLater(name, data);
 }
 
+void GameManager::GameOver(bool) {
+    // The result screen joins with the interface; the run counts its ends.
+    ++gameOvers;
+}
+
 // --- kills and loot ---
 
 void GameManager::KilledMonster(int32_t id, int32_t type, int32_t variation) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -235,6 +236,11 @@ public:
     // Hands an analytics event to the data manager, which sends it later;
     // nothing while the run has no data manager.
     void SendTEvent(const std::string& name, const std::map<std::string, std::string>& data);
+    // The run ends: the result screen opens (with a revive offer when revives are left).
+    void GameOver(bool win);
+    int32_t gameOvers = 0;
+    void RecordPlayerDamageTaken(int32_t damage) { playerDamageTaken += std::max(damage, 0); }
+    int32_t playerDamageTaken = 0;
 
 private:
     // The current cell of the floor grid; none while it is off the grid.

@@ -10,6 +10,8 @@
 #include "game/abilities/Ability.h"
 #include "game/actors/Monster.h"
 #include "game/actors/MonsterController.h"
+#include "game/player/PlayerController.h"
+#include "game/player/PlayerDodge.h"
 #include "game/run/GameManager.h"
 #include "game/settings/GameSetting.h"
 
@@ -17,6 +19,8 @@ namespace game {
 
 std::unique_ptr<IDefend> IDefendFactory::Create(Type type, MonsterController* controller) {
     if (type == Type::Dodge) return std::make_unique<Dodge>(controller);
+    if (type == Type::PlayerDodge)
+        if (auto* player = dynamic_cast<PlayerController*>(controller)) return std::make_unique<PlayerDodge>(player);
     return nullptr;
 }
 

@@ -1,0 +1,140 @@
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "game/abilities/Ability.h"
+#include "game/player/MonsterSlot.h"
+#include "game/player/PlayerController.h"
+#include "game/settings/GameSetting.h"
+
+namespace game {
+
+namespace {
+template <class T>
+int32_t IdIn(const std::vector<AssetRef<T>>& map, const T* item) {
+    for (size_t i = 0; i < map.size(); ++i)
+        if (item && map[i].get() == item) return static_cast<int32_t>(i) + 1;
+    return 0;
+}
+
+int32_t PaidPoints(const DynamicMultiplierAttribute::ZonePtr& zone) {
+    return zone ? static_cast<int32_t>(std::lround((1.0f - zone->Attribute()) * 100.0f)) : 0;
+}
+
+std::vector<GameData::Save::Ability> SaveSlots(const std::vector<MonsterController::AbilitySlotPtr>& list) {
+    std::vector<GameData::Save::Ability> out;
+    const auto& map = GameSetting::instance()->abilityMap;
+    for (const MonsterController::AbilitySlotPtr& slot : list) {
+        const Ability* a = slot ? slot->ability.get() : nullptr;
+        if (!a || !a->setting) continue;
+        const int32_t id = IdIn(map, a->setting.get());
+        if (id == 0) {
+            engine::Log::Warning("ability not found in GameSetting: " + a->setting->name);
+            continue;
+        }
+        out.emplace_back(id, slot->init, MonsterController::LearnTrigger::None, nullptr);
+    }
+    return out;
+}
+
+// An id from a save indexes the map only when it is inside it.
+std::shared_ptr<Settings::AbilitySetting> AbilityOf(int32_t id) {
+    const auto& map = GameSetting::instance()->abilityMap;
+    if (id < 1 || id > static_cast<int32_t>(map.size()) || !map[static_cast<size_t>(id - 1)]) {
+        engine::Log::Warning("ability id not in GameSetting, skipped: " + std::to_string(id));
+        return nullptr;
+    }
+    return map[static_cast<size_t>(id - 1)].shared();
+}
+} // namespace
+
+std::optional<GameData::Save::Monster> PlayerController::PrepareMonSave(int32_t slot) const {
+    if (slot < 0 || slot >= static_cast<int32_t>(monsters.size()) || !monsters[slot] || !monsters[slot]->monster)
+        return std::nullopt;
+    const game::Monster* m = monsters[slot]->monster.get();
+    return GameData::Save::Monster{m->idx, m->variation + 1};
+}
+
+void PlayerController::Save(GameData::Save& save) {
+    save.monsters.emplace();
+    // A lone monster in slot 1 is saved at position 0, and the fighting
+    // index follows it there, so the resumed run has a fighting monster.
+    save.fighting = 0;
+    for (int32_t i = 0; i < 2; ++i)
+        if (auto entry = PrepareMonSave(i)) {
+            if (i == fighting) save.fighting = static_cast<int32_t>(save.monsters->size());
+            save.monsters->push_back(*entry);
+        }
+    save.hp = HP;
+    save.coin = coin;
+    save.bullet = GetDefaultStoredBullet();
+    save.level = level;
+    save.pollutedHealth = PaidPoints(pollutedHealthMultiplier);
+    save.pollutedShield = PaidPoints(pollutedShieldMultiplier);
+    save.slots = SaveSlots(abilities);
+    save.clonedSlots = SaveSlots(hiddenAbilities);
+    if (Settings::SkillSetting* carried = skill.skill.get()) {
+        const int32_t id = IdIn(GameSetting::instance()->skillMap, carried);
+        if (id == 0) {
+            engine::Log::Warning("skill not found in GameSetting: " + carried->name);
+        } else {
+            save.skill = {id, skill.rooms, skill.consume > 0};
+        }
+    } else {
+        save.skill = {};
+    }
+    save.skillSource = skillSource;
+    save.bomb = BombCount();
+    save.ciphertext = ciphertext;
+}
+
+void PlayerController::PrepareTemporarilyTags(const GameData::Save& save) {
+    std::vector<std::pair<std::string, int32_t>> tags;
+    for (const GameData::Save::Ability& entry : save.slots) {
+        const std::shared_ptr<Settings::AbilitySetting> setting = AbilityOf(entry.id);
+        if (!setting) continue;
+        for (const auto& effect : setting->effects)
+            if (effect)
+                for (const auto& tag : effect->tag)
+                    if (tag) tags.emplace_back(tag->key, tag->val);
+    }
+    temporarilyTags = std::move(tags);
+}
+
+int32_t PlayerController::GetAbilityTagSum(const std::string& tag, bool withDisabled) {
+    if (!temporarilyTags) return MonsterController::GetAbilityTagSum(tag, withDisabled);
+    int32_t sum = 0;
+    for (const auto& [key, val] : *temporarilyTags)
+        if (key == tag) sum += val;
+    return sum;
+}
+
+void PlayerController::Load(const GameData::Save& save) {
+    temporarilyTags.reset();
+    if (save.pollutedHealth > 0) PolluteHealth(save.pollutedHealth);
+    if (save.pollutedShield > 0) PolluteShield(save.pollutedShield);
+    skillSource = save.skillSource;
+    for (const GameData::Save::Ability& entry : save.slots)
+        if (auto setting = AbilityOf(entry.id))
+            LearnCertainAbility(setting, entry.init, std::numeric_limits<int32_t>::max(), false,
+                                entry.trigger);
+    for (const GameData::Save::Ability& entry : save.clonedSlots)
+        if (auto setting = AbilityOf(entry.id))
+            LearnCertainAbility(setting, entry.init, -static_cast<int32_t>(hiddenAbilities.size()) - 1, false,
+                                entry.trigger);
+    const auto& skills = GameSetting::instance()->skillMap;
+    if (save.skill.id >= 1 && save.skill.id <= static_cast<int32_t>(skills.size())) {
+        LearnSkill(skills[static_cast<size_t>(save.skill.id - 1)], {}, save.skill.rooms, false, false, false);
+        SetSkillConsume(save.skill.consume, true);
+    }
+    disableShoot.Attribute(save.disablePlayerShoot);
+    // The bombs saved replace the count: a save and resume never grows them.
+    bombs = 0;
+    AddBomb(save.bomb);
+    ciphertext = save.ciphertext;
+    SetHP(save.hp > 0 ? save.hp : health.Attribute());
+    SetStoredBullet(save.bullet > 0 ? save.bullet : 0);
+}
+
+} // namespace game

@@ -1,0 +1,36 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "game/actors/DynamicAttribute.h"
+
+namespace game {
+
+class PlayerController;
+
+// The power-up button: in battle with a full reserve it doubles the attack
+// speed and loads one stored bullet every interval until the reserve is
+// empty or the fight ends.
+class PlayerPowerUp : public engine::Component {
+public:
+    float convertStoredBulletInterval = 0.3f;
+    engine::Ref<PlayerController> player;
+    DynamicMultiplierAttribute::ZonePtr attackSpeed;
+    bool inPowerUp = false;
+    bool animatorAvailable = false;  // the button animator's "PowerUpAvailable"
+
+    bool PowerUpAvailable();
+    bool InPowerUp() const { return inPowerUp; }
+    bool PowerUp();
+    void DoPowerUp() { PowerUp(); }
+
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    engine::Routine Converting();
+    engine::RoutineHandle converting_;
+};
+
+} // namespace game
