@@ -63,7 +63,9 @@ TEST_F(AttackTasksTest, PhasesRunPrepareShootRestThenSucceed) {
     EXPECT_NEAR(FramesIn(trace, 3), 30, 2);
     // Phases only go forward.
     for (size_t i = 1; i < trace.size(); ++i)
-        if (trace[i] != 0) EXPECT_GE(trace[i], trace[i - 1]) << "frame " << i;
+        if (trace[i] != 0) {
+            EXPECT_GE(trace[i], trace[i - 1]) << "frame " << i;
+        }
 }
 
 TEST_F(AttackTasksTest, DifficultyScalesTheWarningAndZeroShootsAtOnce) {
