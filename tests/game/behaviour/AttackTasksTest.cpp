@@ -194,6 +194,30 @@ TEST_F(AttackTasksTest, AreaAttackAbortedOrTargetGoneLeavesNoRage) {
     EXPECT_FALSE(actor->InBuff(MonsterController::BuffType::Rage));
 }
 
+// --- UseSkillOnEvent ---
+
+TEST_F(AttackTasksTest, UseSkillOnEventStoresTheArgumentsAndAppliesOnEachArrival) {
+    nlohmann::json variables = nlohmann::json::array();
+    for (const char* name : {"SourceMonster", "TargetMonster", "Hitter"})
+        variables.push_back({{"name", name}, {"type", "SharedMonsterController"}});
+    const nlohmann::json node = {{"class", "Selector"},
+                                 {"children",
+                                  {{{"class", "UseSkillOnEvent"}, {"source", Bound("SourceMonster")},
+                                    {"target", Bound("TargetMonster")}, {"skill", "Settings/Skills/Explosion"},
+                                    {"eventName", "OnDamage"}, {"storedValue2", Bound("Hitter")}},
+                                   {{"class", "Idle"}}}}};
+    auto tree = engine::bt::BehaviorTreeAsset::FromJson({{"variables", variables}, {"root", node}}, "Test/OnEvent");
+    auto* runner = Run(actor, tree, other);
+    app.Frame();
+    auto* use = runner->FindTask<tasks::UseSkillOnEvent>();
+    ASSERT_TRUE(use->registered) << "registered at its start, kept after an end without an arrival";
+    runner->SendEvent("OnDamage", engine::bt::BoxedValue(10.0f),
+                      engine::bt::BoxedValue(static_cast<engine::Object*>(other)),
+                      engine::bt::BoxedValue(engine::Vector3{1, 0, 0}));
+    EXPECT_TRUE(use->eventReceived);
+    EXPECT_EQ(runner->GetVariableValue<engine::Ref<MonsterController>>("Hitter")->get(), other);
+}
+
 // --- SequenceWithCooldown, Cooldown ---
 
 TEST_F(AttackTasksTest, SequenceWithCooldownCountsRealTimeDuringAPause) {
