@@ -330,33 +330,18 @@ void UseSkillOnEvent::OnStart() {
         Missing("eventName");
         return;
     }
-    ids_[0] = RegisterEvent(name, [this] { Arrived(nullptr, 0); });
-    ids_[1] = RegisterEvent(name, [this](const BoxedValue& a) {
-        const BoxedValue args[] = {a};
-        Arrived(args, 1);
-    });
-    ids_[2] = RegisterEvent(name, [this](const BoxedValue& a, const BoxedValue& b) {
-        const BoxedValue args[] = {a, b};
-        Arrived(args, 2);
-    });
-    ids_[3] = RegisterEvent(name, [this](const BoxedValue& a, const BoxedValue& b, const BoxedValue& c) {
-        const BoxedValue args[] = {a, b, c};
-        Arrived(args, 3);
-    });
+    RegisterAnyArity(name, [this](const BoxedValue* args, int count) { Arrived(args, count); }, ids_);
     registered = true;
 }
 
 void UseSkillOnEvent::Arrived(const BoxedValue* args, int count) {
-    engine::bt::SharedAny* slots[] = {&storedValue1, &storedValue2, &storedValue3};
-    for (int i = 0; i < count; ++i)
-        if (!slots[i]->isNone()) slots[i]->SetBoxedValue(args[i]);
+    StoreArguments(args, count, storedValue1, storedValue2, storedValue3);
     eventReceived = true;
     Apply();
 }
 
 void UseSkillOnEvent::Unregister() {
-    if (registered)
-        for (auto id : ids_) UnregisterEvent(id);
+    UnregisterAll(ids_);
     registered = false;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/bt/Composites.h"
 #include "engine/bt/SharedVariable.h"
@@ -230,7 +231,7 @@ public:
 private:
     void Arrived(const engine::bt::BoxedValue* args, int count);
     void Unregister();
-    engine::bt::EventId ids_[4] = {};
+    std::vector<engine::bt::EventId> ids_;
 };
 
 // Stamps the next time: nowtime + cooldown x the level factor.

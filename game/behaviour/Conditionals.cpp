@@ -167,27 +167,19 @@ void ReceivedEvent::OnStart() {
         Missing("eventName");
         return;
     }
-    auto store = [this](std::initializer_list<const BoxedValue*> args) {
-        eventReceived = true;
-        engine::bt::SharedAny* slots[] = {&storedValue1, &storedValue2, &storedValue3};
-        size_t i = 0;
-        for (const BoxedValue* a : args) {
-            if (!slots[i]->isNone()) slots[i]->SetBoxedValue(*a);
-            ++i;
-        }
-    };
     if (clearEventEnabled) ids_.push_back(RegisterEvent(ClearEventName, [this] { eventReceived = false; }));
-    ids_.push_back(RegisterEvent(name, [store] { store({}); }));
-    ids_.push_back(RegisterEvent(name, [store](const BoxedValue& a) { store({&a}); }));
-    ids_.push_back(RegisterEvent(name, [store](const BoxedValue& a, const BoxedValue& b) { store({&a, &b}); }));
-    ids_.push_back(RegisterEvent(
-        name, [store](const BoxedValue& a, const BoxedValue& b, const BoxedValue& c) { store({&a, &b, &c}); }));
+    RegisterAnyArity(
+        name,
+        [this](const BoxedValue* args, int count) {
+            eventReceived = true;
+            StoreArguments(args, count, storedValue1, storedValue2, storedValue3);
+        },
+        ids_);
     registered = true;
 }
 
 void ReceivedEvent::Unregister() {
-    for (auto id : ids_) UnregisterEvent(id);
-    ids_.clear();
+    UnregisterAll(ids_);
     registered = false;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/bt/Task.h"
 #include "engine/bt/TaskStatus.h"
@@ -55,6 +57,37 @@ protected:
             return nullptr;
         }
         return Alive(slot);
+    }
+
+    // One handler for the event whatever its argument count (0 to 3 untyped);
+    // heard(args, count). The ids go into ids.
+    template <class F>
+    void RegisterAnyArity(const std::string& name, F heard, std::vector<engine::bt::EventId>& ids) {
+        using engine::bt::BoxedValue;
+        ids.push_back(this->RegisterEvent(name, [heard] { heard(nullptr, 0); }));
+        ids.push_back(this->RegisterEvent(name, [heard](const BoxedValue& a) {
+            const BoxedValue args[] = {a};
+            heard(args, 1);
+        }));
+        ids.push_back(this->RegisterEvent(name, [heard](const BoxedValue& a, const BoxedValue& b) {
+            const BoxedValue args[] = {a, b};
+            heard(args, 2);
+        }));
+        ids.push_back(this->RegisterEvent(name, [heard](const BoxedValue& a, const BoxedValue& b, const BoxedValue& c) {
+            const BoxedValue args[] = {a, b, c};
+            heard(args, 3);
+        }));
+    }
+    void UnregisterAll(std::vector<engine::bt::EventId>& ids) {
+        for (auto id : ids) this->UnregisterEvent(id);
+        ids.clear();
+    }
+    // Stores the arguments in order into the slots that are set.
+    static void StoreArguments(const engine::bt::BoxedValue* args, int count, engine::bt::SharedAny& a,
+                               engine::bt::SharedAny& b, engine::bt::SharedAny& c) {
+        engine::bt::SharedAny* slots[] = {&a, &b, &c};
+        for (int i = 0; i < count && i < 3; ++i)
+            if (!slots[i]->isNone()) slots[i]->SetBoxedValue(args[i]);
     }
 
 private:

@@ -63,7 +63,9 @@ TEST_F(AttackTasksTest, PhasesRunPrepareShootRestThenSucceed) {
     EXPECT_NEAR(FramesIn(trace, 3), 30, 2);
     // Phases only go forward.
     for (size_t i = 1; i < trace.size(); ++i)
-        if (trace[i] != 0) EXPECT_GE(trace[i], trace[i - 1]) << "frame " << i;
+        if (trace[i] != 0) {
+            EXPECT_GE(trace[i], trace[i - 1]) << "frame " << i;
+        }
 }
 
 TEST_F(AttackTasksTest, DifficultyScalesTheWarningAndZeroShootsAtOnce) {
@@ -190,6 +192,30 @@ TEST_F(AttackTasksTest, AreaAttackAbortedOrTargetGoneLeavesNoRage) {
     app.Frame();
     EXPECT_EQ(runner->lastResult(), TaskStatus::Failure);
     EXPECT_FALSE(actor->InBuff(MonsterController::BuffType::Rage));
+}
+
+// --- UseSkillOnEvent ---
+
+TEST_F(AttackTasksTest, UseSkillOnEventStoresTheArgumentsAndAppliesOnEachArrival) {
+    nlohmann::json variables = nlohmann::json::array();
+    for (const char* name : {"SourceMonster", "TargetMonster", "Hitter"})
+        variables.push_back({{"name", name}, {"type", "SharedMonsterController"}});
+    const nlohmann::json node = {{"class", "Selector"},
+                                 {"children",
+                                  {{{"class", "UseSkillOnEvent"}, {"source", Bound("SourceMonster")},
+                                    {"target", Bound("TargetMonster")}, {"skill", "Settings/Skills/Explosion"},
+                                    {"eventName", "OnDamage"}, {"storedValue2", Bound("Hitter")}},
+                                   {{"class", "Idle"}}}}};
+    auto tree = engine::bt::BehaviorTreeAsset::FromJson({{"variables", variables}, {"root", node}}, "Test/OnEvent");
+    auto* runner = Run(actor, tree, other);
+    app.Frame();
+    auto* use = runner->FindTask<tasks::UseSkillOnEvent>();
+    ASSERT_TRUE(use->registered) << "registered at its start, kept after an end without an arrival";
+    runner->SendEvent("OnDamage", engine::bt::BoxedValue(10.0f),
+                      engine::bt::BoxedValue(static_cast<engine::Object*>(other)),
+                      engine::bt::BoxedValue(engine::Vector3{1, 0, 0}));
+    EXPECT_TRUE(use->eventReceived);
+    EXPECT_EQ(runner->GetVariableValue<engine::Ref<MonsterController>>("Hitter")->get(), other);
 }
 
 // --- SequenceWithCooldown, Cooldown ---
