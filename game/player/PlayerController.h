@@ -225,7 +225,8 @@ public:
     // --- run save (PlayerControllerSave.cpp) ---
     void Save(GameData::Save& save);
     void Load(const GameData::Save& save);
-    std::optional<GameData::Save::Monster> PrepareMonSave(int32_t slot) const;
+    std::optional<GameData::Save::Monster> PrepareMonSave1() const { return PrepareMonSave(0); }
+    std::optional<GameData::Save::Monster> PrepareMonSave2() const { return PrepareMonSave(1); }
     void PrepareTemporarilyTags(const GameData::Save& save);
     int32_t GetAbilityTagSum(const std::string& tag, bool withDisabled) override;
     // The tags saved abilities carry, answering tag sums while a run is restored.
@@ -233,6 +234,7 @@ public:
     int32_t skillSource = 0;
 
 private:
+    std::optional<GameData::Save::Monster> PrepareMonSave(int32_t slot) const;
     engine::RoutineHandle controlDelay_;
     // Each hit is protected once: the pipeline's second ask for the part
     // below the 30 % line finds this hit already counted.

@@ -62,7 +62,7 @@ void PlayerController::Save(GameData::Save& save) {
     // index follows it there, so the resumed run has a fighting monster.
     save.fighting = 0;
     for (int32_t i = 0; i < 2; ++i)
-        if (auto entry = PrepareMonSave(i)) {
+        if (auto entry = i == 0 ? PrepareMonSave1() : PrepareMonSave2()) {
             if (i == fighting) save.fighting = static_cast<int32_t>(save.monsters->size());
             save.monsters->push_back(*entry);
         }
