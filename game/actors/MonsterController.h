@@ -713,6 +713,12 @@ public:
     virtual bool ForgetAbility(int32_t index, bool recycle);
     // Forgets exactly this ability, from whichever list holds it; false when none does.
     bool ForgetAbility(Ability* ability);
+    // Every visible slot but the first; every hidden slot; the last visible slot.
+    virtual void ForgetAllAbilities();
+    virtual void ForgetAllHiddenAbilities();
+    bool ForgetLatestAbility();
+    // The visible list holds the settings' maximum.
+    bool IsAbilityFull() const;
     bool ForgetAbilityInternal(int32_t index, std::vector<AbilitySlotPtr>& list, bool recycle);
     bool ResetAbilityCooldowns();
     // Re-learns the slot's setting one quality up (not above Excellent) or down (not below Bad).

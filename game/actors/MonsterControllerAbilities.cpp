@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <limits>
 
 #include "game/abilities/Ability.h"
 #include "engine/core/GameObject.h"
@@ -6,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "game/actors/MonsterController.h"
 #include "game/run/GameManager.h"
+#include "game/settings/GameSetting.h"
 
 namespace game {
 
@@ -105,6 +107,24 @@ bool MonsterController::ForgetAbility(Ability* ability) {
             if ((*list)[i] && (*list)[i]->ability.get() == ability)
                 return ForgetAbilityInternal(static_cast<int32_t>(i), *list, false);
     return false;
+}
+
+void MonsterController::ForgetAllAbilities() {
+    while (abilities.size() > 1)
+        if (!ForgetAbility(std::numeric_limits<int32_t>::max(), false)) break;
+}
+
+void MonsterController::ForgetAllHiddenAbilities() {
+    while (!hiddenAbilities.empty())
+        if (!ForgetAbility(std::numeric_limits<int32_t>::min(), false)) break;
+}
+
+bool MonsterController::ForgetLatestAbility() {
+    return ForgetAbility(static_cast<int32_t>(abilities.size()) - 1, false);
+}
+
+bool MonsterController::IsAbilityFull() const {
+    return static_cast<int32_t>(abilities.size()) >= GameSetting::instance()->maxAbilityCount;
 }
 
 bool MonsterController::ForgetAbilityInternal(int32_t index, std::vector<AbilitySlotPtr>& list, bool recycle) {

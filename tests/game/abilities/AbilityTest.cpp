@@ -307,5 +307,22 @@ TEST_F(AbilityTest, ForgetAndReplaceTouchOnlyTheirOwnAbility) {
     EXPECT_EQ(actor->abilities[1]->ability.get(), b);
 }
 
+TEST_F(AbilityTest, ForgettingAllKeepsTheFirstSlotAndClampsIndices) {
+    Learn(Counting("first", {}));
+    Learn(Counting("second", {}));
+    Learn(Counting("third", {}));
+    ASSERT_TRUE(actor->LearnCertainAbility(Counting("hidden", {}), false, -1, true, LearnTrigger::None));
+    ASSERT_EQ(actor->hiddenAbilities.size(), 1u);
+    EXPECT_TRUE(actor->ForgetAbility(99, false)) << "past the end forgets the last";
+    ASSERT_EQ(actor->abilities.size(), 2u);
+    EXPECT_EQ(actor->abilities.back()->ability->setting->name, "second");
+    actor->ForgetAllAbilities();
+    ASSERT_EQ(actor->abilities.size(), 1u);
+    EXPECT_EQ(actor->abilities.front()->ability->setting->name, "first");
+    actor->ForgetAllHiddenAbilities();
+    EXPECT_TRUE(actor->hiddenAbilities.empty());
+    EXPECT_FALSE(actor->ForgetAbility(-1, false)) << "no hidden slot left";
+}
+
 } // namespace
 } // namespace game
