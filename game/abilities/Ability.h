@@ -1,12 +1,16 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Message.h"
 #include "engine/core/Object.h"
 #include "engine/math/Vector3.h"
+#include "game/actors/DynamicAttribute.h"
 #include "game/actors/MonsterControllerTypes.h"
 #include "game/projectiles/MainBulletTypes.h"
 #include "game/settings/AbilitySetting.h"
@@ -14,6 +18,10 @@
 namespace game {
 
 class MonsterController;
+class MonsterControllerModifier;
+class Buff;
+class MainBullet;
+class Monster;
 
 // One ability an actor holds: a component on the actor's object, with the
 // setting it plays and the quality it plays it at.
@@ -21,44 +29,107 @@ class Ability : public engine::Component {
 public:
     using When = Settings::AbilitySetting::Effect::Trigger::When;
     using AbilityQuality = MonsterControllerTypes::AbilityQuality;
+    using Effect = Settings::AbilitySetting::Effect;
+    using Status = Settings::AbilitySetting::Effect::Status;
+    using Strengthen = Settings::AbilitySetting::Effect::Strengthen;
+    using ModifierPtr = std::shared_ptr<MonsterControllerModifier>;
+
+    // The result of an ability draw.
+    struct Info {
+        std::shared_ptr<Settings::AbilitySetting> ability;
+        AbilityQuality quality = AbilityQuality::Undefined;
+    };
 
     std::shared_ptr<Settings::AbilitySetting> setting;
     AbilityQuality quality = AbilityQuality::Bad;
     engine::Ref<MonsterController> source;  // the owning actor
-    bool isenabled = true;
-    float lastused = -1.0f;  // game time of the last use; negative while no cooldown runs
+    // Game time the running cooldown started; negative while none runs (a
+    // cooldown started at time 0 runs).
+    float lastused = -1.0f;
+    bool isenabled = false;
+    engine::Ref<engine::GameObject> stayEffect;  // shown while ready
+    engine::Ref<engine::GameObject> effect;      // active while enabled
+    std::shared_ptr<Status> status;
+    std::vector<std::shared_ptr<Buff>> statusBuffs;
+    std::vector<std::shared_ptr<Buff>> statusBuffsToRestore;
+    ModifierPtr statusModifier;
+    engine::Ref<engine::GameObject> statusEffect;
     bool inStatus = false;
+    std::vector<ModifierPtr> modifiers;
+    std::vector<engine::Ref<MainBullet>> surroundBullets;
+    DynamicMaskBitAttribute::ZonePtr immueBuffMaskBit;
 
     // Joins (and leaves) its actor's list, so triggers never search by type.
     void Awake() override;
     void OnDestroy() override;
 
-    // The setting's record at this quality, looked up once; none (logged) when missing.
-    const Settings::AbilitySetting::Effect* config();
-    static std::shared_ptr<Settings::AbilitySetting::Effect> GetConfig(const Settings::AbilitySetting* setting,
-                                                                      AbilityQuality quality);
+    // The setting's record at this quality, looked up until found; none (logged) when missing.
+    const Effect* config();
+    static std::shared_ptr<Effect> GetConfig(const Settings::AbilitySetting* setting, AbilityQuality quality);
+
+    // --- life cycle ---
+    virtual void OnEnter();
+    virtual void OnExit();
+    void SetEnabled(bool enabled);
+    bool GetEnabled() const { return isenabled; }
+    virtual bool AutoEnable() { return true; }
+    virtual void OnABEnable();
+    virtual void OnABDisable();
+
+    // --- cooldown ---
     virtual float GetCooldown();
-    // Stores the time of the last use; -1 marks no cooldown running.
-    void SetLastused(float time) { lastused = time; }
-    // The reaction to the cooldown's end; the status rules of ability kinds
-    // hook in here.
-    virtual void OnAvailable() {}
+    void SetLastused(float time);
+    float GetLastused() const { return lastused; }
+    // A cooldown runs and has not passed at game time now.
+    bool IsCooling(float now);
+    virtual void OnAvailable();
+    virtual void OnCooldown();
+
+    // --- status bound to one of the owner's flags ---
+    void OnStatusChanges(bool now, bool old);
+    bool GetInStatus() const { return inStatus; }
+    // The owner's flag a status type follows; none for the types without one.
+    static DynamicStatusAttribute* StatusFlag(MonsterController* owner, Status::Type type);
+
+    // --- strengthening ---
+    ModifierPtr CreateStrengthenModifier(const Strengthen& s);
+    ModifierPtr NewModifier();
+    bool DeleteModifier(const ModifierPtr& modifier);
+    void DeleteModifiers();
+
     virtual bool ContainsTag(const std::string& key);
+    virtual int32_t GetTag(const std::string& key);
+    virtual std::string Des() { return {}; }
+    virtual std::string Title() { return {}; }
     // Hands this ability's summon over for the player's fighting monster; the
     // summoning abilities answer, every other ability refuses.
     virtual bool ExchangeSummonOfAbilityWithPlayer(MonsterController* /*summon*/, MonsterController* /*player*/) {
         return false;
     }
-    virtual int32_t GetTag(const std::string& key);
+    // --- records and summons ---
+    // The record bag: named lists of numbers, kept with the run.
+    std::map<std::string, std::vector<int32_t>> save;
+    // The record's value at index; -1 when it has none.
+    int32_t GetSave(const std::string& key, size_t index = 0) const;
+    void SetSave(const std::string& key, int32_t value, size_t index = 0);
+    std::vector<engine::Ref<game::Monster>> summons;
+    virtual void CreateSummons(int32_t position);
+    void RemoveSummons();
+    void ReSummons();
+
+    // The action of a trigger of type None.
+    virtual bool OnTrigger(When when, MonsterController* source, MonsterController* target,
+                           const engine::Vector3& pos);
 
     // Fires one trigger kind on the abilities of source: nothing without a
-    // source, or for a dead one unless the kind is OnDead. Every enabled
-    // ability reacts, in order of its configuration's priority.
+    // source, or for a dead one unless the kind is OnDead. Every slot's
+    // ability is asked, by descending priority, last slot first among equals.
     static void ApplyPassiveAbilities(MonsterController* source, MonsterController* target, When when,
                                       bool force = false, const engine::Vector3& pos = engine::Vector3());
-    // One ability's reaction to one trigger kind; nothing without the ability.
+    // One ability's triggers for one trigger kind; nothing without the ability.
     static void ApplyPassiveAbility(MonsterController* source, MonsterController* target, Ability* ability,
                                     When when, bool force = false, const engine::Vector3& pos = engine::Vector3());
+
     // --- the bullet effects' parts of a shot ---
     using BulletSetting = Settings::AbilitySetting::Effect::Bullet;
     using FiringParam = MainBulletTypes::BulletParamTypes;
@@ -90,13 +161,26 @@ public:
                                   MonsterController* owner);
 
 protected:
-    // This ability's reaction to a trigger kind.
+    // This ability's triggers for one kind (the dispatcher's entry point).
     virtual void OnPassive(MonsterController* source, MonsterController* target, When when, bool force,
                            const engine::Vector3& pos);
 
 private:
-    std::shared_ptr<Settings::AbilitySetting::Effect> config_;
-    bool configLooked_ = false;
+    void ShowStatusEffect();
+    void HideEffect(const engine::Ref<engine::GameObject>& shown);
+    void ListenStatus(bool on);
+    std::shared_ptr<Effect> config_;
+    engine::Event<bool, bool>::Id statusListener_ = 0;
+};
+
+// Fires at most once a fight: every counted firing disables it and the
+// fight's start enables it again.
+class OnceInBattleAbility : public Ability {
+public:
+    float GetCooldown() override { return -1.0f; }
+    void OnEnter() override;
+    void OnMonsterStartFight();
+    ENGINE_DECLARE_MESSAGES()
 };
 
 } // namespace game

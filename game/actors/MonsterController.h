@@ -27,6 +27,7 @@
 #include "game/settings/LotterySetting.h"
 #include "game/ui/hud/HeadBarTypes.h"
 #include "game/abilities/Ability.h"
+#include "game/actors/MonsterControllerModifier.h"
 #include "game/settings/SkillInfo.h"
 #include "game/settings/SkillSetting.h"
 #include "game/settings/SummonInfo.h"
@@ -110,38 +111,7 @@ public:
         int32_t old = 0;
     };
 
-    // The zones one source (an ability's strengthening, a growth property)
-    // holds on one actor; rebinding withdraws all of them at once.
-    class Modifier {
-    public:
-        explicit Modifier(MonsterController* monster);
-        Modifier(const Modifier&) = delete;
-        Modifier& operator=(const Modifier&) = delete;
-        ~Modifier();
-
-        MonsterController* Monster() const { return monster.get(); }
-        // Clears every zone on the previous actor, then takes fresh ones on the new.
-        void Monster(MonsterController* value);
-        void Clear() { Monster(nullptr); }
-
-        engine::Ref<MonsterController> monster;
-        DynamicIntAttribute::ZonePtr health;
-        DynamicIntAttribute::ZonePtr damage;
-        DynamicIntAttribute::ZonePtr shield;
-        DynamicIntAttribute::ZonePtr bullet;
-        DynamicFloatAttribute::ZonePtr shieldRecover;
-        DynamicFloatAttribute::ZonePtr bulletRecover;
-        DynamicMultiplierAttribute::ZonePtr healthMultiplier;
-        DynamicMultiplierAttribute::ZonePtr damageMultiplier;
-        DynamicMultiplierAttribute::ZonePtr shieldMultiplier;
-        DynamicMultiplierAttribute::ZonePtr bulletMultiplier;
-        DynamicFloatAttribute::ZonePtr attackSpeedMultiplier;
-        DynamicFloatAttribute::ZonePtr moveSpeedMultiplier;
-        DynamicMultiplierAttribute::ZonePtr bodySizeMultiplier;
-
-    private:
-        void ClearZones();
-    };
+    using Modifier = MonsterControllerModifier;
     using ModifierPtr = std::shared_ptr<Modifier>;
 
     // --- constants ---
@@ -625,6 +595,9 @@ public:
     virtual void OnPauseFight();
     virtual void OnClearFight();
     virtual void OnFinishFight();
+    // The fight's start, pause or clear switches and cools the visible abilities.
+    enum class FightChange { Start, Pause, Clear };
+    void SwitchAbilities(FightChange change);
     virtual void OnDisactive();
     bool InBattle() const { return battle; }
     // The runner, created on demand with the actor's tree.
@@ -722,15 +695,30 @@ public:
     virtual bool LearnCertainAbility(const std::shared_ptr<Settings::AbilitySetting>& setting, bool init,
                                      int32_t pos, bool notify, LearnTrigger trigger);
     std::vector<AbilitySlotPtr> hiddenAbilities;  // learned at negative positions, ~pos
+    std::vector<AbilitySlotPtr> clonedAbilities;  // copies of another actor's abilities
+    AbilitySlotPtr skillAbility;                  // the carried skill's ability
     // Every ability component on the actor's object, in the order they came:
-    // triggers and tag sums walk this list instead of searching by type.
+    // tag sums walk this list instead of searching by type.
     std::vector<engine::Ref<Ability>> abilityComponents;
     void AttachAbility(Ability* ability);
     void DetachAbility(Ability* ability);
-    // Every slot (visible, hidden), only those with enabled abilities unless withDisabled.
+    // Every slot (visible, cloned, hidden, the carried skill's), only those
+    // with enabled abilities unless withDisabled.
     std::vector<AbilitySlotPtr> GetAbilitySlots(bool withDisabled);
+    // The live abilities of every slot, enabled or not, in slot order.
+    void CollectAbilities(std::vector<engine::Ref<Ability>>& out) const;
+    // The defend ends, the shield restarts, what depends on abilities is refreshed.
+    void OnAbilityChanges();
     // A negative index forgets hidden slot ~index.
     virtual bool ForgetAbility(int32_t index, bool recycle);
+    // Forgets exactly this ability, from whichever list holds it; false when none does.
+    bool ForgetAbility(Ability* ability);
+    // Every visible slot but the first; every hidden slot; the last visible slot.
+    virtual void ForgetAllAbilities();
+    virtual void ForgetAllHiddenAbilities();
+    bool ForgetLatestAbility();
+    // The visible list holds the settings' maximum.
+    bool IsAbilityFull() const;
     bool ForgetAbilityInternal(int32_t index, std::vector<AbilitySlotPtr>& list, bool recycle);
     bool ResetAbilityCooldowns();
     // Re-learns the slot's setting one quality up (not above Excellent) or down (not below Bad).

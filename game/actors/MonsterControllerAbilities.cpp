@@ -1,9 +1,13 @@
 #include <algorithm>
+#include <limits>
 
 #include "game/abilities/Ability.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "game/actors/MonsterController.h"
+#include "game/run/GameManager.h"
+#include "game/settings/GameSetting.h"
 
 namespace game {
 
@@ -16,7 +20,8 @@ bool MonsterController::HasAbility(const Settings::AbilitySetting* setting) cons
         return a && a->setting.get() == setting;
     };
     return std::any_of(abilities.begin(), abilities.end(), holds) ||
-           std::any_of(hiddenAbilities.begin(), hiddenAbilities.end(), holds);
+           std::any_of(clonedAbilities.begin(), clonedAbilities.end(), holds) ||
+           std::any_of(hiddenAbilities.begin(), hiddenAbilities.end(), holds) || holds(skillAbility);
 }
 
 bool MonsterController::LearnCertainAbility(const std::shared_ptr<Settings::AbilitySetting>& setting, bool init,
@@ -26,6 +31,7 @@ bool MonsterController::LearnCertainAbility(const std::shared_ptr<Settings::Abil
     std::vector<AbilitySlotPtr>& list = pos < 0 ? hiddenAbilities : abilities;
     if (pos < 0) pos = ~pos;
     if (!setting->repeat && HasAbility(setting.get())) return false;
+    if (Defensing()) Defended(true, false);
 
     // Every ability learned into a list starts at quality Bad.
     Ability* const ability = Ability::CreateAbility(setting, AbilityQuality::Bad, this);
@@ -39,17 +45,22 @@ bool MonsterController::LearnCertainAbility(const std::shared_ptr<Settings::Abil
     else
         list.push_back(slot);
 
+    ability->OnEnter();
     if ((static_cast<int32_t>(trigger) & static_cast<int32_t>(LearnTrigger::OnLearn)) != 0)
         Ability::ApplyPassiveAbility(this, nullptr, ability, Ability::When::OnLearn);
     OnLearnAbilityArgs args{engine::Ref<Ability>(ability)};
     SendMessage("OnLearnAbility", args);
     TryDoShield(false);
+    OnAbilityChanges();
+    return true;
+}
 
-    // What follows the slots: the magazine size and the tag-driven stats.
+void MonsterController::OnAbilityChanges() {
+    // What follows the slots: the defend kind, the magazine size and the tag-driven stats.
+    defendType(DefendType());
     if (const game::Monster* m = monster.get())
         bulletNumber.Attribute(m->attackAction().number + GetAbilityTagSum("BulletNumber", false));
     OnAbilityTagChanges();
-    return true;
 }
 
 void MonsterController::OnAbilitySlotAvailable(const AbilitySlotPtr& slot, int32_t) {
@@ -66,10 +77,22 @@ void MonsterController::OnAbilitySlotAvailable(const AbilitySlotPtr& slot, int32
 
 std::vector<MonsterController::AbilitySlotPtr> MonsterController::GetAbilitySlots(bool withDisabled) {
     std::vector<AbilitySlotPtr> slots;
-    for (const std::vector<AbilitySlotPtr>* list : {&abilities, &hiddenAbilities})
-        for (const AbilitySlotPtr& slot : *list)
-            if (slot && slot->ability && (withDisabled || slot->ability->isenabled)) slots.push_back(slot);
+    const auto take = [&](const AbilitySlotPtr& slot) {
+        if (slot && slot->ability && (withDisabled || slot->ability->isenabled)) slots.push_back(slot);
+    };
+    for (const std::vector<AbilitySlotPtr>* list : {&abilities, &clonedAbilities, &hiddenAbilities})
+        for (const AbilitySlotPtr& slot : *list) take(slot);
+    take(skillAbility);
     return slots;
+}
+
+void MonsterController::CollectAbilities(std::vector<engine::Ref<Ability>>& out) const {
+    const auto take = [&](const AbilitySlotPtr& slot) {
+        if (slot && slot->ability) out.push_back(slot->ability);
+    };
+    for (const std::vector<AbilitySlotPtr>* list : {&abilities, &clonedAbilities, &hiddenAbilities})
+        for (const AbilitySlotPtr& slot : *list) take(slot);
+    take(skillAbility);
 }
 
 bool MonsterController::ForgetAbility(int32_t index, bool recycle) {
@@ -77,29 +100,72 @@ bool MonsterController::ForgetAbility(int32_t index, bool recycle) {
                      : ForgetAbilityInternal(index, abilities, recycle);
 }
 
-bool MonsterController::ForgetAbilityInternal(int32_t index, std::vector<AbilitySlotPtr>& list, bool) {
+bool MonsterController::ForgetAbility(Ability* ability) {
+    if (!ability) return false;
+    for (std::vector<AbilitySlotPtr>* list : {&abilities, &clonedAbilities, &hiddenAbilities})
+        for (size_t i = 0; i < list->size(); ++i)
+            if ((*list)[i] && (*list)[i]->ability.get() == ability)
+                return ForgetAbilityInternal(static_cast<int32_t>(i), *list, false);
+    return false;
+}
+
+void MonsterController::ForgetAllAbilities() {
+    while (abilities.size() > 1)
+        if (!ForgetAbility(std::numeric_limits<int32_t>::max(), false)) break;
+}
+
+void MonsterController::ForgetAllHiddenAbilities() {
+    while (!hiddenAbilities.empty())
+        if (!ForgetAbility(std::numeric_limits<int32_t>::min(), false)) break;
+}
+
+bool MonsterController::ForgetLatestAbility() {
+    return ForgetAbility(static_cast<int32_t>(abilities.size()) - 1, false);
+}
+
+bool MonsterController::IsAbilityFull() const {
+    return static_cast<int32_t>(abilities.size()) >= GameSetting::instance()->maxAbilityCount;
+}
+
+bool MonsterController::ForgetAbilityInternal(int32_t index, std::vector<AbilitySlotPtr>& list, bool recycle) {
     if (list.empty()) return false;
-    index = std::min(index, static_cast<int32_t>(list.size()) - 1);
+    index = std::clamp(index, 0, static_cast<int32_t>(list.size()) - 1);
     const AbilitySlotPtr slot = list[static_cast<size_t>(index)];
-    list.erase(list.begin() + index);
     if (Ability* ability = slot ? slot->ability.get() : nullptr) {
         Ability::ApplyPassiveAbility(this, nullptr, ability, Ability::When::OnForget);
+        const Settings::AbilitySetting::Effect* config = ability ? ability->config() : nullptr;
+        if (recycle && config && config->recycle > 0)
+            if (GameManager* run = GameManager::instance())
+                run->PlayLostCoinEffect(transform()->position(), config->recycle);
+    }
+    // The forget trigger may have changed the list: remove the slot itself.
+    const auto at = std::find(list.begin(), list.end(), slot);
+    if (at == list.end()) return false;
+    list.erase(at);
+    if (Ability* ability = slot ? slot->ability.get() : nullptr) {
+        ability->OnExit();
         engine::DestroyImmediate(ability);
     }
-    OnAbilityTagChanges();
+    OnAbilityChanges();
     return true;
 }
 
 bool MonsterController::ResetAbilityCooldowns() {
     bool any = false;
     const float now = engine::Time::time();
-    for (const AbilitySlotPtr& slot : abilities) {
+    for (size_t i = 0; i < abilities.size(); ++i) {
+        const AbilitySlotPtr slot = abilities[i];
         Ability* a = slot ? slot->ability.get() : nullptr;
         if (!a || a->lastused < 0.0f) continue;
         const float cooldown = a->GetCooldown();
         if (cooldown > 0.0f && now - a->lastused < cooldown) {
-            a->SetLastused(now - cooldown);
             any = true;
+            // Early in the run now - cooldown is negative and would read as
+            // no cooldown at all: the cooldown ends here instead.
+            if (now - cooldown >= 0.0f)
+                a->SetLastused(now - cooldown);
+            else
+                OnAbilitySlotAvailable(slot, static_cast<int32_t>(i));
         }
     }
     return any;
@@ -115,9 +181,12 @@ bool Relearn(MonsterController& actor, const MonsterController::AbilitySlotPtr& 
     const std::shared_ptr<Settings::AbilitySetting> setting = old->setting;
     Ability* fresh = Ability::CreateAbility(setting, quality, &actor);
     if (!fresh) return false;
+    fresh->save = old->save;
+    old->OnExit();
     engine::DestroyImmediate(old);
     slot->ability = fresh;
-    actor.OnAbilityTagChanges();
+    fresh->OnEnter();
+    actor.OnAbilityChanges();
     return true;
 }
 
@@ -149,11 +218,18 @@ bool MonsterController::Evolution() {
 }
 
 bool MonsterController::ReplaceAbility(Ability* ability, const std::shared_ptr<Settings::AbilitySetting>& setting) {
+    if (!setting) return false;  // nothing to learn: the old ability stays
     for (size_t i = 0; i < abilities.size(); ++i)
         if (abilities[i] && abilities[i]->ability.get() == ability) {
-            const bool init = abilities[i]->init;
-            ForgetAbilityInternal(static_cast<int32_t>(i), abilities, false);
-            return LearnCertainAbility(setting, init, static_cast<int32_t>(i), true, LearnTrigger::OnLearn);
+            // The new one is learned first, so a refused learn keeps the old.
+            const AbilitySlotPtr old = abilities[i];
+            if (!LearnCertainAbility(setting, old->init, static_cast<int32_t>(i), true,
+                                     LearnTrigger::OnLearn))
+                return false;
+            const auto at = std::find(abilities.begin(), abilities.end(), old);
+            if (at != abilities.end())
+                ForgetAbilityInternal(static_cast<int32_t>(at - abilities.begin()), abilities, false);
+            return true;
         }
     return false;
 }

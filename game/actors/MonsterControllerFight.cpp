@@ -114,6 +114,7 @@ void MonsterController::OnStartFight() {
     lastActTime = engine::Time::time();
     inNoAtk.Attribute(false);
     inNoAtkOrBeAtk.Attribute(false);
+    SwitchAbilities(FightChange::Start);
     Ability::ApplyPassiveAbilities(this, nullptr, Ability::When::OnStartFight);
     if (inFullHealth.Attribute()) Ability::ApplyPassiveAbilities(this, nullptr, Ability::When::OnFullHealthStartFight);
     gameObject()->SendMessage("OnMonsterStartFight");
@@ -133,6 +134,30 @@ void MonsterController::OnStartFight() {
     }
 }
 
+void MonsterController::SwitchAbilities(FightChange change) {
+    const float now = engine::Time::time();
+    // A snapshot: enabling may summon or learn.
+    const std::vector<AbilitySlotPtr> slots = abilities;
+    for (const AbilitySlotPtr& slot : slots) {
+        Ability* const a = slot ? slot->ability.get() : nullptr;
+        const Settings::AbilitySetting::Effect* c = a ? a->config() : nullptr;
+        if (!c) continue;
+        switch (change) {
+        case FightChange::Start:
+            if (a->GetCooldown() > 0.0f && c->cooldownWhenStartFight) a->SetLastused(now);
+            if (!a->isenabled && c->disableOutOfFight) a->SetEnabled(true);
+            break;
+        case FightChange::Pause:
+        case FightChange::Clear:
+            if (!a->isenabled && (c->enableOutOfFight || (change == FightChange::Clear && c->enableWhenClearFight)))
+                a->SetEnabled(true);
+            else if (a->isenabled && c->disableOutOfFight)
+                a->SetEnabled(false);
+            break;
+        }
+    }
+}
+
 void MonsterController::OnPauseFight() {
     if (!battle) return;
     battle = false;
@@ -143,6 +168,7 @@ void MonsterController::OnPauseFight() {
         }
         UpdateBuffs(Buff::RemoveType::UntilOutOfFight);
     }
+    SwitchAbilities(FightChange::Pause);
     OnFinishFight();
     gameObject()->SendMessage("OnMonsterPauseFight");
 }
@@ -160,6 +186,7 @@ void MonsterController::OnClearFight() {
         m->ShowHeadBar();
         m->UpdateHeadBar(false);
     }
+    SwitchAbilities(FightChange::Clear);
     OnFinishFight();
     gameObject()->SendMessage("OnMonsterClearFight");
 }

@@ -2,11 +2,11 @@
 
 namespace game {
 
-MonsterController::Modifier::Modifier(MonsterController* actor) { Monster(actor); }
+MonsterControllerModifier::MonsterControllerModifier(MonsterController* actor) { Monster(actor); }
 
-MonsterController::Modifier::~Modifier() { ClearZones(); }
+MonsterControllerModifier::~MonsterControllerModifier() { ClearZones(); }
 
-void MonsterController::Modifier::ClearZones() {
+void MonsterControllerModifier::ClearZones() {
     // A zone of an actor already gone is ownerless and clears to nothing.
     const auto clear = [](auto& zone) {
         if (zone) zone->Clear();
@@ -27,7 +27,7 @@ void MonsterController::Modifier::ClearZones() {
     clear(bodySizeMultiplier);
 }
 
-void MonsterController::Modifier::Monster(MonsterController* value) {
+void MonsterControllerModifier::Monster(MonsterController* value) {
     ClearZones();
     monster = value;
     if (!value) return;

@@ -73,6 +73,7 @@ public:
     MonsterController* Target(Stand stand = Stand::Harm) { return Spawn(kBat, stand); }
     static Ability* Tag(MonsterController* actor, const std::string& key, int32_t value) {
         auto* ability = actor->gameObject()->AddComponent<Ability>();
+        ability->isenabled = true;  // a bare tag carrier counts as a learned, enabled ability
         ability->setting = TaggedSetting({{key, value}});
         return ability;
     }
@@ -227,6 +228,7 @@ TEST_F(DamageTest, TheSecondProtectionPassGuardsTheRestOfASplitHit) {
     MonsterController* target = Target();
     auto* guard = target->gameObject()->AddComponent<GuardOnLowHealth>();
     guard->setting = TaggedSetting({});
+    Hold(target, guard);
     const DamageResult r = target->Damage(DamageArgs(nullptr, 90));
     // 70 lands down to the 30 % line; low health turns on immunity; the 20 left is absorbed.
     EXPECT_EQ(target->HP, 30);

@@ -101,7 +101,15 @@ TriggerRecorder* ActorFixture::AddRecorder(MonsterController* actor) {
     auto* recorder = actor->gameObject()->AddComponent<TriggerRecorder>();
     recorder->setting = TaggedSetting({});
     recorder->source = actor;
+    Hold(actor, recorder);
     return recorder;
+}
+
+void ActorFixture::Hold(MonsterController* actor, Ability* ability) {
+    ability->isenabled = true;
+    auto slot = std::make_shared<MonsterController::AbilitySlot>();
+    slot->ability = ability;
+    actor->hiddenAbilities.push_back(slot);
 }
 
 FightRoom* ActorFixture::UseFightRoom() {

@@ -79,6 +79,8 @@ protected:
     static std::shared_ptr<Settings::AbilitySetting> TaggedSetting(
         const std::vector<std::pair<std::string, int32_t>>& tags, int32_t priority = 0);
     TriggerRecorder* AddRecorder(MonsterController* actor);
+    // Puts a hand-made ability, enabled, into a hidden slot, where the dispatcher finds it.
+    static void Hold(MonsterController* actor, Ability* ability);
     // Makes a ready fight room the current room in place of the plain one;
     // Spawn puts actors into it. The run controller has not entered it yet.
     FightRoom* UseFightRoom();
