@@ -20,6 +20,8 @@
 #include "game/settings/AbilitySetting.h"
 #include "game/settings/GameSetting.h"
 
+#include "BenchRun.h"
+
 namespace {
 
 using game::Ability;
@@ -50,20 +52,13 @@ std::shared_ptr<game::Settings::AbilitySetting> Setting(int i) {
 class AbilityScene {
 public:
     AbilityScene() {
-        engine::Resources::SetRoot(engine::Application::AssetsRoot());
-        game::GameSetting::ResetInstance();
+        const BenchRun bench = MakeBenchRun();
         const auto setting = game::GameSetting::instance();
-        engine::GameObject* runObject = engine::GameObject::Create("GameManager");
-        auto* run = runObject->AddComponent<game::GameManager>();
-        engine::GameObject* roomObject = engine::GameObject::Create("Room");
-        auto* room = roomObject->AddComponent<game::Room>();
-        run->map.assign(1, std::vector<game::GameManager::RoomCell>(1));
-        run->map[0][0].room = room;
-        run->current = engine::Vector2Int(0, 0);
+        game::Room* const room = bench.room;
         std::vector<std::shared_ptr<game::Settings::AbilitySetting>> settings;
         for (int i = 0; i < 6; ++i) settings.push_back(Setting(i));
         for (int i = 0; i < 40; ++i) {
-            engine::GameObject* body = engine::Instantiate(*setting->GetMonsterTemplate(1), roomObject->transform(), false);
+            engine::GameObject* body = engine::Instantiate(*setting->GetMonsterTemplate(1), room->transform(), false);
             auto* model = body->AddComponent<game::Monster>();
             auto* actor = body->AddComponent<MonsterController>();
             body->transform()->SetPosition(engine::Vector3(static_cast<float>(i % 8) * 3.0f, 0.0f,

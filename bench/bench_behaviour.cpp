@@ -18,6 +18,8 @@
 #include "game/run/GameManager.h"
 #include "game/settings/GameSetting.h"
 
+#include "BenchRun.h"
+
 namespace {
 
 using game::MonsterController;
@@ -25,20 +27,13 @@ using game::MonsterController;
 class TreeScene {
 public:
     TreeScene() {
-        engine::Resources::SetRoot(engine::Application::AssetsRoot());
-        game::GameSetting::ResetInstance();
+        const BenchRun bench = MakeBenchRun();
         const auto setting = game::GameSetting::instance();
-        engine::GameObject* runObject = engine::GameObject::Create("GameManager");
-        auto* run = runObject->AddComponent<game::GameManager>();
-        engine::GameObject* roomObject = engine::GameObject::Create("Room");
-        auto* room = roomObject->AddComponent<game::Room>();
-        run->map.assign(1, std::vector<game::GameManager::RoomCell>(1));
-        run->map[0][0].room = room;
-        run->current = engine::Vector2Int(0, 0);
+        game::Room* const room = bench.room;
         const auto tree = engine::bt::BehaviorTreeAsset::Load("Behaviors/Rank1");
         std::vector<MonsterController*> actors;
         for (int i = 0; i < 40; ++i) {
-            engine::GameObject* body = engine::Instantiate(*setting->GetMonsterTemplate(1), roomObject->transform(), false);
+            engine::GameObject* body = engine::Instantiate(*setting->GetMonsterTemplate(1), room->transform(), false);
             auto* model = body->AddComponent<game::Monster>();
             auto* actor = body->AddComponent<MonsterController>();
             body->transform()->SetPosition(engine::Vector3(static_cast<float>(i % 8) * 12.0f, static_cast<float>(i / 8) * 12.0f, 0.0f));

@@ -21,6 +21,8 @@
 #include "game/run/GameManager.h"
 #include "game/settings/GameSetting.h"
 
+#include "BenchRun.h"
+
 namespace {
 
 using game::MonsterController;
@@ -28,15 +30,9 @@ using game::MonsterController;
 class PlayerScene {
 public:
     PlayerScene() {
-        engine::Resources::SetRoot(engine::Application::AssetsRoot());
-        game::GameSetting::ResetInstance();
-        engine::GameObject* runObject = engine::GameObject::Create("GameManager");
-        run = runObject->AddComponent<game::GameManager>();
-        engine::GameObject* roomObject = engine::GameObject::Create("Room");
-        room = roomObject->AddComponent<game::Room>();
-        run->map.assign(1, std::vector<game::GameManager::RoomCell>(1));
-        run->map[0][0].room = room;
-        run->current = engine::Vector2Int(0, 0);
+        const BenchRun bench = MakeBenchRun();
+        run = bench.run;
+        room = bench.room;
         engine::GameObject* hud = engine::GameObject::Create("HUD");
         input = hud->AddComponent<game::GameInput>();
         input->joystick = hud->AddComponent<game::MyJoystick>();

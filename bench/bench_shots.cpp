@@ -18,6 +18,8 @@
 #include "game/run/GameManager.h"
 #include "game/settings/GameSetting.h"
 
+#include "BenchRun.h"
+
 namespace {
 
 using game::MonsterController;
@@ -31,19 +33,13 @@ constexpr int kPerShot = kParticles / (kActors / 2);
 class ShotScene {
 public:
     ShotScene() {
-        engine::Resources::SetRoot(engine::Application::AssetsRoot());
-        game::GameSetting::ResetInstance();
+        const BenchRun bench = MakeBenchRun();
         const auto setting = game::GameSetting::instance();
-        engine::GameObject* runObject = engine::GameObject::Create("GameManager");
-        auto* run = runObject->AddComponent<game::GameManager>();
-        run->effect = engine::GameObject::Create("Effect", runObject->transform())->transform();
-        engine::GameObject* roomObject = engine::GameObject::Create("Room");
-        auto* room = roomObject->AddComponent<game::Room>();
-        run->map.assign(1, std::vector<game::GameManager::RoomCell>(1));
-        run->map[0][0].room = room;
-        run->current = engine::Vector2Int(0, 0);
+        game::GameManager* const run = bench.run;
+        game::Room* const room = bench.room;
+        run->effect = engine::GameObject::Create("Effect", run->transform())->transform();
         for (int i = 0; i < kActors; ++i) {
-            engine::GameObject* body = engine::Instantiate(*setting->GetMonsterTemplate(1), roomObject->transform(), false);
+            engine::GameObject* body = engine::Instantiate(*setting->GetMonsterTemplate(1), room->transform(), false);
             auto* model = body->GetComponent<game::Monster>();
             auto* actor = body->AddComponent<MonsterController>();
             const bool help = i % 2 == 0;
