@@ -35,14 +35,12 @@ namespace game {
 
 namespace {
 
-// Each of the model's selections, in order, applies one of its skills with
-// the actor as source, no target, centred on it. A copy of the list, since a
-// skill may change the model.
-void ApplySelectionSkills(MonsterController* actor, const game::Monster& model,
-                          AssetRef<Settings::SkillSetting> MonsterLotterySetting::Select::*which) {
-    const engine::Vector3 at = actor->transform()->position();
+// Each of the model's selections, in order, applies one of its skills. A copy
+// of the list, since a skill may change the model.
+void ApplySelectionSkills(const game::Monster& model, AssetRef<Settings::SkillSetting> MonsterLotterySetting::Select::*which,
+                          MonsterController* source, MonsterController* target, const engine::Vector3& at) {
     for (const MonsterLotterySetting::Select* config : std::vector<const MonsterLotterySetting::Select*>(model.configs))
-        if (config && config->*which) Skill::ApplySkill(config->*which, actor, nullptr, at);
+        if (config && config->*which) Skill::ApplySkill(config->*which, source, target, at);
 }
 
 // Species whose death in the floor's target room opens the next fight.
@@ -94,7 +92,7 @@ engine::Routine DidDeadSequence(MonsterController* self, float delay, MonsterCon
         co_await engine::WaitForEndOfFrame{};
     }
     game::Monster* m = self->Monster();
-    if (m) ApplySelectionSkills(self, *m, &MonsterLotterySetting::Select::deathSkill);
+    if (m) ApplySelectionSkills(*m, &MonsterLotterySetting::Select::deathSkill, self, nullptr, self->transform()->position());
     if (args.effected) {
         if (GameManager* run = GameManager::instance())
             run->PlayEffect("Dead", self->transform()->position() + engine::Vector3(0.0f, 0.0f, -12.0f), 0.0f, false,
@@ -221,7 +219,7 @@ void MonsterController::OnDead(const DeadArgs& args) {
     GameManager* run = GameManager::instance();
     if (!dropped) {
         dropped = true;
-        if (m) ApplySelectionSkills(this, *m, &MonsterLotterySetting::Select::dropSkill);
+        if (m) ApplySelectionSkills(*m, &MonsterLotterySetting::Select::dropSkill, this, nullptr, transform()->position());
     }
     // A boss takes its summons and shots with it; anyone else lets them go.
     if (type == Type::Boss) {
@@ -451,11 +449,8 @@ bool MonsterController::StealCoin(int32_t) {
 
 void MonsterController::OnExplosionHit(MonsterController* target) {
     if (!target || target->stand != Stand::Neutral) return;
-    game::Monster* const model = target->Monster();
-    if (!model) return;
-    const engine::Vector3 here = transform()->position();
-    for (const MonsterLotterySetting::Select* config : std::vector<const MonsterLotterySetting::Select*>(model->configs))
-        if (config && config->angerSkill) Skill::ApplySkill(config->angerSkill, target, this, here);
+    if (const game::Monster* const model = target->Monster())
+        ApplySelectionSkills(*model, &MonsterLotterySetting::Select::angerSkill, target, this, transform()->position());
 }
 
 } // namespace game
