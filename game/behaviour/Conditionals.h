@@ -180,6 +180,51 @@ public:
     TaskStatus OnUpdate() override;
 };
 
+// The actor may act and attack now with its own default shot.
+class IsAttackable : public GameConditional {
+public:
+    SharedMonsterController source;
+    template <class V>
+    void Fields(V& v) {
+        v("source", source);
+    }
+    TaskStatus OnUpdate() override;
+};
+
+// Full: the magazine holds bulletNumber or more; empty: at most one attack's cost is left.
+class BulletFullOrEmpty : public GameConditional {
+public:
+    SharedMonsterController source;
+    bool fullOrEmpty = false;
+    template <class V>
+    void Fields(V& v) {
+        v("source", source);
+        v("fullOrEmpty", fullOrEmpty);
+    }
+    TaskStatus OnUpdate() override;
+};
+
+// The player holds a shoot input.
+class IsInputShooting : public GameConditional {
+public:
+    template <class V>
+    void Fields(V&) {}
+    TaskStatus OnUpdate() override;
+};
+
+// The player stands within the source's vision range, inside the 90-degree cone it faces.
+class IsPlayerInDetectRange : public GameConditional {
+public:
+    SharedMonsterController source;
+    engine::Ref<MonsterController> player;
+    template <class V>
+    void Fields(V& v) {
+        v("source", source);
+    }
+    void OnStart() override;
+    TaskStatus OnUpdate() override;
+};
+
 // Success once its event arrived; remembers an arrival between runs until "ClearEvent".
 class ReceivedEvent : public GameConditional {
 public:
