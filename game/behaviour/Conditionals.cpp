@@ -95,7 +95,7 @@ TaskStatus IsSeperateWithTarget::OnUpdate() {
     MonsterController* b = target.value().get();
     if (!b) return TaskStatus::Failure;
     const engine::Vector3 own = OwnPosition(*this);
-    const engine::Vector3 origin{own.x, own.y, -5.0f};
+    const engine::Vector3 origin{own.x, own.y, RaycastHeight};
     const engine::Vector3 e = PositionOf(b) - own;
     engine::RaycastHit hit;
     return Answer(engine::Physics::Raycast(origin, e.normalized(), hit, e.magnitude(),

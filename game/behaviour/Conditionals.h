@@ -46,8 +46,21 @@ GAME_PAIR_TEST(IsOpposite)
 GAME_PAIR_TEST(IsSame)
 GAME_PAIR_TEST(IsBetweenAttackRange)
 GAME_PAIR_TEST(IsNotBetweenAttackRange)
-GAME_PAIR_TEST(IsSeperateWithTarget)
 #undef GAME_PAIR_TEST
+
+// A wall between the actor and its target, cast from below the bodies.
+class IsSeperateWithTarget : public GameConditional {
+public:
+    static constexpr float RaycastHeight = -5.0f;
+    SharedMonsterController target;
+    SharedMonsterController source;  // not read
+    template <class V>
+    void Fields(V& v) {
+        v("target", target);
+        v("source", source);
+    }
+    TaskStatus OnUpdate() override;
+};
 
 class HasValidTarget : public GameConditional {
 public:
