@@ -212,7 +212,7 @@ TaskStatus AreaAttack::OnUpdate() {
     switch (state) {
     case 0: {
         result = 0;
-        const Room* room = GameManager::instance() ? GameManager::instance()->CurrentRoom() : nullptr;
+        const Room* room = CurrentRoom();
         targetPosition = other->stealth.Attribute() && room ? room->GetRandomValidPositionInWorldSpace()
                                                             : other->transform()->position();
         FaceToward(actor, own, targetPosition);

@@ -6,6 +6,9 @@
 #include "engine/physics/Physics.h"
 #include "game/actors/Monster.h"
 #include "game/actors/MonsterController.h"
+#include "game/player/GameInput.h"
+#include "game/player/PlayerController.h"
+#include "game/run/GameManager.h"
 
 namespace game::tasks {
 
@@ -14,7 +17,7 @@ using engine::bt::BoxedValue;
 namespace {
 TaskStatus Answer(bool holds) { return holds ? TaskStatus::Success : TaskStatus::Failure; }
 
-engine::Vector3 PositionOf(MonsterController* actor) { return actor->transform()->position(); }
+engine::Vector3 PositionOf(const MonsterController* actor) { return actor->transform()->position(); }
 
 // HP over the maximum in floating point; none when the maximum is 0 or less.
 bool HealthRatio(MonsterController* actor, float& ratio) {
@@ -92,7 +95,7 @@ TaskStatus IsSeperateWithTarget::OnUpdate() {
     MonsterController* b = target.value().get();
     if (!b) return TaskStatus::Failure;
     const engine::Vector3 own = OwnPosition(*this);
-    const engine::Vector3 origin{own.x, own.y, -5.0f};
+    const engine::Vector3 origin{own.x, own.y, RaycastHeight};
     const engine::Vector3 e = PositionOf(b) - own;
     engine::RaycastHit hit;
     return Answer(engine::Physics::Raycast(origin, e.normalized(), hit, e.magnitude(),
@@ -223,6 +226,43 @@ void UntilDamagePeriod::Unregister() {
     registered = false;
 }
 
+TaskStatus IsAttackable::OnUpdate() {
+    MonsterController* a = source.value().get();
+    if (!a) return TaskStatus::Failure;
+    const game::Monster::ShotInfoPtr shot = a->GetShotInfo();
+    return Answer(shot && a->CanAttack(shot.get()));
+}
+
+TaskStatus BulletFullOrEmpty::OnUpdate() {
+    MonsterController* a = source.value().get();
+    if (!a) return TaskStatus::Failure;
+    const int32_t loaded = static_cast<int32_t>(a->bullets.size());
+    if (fullOrEmpty) return Answer(loaded >= a->bulletNumber.Attribute());
+    const Monster* model = a->monster.get();
+    return Answer(model && loaded <= model->attackAction().cost);
+}
+
+TaskStatus IsInputShooting::OnUpdate() {
+    const GameManager* run = GameManager::instance();
+    const auto* player = run ? dynamic_cast<const PlayerController*>(run->player.get()) : nullptr;
+    return Answer(player && player->gameInput && player->gameInput->Shooting());
+}
+
+void IsPlayerInDetectRange::OnStart() {
+    const GameManager* run = GameManager::instance();
+    player = run ? run->player.get() : nullptr;
+}
+
+TaskStatus IsPlayerInDetectRange::OnUpdate() {
+    MonsterController* a = source.value().get();
+    const MonsterController* seen = player.get();
+    if (!a || !seen || !a->monster) return TaskStatus::Failure;
+    const engine::Vector3 d = PositionOf(seen) - PositionOf(a);
+    const float range = a->VisionRange();
+    // IsBack answers whether d lies within 45 degrees of the facing.
+    return Answer(a->monster->IsBack(d) && d.sqrMagnitude() <= range * range);
+}
+
 ENGINE_REGISTER_TASK(IsAlive)
 ENGINE_REGISTER_TASK(IsControlable)
 ENGINE_REGISTER_TASK(IsMoveable)
@@ -247,5 +287,9 @@ ENGINE_REGISTER_TASK(IsInRange)
 ENGINE_REGISTER_TASK(IsOutRange)
 ENGINE_REGISTER_TASK(ReceivedEvent)
 ENGINE_REGISTER_TASK(UntilDamagePeriod)
+ENGINE_REGISTER_TASK(IsAttackable)
+ENGINE_REGISTER_TASK(BulletFullOrEmpty)
+ENGINE_REGISTER_TASK(IsInputShooting)
+ENGINE_REGISTER_TASK(IsPlayerInDetectRange)
 
 } // namespace game::tasks

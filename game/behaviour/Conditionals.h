@@ -46,8 +46,21 @@ GAME_PAIR_TEST(IsOpposite)
 GAME_PAIR_TEST(IsSame)
 GAME_PAIR_TEST(IsBetweenAttackRange)
 GAME_PAIR_TEST(IsNotBetweenAttackRange)
-GAME_PAIR_TEST(IsSeperateWithTarget)
 #undef GAME_PAIR_TEST
+
+// A wall between the actor and its target, cast from below the bodies.
+class IsSeperateWithTarget : public GameConditional {
+public:
+    static constexpr float RaycastHeight = -5.0f;
+    SharedMonsterController target;
+    SharedMonsterController source;  // not read
+    template <class V>
+    void Fields(V& v) {
+        v("target", target);
+        v("source", source);
+    }
+    TaskStatus OnUpdate() override;
+};
 
 class HasValidTarget : public GameConditional {
 public:
@@ -177,6 +190,51 @@ public:
         v("maxDistance", maxDistance);
         v("isSqrRoot", isSqrRoot);
     }
+    TaskStatus OnUpdate() override;
+};
+
+// The actor may act and attack now with its own default shot.
+class IsAttackable : public GameConditional {
+public:
+    SharedMonsterController source;
+    template <class V>
+    void Fields(V& v) {
+        v("source", source);
+    }
+    TaskStatus OnUpdate() override;
+};
+
+// Full: the magazine holds bulletNumber or more; empty: at most one attack's cost is left.
+class BulletFullOrEmpty : public GameConditional {
+public:
+    SharedMonsterController source;
+    bool fullOrEmpty = false;
+    template <class V>
+    void Fields(V& v) {
+        v("source", source);
+        v("fullOrEmpty", fullOrEmpty);
+    }
+    TaskStatus OnUpdate() override;
+};
+
+// The player holds a shoot input.
+class IsInputShooting : public GameConditional {
+public:
+    template <class V>
+    void Fields(V&) {}
+    TaskStatus OnUpdate() override;
+};
+
+// The player stands within the source's vision range, inside the 90-degree cone it faces.
+class IsPlayerInDetectRange : public GameConditional {
+public:
+    SharedMonsterController source;
+    engine::Ref<MonsterController> player;
+    template <class V>
+    void Fields(V& v) {
+        v("source", source);
+    }
+    void OnStart() override;
     TaskStatus OnUpdate() override;
 };
 

@@ -5,11 +5,17 @@
 #include "engine/bt/TaskRegistry.h"
 #include "engine/core/Transform.h"
 #include "game/actors/MonsterController.h"
+#include "game/run/AudioManager.h"
 #include "game/run/CameraController.h"
 #include "game/run/GameManager.h"
 #include "game/run/ShakeableTransform.h"
 
 namespace game::tasks {
+
+namespace {
+// The interface sound of a screen shake.
+constexpr int32_t kShakeSound = 25;
+} // namespace
 
 TaskStatus Kill::OnUpdate() {
     if (target.isNone()) return Missing("target");
@@ -74,12 +80,16 @@ TaskStatus AngleToVector2::OnUpdate() {
 TaskStatus ShakeScreen::OnUpdate() {
     GameManager* run = GameManager::instance();
     if (run && run->camera && run->camera->shake) run->camera->shake->ShakeSkill(shake.value());
+    if (audio.value())
+        if (AudioManager* sound = AudioManager::instance()) sound->PlayUIEffect(kShakeSound, 1.0f, 1.0f);
     return TaskStatus::Success;
 }
 
 TaskStatus GetBuff::OnUpdate() {
+    if (buff.value() == MonsterControllerTypes::BuffType::None) return TaskStatus::Failure;
+    if (source.isNone()) return Missing("source");
     MonsterController* actor = source.value().get();
-    if (!actor) return Missing("source");
+    if (!actor) return TaskStatus::Failure;
     std::vector<BuffPtr> made = actor->InsertBuff(buff.value(), removeType.value(), stackType.value(),
                                                   duration.value(), 0, stack.value(), absolute.value(),
                                                   force.value());

@@ -24,6 +24,11 @@ MonsterController* Alive(const SharedMonsterController& slot) {
     return actor && actor->Alive() ? actor : nullptr;
 }
 
+Room* CurrentRoom() {
+    const GameManager* run = GameManager::instance();
+    return run ? run->CurrentRoom() : nullptr;
+}
+
 engine::Vector3 OwnPosition(const engine::bt::Task& task) {
     const engine::Transform* t = task.transform();
     return t ? t->position() : engine::Vector3{};

@@ -9,6 +9,10 @@
 #include "engine/math/Vector3.h"
 #include "game/behaviour/SharedVariables.h"
 
+namespace game {
+class Room;
+}
+
 namespace game::tasks {
 
 using engine::bt::TaskStatus;
@@ -19,6 +23,8 @@ float Now();
 float LevelCooldownFactor();
 // The slot's actor when it is alive, else none.
 MonsterController* Alive(const SharedMonsterController& slot);
+// The run's current room; none outside a run or between rooms.
+Room* CurrentRoom();
 // The task's own position (its tree's object), zero without one.
 engine::Vector3 OwnPosition(const engine::bt::Task& task);
 engine::Vector2 Flat(const engine::Vector3& v);

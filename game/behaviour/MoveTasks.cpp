@@ -20,11 +20,6 @@ engine::Vector3 Direction(int degrees) {
     return {std::cos(a), std::sin(a), 0.0f};
 }
 
-Room* CurrentRoom() {
-    const GameManager* run = GameManager::instance();
-    return run ? run->CurrentRoom() : nullptr;
-}
-
 // The cell holding a world position (PositionToPoint maps cell centres, so half a cell is added).
 engine::Vector2Int CellOf(const Room& room, const engine::Vector3& world) {
     const engine::Vector3 local = room.transform()->InverseTransformPoint(world);

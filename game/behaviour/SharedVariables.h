@@ -9,6 +9,7 @@
 #include "engine/physics/Collision.h"
 #include "game/actors/Buff.h"
 #include "game/actors/MonsterControllerTypes.h"
+#include "game/common/EnumTraits.h"
 #include "game/settings/SummonInfo.h"
 #include "game/settings/VoxelSetting.h"
 
@@ -22,9 +23,32 @@ namespace Settings {
 class SkillSetting;
 }
 
-// How `Transfer` carries its actor: a jump along a line, or a teleport.
+// Where `Transfer` teleports its actor.
 struct TransferTypes {
-    enum class Type : int32_t { Teleport = 0, Jump = 1 };
+    enum class Type : int32_t {
+        RandomValidPositionInRoom = 0,
+        TargetDirection = 1,
+        SourceRandomNormal = 2,
+        TargetSurround = 3,
+        CenterInRoom = 4,
+        LeftCenterInRoom = 5,
+        RightCenterInRoom = 6,
+    };
+};
+
+template <>
+struct EnumTraits<TransferTypes::Type> : EnumTraitsBase<TransferTypes::Type, EnumKind::Plain> {
+    using E = TransferTypes::Type;
+    static constexpr std::array<EnumEntry<E>, 7> entries{{
+        {E::RandomValidPositionInRoom, "RandomValidPositionInRoom"},
+        {E::TargetDirection, "TargetDirection"},
+        {E::SourceRandomNormal, "SourceRandomNormal"},
+        {E::TargetSurround, "TargetSurround"},
+        {E::CenterInRoom, "CenterInRoom"},
+        {E::LeftCenterInRoom, "LeftCenterInRoom"},
+        {E::RightCenterInRoom, "RightCenterInRoom"},
+    }};
+    static constexpr auto values = EnumValuesOf(entries);
 };
 
 // The game's own variable kinds, declared by name in tree assets. Assets are

@@ -10,6 +10,7 @@
 #include "game/actors/MonsterController.h"
 #include "game/behaviour/BehaviourFixture.h"
 #include "game/behaviour/Conditionals.h"
+#include "game/run/GameManager.h"
 
 namespace game {
 namespace {
@@ -32,7 +33,8 @@ protected:
     }
     TaskStatus Ask(nlohmann::json node) {
         static const std::set<std::string> noSource = {"IsPlayer", "IsInBattle", "IsInBuff",
-                                                       "IsInRange", "IsOutRange", "IsSummonValid"};
+                                                       "IsInRange", "IsOutRange", "IsSummonValid",
+                                                       "IsInputShooting"};
         static const std::set<std::string> withTarget = {
             "IsPlayer", "IsInBattle", "IsInBuff", "IsInRange", "IsOutRange", "IsOpposite", "IsSame",
             "IsBetweenAttackRange", "IsNotBetweenAttackRange", "IsSeperateWithTarget", "HasValidTarget"};
@@ -143,6 +145,44 @@ TEST_F(ConditionalsTest, UntilDamagePeriodWindows) {
         Play(1.5f);
     }
     EXPECT_EQ(slowRunner->executionStatus(), TaskStatus::Running) << "the first hit left the window";
+}
+
+TEST_F(ConditionalsTest, PlayerDetectionIsAConeOfTheVisionRange) {
+    // The acting actor faces down (-y); a Default actor sees 30 units.
+    run->player = other;
+    struct Spot {
+        const char* name;
+        engine::Vector3 at;
+        TaskStatus expected;
+    };
+    for (const Spot& spot : {Spot{"ahead", {0, -20, 0}, TaskStatus::Success},
+                             Spot{"behind", {0, 20, 0}, TaskStatus::Failure},
+                             Spot{"aside", {20, 0, 0}, TaskStatus::Failure},
+                             Spot{"ahead out of range", {0, -31, 0}, TaskStatus::Failure}}) {
+        other->transform()->SetPosition(spot.at);
+        app.Frame();
+        EXPECT_EQ(Ask({{"class", "IsPlayerInDetectRange"}}), spot.expected) << spot.name;
+    }
+    run->player = nullptr;
+    EXPECT_EQ(Ask({{"class", "IsPlayerInDetectRange"}}), TaskStatus::Failure) << "no player";
+    EXPECT_EQ(Ask({{"class", "IsInputShooting"}}), TaskStatus::Failure) << "no player, no input";
+}
+
+TEST_F(ConditionalsTest, MagazineFullOrDownToOneAttack) {
+    const int cost = actor->monster->attackAction().cost;
+    const int full = actor->bulletNumber.Attribute();
+    ASSERT_GT(full, cost + 1);
+    auto load = [&](int n) { actor->bullets.assign(static_cast<size_t>(n), MonsterController::BulletEffects{}); };
+    load(cost);
+    EXPECT_EQ(Ask({{"class", "BulletFullOrEmpty"}, {"fullOrEmpty", false}}), TaskStatus::Success);
+    load(cost + 1);
+    EXPECT_EQ(Ask({{"class", "BulletFullOrEmpty"}, {"fullOrEmpty", false}}), TaskStatus::Failure);
+    EXPECT_EQ(Ask({{"class", "BulletFullOrEmpty"}, {"fullOrEmpty", true}}), TaskStatus::Failure);
+    load(full);
+    EXPECT_EQ(Ask({{"class", "BulletFullOrEmpty"}, {"fullOrEmpty", true}}), TaskStatus::Success);
+
+    actor->attackable.Attribute(false);
+    EXPECT_EQ(Ask({{"class", "IsAttackable"}}), TaskStatus::Failure) << "attacking is not allowed";
 }
 
 } // namespace

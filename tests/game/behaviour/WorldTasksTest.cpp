@@ -1,0 +1,140 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/bt/BehaviorTree.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "game/actors/MonsterController.h"
+#include "game/behaviour/BehaviourFixture.h"
+#include "game/behaviour/WorldTasks.h"
+#include "game/dungeon/Room.h"
+#include "game/dungeon/Voxel.h"
+
+namespace game {
+namespace {
+
+using engine::bt::TaskStatus;
+using engine::Vector3;
+using Stand = MonsterController::Stand;
+constexpr int kSlime = 1;
+
+class WorldTasksTest : public testing::BehaviourFixture {
+protected:
+    void SetUp() override {
+        BehaviourFixture::SetUp();
+        actor = Spawn(kSlime, Stand::Harm, MonsterController::Type::Default, {0, 0, 0});
+        other = Spawn(kSlime, Stand::Help, MonsterController::Type::Default, {20, 0, 0});
+        other->health.Attribute(1000);
+        other->HP = 1000;
+        app.Frame();
+    }
+    // Binds the actor slots the task has.
+    engine::bt::BehaviorTree* RunNode(nlohmann::json node) {
+        const std::string kind = node["class"];
+        if (kind != "CreateRoomWall") node["source"] = Bound("SourceMonster");
+        if (kind == "Damage" || kind == "Bubble") node["target"] = Bound("TargetMonster");
+        auto* runner = Run(actor, Tree(node), other);
+        app.Frame();
+        return runner;
+    }
+    MonsterController* actor = nullptr;
+    MonsterController* other = nullptr;
+};
+
+TEST_F(WorldTasksTest, DamageDealsItsShareAndPushesAwayFromTheSource) {
+    struct Case {
+        int damage;
+        float percent;
+        float force;
+        int lost;
+    };
+    for (const Case c : {Case{10, 50.0f, 0.0f, 5}, Case{10, 0.0f, 30.0f, 0}, Case{0, 100.0f, 0.0f, 0},
+                         Case{9, 50.0f, 0.0f, 4}}) {
+        other->HP = 1000;
+        other->transform()->SetPosition({20, 0, 0});
+        app.Frame();
+        RunNode({{"class", "Damage"}, {"damage", c.damage}, {"percent", c.percent}, {"force", c.force}});
+        EXPECT_EQ(1000 - other->HP, c.lost) << c.damage << " x " << c.percent << " %";
+        if (c.force > 0.0f) {
+            Play(0.1f);
+            EXPECT_GT(other->transform()->position().x, 20.0f) << "a zero dir pushes straight away";
+        }
+    }
+}
+
+TEST_F(WorldTasksTest, CreateRoomWallTakesFreeCells) {
+    room->validPositions = {{1, 1}, {2, 2}, {3, 3}};
+    const size_t before = room->walls.size();
+    auto* runner = RunNode({{"class", "CreateRoomWall"}, {"type", "SolidWall"}, {"count", 2}});
+    EXPECT_EQ(runner->lastResult(), TaskStatus::Success);
+    EXPECT_EQ(room->walls.size(), before + 2);
+    EXPECT_EQ(room->validPositions.size(), 1u);
+}
+
+TEST_F(WorldTasksTest, DestroyRoomWallSparesEdgesAtTheAttackMoment) {
+    room->width = 5;
+    room->height = 5;
+    auto build = [&] {
+        room->walls.clear();
+        room->CreateVoxelAt(VoxelSetting::VoxelType::SolidWall, 0, 2, 1);  // on the outline
+        room->CreateVoxelAt(VoxelSetting::VoxelType::SolidWall, 2, 2, 1);
+    };
+    auto live = [&] {
+        int n = 0;
+        for (const auto& w : room->walls) n += w ? 1 : 0;
+        return n;
+    };
+    build();
+    auto* runner = RunNode({{"class", "DestroyRoomWall"}, {"includeEdges", true}});
+    app.Frame();
+    EXPECT_EQ(runner->lastResult(), TaskStatus::Success);
+    EXPECT_EQ(live(), 0) << "without the animation the edges go too";
+
+    build();
+    actor->LoadAllBullet();
+    runner = RunNode({{"class", "DestroyRoomWall"}, {"includeEdges", true}, {"withAttackAnimation", true}});
+    EXPECT_EQ(runner->executionStatus(), TaskStatus::Running) << "waits for the attack moment";
+    EXPECT_EQ(live(), 2);
+    Play(1.0f);
+    EXPECT_EQ(runner->lastResult(), TaskStatus::Success);
+    EXPECT_EQ(live(), 1) << "the edge wall stays";
+}
+
+TEST_F(WorldTasksTest, BubbleWaitsWhileShownAndEndsAtOnceWithNothingToShow) {
+    actor->battle = true;
+    auto* runner = RunNode({{"class", "Bubble"}, {"emotion", 0}, {"talk", ""}, {"duration", 2.0f}});
+    app.Frame();
+    EXPECT_EQ(runner->lastResult(), TaskStatus::Success) << "an empty talk shows nothing and waits 0 s";
+
+    runner = RunNode({{"class", "Bubble"}, {"emotion", 3}, {"duration", 0.5f}});
+    EXPECT_EQ(runner->executionStatus(), TaskStatus::Running);
+    Play(0.6f);
+    EXPECT_EQ(runner->executionStatus(), TaskStatus::Running) << "the bubble's 0.5 s and 0.2 s more";
+    Play(0.2f);
+    EXPECT_EQ(runner->lastResult(), TaskStatus::Success);
+
+    actor->battle = false;
+    runner = RunNode({{"class", "Bubble"}, {"emotion", 3}, {"duration", 5.0f}});
+    EXPECT_EQ(runner->lastResult(), TaskStatus::Success) << "out of battle nothing is waited for";
+}
+
+TEST_F(WorldTasksTest, PlayEffectWithoutATemplateOrNameStoresNothing) {
+    nlohmann::json variables = nlohmann::json::array();
+    for (const char* name : {"SourceMonster", "TargetMonster"})
+        variables.push_back({{"name", name}, {"type", "SharedMonsterController"}});
+    variables.push_back({{"name", "Made"}, {"type", "SharedObject"}});
+    auto tree = engine::bt::BehaviorTreeAsset::FromJson(
+        {{"variables", variables},
+         {"root",
+          {{"class", "PlayEffect"}, {"source", Bound("SourceMonster")}, {"effectName", "no such effect"},
+           {"storeValue", Bound("Made")}}}},
+        "Test/Effect");
+    auto* runner = Run(actor, tree, other);
+    app.Frame();
+    EXPECT_EQ(runner->lastResult(), TaskStatus::Success);
+    EXPECT_FALSE(runner->GetVariableValue<engine::Ref<engine::Object>>("Made")->get());
+}
+
+} // namespace
+} // namespace game
