@@ -59,7 +59,7 @@ protected:
         setting->Bonuses = std::move(bonuses);
         if (grow) setting->effects.front()->grow.push_back(grow);
         ASSERT_TRUE(player->LearnCertainAbility(setting, init, std::numeric_limits<int32_t>::max(), false,
-                                                LearnTrigger::None));
+                                                MonsterController::LearnTrigger::None));
     }
     MonsterController::Modifier& Bundle(PropertyType type) { return *player->growModifiers.at(type); }
 
@@ -79,6 +79,8 @@ TEST_F(PlayerGrowTest, PointsAreStartPlusRecordPlusBonusesOfLearnedAbilities) {
     start.chealth = 1;
     start.speed = 1;
     start.cspeed = 5;
+    start.cattack = 0;
+    start.ctrade = 0;
     Learn({Bonus::Health, Bonus::Health}, false);
     Learn({Bonus::Health}, true);  // initial abilities bring no bonus
     Learn({Bonus::Bullet}, false);  // Bullet grows Speed
