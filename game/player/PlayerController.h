@@ -17,6 +17,7 @@
 #include "game/actors/MonsterControllerModifier.h"
 #include "game/data/MonsterData.h"
 #include "game/settings/AbilitySetting.h"
+#include "game/settings/GameSetting.h"
 #include "game/data/GameData.h"
 #include "game/player/PlayerControllerTypes.h"
 
@@ -137,7 +138,6 @@ public:
     engine::Ref<MonsterController> activeSkillSource;  // the summon whose skill the skill button uses
     std::vector<InfoMode> panels;  // opened player panels, kept until the interface reads them
     int32_t defendCooldownResets = 0;
-    int32_t resonanceClears = 0;
     int32_t exchanges = 0;      // successful exchanges and joins
     int32_t guideTriggers = 0;  // guide triggers raised (the tutorial's guide reads them)
     bool resultShown = false;   // the result sequence reached the run's end
@@ -214,7 +214,8 @@ public:
     void PolluteShield(int32_t points);
     void ShowPlayerInfo(const AbilityTypes::Info* offered, int32_t price, InfoMode mode);
     void ResetDefenseCooldown() { ++defendCooldownResets; }
-    void ClearResonances() { ++resonanceClears; }
+    // Empties the run's fired resonances; how many it held.
+    int32_t ClearResonances();
     // Ability cooldowns fast-forwarded by duration seconds.
     void TimeElapse(float duration);
     int32_t ChargeActiveSkill(int32_t rooms);
@@ -226,6 +227,13 @@ public:
     // --- hooks (PlayerControllerHooks.cpp) ---
     // After the base's update: property points and the run's ability records.
     void OnAbilityChanges() override;
+    // The four grow bundles again from the current points.
+    void UpdateGrow();
+    // Fires each team resonance whose count the learned abilities meet, once a run.
+    void CheckResonances();
+    engine::Routine OnResonance(std::shared_ptr<GameSetting::MonResonanceSetting::Resonance> resonance);
+    // How many learned abilities carry the resonance name.
+    int32_t GetResonanceCurrent(const std::string& name);
 
     // --- property points and grow (PlayerControllerGrow.cpp) ---
     // Recomputes the four points from the records and the learned abilities.
@@ -274,6 +282,7 @@ public:
     int32_t skillSource = 0;
 
 private:
+    std::map<std::string, int32_t> CountResonances();
     // The run's records of the learned abilities' ids and qualities.
     void RecordAbilities();
     void SetUpGrow();
