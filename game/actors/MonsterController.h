@@ -708,7 +708,7 @@ public:
     // The live abilities of every slot, enabled or not, in slot order.
     void CollectAbilities(std::vector<engine::Ref<Ability>>& out) const;
     // The defend ends, the shield restarts, what depends on abilities is refreshed.
-    void OnAbilityChanges();
+    virtual void OnAbilityChanges();
     // A negative index forgets hidden slot ~index.
     virtual bool ForgetAbility(int32_t index, bool recycle);
     // Forgets exactly this ability, from whichever list holds it; false when none does.

@@ -107,6 +107,11 @@ public:
     static AssetRef<Settings::SkillSetting> GenerateSkill(const AssetRef<SkillLotterySetting>& lottery);
     // A level curve at a floor, rounded down.
     static int32_t CalculateLevelDefaultAtt(const Curve& curve, int32_t floor);
+    // Spreads the settings' grow points over the four attributes, none above
+    // half of them rounded up; the points placed.
+    static int32_t GenerateGrowAttribute(int32_t& health, int32_t& attack, int32_t& speed, int32_t& trade);
+    static int32_t GenerateGrowAttribute(int32_t count, int32_t& health, int32_t& attack, int32_t& speed,
+                                         int32_t& trade);
 
     // The controller a recipe names by class name (empty: a plain
     // MonsterController), added to the object; none when the name is no

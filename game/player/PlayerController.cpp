@@ -35,6 +35,7 @@ void PlayerController::Awake() {
     pollutedShieldMultiplier = shield.GetMultiplierModifyZone();
     pollutedHealthMultiplier->Attribute(1.0f);
     pollutedShieldMultiplier->Attribute(1.0f);
+    SetUpGrow();
 }
 
 void PlayerController::OnEnable() {

@@ -2,16 +2,22 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <string>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/Message.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Vector3.h"
 #include "game/actors/MonsterController.h"
+#include "game/actors/MonsterControllerModifier.h"
+#include "game/data/MonsterData.h"
+#include "game/settings/AbilitySetting.h"
+#include "game/settings/GameSetting.h"
 #include "game/data/GameData.h"
 #include "game/player/PlayerControllerTypes.h"
 
@@ -59,11 +65,16 @@ public:
         int32_t injuryDamage = 0;
         engine::RoutineHandle window;  // none: no window is open
     };
-    // The base and the gain of one property's points.
+    // Grow totals: what the property points give, summed over the four properties.
     struct GrowInfo {
-        PropertyType type = PropertyType::Health;
-        int32_t points = 0;
+        int32_t health = 0;
+        int32_t damage = 0;
+        int32_t shield = 0;
+        int32_t bullet = 0;
+        int32_t attackSpeed = 0;
+        int32_t moveSpeed = 0;
     };
+    using GrowConfig = Settings::AbilitySetting::Effect::Grow;
 
     // --- run record ---
     int32_t coin = 0;
@@ -90,7 +101,14 @@ public:
     DynamicIntAttribute chealth, cattack, cspeed, ctrade;
     DynamicMultiplierAttribute::ZonePtr pollutedHealthMultiplier;
     DynamicMultiplierAttribute::ZonePtr pollutedShieldMultiplier;
+    // The leading species' record: its start points and points per bonus.
     const game::Monster::Start* leader = nullptr;
+    // The player's own record of the run save: extra points and points per bonus.
+    std::shared_ptr<MonsterData::Monster> data;
+    // Raised after every change of the ability lists.
+    engine::Event<> onPlayerAbilitiesChanges;
+    // One bundle of stat zones per property, bound to the player.
+    std::map<PropertyType, std::unique_ptr<MonsterControllerModifier>> growModifiers;
 
     // --- scene references ---
     engine::Ref<GameInput> gameInput;
@@ -120,7 +138,6 @@ public:
     engine::Ref<MonsterController> activeSkillSource;  // the summon whose skill the skill button uses
     std::vector<InfoMode> panels;  // opened player panels, kept until the interface reads them
     int32_t defendCooldownResets = 0;
-    int32_t resonanceClears = 0;
     int32_t exchanges = 0;      // successful exchanges and joins
     int32_t guideTriggers = 0;  // guide triggers raised (the tutorial's guide reads them)
     bool resultShown = false;   // the result sequence reached the run's end
@@ -197,7 +214,8 @@ public:
     void PolluteShield(int32_t points);
     void ShowPlayerInfo(const AbilityTypes::Info* offered, int32_t price, InfoMode mode);
     void ResetDefenseCooldown() { ++defendCooldownResets; }
-    void ClearResonances() { ++resonanceClears; }
+    // Empties the run's fired resonances; how many it held.
+    int32_t ClearResonances();
     // Ability cooldowns fast-forwarded by duration seconds.
     void TimeElapse(float duration);
     int32_t ChargeActiveSkill(int32_t rooms);
@@ -205,6 +223,36 @@ public:
     void OnIncCoinMsg(int& count);
     void OnBombReady(engine::Object*& bomb);
     void OnBombHit(engine::Object*& target);
+
+    // --- hooks (PlayerControllerHooks.cpp) ---
+    // After the base's update: property points and the run's ability records.
+    void OnAbilityChanges() override;
+    // The four grow bundles again from the current points.
+    void UpdateGrow();
+    // Fires each team resonance whose count the learned abilities meet, once a run.
+    void CheckResonances();
+    engine::Routine OnResonance(std::shared_ptr<GameSetting::MonResonanceSetting::Resonance> resonance);
+    // How many learned abilities carry the resonance name.
+    int32_t GetResonanceCurrent(const std::string& name);
+
+    // --- property points and grow (PlayerControllerGrow.cpp) ---
+    // Recomputes the four points from the records and the learned abilities.
+    bool CalLevel();
+    const game::Monster::Start* GetConfig() const { return leader; }
+    // The first grow entry for the property among the abilities, else the default; none without either.
+    const GrowConfig* GetGrowConfig(PropertyType property);
+    // Grow totals of the start points (no ability bonuses), from which the player's base stats come.
+    GrowInfo GetInitGrowInfo();
+    void OnHealthChanges(int32_t to, int32_t from);
+    void OnAttackChanges(int32_t to, int32_t from);
+    void OnSpeedChanges(int32_t to, int32_t from);
+    void OnTradeChanges(int32_t to, int32_t from);
+    float PropertyCount(PropertyType type);
+    float OtherPropertyCount(PropertyType type);
+    std::vector<PropertyType> GetMaxPropertyType();
+    bool CanAddProperty(PropertyType) const { return true; }
+    int32_t GetLevel();
+    void CalculateAttributes(int32_t health, int32_t attack, int32_t speed, int32_t trade);
 
     // --- damage and death (PlayerControllerDamage.cpp) ---
     DamageResult Damage(DamageArgs args) override;
@@ -234,6 +282,13 @@ public:
     int32_t skillSource = 0;
 
 private:
+    std::map<std::string, int32_t> CountResonances();
+    // The run's records of the learned abilities' ids and qualities.
+    void RecordAbilities();
+    void SetUpGrow();
+    // Sets the property's grow bundle from its points.
+    void Grow(PropertyType property, int32_t points);
+    int32_t StartPoints(PropertyType property) const;
     std::optional<GameData::Save::Monster> PrepareMonSave(int32_t slot) const;
     engine::RoutineHandle controlDelay_;
     // Each hit is protected once: the pipeline's second ask for the part

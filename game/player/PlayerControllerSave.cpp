@@ -57,6 +57,7 @@ std::optional<GameData::Save::Monster> PlayerController::PrepareMonSave(int32_t 
 }
 
 void PlayerController::Save(GameData::Save& save) {
+    save.player = data;
     save.monsters.emplace();
     // A lone monster in slot 1 is saved at position 0, and the fighting
     // index follows it there, so the resumed run has a fighting monster.
@@ -112,6 +113,7 @@ int32_t PlayerController::GetAbilityTagSum(const std::string& tag, bool withDisa
 
 void PlayerController::Load(const GameData::Save& save) {
     temporarilyTags.reset();
+    CalLevel();
     if (save.pollutedHealth > 0) PolluteHealth(save.pollutedHealth);
     if (save.pollutedShield > 0) PolluteShield(save.pollutedShield);
     skillSource = save.skillSource;

@@ -273,6 +273,7 @@ bool PlayerController::ChangeLeader() {
     const game::Monster::Start* now = monster ? &monster->start : nullptr;
     if (!now || now == leader) return false;
     leader = now;
+    CalLevel();
     return true;
 }
 

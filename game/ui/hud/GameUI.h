@@ -43,6 +43,9 @@ public:
     std::vector<std::string> tips;
     int32_t popupScreens = 0;
     void ShowTip(const std::string& text) { tips.push_back(text); }
+    // The HUD redraws its panels at its next refresh (least form: the mark).
+    void Dirty() { dirty = true; }
+    bool dirty = false;
     void PlayEffectPopupScreen(const std::shared_ptr<engine::Sprite>& /*icon*/) { ++popupScreens; }
 };
 
