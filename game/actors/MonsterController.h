@@ -585,6 +585,9 @@ public:
     float GetDefendDistance(float distance);
     int32_t GetDefendConsume();
     float GetDefendInputInterval();
+    // Skills that take the place of the dash: the abilities' configured
+    // skills, from the last slot to the first.
+    std::vector<std::shared_ptr<Settings::SkillSetting>> DefendReplaceSkills();
 
     // --- fight life cycle and behaviour (MonsterControllerFight.cpp) ---
     // The room drives these: entering, the fight's start, pause and clear,

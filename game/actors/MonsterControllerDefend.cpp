@@ -1,5 +1,6 @@
 // The actor's defend action and the figures it reads.
 #include "game/actors/MonsterController.h"
+#include "game/abilities/Ability.h"
 #include "game/settings/GameSetting.h"
 
 namespace game {
@@ -38,6 +39,18 @@ float MonsterController::GetDefendDistance(float distance) {
 }
 
 int32_t MonsterController::GetDefendConsume() { return GetAbilityTagSum("DefendConsume", false) + 2; }
+
+std::vector<std::shared_ptr<Settings::SkillSetting>> MonsterController::DefendReplaceSkills() {
+    std::vector<std::shared_ptr<Settings::SkillSetting>> skills;
+    const std::vector<AbilitySlotPtr> slots = GetAbilitySlots(true);
+    for (auto it = slots.rbegin(); it != slots.rend(); ++it) {
+        const Ability::Effect* config = (*it)->ability->config();
+        if (!config) continue;
+        for (const auto& entry : config->skill)
+            if (entry && entry->skill) skills.push_back(entry->skill.shared());
+    }
+    return skills;
+}
 
 float MonsterController::GetDefendInputInterval() {
     return static_cast<float>(GetAbilityTagSum("DefendInputInterval", false)) / 1000.0f;

@@ -1,11 +1,14 @@
 #include "game/player/PlayerDodge.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/abilities/Ability.h"
 #include "game/actors/Monster.h"
 #include "game/player/PlayerController.h"
+#include "game/run/GameManager.h"
 #include "game/settings/GameSetting.h"
 
 namespace game {
@@ -26,16 +29,66 @@ bool PlayerDodge::Press(const engine::Vector2& direction, float distance, float 
     return true;
 }
 
+void PlayerDodge::DashStep(PlayerController* owner, const Dash& dash, float& elapsed, bool& controling,
+                           std::optional<bool>& sucess) {
+    const GameSetting& settings = *GameSetting::instance();
+    owner->Move(engine::Vector3::zero);
+    if (!owner->CanMove()) {
+        sucess = false;
+        return;
+    }
+    const float defendDistance = settings.defendDistance != 0.0f ? settings.defendDistance : 1.0f;
+    const float moveInit = settings.attSetting.moveSpeed.init != 0.0f ? settings.attSetting.moveSpeed.init : 1.0f;
+    const float t = engine::Mathf::Clamp01(elapsed / dash.duration);
+    if (t >= 0.7f) controling = false;  // the player may steer for the rest
+    const engine::Vector3 force = owner->faceDir.normalized() * (settings.playerDefendForceCurve.Evaluate(t) *
+                                                                 (dash.distance / defendDistance) *
+                                                                 (owner->moveSpeed.Attribute() / moveInit));
+    if (engine::Rigidbody* body = owner->rigidBody.get()) body->AddForce(force, owner->moveForceMode);
+    owner->Mov();
+    elapsed += engine::Time::fixedDeltaTime();
+    if (dash.duration <= elapsed) sucess = true;
+}
+
+void PlayerDodge::StartDash(PlayerController* owner, DynamicOrBoolAttribute::ZonePtr& passThrough,
+                            engine::Ref<engine::GameObject>& trail) {
+    if (Monster* m = owner->Monster()) {
+        // Shots pass through the fighting monster while dashing; a switch
+        // since the last dash moves the zone onto the new model.
+        if (passThrough && passThrough->Owner() != &m->ignoreBullet) {
+            passThrough->Clear();
+            passThrough.reset();
+        }
+        if (!passThrough) passThrough = m->ignoreBullet.GetModifyZone();
+        passThrough->Attribute(true);
+        trail = m->PlayEffectOnRoot("Move");
+    }
+    owner->SetMoving(true);
+}
+
+void PlayerDodge::EndDash(PlayerController* owner, DynamicOrBoolAttribute::ZonePtr& passThrough,
+                          engine::Ref<engine::GameObject>& trail) {
+    if (passThrough) passThrough->Attribute(false);
+    if (engine::GameObject* effect = trail.get()) {
+        // The trail fades out where it is rather than riding along.
+        GameManager* run = GameManager::instance();
+        effect->transform()->SetParent(run ? run->effect.get() : nullptr, true);
+    }
+    trail = nullptr;
+    if (owner) owner->UpdateBuffs(Buff::RemoveType::FinishDefend);
+}
+
 engine::Routine PlayerDodge::Do(engine::Vector2 direction, float distance, float speed) {
     PlayerController* owner = player.get();
     if (!owner) co_return;
     const GameSetting& settings = *GameSetting::instance();
     Ability::ApplyPassiveAbilities(owner, nullptr, Ability::When::WillDefend);
-    const float dist = owner->GetDefendDistance(distance);
-    const float duration = owner->GetDefendDuration(speed);
+    ++owner->guideTriggers;  // PlayerDefend
+    const Dash dash{owner->GetDefendDistance(distance), owner->GetDefendDuration(speed)};
     float elapsed = 0.0f;
-    if (duration <= 0.0f || dist <= 0.0f) co_return;
+    if (dash.duration <= 0.0f || dash.distance <= 0.0f) co_return;
 
+    SmashContacts(owner);
     owner->Interrupt(false, true);
     owner->ClearForce();
     const engine::Vector2 input = direction;
@@ -49,56 +102,37 @@ engine::Routine PlayerDodge::Do(engine::Vector2 direction, float distance, float
     doing = true;
     controling = true;
     sucess.reset();
-    if (Monster* m = owner->Monster()) {
-        // Shots pass through the fighting monster while dashing; a switch
-        // since the last dodge moves the zone onto the new model.
-        if (ignoreBulletDuringDefend && ignoreBulletDuringDefend->Owner() != &m->ignoreBullet) {
-            ignoreBulletDuringDefend->Clear();
-            ignoreBulletDuringDefend.reset();
+    if (ReplaceBySkills(owner, cooldownTime)) {
+        sucess = false;
+    } else {
+        if (owner->HasAbilityTag("DefendIsInstant")) {
+            Blink(owner, owner->faceDir, dash.distance);
+            sucess = true;
+        } else {
+            StartDash(owner, ignoreBulletDuringDefend, fastMoveEffect);
         }
-        if (!ignoreBulletDuringDefend) ignoreBulletDuringDefend = m->ignoreBullet.GetModifyZone();
-        ignoreBulletDuringDefend->Attribute(true);
+        cooldownTime = settings.playerDefenseCooldown * (1.0f + owner->dodgeCooldownInc.Attribute());
+        owner->PlayEffect(0, 1.0f);
+        Ability::ApplyPassiveAbilities(owner, nullptr, Ability::When::OnDefend);
     }
-    cooldownTime = settings.playerDefenseCooldown * (1.0f + owner->dodgeCooldownInc.Attribute());
-    owner->PlayEffect(0, 1.0f);
-    Ability::ApplyPassiveAbilities(owner, nullptr, Ability::When::OnDefend);
 
-    const float defendDistance = settings.defendDistance != 0.0f ? settings.defendDistance : 1.0f;
-    const float moveInit = settings.attSetting.moveSpeed.init != 0.0f ? settings.attSetting.moveSpeed.init : 1.0f;
-    for (;;) {
+    while (!sucess.has_value()) {
+        DashStep(owner, dash, elapsed, controling, sucess);
+        if (sucess.has_value()) break;
+        co_await engine::WaitForFixedUpdate{};
         owner = player.get();
         if (!owner) co_return;
-        if (sucess.has_value()) break;
-        owner->Move(engine::Vector3::zero);
-        if (!owner->CanMove()) {
-            sucess = false;
-        } else {
-            const float t = engine::Mathf::Clamp01(elapsed / duration);
-            if (t >= 0.7f) controling = false;  // the player may steer for the rest
-            const engine::Vector3 force = owner->faceDir.normalized() * (settings.playerDefendForceCurve.Evaluate(t) *
-                                          (dist / defendDistance) * (owner->moveSpeed.Attribute() / moveInit));
-            if (engine::Rigidbody* body = owner->rigidBody.get()) body->AddForce(force, owner->moveForceMode);
-            owner->Mov();
-            elapsed += engine::Time::fixedDeltaTime();
-            if (duration <= elapsed) sucess = true;
-        }
-        co_await engine::WaitForFixedUpdate{};
     }
-    Finish();
+    doing = false;
+    controling = false;
     if (*sucess) Ability::ApplyPassiveAbilities(owner, nullptr, Ability::When::OnDefended);
-    owner->UpdateBuffs(Buff::RemoveType::FinishDefend);
+    EndDash(owner, ignoreBulletDuringDefend, fastMoveEffect);
     if (cooldownTime > 0.0f) {
         cooldownStart = engine::Time::unscaledTime();
         // The wait reads the current length, so a shortened cooldown ends it.
         co_await engine::WaitUntil{[this] { return engine::Time::unscaledTime() >= cooldownStart + cooldownTime; }};
         cooldownTime = 0.0f;
     }
-}
-
-void PlayerDodge::Finish() {
-    doing = false;
-    controling = false;
-    if (ignoreBulletDuringDefend) ignoreBulletDuringDefend->Attribute(false);
 }
 
 } // namespace game

@@ -22,8 +22,22 @@ public:
     engine::Ref<PlayerController> player;
     bool controling = false;
 
+    // One dash: how far and for how long.
+    struct Dash {
+        float distance = 0.0f;
+        float duration = 0.0f;
+    };
+    // One physics step of a dash pushed along the facing by the defend force
+    // curve; sets sucess when it ends (false when the player cannot move).
+    static void DashStep(PlayerController* owner, const Dash& dash, float& elapsed, bool& controling,
+                         std::optional<bool>& sucess);
+    // Shots pass through the fighting model, the trail shows, the model moves.
+    static void StartDash(PlayerController* owner, DynamicOrBoolAttribute::ZonePtr& passThrough,
+                          engine::Ref<engine::GameObject>& trail);
+    static void EndDash(PlayerController* owner, DynamicOrBoolAttribute::ZonePtr& passThrough,
+                        engine::Ref<engine::GameObject>& trail);
+
 private:
-    void Finish();
     engine::RoutineHandle sequence_;
 };
 

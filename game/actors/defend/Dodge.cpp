@@ -1,6 +1,7 @@
 #include "game/actors/defend/Dodge.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -12,8 +13,13 @@
 #include "game/actors/MonsterController.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerDodge.h"
+#include "game/player/RocksHold.h"
 #include "game/run/GameManager.h"
 #include "game/settings/GameSetting.h"
+#include "game/skills/Skill.h"
+#include "game/dungeon/Voxel.h"
+#include "engine/physics/Physics.h"
+#include "engine/core/LayerMask.h"
 
 namespace game {
 
@@ -21,6 +27,8 @@ std::unique_ptr<IDefend> IDefendFactory::Create(Type type, MonsterController* co
     if (type == Type::Dodge) return std::make_unique<Dodge>(controller);
     if (type == Type::PlayerDodge)
         if (auto* player = dynamic_cast<PlayerController*>(controller)) return std::make_unique<PlayerDodge>(player);
+    if (type == Type::RocksHold)
+        if (auto* player = dynamic_cast<PlayerController*>(controller)) return std::make_unique<RocksHold>(player);
     return nullptr;
 }
 
@@ -77,6 +85,45 @@ float Dodge::CooldownPercentage() {
 }
 
 
+void Dodge::SmashContacts(MonsterController* owner) {
+    // The largest hit a soft cell can take: every cell of quality 0 breaks.
+    constexpr float kSmash = 2147483648.0f;
+    owner->QueryContacts([owner](engine::Collider* c) {
+        if (Voxel* cell = c->GetComponentInParent<Voxel>()) {
+            cell->DamageWeak(kSmash, owner);
+        } else if (Monster* model = c->GetComponentInParent<Monster>()) {
+            MonsterController* other = model->Controller();
+            if (other && owner->IsOpposite(other))
+                Ability::ApplyPassiveAbilities(owner, other, Ability::When::OnDefendHit);
+        }
+        return false;
+    });
+}
+
+bool Dodge::ReplaceBySkills(MonsterController* owner, float& cooldown) {
+    const auto skills = owner->DefendReplaceSkills();
+    if (skills.empty()) return false;
+    cooldown = 0.0f;
+    for (const auto& sk : skills)
+        if (Skill::ApplySkill(sk, owner, owner, owner->transform()->position()))
+            cooldown += 0.1f * static_cast<float>(sk->rooms);
+    Ability::ApplyPassiveAbilities(owner, nullptr, Ability::When::OnDefend);
+    return true;
+}
+
+void Dodge::Blink(MonsterController* owner, const engine::Vector3& facing, float distance) {
+    Monster* m = owner->Monster();
+    const engine::Vector3 from = m ? m->transform()->position() : owner->transform()->position();
+    const engine::Vector3 heading = facing.normalized();
+    engine::RaycastHit hit;
+    const float reach = engine::Physics::SphereCast(from, 1.0f, heading, hit, std::fabs(distance),
+                                                    engine::LayerMask::GetMask({"Wall"}))
+                            ? hit.distance
+                            : distance;
+    owner->Goto(from + heading * reach, false, false, 0.0f);
+    if (m) m->PlayEffectOnWorld("Appear");
+}
+
 engine::Routine Dodge::Do(engine::Vector2 direction, float distance, float speed) {
     MonsterController* owner = controller.get();
     if (!owner) co_return;
@@ -89,31 +136,30 @@ engine::Routine Dodge::Do(engine::Vector2 direction, float distance, float speed
     float defendElapsed = 0.0f;
     if (!(defendDuration > 0.0f) || defendDistance <= 0.0f) co_return;
 
+    SmashContacts(owner);
     owner->Interrupt(false, true);
     owner->ClearForce();
-    const engine::Vector3 wanted(direction.x, direction.y, 0.0f);
-    if (wanted.sqrMagnitude() >= 1e-10f && !owner->disturbed.Attribute()) owner->faceDir = wanted;
+    const engine::Vector2 wanted = direction;
+    if (owner->HasAbilityTag("DefendAutoAim")) {
+        if (!owner->FaceNearestTarget(false)) owner->Face(wanted, false, false);
+    } else if (owner->HasAbilityTag("DefendReverseAutoAim")) {
+        if (!owner->FaceNearestTarget(true)) owner->Face(wanted, false, false);
+    } else if (wanted.sqrMagnitude() >= 1e-10f && !owner->disturbed.Attribute()) {
+        owner->Face(wanted, false, false);
+    }
     const engine::Vector3 faceDir = owner->faceDir;
     doing = true;
     sucess.reset();
 
-    defendElapsed = 0.0f;
-    lastDefendPosition = engine::Vector3::zero;
-    if (ignoreBulletDuringDefend)
-        ignoreBulletDuringDefend->Attribute(owner->IsPlayer() ||
-                                            owner->GetAbilityTagSum("DefendIgnoreCollision", false) > 0);
-    owner->SetMoving(true);
-    if (Monster* m = owner->Monster()) fastMoveEffect = m->PlayEffectOnRoot("Move");
-
-    cooldownTime = owner->IsPlayer() ? settings.playerDefenseCooldown : 0.0f;
-    owner->PlayEffect(0, 1.0f);
-    Ability::ApplyPassiveAbilities(owner, nullptr, Ability::When::OnDefend);
-
+    if (ReplaceBySkills(owner, cooldownTime)) {
+        sucess = false;
+    } else {
+        Begin(owner, faceDir, defendDistance);
+    }
     const engine::Vector3 heading = faceDir.normalized();
-    for (;;) {
+    while (!sucess.has_value()) {
         owner = controller.get();
         if (!owner) co_return;
-        if (sucess.has_value()) break;
         owner->Move(engine::Vector3::zero);
         if (!owner->CanMove()) {
             sucess = false;
@@ -132,9 +178,10 @@ engine::Routine Dodge::Do(engine::Vector2 direction, float distance, float speed
             defendElapsed += engine::Time::fixedDeltaTime();
             if (defendElapsed >= defendDuration) sucess = true;
         }
-        co_await engine::WaitForFixedUpdate{};
+        if (!sucess.has_value()) co_await engine::WaitForFixedUpdate{};
     }
-
+    if (!controller) co_return;
+    owner = controller.get();
     doing = false;
     if (*sucess) Ability::ApplyPassiveAbilities(owner, nullptr, Ability::When::OnDefended);
     Finish();
@@ -145,6 +192,24 @@ engine::Routine Dodge::Do(engine::Vector2 direction, float distance, float speed
         co_await engine::WaitUntil{[until] { return engine::Time::unscaledTime() >= until; }};
         cooldownTime = 0.0f;
     }
+}
+
+void Dodge::Begin(MonsterController* owner, const engine::Vector3& faceDir, float defendDistance) {
+    const GameSetting& settings = *GameSetting::instance();
+    if (owner->HasAbilityTag("DefendIsInstant")) {
+        Blink(owner, faceDir, defendDistance);
+        sucess = true;
+    } else {
+        lastDefendPosition = engine::Vector3::zero;
+        if (ignoreBulletDuringDefend)
+            ignoreBulletDuringDefend->Attribute(owner->IsPlayer() ||
+                                                owner->GetAbilityTagSum("DefendIgnoreCollision", false) > 0);
+        owner->SetMoving(true);
+        if (Monster* m = owner->Monster()) fastMoveEffect = m->PlayEffectOnRoot("Move");
+    }
+    cooldownTime = owner->IsPlayer() ? settings.playerDefenseCooldown : 0.0f;
+    owner->PlayEffect(0, 1.0f);
+    Ability::ApplyPassiveAbilities(owner, nullptr, Ability::When::OnDefend);
 }
 
 void Dodge::Finish() {

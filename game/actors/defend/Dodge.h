@@ -40,7 +40,17 @@ public:
     float cooldownStart = 0.0f;  // unscaled time
     std::optional<bool> sucess;  // none while running
 
+protected:
+    // Smashes terrain cells in contact and tells the owner's abilities of opposite bodies it touched.
+    static void SmashContacts(MonsterController* owner);
+    // Plays the skills that replace the dash; true when there were any, with their cooldown.
+    static bool ReplaceBySkills(MonsterController* owner, float& cooldown);
+    // The instant form: a blink along the facing, stopped short by walls.
+    static void Blink(MonsterController* owner, const engine::Vector3& facing, float distance);
+
 private:
+    // Starts the blink or the dash, the cooldown, the sound and the defend trigger.
+    void Begin(MonsterController* owner, const engine::Vector3& faceDir, float defendDistance);
     void Finish();
 };
 
