@@ -646,17 +646,27 @@ TEST_F(MonsterGeneratorTest, SelectMonsterFollowsNestedLotteries) {
 TEST_F(MonsterGeneratorTest, SkillDrawFollowsNestedSkillLotteries) {
     const auto all = Load<SkillLotterySetting>("Settings/Lotteries/Skills/All");
     const auto shop = Load<SkillLotterySetting>("Settings/Lotteries/Skills/Shop");
+    const auto teaching = GameSetting::instance()->specialSkills.learnAbility;
     int drawn = 0;
-    for (int i = 0; i < 40; ++i) {
+    int taught = 0;
+    for (int i = 0; i < 60; ++i) {
         const auto skill = MonsterGenerator::GenerateSkill(all);
         if (!skill) continue;
         ++drawn;
         bool inShop = false;
         for (const auto& sel : shop->selects)
             for (const auto& item : sel.pool) inShop = inShop || item.setting == skill;
-        EXPECT_TRUE(inShop);
+        if (inShop) continue;
+        // Otherwise a fresh copy of the teaching skill, carrying the ability drawn.
+        ASSERT_FALSE(skill->effects.empty());
+        EXPECT_NE(skill.get(), teaching.get());
+        EXPECT_EQ(skill->name, teaching->name);
+        EXPECT_TRUE(skill->effects.front()->abilityToLearn.ability);
+        EXPECT_FALSE(teaching->effects.front()->abilityToLearn.ability);
+        ++taught;
     }
     EXPECT_GT(drawn, 0);
+    EXPECT_GT(taught, 0);
     EXPECT_FALSE(MonsterGenerator::GenerateSkill(nullptr));
 }
 
