@@ -19,12 +19,14 @@
 #include "game/actors/MonsterController.h"
 #include "game/dungeon/MonsterGenerator.h"
 #include "game/dungeon/MonsterGeneratorRun.h"
+#include "game/dungeon/TestLottery.h"
 #include "game/run/GameManager.h"
 #include "game/settings/GameSetting.h"
 #include "game/settings/LotterySetting.h"
 #include "game/settings/RoomSetting.h"
 #include "game/settings/SkillSetting.h"
 #include "game/support/ActorFixture.h"
+#include "game/support/RecipeFixture.h"
 
 namespace game {
 namespace {
@@ -38,28 +40,8 @@ constexpr int kSlime = 1;
 constexpr int kBat = 2;
 constexpr int kTurtle = 3;
 
-Select Recipe(const std::string& name, int speciesId, Stand stand = Stand::Harm) {
-    Select s;
-    s.name = name;
-    s.probability = 100;
-    s.minFloor = 1;
-    s.attackPrepareTime = -1.0f;
-    s.attackIdleTime = -1.0f;
-    s.coinDropProb = -1;
-    s.stand = stand;
-    s.type = MonsterController::Type::Wild;
-    MonsterLotterySetting::MonSelect::Mon mon;
-    mon.probability = 100;
-    mon.template_ = AssetRef<engine::Template>(GameSetting::instance()->GetMonsterTemplate(speciesId));
-    s.monSelect.items.push_back(mon);
-    return s;
-}
-
-LotteryPtr LotteryOf(std::vector<Select> selects) {
-    auto lottery = std::make_shared<MonsterLotterySetting>();
-    lottery->selects = std::move(selects);
-    return lottery;
-}
+using testing::LotteryOf;
+using testing::Recipe;
 
 std::shared_ptr<Settings::SkillSetting> SkillNamed(const std::string& name, std::vector<std::string> tags = {}) {
     auto s = std::make_shared<Settings::SkillSetting>();
@@ -522,6 +504,22 @@ TEST_F(LotteryDrawTest, EmptyRewardListDrawsNoSkill) {
     EXPECT_FALSE(draw.skillLottery);
 }
 
+TEST_F(LotteryDrawTest, EmptyListsBuildWithoutTalkBehaviourOrVariation) {
+    auto setting = GameSetting::instance();
+    const auto defaults = setting->specialBehaviors.defaults;
+    setting->specialBehaviors.defaults.clear();
+    Select s = Recipe("bare", kSlime);
+    MonsterLotterySetting::VariationSelect::VariationGroup group;
+    group.probability = 100;  // no variation numbers at all
+    s.variationSelect.variations = {group};
+    Monster* m = MonsterGenerator::GenerateMonster(LotteryOf({s}));
+    setting->specialBehaviors.defaults = defaults;
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->variation, -1);
+    EXPECT_TRUE(m->Controller()->talks.empty());
+    EXPECT_TRUE(m->Controller()->drop.bullets.empty());
+}
+
 TEST_F(LotteryDrawTest, HostileRecipesLearnTheRunsExtraEnemyAbilities) {
     const auto extra = AbilityIn("Extra", kGrow);
     run->enemyExtraAbilities = {AssetRef<Settings::AbilitySetting>(extra)};
@@ -912,6 +910,43 @@ TEST_F(LotteryDrawTest, CiphertextsAreDrawnOnTheFloorAndInterpretedOnce) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "interprete ciphertext: no entry 3"));
     EXPECT_EQ(raised, 1);
     run->onCiphertextInterpreted.Clear();
+}
+
+// --- the developer's checks ---
+
+TEST_F(LotteryDrawTest, DiceCheckCountsEachFrameWhileRunning) {
+    engine::LogCapture log;
+    auto* dice = engine::GameObject::Create("Dice")->AddComponent<TestLottery>();
+    app.Frame();
+    EXPECT_EQ(dice->sucess + dice->failed, 0);
+    dice->Run();
+    for (int i = 0; i < 30; ++i) app.Frame();
+    // Three dice always sum to 3..18, inside [3, 19).
+    EXPECT_EQ(dice->sucess, 30);
+    EXPECT_EQ(dice->failed, 0);
+    EXPECT_FLOAT_EQ(dice->probability, 100.0f);
+    dice->min = 19;
+    for (int i = 0; i < 10; ++i) app.Frame();
+    EXPECT_EQ(dice->failed, 10);
+    EXPECT_FLOAT_EQ(dice->probability, 75.0f);
+    EXPECT_TRUE(log.Contains("<color=red>"));
+    dice->Stop();
+    app.Frame();
+    EXPECT_EQ(dice->sucess + dice->failed, 40);
+    dice->Reset();
+    EXPECT_EQ(dice->sucess, 0);
+    EXPECT_EQ(dice->probability, 0.0f);
+}
+
+TEST_F(LotteryDrawTest, GrowCheckLogsEveryRecordAndTheShares) {
+    engine::LogCapture log;
+    auto* scene = engine::GameObject::Create("Check")->AddComponent<TestScene>();
+    scene->GenerateIndividualAttributes();
+    EXPECT_TRUE(log.Contains("NO: 1 ("));
+    EXPECT_TRUE(log.Contains("NO: 1000 ("));
+    EXPECT_TRUE(log.Contains("DONE: <color=orange>"));
+    // Eight points never give two attributes above 8 together.
+    EXPECT_FALSE(log.Contains("max:<color=orange>9"));
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "game/settings/SkillSetting.h"
 #include "game/settings/SummonInfo.h"
 #include "game/support/ActorFixture.h"
+#include "game/support/RecipeFixture.h"
 
 namespace game {
 
@@ -47,29 +48,8 @@ using LotteryPtr = std::shared_ptr<MonsterLotterySetting>;
 constexpr int kSlime = 1;
 constexpr int kBat = 2;
 
-// A recipe of one species at the sample curves, no coins, no skill.
-Select Recipe(const std::string& name, int speciesId, Stand stand = Stand::Harm, Type type = Type::Wild) {
-    Select s;
-    s.name = name;
-    s.probability = 100;
-    s.minFloor = 1;
-    s.attackPrepareTime = -1.0f;
-    s.attackIdleTime = -1.0f;
-    s.coinDropProb = -1;
-    s.stand = stand;
-    s.type = type;
-    MonsterLotterySetting::MonSelect::Mon mon;
-    mon.probability = 100;
-    mon.template_ = AssetRef<engine::Template>(GameSetting::instance()->GetMonsterTemplate(speciesId));
-    s.monSelect.items.push_back(mon);
-    return s;
-}
-
-LotteryPtr LotteryOf(std::vector<Select> selects) {
-    auto lottery = std::make_shared<MonsterLotterySetting>();
-    lottery->selects = std::move(selects);
-    return lottery;
-}
+using testing::LotteryOf;
+using testing::Recipe;
 
 std::vector<std::string> ConfigNames(const Monster* m) {
     std::vector<std::string> names;
