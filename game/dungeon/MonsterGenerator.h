@@ -201,8 +201,9 @@ private:
     };
     static bool DrawMonsterAt(const LotteryPtr& lottery, int32_t floor, int32_t level, Room* room, bool join,
                               bool nested, MonsterDraw& draw);
-    static inline int32_t monsterDepth_ = 0;
-    static inline int32_t skillDepth_ = 0;
+    // Per thread: a draw on a worker never counts against the main thread's.
+    static inline thread_local int32_t monsterDepth_ = 0;
+    static inline thread_local int32_t skillDepth_ = 0;
 };
 
 } // namespace game
