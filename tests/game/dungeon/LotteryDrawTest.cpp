@@ -136,6 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PickCase{"uniform_one_weight", Mode::Uniformity, {0, 5, 0}, 1, 1},
                       PickCase{"uniform_all_zero", Mode::Uniformity, {0, 0, 0}, -2, 1},
                       PickCase{"uniform_negative_sum", Mode::Uniformity, {-5, 2}, -2, 1},
+                      PickCase{"uniform_beyond_32_bits", Mode::Uniformity, {2147483647, 2147483647}, -2, 1},
+                      PickCase{"uniform_seed_beyond_32_bits", Mode::UniformityUseSeed, {2000000000, 2000000000, 0}, -2,
+                               1},
                       PickCase{"uniform_seed_empty", Mode::UniformityUseSeed, {}, -1, 0},
                       PickCase{"uniform_seed_last", Mode::UniformityUseSeed, {0, 0, 9}, 2, 1},
                       PickCase{"uniform_seed_all_zero", Mode::UniformityUseSeed, {0, 0}, -2, 1},
@@ -150,6 +153,16 @@ INSTANTIATE_TEST_SUITE_P(
                       PickCase{"reverse_seed_last", Mode::PriorityReverseUseSeed, {1000, 1000}, 1, 1},
                       PickCase{"reverse_seed_empty", Mode::PriorityReverseUseSeed, {}, -1, 0}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// Weights beyond the 32-bit sum keep their shares; a weight of 0 is never picked.
+TEST_F(LotteryDrawTest, HugeWeightsKeepTheirShares) {
+    engine::SeededRandom seeded(5);
+    int counts[3] = {0, 0, 0};
+    for (int i = 0; i < 4000; ++i)
+        ++counts[MonsterGenerator::RandomSelect(Mode::UniformityUseSeed, {2000000000, 0, 1000000000}, &seeded)];
+    EXPECT_EQ(counts[1], 0);
+    EXPECT_NEAR(counts[0] / 4000.0, 2.0 / 3.0, 0.03);
+}
 
 // [300, 500] by priority: 0 with 30 %, 1 with 35 %, none with 35 %.
 TEST_F(LotteryDrawTest, PriorityChancesAreTriedInTurn) {
