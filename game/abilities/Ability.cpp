@@ -441,9 +441,10 @@ void Ability::OnPassive(MonsterController* src, MonsterController* target, When 
                 const int32_t draw = random ? random->Next(0, 1000) : engine::Random::Range(0, 1000);
                 if (draw >= trigger->replaceAbility.probablity) break;
             }
+            GameManager* const run = GameManager::instance();
             const auto drawn = MonsterGenerator::GenerateAbility(
                 trigger->replaceAbility.lottery.shared(), static_cast<int32_t>(Settings::AbilitySetting::DropPool::Grow),
-                nullptr, nullptr, false, 0);
+                run ? &run->ExcludedAbilities : nullptr, nullptr, false, 0);
             // Nothing drawn: nothing to replace with, the ability stays.
             if (!drawn.ability) break;
             src->ReplaceAbility(this, drawn.ability.shared());

@@ -355,6 +355,9 @@ public:
     virtual const game::Monster::Start* GetConfig() const;
     virtual void OnDestroyVoxel(Voxel* voxel);
     virtual int32_t GetAbilityTagSum(const std::string& tag, bool includeHidden);
+    // A skill select's weight bonus for its tags: -1 for "Map" once the
+    // floor's map is known, 0 for "Plant", else the sum of the tags' values.
+    int32_t GetSkillSelectBonus(const std::vector<std::string>& tags);
     // Whether an enabled ability carries the tag; the first carrier's value.
     bool HasAbilityTag(const std::string& tag, bool includeHidden = false);
     int32_t GetAbilityTag(const std::string& tag, bool includeHidden = false);

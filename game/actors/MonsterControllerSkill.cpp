@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "game/dungeon/MonsterGenerator.h"
+#include "game/run/GameManager.h"
 #include "game/skills/Skill.h"
 
 namespace game {
@@ -106,6 +107,16 @@ bool MonsterController::UseSkill(MonsterController* target, bool apply) {
     onSkillUsed.Invoke();
     if (skill.disappear) Disappear();
     return true;
+}
+
+int32_t MonsterController::GetSkillSelectBonus(const std::vector<std::string>& tags) {
+    const GameManager* run = GameManager::instance();
+    const bool mapKnown = run && run->AlreadyGetFloorMap();
+    if (mapKnown && std::find(tags.begin(), tags.end(), "Map") != tags.end()) return -1;
+    if (std::find(tags.begin(), tags.end(), "Plant") != tags.end()) return 0;
+    int64_t sum = 0;
+    for (const std::string& tag : tags) sum += GetAbilityTagSum(tag, false);
+    return static_cast<int32_t>(sum);
 }
 
 } // namespace game

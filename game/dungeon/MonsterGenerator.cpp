@@ -1,26 +1,20 @@
 #include "game/dungeon/MonsterGenerator.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <span>
 
-#include "engine/bt/BoxedValue.h"
-#include "engine/core/ComponentRegistry.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SeededRandom.h"
-#include "engine/io/Instantiate.h"
 #include "engine/io/Template.h"
-#include "engine/physics/Rigidbody.h"
 #include "game/actors/Monster.h"
 #include "game/actors/MonsterController.h"
+#include "game/dungeon/MonsterGeneratorRun.h"
 #include "game/dungeon/Room.h"
-#include "game/projectiles/MainBullet.h"
+#include "game/player/PlayerController.h"
 #include "game/run/GameManager.h"
 #include "game/settings/GameSetting.h"
-#include "game/settings/SkillSetting.h"
 #include "game/settings/SummonInfo.h"
 
 namespace game {
@@ -28,62 +22,39 @@ namespace game {
 namespace {
 
 using Stand = MonsterControllerTypes::Stand;
+using draws::Candidates;
+using draws::ClampIndex;
 
-int32_t ClampIndex(int32_t i, size_t count) {
-    return std::clamp(i, 0, static_cast<int32_t>(count) - 1);
-}
-
-// (offset + 1000) x value / 1000, rounded down: per-mille offsets of whole stats.
-int32_t PerMille(int32_t offset, int32_t value) {
-    const int64_t product = (static_cast<int64_t>(offset) + 1000) * value;
-    int64_t q = product / 1000;
-    if (product % 1000 != 0 && product < 0) --q;
-    return static_cast<int32_t>(q);
-}
-
-float PerMille(float offset, float value) { return (offset + 1000.0f) * value / 1000.0f; }
-
-// An absolute recipe names the four base stats outright.
-void SetAbsoluteStats(MonsterController* c, const MonsterLotterySetting::Select& select) {
-    c->health.Attribute(select.health);
-    c->damage.Attribute(select.damage);
-    c->attackSpeed.Attribute(select.attackSpeed);
-    c->moveSpeed.Attribute(select.moveSpeed);
-}
-
-const GameSetting::LevelSetting& LevelSettingOfRun() {
-    if (const GameManager* run = GameManager::instance()) return run->GetLevelSetting();
-    return GameSetting::instance()->levelSetting;
-}
-
-int32_t TotalFloorOfRun() {
-    const GameManager* run = GameManager::instance();
-    return run && run->save ? run->save->totalFloor : 0;
-}
-
-int32_t RunMode() {
-    const GameManager* run = GameManager::instance();
-    return run && run->save ? run->save->mode : 1;
-}
-
-// The run's list of forced colour variations: the run save keeps none yet.
 const std::vector<int32_t>& ForceVariations() {
     static const std::vector<int32_t> none;
-    return none;
+    const GameData::Save* save = draws::RunSave();
+    return save ? save->forceVariations : none;
 }
 
-// A room's named lottery bonus: rooms carry no bonuses yet.
 int32_t RoomBonus(const Room* room, const std::string& name) {
-    if (!room || name.empty()) return 0;
-    return 0;
+    return room && !name.empty() ? room->GetBonus(name) : 0;
 }
 
-// The player's ability tag sum, 0 without a player.
 int32_t PlayerTagSum(const std::string& name) {
     if (name.empty()) return 0;
-    const GameManager* run = GameManager::instance();
-    MonsterController* player = run ? run->player.get() : nullptr;
+    MonsterController* player = draws::RunPlayer();
     return player ? player->GetAbilityTagSum(name, false) : 0;
+}
+
+// A redirect's chance: its own, raised by the player's tags, the room's
+// bonus, the new-ability chance once discovery is configured, and the run's
+// global tags.
+int32_t ProbabilityLotteryChance(const MonsterLotterySetting::Select::ProbabilityLottery& p, const Room* room) {
+    int64_t chance = p.probability;
+    chance += PlayerTagSum(p.tagBonusName);
+    chance += RoomBonus(room, p.roomBonusName);
+    const GameManager* run = draws::Run();
+    const GameData::Save* save = draws::RunSave();
+    if (save && save->newAbDisProb > 0 && !p.discoverBonusName.empty() && run->HasGlobalTag(p.discoverBonusName))
+        chance += save->newAbDisProb;
+    if (run && !p.runConfigBonusName.empty()) chance += run->GetGlobalTagSum(p.runConfigBonusName);
+    return static_cast<int32_t>(std::clamp<int64_t>(chance, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
 }
 
 // The colour variations a species template declares: for each, whether it
@@ -107,18 +78,34 @@ std::vector<bool> TemplateVariations(const engine::Template& species) {
     return variations;
 }
 
-// A live, inactive copy of a shot template under the model, serving as its
-// main shot template; the first MainBullet in it.
-MainBullet* ShotFromTemplate(Monster* m, const engine::Template& shot) {
-    engine::GameObject* copy = engine::Instantiate(shot, m->transform(), false);
-    if (!copy) return nullptr;
-    copy->SetActive(false);
-    MainBullet* found = copy->GetComponentInChildren<MainBullet>(true);
-    if (!found) engine::DestroyImmediate(copy);
-    return found;
+template <class Entries>
+void WeightsOf(const Entries& entries, std::vector<int32_t>& weights) {
+    weights.clear();
+    for (const auto& e : entries) weights.push_back(e.probability);
+}
+
+std::string NameOf(const engine::Asset* lottery) {
+    if (!lottery) return "(none)";
+    return lottery->resourcePath().empty() ? "(made in code)" : lottery->resourcePath();
 }
 
 } // namespace
+
+// --- nesting guard ---
+
+MonsterGenerator::Depth::Depth(int32_t& counter, const char* kind, const engine::Asset* lottery) : counter_(counter) {
+    if (counter_ >= MaxRedirectDepth) {
+        ok_ = false;
+        engine::Log::Error(std::string(kind) + " lottery nested too deep (a lottery that leads back to itself?): " +
+                           NameOf(lottery));
+        return;
+    }
+    ++counter_;
+}
+
+MonsterGenerator::Depth::~Depth() {
+    if (ok_) --counter_;
+}
 
 // --- weighted pick ---
 
@@ -127,81 +114,113 @@ int MonsterGenerator::RandomSelect(LotterySelectType type, const std::vector<int
     const std::span<const int32_t> span(weights.data(), weights.size());
     if (!UsesSeed(type))
         return LotteryPick(type, span, [](int min, int max) { return engine::Random::Range(min, max); });
-    std::shared_ptr<engine::SeededRandom> floorRandom;
-    if (!seeded) {
-        if (GameManager* run = GameManager::instance()) floorRandom = run->GetCurrentRandom();
-        else floorRandom = std::make_shared<engine::SeededRandom>(engine::Random::Range(0, 0x7fffffff));
-        seeded = floorRandom.get();
-    }
-    return LotteryPick(type, span, [seeded](int min, int max) { return seeded->Next(min, max); });
+    if (seeded) return LotteryPick(type, span, [seeded](int min, int max) { return seeded->Next(min, max); });
+    if (weights.empty()) return -1;
+    const std::shared_ptr<engine::SeededRandom> floorRandom = draws::CurrentRandom();
+    return LotteryPick(type, span, [&floorRandom](int min, int max) { return floorRandom->Next(min, max); });
 }
 
 // --- monster draws ---
 
+void MonsterGenerator::MonsterDraw::Clear() {
+    species = nullptr;
+    select = nullptr;
+    abilities.clear();
+    skill.reset();
+    skillLottery.reset();
+    variation = -1;
+    damageFactor = -1.0f;
+    lottery.reset();
+    outer.clear();
+}
+
 Monster* MonsterGenerator::GenerateMonster(const LotteryPtr& lottery, int32_t floor, int32_t level, Room* room,
                                            bool join, bool nested) {
-    if (!lottery) return nullptr;
+    MonsterDraw draw;
+    if (!DrawMonster(lottery, floor, level, room, join, nested, draw)) return nullptr;
+    return BuildDrawn(draw);
+}
+
+bool MonsterGenerator::DrawMonster(const LotteryPtr& lottery, int32_t floor, int32_t level, Room* room, bool join,
+                                   bool nested, MonsterDraw& draw) {
+    draw.Clear();
+    const bool drawn = DrawMonsterAt(lottery, floor, level, room, join, nested, draw);
+    if (!drawn) draw.species = nullptr;
+    return drawn;
+}
+
+Monster* MonsterGenerator::BuildDrawn(const MonsterDraw& draw) {
+    if (!draw.species || !draw.select) return nullptr;
+    Monster* m = BuildMonster(draw.species, *draw.select, &draw.abilities, draw.skill, draw.skillLottery,
+                              draw.variation, draw.damageFactor, draw.lottery);
+    for (const MonsterDraw::Outer& o : draw.outer) m = ModifyMonster(o.modify, m, *o.select, o.lottery);
+    return m;
+}
+
+bool MonsterGenerator::DrawMonsterAt(const LotteryPtr& lottery, int32_t floor, int32_t level, Room* room, bool join,
+                                     bool nested, MonsterDraw& draw) {
+    if (!lottery) return false;
+    const Depth depth(monsterDepth_, "monster", lottery.get());
+    if (!depth.ok()) return false;
     std::vector<int32_t> weights;
-    for (const Select& s : lottery->selects) weights.push_back(s.probability);
+    WeightsOf(lottery->selects, weights);
     const int k = RandomSelect(lottery->selectType, weights);
-    if (k < 0) return nullptr;
+    if (k < 0) return false;
     const Select& sel = lottery->selects[static_cast<size_t>(k)];
     const bool join2 = sel.skillSelect.join;
 
-    // A redirect draws from another lottery and hands the result to this recipe.
-    const auto redirect = [&](const AssetRef<MonsterLotterySetting>& inner, bool modify) {
-        return ModifyMonster(modify, GenerateMonster(inner.shared(), floor, level, room, join2, true), sel, lottery);
+    // A redirect draws from another lottery; this recipe goes on top of the result.
+    const auto redirect = [&](const AssetRef<MonsterLotterySetting>& inner, bool innerJoin, bool modify) {
+        const bool drawn = DrawMonsterAt(inner.shared(), floor, level, room, innerJoin, true, draw);
+        draw.outer.push_back({modify, &sel, lottery});
+        return drawn;
     };
     if (nested) {
-        if (sel.harderLottery && RunMode() == 2) return redirect(sel.harderLottery, false);
+        if (sel.harderLottery) {
+            const GameData::Save* save = draws::RunSave();
+            if (save && save->mode == 2) return redirect(sel.harderLottery, join2, false);
+        }
         if (!sel.levelLottery.empty())
-            return redirect(sel.levelLottery[static_cast<size_t>(ClampIndex(level, sel.levelLottery.size()))], false);
+            return redirect(sel.levelLottery[static_cast<size_t>(ClampIndex(level, sel.levelLottery.size()))], join2,
+                            false);
         if (!sel.floorLottery.empty() && floor >= 1)
             return redirect(sel.floorLottery[static_cast<size_t>(ClampIndex(floor - 1, sel.floorLottery.size()))],
-                            false);
+                            join2, false);
         if (!sel.probabilityLottery.empty()) {
             std::vector<int32_t> chances;
-            for (const Select::ProbabilityLottery& p : sel.probabilityLottery) {
-                // Discovery and run-configuration bonuses need the run's global
-                // tags, which it does not keep yet: they count 0.
-                chances.push_back(p.probability + PlayerTagSum(p.tagBonusName) + RoomBonus(room, p.roomBonusName));
-            }
+            chances.reserve(sel.probabilityLottery.size());
+            for (const Select::ProbabilityLottery& p : sel.probabilityLottery)
+                chances.push_back(ProbabilityLotteryChance(p, room));
             const int picked = RandomSelect(LotterySelectType::PriorityReverseUseSeed, chances);
-            if (picked >= 0) return redirect(sel.probabilityLottery[static_cast<size_t>(picked)].lottery, false);
+            if (picked >= 0)
+                return redirect(sel.probabilityLottery[static_cast<size_t>(picked)].lottery, join2, false);
         }
-        if (sel.lottery) return redirect(sel.lottery, true);
+        if (sel.lottery) return redirect(sel.lottery, join2, true);
     }
 
-    // The species template.
+    // The species template; a joining recipe only offers species the player may take.
     const bool joining = join || sel.skillSelect.join;
-    std::vector<int32_t> templateWeights;
-    std::vector<size_t> templateIndex;
+    Candidates templates;
     for (size_t i = 0; i < sel.monSelect.items.size(); ++i) {
         const auto& item = sel.monSelect.items[i];
         if (joining && !CanDrop(item.template_.get())) continue;
-        templateWeights.push_back(item.probability);
-        templateIndex.push_back(i);
+        templates.Add(i, item.probability);
     }
-    const int t = RandomSelect(sel.monSelect.type, templateWeights);
-    const engine::Template* species =
-        t >= 0 ? sel.monSelect.items[templateIndex[static_cast<size_t>(t)]].template_.get() : nullptr;
-    if (!species) {
-        return ModifyMonster(false, GenerateMonster(sel.defaultLottery.shared(), floor, level, room, false, true), sel,
-                             lottery);
-    }
+    const int32_t t = templates.At(RandomSelect(sel.monSelect.type, templates.weights));
+    const engine::Template* species = t >= 0 ? sel.monSelect.items[static_cast<size_t>(t)].template_.get() : nullptr;
+    if (!species) return redirect(sel.defaultLottery, false, false);
 
     const auto setting = GameSetting::instance();
-    std::vector<AbilityEntry> abilities = sel.abilitySelect.abilities;
-    const std::vector<int32_t>& bonus = LevelSettingOfRun().baseVariationBonus;
+    draw.abilities = sel.abilitySelect.abilities;
+    const std::vector<int32_t>& bonus = draws::LevelSettingOfRun().baseVariationBonus;
     int32_t variation = -1;
     bool forced = false;
     bool rewardsOff = false;
     float damageFactor = -1.0f;
 
-    if (sel.stand == Stand::Harm && !ForceVariations().empty()) {
-        const auto& forceList = ForceVariations();
-        const auto random = GameManager::instance() ? GameManager::instance()->GetCurrentRandom() : nullptr;
-        const int r = random ? random->Next(0, static_cast<int>(forceList.size())) : 0;
+    const std::vector<int32_t>& forceList = ForceVariations();
+    if (sel.stand == Stand::Harm && !forceList.empty()) {
+        const int r = draws::CurrentRandom()->Next(static_cast<int>(forceList.size()));
         variation = forceList[static_cast<size_t>(r)];
         forced = true;
     }
@@ -211,47 +230,42 @@ Monster* MonsterGenerator::GenerateMonster(const LotteryPtr& lottery, int32_t fl
     if (!groups.empty()) {
         std::vector<int32_t> groupWeights;
         for (const auto& group : groups) {
-            int32_t w = group.probability;
+            int64_t w = group.probability;
             if (!bonus.empty() && sel.stand == Stand::Harm)
                 w += bonus[static_cast<size_t>(ClampIndex(static_cast<int32_t>(sel.type), bonus.size()))];
             w += RoomBonus(room, group.roomBonusName);
-            groupWeights.push_back(w);
+            groupWeights.push_back(static_cast<int32_t>(w));
         }
         const int g = RandomSelect(sel.variationSelect.type, groupWeights);
         if (g >= 0) {
             const auto& group = groups[static_cast<size_t>(g)];
             const std::vector<bool> own = TemplateVariations(*species);
-            std::vector<int32_t> numberWeights;
-            std::vector<int32_t> numbers;
+            Candidates numbers;
             for (size_t v = 0; v < group.probabilities.size(); ++v) {
                 if (v >= own.size()) continue;
                 if (group.onlyBulletDesigned && !own[v]) continue;
-                numberWeights.push_back(group.probabilities[v]);
-                numbers.push_back(static_cast<int32_t>(v));
+                numbers.Add(v, group.probabilities[v]);
             }
-            const int picked = RandomSelect(LotterySelectType::Uniformity, numberWeights);
-            if (picked >= 0) {
-                const int32_t u = numbers[static_cast<size_t>(picked)];
-                if (u >= static_cast<int32_t>(setting->monVarSetting.size())) {
+            const int32_t u = numbers.At(RandomSelect(LotterySelectType::Uniformity, numbers.weights));
+            if (u >= 0) {
+                const auto uz = static_cast<size_t>(u);
+                if (uz >= setting->monVarSetting.size()) {
                     rewardsOff = false;
-                } else if (static_cast<size_t>(u) < group.lotterys.size() && group.lotterys[static_cast<size_t>(u)]) {
-                    return ModifyMonster(false,
-                                         GenerateMonster(group.lotterys[static_cast<size_t>(u)].shared(), floor,
-                                                         level, room, false, true),
-                                         sel, lottery);
+                } else if (uz < group.lotterys.size() && group.lotterys[uz]) {
+                    return redirect(group.lotterys[uz], false, false);
                 } else {
-                    if (!group.disableVarAbilities)
-                        abilities.push_back(setting->monVarSetting[static_cast<size_t>(u)].ability);
+                    if (!group.disableVarAbilities) draw.abilities.push_back(setting->monVarSetting[uz].ability);
                     variation = u;
                     rewardsOff = group.disableVarRewards;
-                    damageFactor = static_cast<size_t>(u) < group.dmgfsOverrided.size()
-                                       ? group.dmgfsOverrided[static_cast<size_t>(u)]
-                                       : -1.0f;
+                    damageFactor = uz < group.dmgfsOverrided.size() ? group.dmgfsOverrided[uz] : -1.0f;
                 }
             }
         }
     }
-    // (Hostile recipes would also learn the run's extra enemy abilities; the run keeps none yet.)
+    if (sel.stand == Stand::Harm)
+        if (const GameManager* run = draws::Run())
+            for (const AssetRef<Settings::AbilitySetting>& extra : run->enemyExtraAbilities)
+                draw.abilities.push_back({extra, MonsterControllerTypes::AbilityQuality::Bad});
 
     // The carried skill.
     AssetRef<Settings::SkillSetting> skill;
@@ -264,9 +278,9 @@ Monster* MonsterGenerator::GenerateMonster(const LotteryPtr& lottery, int32_t fl
             if (!sel.skillSelect.delay) skill = GenerateSkill(skillLottery);
         }
     } else {
-        const auto& forceList = ForceVariations();
         const bool listed = std::find(forceList.begin(), forceList.end(), variation) != forceList.end();
         const bool given = forced ? (!listed && !rewardsOff) : !rewardsOff;
+        // A forced number beyond the variation settings has no reward to give.
         if (given && static_cast<size_t>(variation) < setting->monVarSetting.size()) {
             const auto& reward = setting->monVarSetting[static_cast<size_t>(variation)].reward;
             if (!reward.empty())
@@ -275,9 +289,16 @@ Monster* MonsterGenerator::GenerateMonster(const LotteryPtr& lottery, int32_t fl
             skill = GenerateSkill(skillLottery);
         }
     }
-    if (sel.skillSelect.required && !skill) return nullptr;
+    if (sel.skillSelect.required && !skill) return false;
 
-    return BuildMonster(species, sel, &abilities, skill, skillLottery, variation, damageFactor, lottery);
+    draw.species = species;
+    draw.select = &sel;
+    draw.skill = skill;
+    draw.skillLottery = skillLottery;
+    draw.variation = variation;
+    draw.damageFactor = damageFactor;
+    draw.lottery = lottery;
+    return true;
 }
 
 // --- group and summon draws ---
@@ -291,6 +312,8 @@ std::vector<Monster*> MonsterGenerator::GenerateMonsters(const std::shared_ptr<L
         engine::Log::Error("not lottery");
         return result;
     }
+    const Depth depth(monsterDepth_, "group", lottery.get());
+    if (!depth.ok()) return result;
     bool any = false;
     const auto excluded = [&](const std::string& name) {
         return excludedSelectNames &&
@@ -299,19 +322,17 @@ std::vector<Monster*> MonsterGenerator::GenerateMonsters(const std::shared_ptr<L
     for (const LotterySetting::Select& select : lottery->selects) {
         for (int32_t pass = 0; pass < select.times; ++pass) {
             if (static_cast<int64_t>(result.size()) > total) break;
-            std::vector<int32_t> weights;
-            std::vector<size_t> candidates;
+            Candidates candidates;
             for (size_t i = 0; i < select.items.size(); ++i) {
                 const LotterySetting::Select::Item& item = select.items[i];
                 if (excluded(item.name)) continue;
                 if (namedSelectFirst && item.name.empty()) continue;
-                weights.push_back(item.probability);
-                candidates.push_back(i);
+                candidates.Add(i, item.probability);
             }
-            if (!candidates.empty()) any = true;
-            const int picked = RandomSelect(select.type, weights);
+            if (!candidates.index.empty()) any = true;
+            const int32_t picked = candidates.At(RandomSelect(select.type, candidates.weights));
             if (picked < 0) continue;
-            const LotterySetting::Select::Item& item = select.items[candidates[static_cast<size_t>(picked)]];
+            const LotterySetting::Select::Item& item = select.items[static_cast<size_t>(picked)];
             if (excludedSelectNames && !item.name.empty()) excludedSelectNames->push_back(item.name);
 
             // The index picked from the count chances is the number of monsters.
@@ -358,265 +379,31 @@ Monster* MonsterGenerator::GenerateSummonMonster(const SummonInfo& info, Monster
     return m;
 }
 
-void MonsterGenerator::BuildSummon(Monster* mon, MonsterController* summoner, const SummonInfo& info) {
-    if (!mon) return;
-    MonsterController* const c = mon->Controller();
-    if (!c) return;
-    c->rooms = info.rooms;
-    c->duration = info.duration;
-
-    c->health.Attribute(PerMille(info.health, c->health.Base()));
-    if (info.inheritHalfedHealthMultiplier && summoner) c->health.Multiplier(summoner->health.Multiplier() * 0.5f);
-    if (info.inheritSummerDamage && summoner)
-        c->damage.Attribute(summoner->damage.Attribute());
-    else
-        c->damage.Attribute(PerMille(info.damage, c->damage.Base()));
-
-    if (info.usePlayerDefaultAttackSpeed) {
-        const float base = GameSetting::instance()->attSetting.attackSpeed.init + mon->attackAction().attackSpeed;
-        c->attackSpeed.Attribute(PerMille(info.attackSpeed, base));
-    } else {
-        c->attackSpeed.Attribute(PerMille(info.attackSpeed, c->attackSpeed.Base()));
-    }
-    c->moveSpeed.Attribute(PerMille(info.moveSpeed, c->moveSpeed.Base()));
-
-    c->SetHP(c->health.Attribute());
-    c->appear += info.appear;
-    if (info.harder) c->SetVariableToBehavior("Harder", engine::bt::BoxedValue(true));
-    mon->ignoreBullet.Attribute(info.ignoreBullets);
-    mon->persist.Attribute(info.persist);
-}
-
-Monster* MonsterGenerator::GenerateMirrorMonster(Monster* source, MonsterControllerTypes::Type type,
-                                                 MonsterControllerTypes::Stand stand, bool inheritCurrentHealth,
-                                                 bool ignoreBullets, bool persist, int32_t health, int32_t damage,
-                                                 float attackSpeed, float moveSpeed, float duration, int32_t rooms,
-                                                 const BehaviorTreeRef& behavior) {
-    if (!source) return nullptr;
-    MonsterController* const from = source->Controller();
-    if (!from) return nullptr;
-    const auto setting = GameSetting::instance();
-    const std::shared_ptr<engine::Template> species = setting->GetMonsterTemplate(source->idx);
-    if (!species) return nullptr;
-
-    const bool player = from->IsPlayer();
-    const Monster::AttackAction& action = source->attackAction();
-    Select recipe;
-    recipe.absolute = true;
-    recipe.health = PerMille(health, player ? from->health.Attribute() : from->health.Base());
-    recipe.damage = PerMille(damage, player ? from->damage.Attribute() : from->damage.Base());
-    recipe.attackSpeed = PerMille(attackSpeed, player ? setting->attSetting.attackSpeed.init + action.attackSpeed
-                                                       : from->attackSpeed.Base());
-    recipe.moveSpeed = PerMille(moveSpeed, player ? setting->attSetting.moveSpeed.init + action.moveSpeed
-                                                  : from->moveSpeed.Base());
-    recipe.attackPrepareTime = -1.0f;
-    recipe.attackIdleTime = -1.0f;
-    if (const engine::Rigidbody* body = source->GetBody()) recipe.mass = body->mass();
-    recipe.dmgf = player ? action.damage : from->dmgf;
-    recipe.coinDropProb = -1;
-    recipe.type = type;
-    recipe.stand = stand;
-    recipe.behavior = behavior;
-
-    Monster* const copy = BuildMonster(species.get(), recipe);
-    if (!copy) return nullptr;
-    // The recipe was made up for this call and lives no longer than it.
-    copy->configs.pop_back();
-    MonsterController* const c = copy->Controller();
-    if (MainBullet* const over = source->overridedMainBullet.get()) {
-        engine::GameObject* const shot = engine::Instantiate(over->gameObject(), copy->transform(), false);
-        shot->SetActive(false);
-        copy->mainBullet(shot->GetComponent<MainBullet>());
-    }
-    c->duration = duration;
-    c->rooms = rooms;
-    copy->SetVariation(source->variation);
-    c->SetHP(inheritCurrentHealth ? from->HP : from->health.Attribute());
-    copy->persist.Attribute(persist);
-    copy->ignoreBullet.Attribute(ignoreBullets);
-    return copy;
-}
-
-// --- building ---
-
-MonsterController* MonsterGenerator::AddController(engine::GameObject* go, const std::string& className) {
-    if (!go) return nullptr;
-    if (className.empty()) return go->AddComponent<MonsterController>();
-    if (!engine::ComponentRegistry::IsA<MonsterController>(className)) return nullptr;
-    return go->AddComponentAs<MonsterController>(className);
-}
-
-Monster* MonsterGenerator::BuildMonster(const engine::Template* species, const Select& select,
-                                        const std::vector<AbilityEntry>* abilities,
-                                        const AssetRef<Settings::SkillSetting>& skill,
-                                        const AssetRef<SkillLotterySetting>& skillLottery, int32_t variation,
-                                        float dmgfOverrided, const LotteryPtr& lottery) {
-    if (!species) return nullptr;
-    engine::GameObject* const go = engine::Instantiate(*species, nullptr, false);
-    if (!go) return nullptr;
-    Monster* const m = go->GetComponent<Monster>();
-    if (!m) {
-        engine::Log::Error("monster template without a model: " + species->rootName());
-        engine::DestroyImmediate(go);
-        return nullptr;
-    }
-    MonsterController* const c = AddController(go, select.controller);
-    if (!c) {
-        // Nothing half-made is left in the scene.
-        engine::Log::Error("invalid custom monster controller!");
-        engine::DestroyImmediate(go);
-        return nullptr;
-    }
-    c->Monster(m);
-
-    if (select.mass > 0.0f)
-        if (engine::Rigidbody* body = m->GetBody()) body->SetMass(select.mass);
-    if (variation >= 0) m->SetVariation(variation);
-
-    // The root's first shot wins over the plain one, so only one copy is made.
-    if (select.mainBulletRoot) m->mainBullet(ShotFromTemplate(m, *select.mainBulletRoot));
-    else if (select.mainBullet) m->mainBullet(ShotFromTemplate(m, *select.mainBullet));
-
-    m->ignoreWall.Attribute(select.ignoreWall);
-    m->ignoreBullet.Attribute(select.penetrate);
-    m->persist.Attribute(select.persist);
-    m->lottery = lottery;
-    m->configs.push_back(&select);
-
-    if (select.absolute) {
-        SetAbsoluteStats(c, select);
-    } else {
-        const int32_t f = std::max(TotalFloorOfRun(), select.minFloor);
-        const GameSetting::LevelSetting& level = LevelSettingOfRun();
-        c->health.Attribute(PerMille(select.health, CalculateLevelDefaultAtt(level.healthCurve, f)));
-        c->damage.Attribute(PerMille(select.damage, CalculateLevelDefaultAtt(level.damageCurve, f)));
-        c->attackSpeed.Attribute(
-            PerMille(select.attackSpeed, static_cast<float>(CalculateLevelDefaultAtt(level.attackSpeedCurve, f))));
-        c->moveSpeed.Attribute(
-            PerMille(select.moveSpeed, static_cast<float>(CalculateLevelDefaultAtt(level.moveSpeedCurve, f))));
-    }
-
-    c->dmgf = dmgfOverrided >= 0.0f ? dmgfOverrided : select.dmgf;
-    c->appear += select.appear;
-    c->SetFixed(select.kinematic);
-
-    if (select.coinDropProb >= 0 && engine::Random::Range(0, 1000) < select.coinDropProb) c->drop.coin = select.coin;
-    c->drop.bullets = select.bullets;
-
-    c->attackable.Attribute(!select.disableAttack);
-    c->moveable.Attribute(!select.disableMove);
-    c->immueBuffMaskBit.Attribute(static_cast<int32_t>(MonsterController::ParseBuffIntoSingle(select.immueBuffs)));
-    c->ignoreForce.Attribute(select.ignoreForce);
-
-    c->SetTrade(select.trade);
-    c->SetType(select.type, true);
-    c->SetStand(select.stand, true);
-    c->OnReady();
-
-    c->openTalk = select.openTalk;
-    c->SetTalk(select.talks, select.talkSkill);
-
-    // The entries' quality is not used: learned abilities start at Bad.
-    if (abilities)
-        for (const AbilityEntry& entry : *abilities)
-            c->LearnCertainAbility(entry.ability.shared(), false, std::numeric_limits<int32_t>::max(), true,
-                                   MonsterController::LearnTrigger::All);
-
-    if (skill || skillLottery)
-        c->LearnSkill(skill, skillLottery, 0, false, select.skillSelect.cooldown,
-                      select.disappearAfterSkillUsed || select.skillSelect.disappear);
-
-    std::shared_ptr<const engine::bt::BehaviorTreeAsset> tree = select.behavior.shared();
-    if (!tree) {
-        const auto& defaults = GameSetting::instance()->specialBehaviors.defaults;
-        if (!defaults.empty())
-            tree = defaults[static_cast<size_t>(ClampIndex(m->attackAction().cost - 1, defaults.size()))].shared();
-    }
-    c->SetBehavior(tree, &select);
-    if (select.harder) c->SetVariableToBehavior("Harder", engine::bt::BoxedValue(true));
-
-    c->LoadAllBullet();
-    c->Wait();
-    return m;
-}
-
-Monster* MonsterGenerator::ModifyMonster(bool modify, Monster* mon, const Select& select, const LotteryPtr& lottery) {
-    if (!mon) return nullptr;
-    MonsterController* const c = mon->Controller();
-    if (modify && c) {
-        mon->ignoreBullet.Attribute(select.penetrate);
-        mon->persist.Attribute(select.persist);
-
-        if (select.absolute) {
-            SetAbsoluteStats(c, select);
-        } else {
-            c->health.Attribute(PerMille(select.health, c->health.Base()));
-            c->damage.Attribute(PerMille(select.damage, c->damage.Base()));
-            c->attackSpeed.Attribute(PerMille(select.attackSpeed, c->attackSpeed.Base()));
-            c->moveSpeed.Attribute(PerMille(select.moveSpeed, c->moveSpeed.Base()));
-        }
-        c->SetHP(c->health.Attribute());
-
-        // A negative coin count keeps the inner monster's coins.
-        if (select.coin >= 0 && engine::Random::Range(0, 1000) < select.coinDropProb) c->drop.coin = select.coin;
-        if (!select.bullets.empty()) c->drop.bullets = select.bullets;
-        if (!select.talks.empty()) {
-            c->talks = select.talks;
-            c->talkSkill = select.talkSkill;
-        }
-        if (!select.openTalk.empty()) c->openTalk = select.openTalk;
-
-        c->appear += select.appear;
-        if (select.trade >= 0) c->SetTrade(select.trade);
-        if (select.mass > 0.0f)
-            if (engine::Rigidbody* body = mon->GetBody()) body->SetMass(select.mass);
-        if (select.stand != Stand::Undefined) c->SetStand(select.stand, false);
-
-        AssetRef<Settings::SkillSetting> skill;
-        AssetRef<SkillLotterySetting> skillLottery;
-        if (select.skillSelect.skill) {
-            skill = select.skillSelect.skill;
-        } else {
-            skillLottery = select.skillSelect.lottery;
-            if (!select.skillSelect.delay) {
-                skill = GenerateSkill(skillLottery);
-                if (select.skillSelect.required && !skill) {
-                    // The inner monster is not handed out half-dressed.
-                    engine::DestroyImmediate(mon->gameObject());
-                    return nullptr;
-                }
-            }
-        }
-        if (skill || skillLottery)
-            c->LearnSkill(skill, skillLottery, 0, false, select.skillSelect.cooldown, select.skillSelect.disappear);
-        if (select.disappearAfterSkillUsed) c->skill.disappear = true;
-
-        for (const AbilityEntry& entry : select.abilitySelect.abilities)
-            c->LearnCertainAbility(entry.ability.shared(), false, std::numeric_limits<int32_t>::max(), true,
-                                   MonsterController::LearnTrigger::All);
-    }
-    if (c) c->Wait();
-    mon->lottery = lottery;
-    mon->configs.push_back(&select);
-    return mon;
-}
-
 // --- eligibility and template draws ---
 
 bool MonsterGenerator::CanDrop(const engine::Template* species) {
     if (!species) return false;
     const int id = GameSetting::instance()->GetMonsterId(species);
     if (id <= 0) return false;
-    // Only species of the run's pool that the player does not hold yet may
-    // join; the run save keeps no species pool yet, so none qualifies.
-    return false;
+    // Only species of the run's pool that the player does not hold yet may join.
+    const GameData::Save* save = draws::RunSave();
+    if (!save || !save->pools.monsters) return false;
+    const std::vector<int32_t>& pool = *save->pools.monsters;
+    if (std::find(pool.begin(), pool.end(), id) == pool.end()) return false;
+    const auto* player = dynamic_cast<const PlayerController*>(draws::RunPlayer());
+    return !player || !player->HasMonster(id);
 }
 
 const engine::Template* MonsterGenerator::SelectMonster(const LotteryPtr& start) {
     std::shared_ptr<MonsterLotterySetting> lottery = start;
-    while (lottery) {
-        std::vector<int32_t> weights;
-        for (const Select& s : lottery->selects) weights.push_back(s.probability);
+    std::vector<int32_t> weights;
+    for (int32_t steps = 0; lottery; ++steps) {
+        if (steps >= MaxRedirectDepth) {
+            engine::Log::Error("monster lottery nested too deep (a lottery that leads back to itself?): " +
+                               NameOf(start.get()));
+            return nullptr;
+        }
+        WeightsOf(lottery->selects, weights);
         const int k = RandomSelect(lottery->selectType, weights);
         if (k < 0) return nullptr;
         const Select& sel = lottery->selects[static_cast<size_t>(k)];
@@ -624,51 +411,12 @@ const engine::Template* MonsterGenerator::SelectMonster(const LotteryPtr& start)
             lottery = sel.lottery.shared();
             continue;
         }
-        std::vector<int32_t> templateWeights;
-        for (const auto& item : sel.monSelect.items) templateWeights.push_back(item.probability);
-        const int t = RandomSelect(sel.monSelect.type, templateWeights);
+        WeightsOf(sel.monSelect.items, weights);
+        const int t = RandomSelect(sel.monSelect.type, weights);
         if (t >= 0) return sel.monSelect.items[static_cast<size_t>(t)].template_.get();
         lottery = sel.defaultLottery.shared();
     }
     return nullptr;
-}
-
-// --- skills and curves ---
-
-AssetRef<Settings::SkillSetting> MonsterGenerator::GenerateSkill(const AssetRef<SkillLotterySetting>& start) {
-    // The player's tag bonuses weigh the entries once the player's actor
-    // exists; until then every entry keeps its own probability. Items that
-    // teach a skill or an ability need the special teaching skills copied and
-    // the ability draw: they draw nothing yet.
-    std::shared_ptr<SkillLotterySetting> lottery = start.shared();
-    while (lottery) {
-        std::vector<int32_t> selectWeights;
-        for (const SkillLotterySetting::Select& s : lottery->selects) selectWeights.push_back(s.probability);
-        const int k = RandomSelect(lottery->selectType, selectWeights);
-        if (k < 0) return nullptr;
-        const SkillLotterySetting::Select& sel = lottery->selects[static_cast<size_t>(k)];
-
-        std::vector<int32_t> itemWeights;
-        std::vector<size_t> itemIndex;
-        for (size_t i = 0; i < sel.pool.size(); ++i) {
-            const auto& item = sel.pool[i];
-            if (item.setting && item.setting->leagcy) continue;
-            itemWeights.push_back(item.probability);
-            itemIndex.push_back(i);
-        }
-        const int d = RandomSelect(sel.skillSelectType, itemWeights);
-        if (d < 0) return nullptr;
-        const auto& item = sel.pool[itemIndex[static_cast<size_t>(d)]];
-        if (item.learn) return nullptr;
-        if (item.ability || item.maxHealthConsumeAbility || item.maxShiledConsumeAbility) return nullptr;
-        if (item.setting) return item.setting;
-        lottery = item.lottery.shared();
-    }
-    return nullptr;
-}
-
-int32_t MonsterGenerator::CalculateLevelDefaultAtt(const Curve& curve, int32_t floor) {
-    return static_cast<int32_t>(std::floor(curve.Evaluate(static_cast<float>(floor))));
 }
 
 } // namespace game

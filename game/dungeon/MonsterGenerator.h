@@ -2,11 +2,13 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/settings/LotterySelectType.h"
 #include "game/settings/LotterySetting.h"
+#include "game/settings/RoomSetting.h"
 #include "game/settings/SettingRefs.h"
 #include "game/settings/SkillInfo.h"
 
@@ -21,6 +23,7 @@ namespace game {
 class Monster;
 class MonsterController;
 class Room;
+class RoomSetting;
 class SummonInfo;
 namespace Settings {
 class SkillSetting;
@@ -38,6 +41,10 @@ public:
 
     // Bounds the nesting of ability draws.
     static constexpr int32_t MaxNestedTimes = 10;
+    // Bounds the redirects of monster, group, skill and room lotteries, so
+    // that authored data whose lotteries lead back to themselves ends with
+    // an error instead of drawing forever.
+    static constexpr int32_t MaxRedirectDepth = 32;
 
     MonsterGenerator() = delete;
 
@@ -45,6 +52,34 @@ public:
     // the current floor's generator when none is given.
     static int RandomSelect(LotterySelectType type, const std::vector<int32_t>& weights,
                             engine::SeededRandom* seeded = nullptr);
+
+    // What a monster draw settles before anything is built: the species
+    // template and recipe with the abilities, skill and variation drawn for
+    // it, and the outer recipes of the redirects that led there, innermost
+    // first. Building it gives the monster GenerateMonster returns.
+    struct MonsterDraw {
+        struct Outer {
+            bool modify = false;
+            const Select* select = nullptr;
+            LotteryPtr lottery;
+        };
+        const engine::Template* species = nullptr;  // none: nothing to build
+        const Select* select = nullptr;
+        std::vector<AbilityEntry> abilities;
+        AssetRef<Settings::SkillSetting> skill;
+        AssetRef<SkillLotterySetting> skillLottery;
+        int32_t variation = -1;
+        float damageFactor = -1.0f;
+        LotteryPtr lottery;
+        std::vector<Outer> outer;
+        void Clear();
+    };
+    // The draw of GenerateMonster without building: every random draw it
+    // takes, in the same order. False when nothing is to be built.
+    static bool DrawMonster(const LotteryPtr& lottery, int32_t floor, int32_t level, Room* room, bool join,
+                            bool nested, MonsterDraw& draw);
+    // Builds a settled draw: the monster, then each outer recipe on it.
+    static Monster* BuildDrawn(const MonsterDraw& draw);
 
     // One monster drawn from the lottery and built; none for no lottery,
     // nothing drawn, or a required skill that could not be drawn. The actor
@@ -98,25 +133,77 @@ public:
     // The species template a lottery would give, without building anything.
     static const engine::Template* SelectMonster(const LotteryPtr& lottery);
 
+    // --- skills and abilities (MonsterGeneratorAbilities.cpp) ---
     // An ability drawn from an ability lottery for the pool flags; the result's
-    // ability is none when nothing fits. Drawn settings join `excluded`.
+    // ability is none when nothing fits. Drawn settings join `excluded`; when
+    // every fitting one is excluded, the list is emptied and the draw repeats.
     static AbilityTypes::Info GenerateAbility(const std::shared_ptr<AbilityLotterySetting>& lottery, int32_t dropPool,
                                               std::vector<AssetRef<Settings::AbilitySetting>>* excluded,
                                               const std::string* selectName, bool ignoreSavePool, int32_t nested);
-    // A skill drawn from a skill lottery, or none.
+    using ExcludedAbilities = std::vector<AssetRef<Settings::AbilitySetting>>;
+    static bool ValidateAbility(const Settings::AbilitySetting* setting, int32_t dropPool,
+                                const ExcludedAbilities* excluded, bool ignoreSavePool, bool ensureIsNew);
+    static bool ValidateAbilitySelect(const AbilityLotterySetting::Select& select, int32_t dropPool,
+                                      const ExcludedAbilities* excluded, bool ignoreSavePool, int32_t nested);
+    static bool ValidateAbilitySelectItem(const AbilityLotterySetting::Select::Item& item, int32_t dropPool,
+                                          const ExcludedAbilities* excluded, bool ignoreSavePool, int32_t nested);
+    static bool ValidateAbilityLottery(const AbilityLotterySetting* lottery, int32_t dropPool,
+                                       const ExcludedAbilities* excluded, bool ignoreSavePool, int32_t nested);
+    // A skill drawn from a skill lottery, or none; teaching items give a
+    // fresh copy of the special teaching skill.
     static AssetRef<Settings::SkillSetting> GenerateSkill(const AssetRef<SkillLotterySetting>& lottery);
+    // The skill exists and is not lying dropped in the run.
+    static bool CanDrop(const Settings::SkillSetting* skill);
+    static void AddDrop(const AssetRef<Settings::SkillSetting>& skill);
+    static void DelDrop(const AssetRef<Settings::SkillSetting>& skill);
+
+    // --- rooms (MonsterGeneratorRooms.cpp) ---
+    // A layout and its variant for a cell with these doors; both outputs stay
+    // as they were when nothing fits.
+    static void GenerateRoom(const std::shared_ptr<RoomLotterySetting>& lottery, bool toLeft, bool toTop,
+                             bool toRight, bool toDown, std::shared_ptr<RoomSetting>& room,
+                             std::shared_ptr<RoomSetting::Variety>& variety);
+
+    // --- curves, grow points and the developer checks (MonsterGeneratorAttributes.cpp) ---
     // A level curve at a floor, rounded down.
     static int32_t CalculateLevelDefaultAtt(const Curve& curve, int32_t floor);
-    // Spreads the settings' grow points over the four attributes, none above
-    // half of them rounded up; the points placed.
+    // Spreads the settings' grow points (or count) over the four attributes so
+    // that none holds more than half of them, rounded up; the points placed.
     static int32_t GenerateGrowAttribute(int32_t& health, int32_t& attack, int32_t& speed, int32_t& trade);
     static int32_t GenerateGrowAttribute(int32_t count, int32_t& health, int32_t& attack, int32_t& speed,
                                          int32_t& trade);
+    // A normal sample from two uniform draws (Box-Muller) with mean e and
+    // variance d; none when it cannot be computed.
+    static std::optional<double> GetZTFB(double a, double b, double e, double d);
+    static double GetE(const std::vector<double>& samples);
+    static double GetD(const std::vector<double>& samples);
+    // The developer's check of the normal samples, logged.
+    static void Main();
 
     // The controller a recipe names by class name (empty: a plain
     // MonsterController), added to the object; none when the name is no
     // controller class.
     static MonsterController* AddController(engine::GameObject* go, const std::string& className);
+
+private:
+    // Counts nested draws of one kind; refuses past MaxRedirectDepth with an error.
+    class Depth {
+    public:
+        Depth(int32_t& counter, const char* kind, const engine::Asset* lottery);
+        ~Depth();
+        Depth(const Depth&) = delete;
+        Depth& operator=(const Depth&) = delete;
+        bool ok() const { return ok_; }
+
+    private:
+        int32_t& counter_;
+        bool ok_ = true;
+    };
+    static bool DrawMonsterAt(const LotteryPtr& lottery, int32_t floor, int32_t level, Room* room, bool join,
+                              bool nested, MonsterDraw& draw);
+    // Per thread: a draw on a worker never counts against the main thread's.
+    static inline thread_local int32_t monsterDepth_ = 0;
+    static inline thread_local int32_t skillDepth_ = 0;
 };
 
 } // namespace game

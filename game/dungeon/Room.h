@@ -120,6 +120,9 @@ public:
     Voxel* GetVoxelAt(int32_t x, int32_t y, int32_t layer) const;
     // The cell's voxel replaced in place by one of the kind; none when absent.
     Voxel* ChangeVoxel(Voxel* voxel, VoxelSetting::VoxelType type);
+    // A named lottery bonus of the room's layout at the run's rank; the
+    // room keeps no layout yet, so every bonus is 0.
+    int32_t GetBonus(const std::string& name) const;
     bool RefreshCurrentRoomNeuturalMonsters(MonsterController* except);
     bool RandomGoodsFreeInCurrentRoom();
     bool RageCurrentRoomNeuturalMonsters(MonsterController* except, MonsterControllerTypes::Type type,

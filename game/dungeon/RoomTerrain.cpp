@@ -231,4 +231,6 @@ bool Room::RageCurrentRoomNeuturalMonsters(MonsterController* except, MonsterCon
     return any;
 }
 
+int32_t Room::GetBonus(const std::string&) const { return 0; }
+
 } // namespace game

@@ -181,6 +181,8 @@ public:
     int32_t GetFightingMonsterIndex() const { return fighting; }
     int32_t GetIdleMonsterIndex() const;
     std::vector<game::Monster*> GetMonsters() const;
+    // Whether the fighting model or a team member is of that species.
+    bool HasMonster(int32_t id) const;
     std::vector<MonsterSlot*> GetSlots(const SlotPredicate& predicate) const;
     bool HasAliveFightingMonster() const { return monster && HP > 0; }
     bool CanSwitch();

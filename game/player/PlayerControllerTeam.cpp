@@ -90,6 +90,13 @@ std::vector<game::Monster*> PlayerController::GetMonsters() const {
     return out;
 }
 
+bool PlayerController::HasMonster(int32_t id) const {
+    if (const game::Monster* own = monster.get(); own && own->idx == id) return true;
+    for (const game::Monster* m : GetMonsters())
+        if (m->idx == id) return true;
+    return false;
+}
+
 std::vector<MonsterSlot*> PlayerController::GetSlots(const SlotPredicate& predicate) const {
     std::vector<MonsterSlot*> out;
     if (!predicate) return out;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/core/SeededRandom.h"
 #include "engine/math/Vector2Int.h"
@@ -36,6 +37,7 @@ class MonsterController;
 class Room;
 class MainBullet;
 namespace Settings {
+class AbilitySetting;
 class SkillSetting;
 }
 
@@ -241,6 +243,27 @@ public:
     int32_t gameOvers = 0;
     void RecordPlayerDamageTaken(int32_t damage) { playerDamageTaken += std::max(damage, 0); }
     int32_t playerDamageTaken = 0;
+
+    // --- what the lotteries read and keep of the run (GameManagerLottery.cpp) ---
+    // Abilities ability draws skip on this floor; the draws extend it.
+    std::vector<AssetRef<Settings::AbilitySetting>> ExcludedAbilities;
+    // Skills lying dropped and not yet taken; skill draws skip them.
+    std::vector<AssetRef<Settings::SkillSetting>> skillDrops;
+    // Abilities every hostile monster built in this run also learns.
+    std::vector<AssetRef<Settings::AbilitySetting>> enemyExtraAbilities;
+    // The current floor's map was obtained.
+    bool floorMap = false;
+    engine::Event<> onCiphertextInterpreted;
+    void MarkAsGetFloorMap() { floorMap = true; }
+    bool AlreadyGetFloorMap() const { return floorMap; }
+    // Sum of the run's lottery bonuses and global tags named tag.
+    int32_t GetGlobalTagSum(const std::string& tag) const;
+    bool HasGlobalTag(const std::string& tag) const;
+    // A ciphertext entry of the run save drawn on the floor's generator; -1 without entries.
+    int32_t NewCiphertext();
+    // Marks entry idx interpreted; true only the first time. An index
+    // outside the run save's entries is refused with an error.
+    bool InterpreteCiphertext(int32_t idx);
 
 private:
     // The current cell of the floor grid; none while it is off the grid.

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -55,15 +56,18 @@ int LotteryPick(LotterySelectType type, std::span<const int32_t> probabilities, 
     switch (type) {
     case LotterySelectType::Uniformity:
     case LotterySelectType::UniformityUseSeed: {
-        // The sum wraps like the game's 32-bit arithmetic.
-        uint32_t wrapped = 0;
-        for (const int32_t p : probabilities) wrapped += static_cast<uint32_t>(p);
-        const auto sum = static_cast<int32_t>(wrapped);
+        // Summed in 64 bits: weights whose sum passes the 32-bit range keep
+        // their shares (the one draw is scaled to the sum) instead of
+        // wrapping into a negative sum that would ignore them.
+        int64_t sum = 0;
+        for (const int32_t p : probabilities) sum += p;
         if (sum <= 0) return draw(0, count);
-        int32_t rest = draw(0, sum);
+        constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
+        int64_t rest = sum <= kMax ? draw(0, static_cast<int32_t>(sum))
+                                   : static_cast<int64_t>(draw(0, static_cast<int32_t>(kMax))) * sum / kMax;
         for (int i = 0; i < count; ++i) {
             if (rest < probabilities[i]) return i;
-            rest = static_cast<int32_t>(static_cast<uint32_t>(rest) - static_cast<uint32_t>(probabilities[i]));
+            rest -= probabilities[i];
         }
         return -1;
     }

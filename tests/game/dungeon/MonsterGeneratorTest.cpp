@@ -26,6 +26,7 @@
 #include "game/settings/SkillSetting.h"
 #include "game/settings/SummonInfo.h"
 #include "game/support/ActorFixture.h"
+#include "game/support/RecipeFixture.h"
 
 namespace game {
 
@@ -47,29 +48,8 @@ using LotteryPtr = std::shared_ptr<MonsterLotterySetting>;
 constexpr int kSlime = 1;
 constexpr int kBat = 2;
 
-// A recipe of one species at the sample curves, no coins, no skill.
-Select Recipe(const std::string& name, int speciesId, Stand stand = Stand::Harm, Type type = Type::Wild) {
-    Select s;
-    s.name = name;
-    s.probability = 100;
-    s.minFloor = 1;
-    s.attackPrepareTime = -1.0f;
-    s.attackIdleTime = -1.0f;
-    s.coinDropProb = -1;
-    s.stand = stand;
-    s.type = type;
-    MonsterLotterySetting::MonSelect::Mon mon;
-    mon.probability = 100;
-    mon.template_ = AssetRef<engine::Template>(GameSetting::instance()->GetMonsterTemplate(speciesId));
-    s.monSelect.items.push_back(mon);
-    return s;
-}
-
-LotteryPtr LotteryOf(std::vector<Select> selects) {
-    auto lottery = std::make_shared<MonsterLotterySetting>();
-    lottery->selects = std::move(selects);
-    return lottery;
-}
+using testing::LotteryOf;
+using testing::Recipe;
 
 std::vector<std::string> ConfigNames(const Monster* m) {
     std::vector<std::string> names;
@@ -646,17 +626,27 @@ TEST_F(MonsterGeneratorTest, SelectMonsterFollowsNestedLotteries) {
 TEST_F(MonsterGeneratorTest, SkillDrawFollowsNestedSkillLotteries) {
     const auto all = Load<SkillLotterySetting>("Settings/Lotteries/Skills/All");
     const auto shop = Load<SkillLotterySetting>("Settings/Lotteries/Skills/Shop");
+    const auto teaching = GameSetting::instance()->specialSkills.learnAbility;
     int drawn = 0;
-    for (int i = 0; i < 40; ++i) {
+    int taught = 0;
+    for (int i = 0; i < 60; ++i) {
         const auto skill = MonsterGenerator::GenerateSkill(all);
         if (!skill) continue;
         ++drawn;
         bool inShop = false;
         for (const auto& sel : shop->selects)
             for (const auto& item : sel.pool) inShop = inShop || item.setting == skill;
-        EXPECT_TRUE(inShop);
+        if (inShop) continue;
+        // Otherwise a fresh copy of the teaching skill, carrying the ability drawn.
+        ASSERT_FALSE(skill->effects.empty());
+        EXPECT_NE(skill.get(), teaching.get());
+        EXPECT_EQ(skill->name, teaching->name);
+        EXPECT_TRUE(skill->effects.front()->abilityToLearn.ability);
+        EXPECT_FALSE(teaching->effects.front()->abilityToLearn.ability);
+        ++taught;
     }
     EXPECT_GT(drawn, 0);
+    EXPECT_GT(taught, 0);
     EXPECT_FALSE(MonsterGenerator::GenerateSkill(nullptr));
 }
 
