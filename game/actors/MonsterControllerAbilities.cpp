@@ -272,7 +272,9 @@ bool MonsterController::Evolution() {
     return done;
 }
 
-bool MonsterController::ReplaceAbility(Ability* ability, const std::shared_ptr<Settings::AbilitySetting>& setting) {
+bool MonsterController::ReplaceAbility(Ability* ability, const std::shared_ptr<Settings::AbilitySetting>& asked) {
+    // Held here: the setting may be the forgotten ability's own field.
+    const std::shared_ptr<Settings::AbilitySetting> setting = asked;
     const auto it = std::find_if(abilities.begin(), abilities.end(),
                                  [ability](const AbilitySlotPtr& s) { return ability && s && s->ability.get() == ability; });
     if (it == abilities.end()) return false;
