@@ -20,6 +20,7 @@
 #include "game/projectiles/MainBullet.h"
 #include "game/run/GameManager.h"
 #include "game/settings/GameSetting.h"
+#include "game/settings/LotterySetting.h"
 #include "game/skills/Skill.h"
 
 namespace game {
@@ -343,6 +344,25 @@ int32_t Ability::GetTag(const std::string& key) {
     if (inStatus && status)
         if (const auto* t = FindTag(status->tag, key)) return t->val;
     return 0;
+}
+
+namespace {
+template <class T>
+T At(const std::vector<T>& list, size_t i) {
+    return i < list.size() ? list[i] : T();
+}
+} // namespace
+
+AssetRef<Settings::SkillSetting> Ability::ReferencedSkill(size_t i) const {
+    return setting && setting->reference ? At(setting->reference->skill, i) : nullptr;
+}
+
+AssetRef<MonsterLotterySetting> Ability::ReferencedMon(size_t i) const {
+    return setting && setting->reference ? At(setting->reference->mon, i) : nullptr;
+}
+
+TemplateRef Ability::ReferencedEffect(size_t i) const {
+    return setting && setting->reference ? At(setting->reference->effect, i) : nullptr;
 }
 
 bool Ability::OnTrigger(When, MonsterController*, MonsterController*, const engine::Vector3&) { return false; }

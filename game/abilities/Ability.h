@@ -26,6 +26,7 @@ class Buff;
 class MainBullet;
 class Monster;
 class SummonInfo;
+class MonsterLotterySetting;
 
 // One ability an actor holds: a component on the actor's object, with the
 // setting it plays and the quality it plays it at.
@@ -201,6 +202,10 @@ public:
     static bool CanCreate(const Settings::AbilitySetting* setting);
 
 protected:
+    // Entries of the asset's reference lists; none past their end.
+    AssetRef<Settings::SkillSetting> ReferencedSkill(size_t i) const;
+    AssetRef<MonsterLotterySetting> ReferencedMon(size_t i) const;
+    TemplateRef ReferencedEffect(size_t i) const;
     // This ability's triggers for one kind (the dispatcher's entry point).
     virtual void OnPassive(MonsterController* source, MonsterController* target, When when, bool force,
                            const engine::Vector3& pos);
