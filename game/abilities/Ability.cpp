@@ -427,6 +427,7 @@ void Ability::OnPassive(MonsterController* src, MonsterController* target, When 
             continue;
         if (!trigger->saveKey.empty() && GetSave(trigger->saveKey) >= 0) continue;
         bool applied = false;
+        ++triggersFired;
         switch (trigger->type) {
         case Type::UseSkill: {
             const engine::Vector3 centre = pos == engine::Vector3() ? src->transform()->position() : pos;

@@ -158,6 +158,8 @@ public:
     // Fires one trigger kind on the abilities of source: nothing without a
     // source, or for a dead one unless the kind is OnDead. Every slot's
     // ability is asked, by descending priority, last slot first among equals.
+    // Trigger actions run since the application started, for the run's report.
+    static inline int64_t triggersFired = 0;
     static void ApplyPassiveAbilities(MonsterController* source, MonsterController* target, When when,
                                       bool force = false, const engine::Vector3& pos = engine::Vector3());
     // One ability's triggers for one trigger kind; nothing without the ability.
