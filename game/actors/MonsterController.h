@@ -676,6 +676,18 @@ public:
     void ForgetSkill();
     // Rooms charged off the room cooldown.
     int32_t ChargeSkill(int32_t rooms, bool includeUnchargeable);
+    // Runs the room counter up towards a full cooldown; the granted ability goes there.
+    int32_t ConsumeSkill(int32_t rooms);
+    // Uses left, clamped to 0..99; the change.
+    int32_t AddSkillTimes(int32_t times);
+    int32_t DelSkillTimes(int32_t times);
+    // The room and time cooldowns a use starts, with r points of reduction.
+    static void SkillCooldown(const Settings::SkillSetting& s, int32_t r, int32_t& room, float& time);
+    void SkillCooldown(int32_t& room, float& time);
+    // The player's reduction, for the player and its summons; 0 for others.
+    virtual int32_t SkillCooldownReduce();
+    // Once per cleared fight: charge the skill, or consume it while it grants an ability.
+    void ChargeOrConsumeSkill();
     // Grants or removes the ability that comes with the carried skill.
     bool SetSkillConsume(bool flag, bool triggerOnLearn);
     void SetFrees(int32_t times);
