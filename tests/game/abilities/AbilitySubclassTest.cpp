@@ -11,6 +11,8 @@
 #include "engine/core/Transform.h"
 #include "game/abilities/ABBasics.h"
 #include "game/abilities/ABMirror.h"
+#include "game/abilities/ABTakeInDrops.h"
+#include "game/skills/named/SEPlayerEffects.h"
 #include "game/actors/Monster.h"
 #include "game/actors/MonsterController.h"
 #include "game/settings/GameSetting.h"
@@ -79,6 +81,7 @@ TEST_F(AbilitySubclassTest, EveryClassIsFoundByItsCustomName) {
         {"ABUndead", typeid(ABUndead)},                   {"ABShadowStrike", typeid(ABShadowStrike)},
         {"ABShadowTail", typeid(ABShadowTail)},           {"ABMirror", typeid(ABMirror)},
         {"ABGrowHealthily", typeid(ABGrowHealthily)},     {"OnceInBattleAbility", typeid(OnceInBattleAbility)},
+        {"ABTakeInDrops", typeid(ABTakeInDrops)},
     };
     for (const Case& c : cases) {
         Ability* made = Ability::CreateAbility(Custom(c.name), Ability::AbilityQuality::Bad, actor);
@@ -217,6 +220,37 @@ TEST_F(AbilitySubclassTest, VitalityRevivesFromACopyOfItsLottery) {
     app.RunFrames(3);
     ASSERT_EQ(deaths, 1);
     EXPECT_FALSE(lottery->selects.front().monSelect.items.front().template_) << "the shared lottery is untouched";
+}
+
+TEST_F(AbilitySubclassTest, TakeInDropsHoldsTheRoomsCarriersAndKeepsThemInItsRecords) {
+    ABTakeInDrops* t = Learn<ABTakeInDrops>(Custom("ABTakeInDrops"), player);
+    ASSERT_TRUE(t);
+    TakeInDropsArgs none;
+    player->gameObject()->SendMessage("TakeInDrops", none);
+    EXPECT_FALSE(none.applied) << "nothing held, nobody to take in";
+
+    auto& setting = GameSetting::instance()->takeInSetting;
+    const auto kept = setting;
+    setting = std::make_shared<GameSetting::TakeInSetting>();
+    auto entry = std::make_shared<GameSetting::TakeInSetting::TakeIn>();
+    auto carried = HealSelf(1);
+    entry->skill = AssetRef<Settings::SkillSetting>(carried);
+    setting->takeIns.push_back(entry);
+    MonsterController* carrier = Foe(6, Stand::Neutral);
+    ASSERT_TRUE(carrier->LearnSkill(AssetRef<Settings::SkillSetting>(carried), nullptr, 0, false, false, true));
+    TakeInDropsArgs in;
+    player->gameObject()->SendMessage("TakeInDrops", in);
+    EXPECT_TRUE(in.applied);
+    EXPECT_EQ(t->dropsDisappear, std::vector<int32_t>{0}) << "its carrier vanishes after use";
+    t->Save();
+    EXPECT_EQ(t->GetSaveList(ABTakeInDrops::DisappearKey), std::vector<int32_t>{0});
+    EXPECT_FALSE(t->GetSaveList(ABTakeInDrops::DropsKey)) << "an empty list leaves no record; loading reads it as empty";
+    t->dropsDisappear = {5};  // an index no entry has is skipped on giving out
+    TakeInDropsArgs out;
+    player->gameObject()->SendMessage("TakeInDrops", out);
+    EXPECT_TRUE(out.applied);
+    EXPECT_TRUE(t->dropsDisappear.empty());
+    setting = kept;
 }
 
 } // namespace
