@@ -104,6 +104,8 @@ int RunMainCommand(const Options& options) {
     std::printf("  skills        %d used (the sample explosion), %d applied\n", actors.skillsUsed,
                 actors.skillsApplied);
     std::printf("  shots         %d fired, %d hits\n", actors.shots, actors.hits);
+    std::printf("  abilities     %d held, player's: %s; %lld triggers fired\n", actors.abilities,
+                actors.playerAbilities.empty() ? "none" : actors.playerAbilities.c_str(), actors.triggersFired);
     if (actors.player)
         std::printf("  player        slot %d fighting, %d exchanges, %d HP, %d damage taken, %d coins\n",
                     actors.fighting, actors.exchanges, actors.playerHP, actors.damageTaken, actors.coins);

@@ -1,6 +1,9 @@
 #include "StartScene.h"
 
+#include <limits>
 #include <vector>
+
+#include "game/abilities/Ability.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
@@ -110,6 +113,15 @@ MonsterController* BuildPlayer(game::Room* room) {
     player->SetType(MonsterController::Type::Default, true);
     player->HealthFull(false, false);
     player->OnReady();
+    // The first sample abilities, as a grow room would teach them, and the
+    // sample battle cry that answers the fight's start.
+    const auto& abilities = game::GameSetting::instance()->abilityMap;
+    for (size_t i = 0; i < abilities.size() && i < 2; ++i)
+        player->LearnCertainAbility(abilities[i].shared(), false, std::numeric_limits<int32_t>::max(), true,
+                                    MonsterController::LearnTrigger::All);
+    if (const auto cry = engine::Resources::Load<game::Settings::AbilitySetting>("Settings/Abilities/BattleCry"))
+        player->LearnCertainAbility(cry, false, std::numeric_limits<int32_t>::max(), true,
+                                    MonsterController::LearnTrigger::All);
     engine::InputScript script;
     script.At(5).PressButton("Act1").SetAxis("Horizontal", 1.0f);
     script.At(60).SetAxis("Horizontal", -1.0f);
@@ -183,6 +195,7 @@ StartSceneReport DescribeStartScene() {
     MonsterController* harm = nullptr;
     for (MonsterController* actor : engine::FindObjectsOfType<MonsterController>()) {
         ++report.actors;
+        report.abilities += static_cast<int>(actor->GetAbilitySlots(true).size());
         if (actor->stand == MonsterController::Stand::Help) help = actor;
         if (actor->stand == MonsterController::Stand::Harm) harm = actor;
     }
@@ -203,9 +216,13 @@ StartSceneReport DescribeStartScene() {
             report.coins = player->coin;
             report.playerHP = player->HP;
             report.exchanges = player->exchanges;
+            for (const auto& slot : player->abilities)
+                if (slot && slot->ability && slot->ability->setting)
+                    report.playerAbilities += (report.playerAbilities.empty() ? "" : ", ") + slot->ability->setting->name;
         }
         report.damageTaken = run->playerDamageTaken;
     }
+    report.triggersFired = game::Ability::triggersFired;
     report.skillsUsed = skillsUsed;
     report.skillsApplied = skillsApplied;
     report.shots = ShotCounter::shots;

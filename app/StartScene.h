@@ -22,5 +22,8 @@ struct StartSceneReport {
     int hits = 0;   // monster hits of those shots
     bool player = false;  // the player's actor drives the team
     int fighting = -1, coins = 0, playerHP = 0, damageTaken = 0, exchanges = 0;
+    int abilities = 0;             // held in every actor's slots at the end
+    std::string playerAbilities;   // the player's visible ones, by name
+    long long triggersFired = 0;   // ability trigger actions run
 };
 StartSceneReport DescribeStartScene();

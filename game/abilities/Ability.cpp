@@ -20,6 +20,7 @@
 #include "game/projectiles/MainBullet.h"
 #include "game/run/GameManager.h"
 #include "game/settings/GameSetting.h"
+#include "game/settings/LotterySetting.h"
 #include "game/skills/Skill.h"
 
 namespace game {
@@ -87,8 +88,11 @@ void Ability::OnEnter() {
             if (i) mask |= static_cast<int32_t>(i->buff);
         immueBuffMaskBit->Attribute(mask);
     }
+    for (const auto& m : c->mission)
+        if (m && m->task) tasksys.AddTask(m->task);
     if (c->cooldown > 0.0f) SetLastused(Now());
     SetEnabled(!owner->InBattle() && c->disableOutOfFight ? false : AutoEnable());
+    Load();
 }
 
 void Ability::OnExit() {
@@ -140,9 +144,11 @@ void Ability::OnABEnable() {
         m->DoShot(info);
         surroundBullets.emplace_back(shot);
     }
+    CreateSummons(-1);
 }
 
 void Ability::OnABDisable() {
+    RemoveSummons();
     game::Monster* m = source ? source->Monster() : nullptr;
     for (const engine::Ref<MainBullet>& shot : surroundBullets)
         if (m && shot) m->RemoveBulletsForTemplate(shot.get());
@@ -340,30 +346,23 @@ int32_t Ability::GetTag(const std::string& key) {
     return 0;
 }
 
-// --- records and summons ---
+namespace {
+template <class T>
+T At(const std::vector<T>& list, size_t i) {
+    return i < list.size() ? list[i] : T();
+}
+} // namespace
 
-int32_t Ability::GetSave(const std::string& key, size_t index) const {
-    const auto it = save.find(key);
-    return it != save.end() && index < it->second.size() ? it->second[index] : -1;
+AssetRef<Settings::SkillSetting> Ability::ReferencedSkill(size_t i) const {
+    return setting && setting->reference ? At(setting->reference->skill, i) : nullptr;
 }
 
-void Ability::SetSave(const std::string& key, int32_t value, size_t index) {
-    std::vector<int32_t>& values = save[key];
-    if (values.size() <= index) values.resize(index + 1, -1);
-    values[index] = value;
+AssetRef<MonsterLotterySetting> Ability::ReferencedMon(size_t i) const {
+    return setting && setting->reference ? At(setting->reference->mon, i) : nullptr;
 }
 
-void Ability::CreateSummons(int32_t) {}
-
-void Ability::RemoveSummons() {
-    for (const engine::Ref<game::Monster>& m : summons)
-        if (m && m->Controller()) m->Controller()->Kill(nullptr);
-    summons.clear();
-}
-
-void Ability::ReSummons() {
-    RemoveSummons();
-    CreateSummons(-1);
+TemplateRef Ability::ReferencedEffect(size_t i) const {
+    return setting && setting->reference ? At(setting->reference->effect, i) : nullptr;
 }
 
 bool Ability::OnTrigger(When, MonsterController*, MonsterController*, const engine::Vector3&) { return false; }
@@ -428,6 +427,7 @@ void Ability::OnPassive(MonsterController* src, MonsterController* target, When 
             continue;
         if (!trigger->saveKey.empty() && GetSave(trigger->saveKey) >= 0) continue;
         bool applied = false;
+        ++triggersFired;
         switch (trigger->type) {
         case Type::UseSkill: {
             const engine::Vector3 centre = pos == engine::Vector3() ? src->transform()->position() : pos;
@@ -473,8 +473,12 @@ void Ability::OnPassive(MonsterController* src, MonsterController* target, When 
     }
 }
 
+bool Ability::CanCreate(const Settings::AbilitySetting* setting) {
+    return setting && (setting->custom.empty() || engine::ComponentRegistry::IsA<Ability>(setting->custom));
+}
+
 Ability* Ability::CreateAbility(const std::shared_ptr<Settings::AbilitySetting>& setting, AbilityQuality quality,
-                                MonsterController* owner) {
+                                MonsterController* owner, std::shared_ptr<TaskData> save) {
     if (!setting || !owner) return nullptr;
     engine::GameObject* const go = owner->gameObject();
     Ability* const made = setting->custom.empty() ? go->AddComponent<Ability>() : go->AddComponentAs<Ability>(setting->custom);
@@ -482,6 +486,9 @@ Ability* Ability::CreateAbility(const std::shared_ptr<Settings::AbilitySetting>&
     made->source = owner;
     made->setting = setting;
     made->quality = quality;
+    made->tasksys.dataSource = made;
+    made->tasksys.owner = made;
+    if (save) made->save = std::move(save);
     return made;
 }
 
@@ -499,65 +506,5 @@ ENGINE_MESSAGES(OnceInBattleAbility, Ability,
 ENGINE_REGISTER_COMPONENT(OnceInBattleAbility)
 
 ENGINE_REGISTER_COMPONENT(Ability)
-
-// --- bullet effects ---
-
-void Ability::ApplyActiveAbilityWillShoot(const BulletSetting& setting, int32_t, float& speed, bool& slowdown) {
-    speed = std::max(0.2f, speed * (1.0f + setting.speedup));
-    if (setting.slowdown) slowdown = true;
-}
-
-void Ability::ApplyActiveAbilityOnShoot(const BulletSetting& setting, MonsterController* src, int32_t& shoots,
-                                        bool& ignoreWall) {
-    if (setting.ignoreWall) ignoreWall = true;
-    if (setting.comboCost > 0) {
-        const Monster* const model = src ? src->Monster() : nullptr;
-        if (!model) return;
-        const int32_t c = setting.comboCost;
-        if (src->GetDefaultStoredBullet() < c * model->attackAction().plus) return;
-        src->IncExceedBullet(c * model->attackAction().cost);
-        src->DecStoreBullet(c * model->attackAction().plus, false);
-    }
-    shoots += setting.combo;
-}
-
-void Ability::ApplyActiveAbilityDidShoot(const BulletSetting&, MonsterController*, MonsterController*,
-                                         const engine::Vector3&) {
-    // shotSkill: applied from the shooter to the shooting actor by the skill engine (Skill.ApplySkill).
-}
-
-void Ability::ApplyActiveAbilityWillHit(const BulletSetting& setting, MonsterController*, MonsterController*,
-                                        const FiringParam*, float& fix, float& per) {
-    if (setting.value == BulletSetting::ValueType::Fix)
-        fix = setting.start;
-    else if (setting.value == BulletSetting::ValueType::Per)
-        per = setting.start;
-}
-
-bool Ability::ApplyActiveAbility(const BulletSetting& setting, MonsterController* src, MonsterController* dst,
-                                 const FiringParam*, const engine::Vector3&, int32_t, float& force, bool& active,
-                                 std::vector<const BulletSetting::Spatter*>& spatters) {
-    bool applied = false;
-    for (const auto& r : setting.recover) {
-        if (!src || r.percent <= 0) continue;
-        applied = src->Health(src->health.Attribute() * r.percent / 100, true, false) > 0 || applied;
-    }
-    for (const auto& b : setting.buff) {
-        MonsterController* const to = b.target == BulletSetting::Buff::Target::Src ? src
-                                      : b.target == BulletSetting::Buff::Target::Dst ? dst
-                                                                                     : nullptr;
-        if (!to) continue;
-        applied = !to->InsertBuff(b.type, b.removeType, b.stackType, b.duration, b.rooms, b.stack, false, false, src)
-                       .empty() ||
-                  applied;
-    }
-    for (const auto& f : setting.force) {
-        force += f.value;
-        if (f.active) active = true;
-        applied = true;
-    }
-    for (const auto& s : setting.spatter) spatters.push_back(&s);
-    return applied;
-}
 
 } // namespace game

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "engine/core/Message.h"
 #include "engine/core/Object.h"
 #include "engine/math/Vector3.h"
+#include "game/data/TaskData.h"
+#include "game/data/TaskSystem.h"
 #include "game/actors/DynamicAttribute.h"
 #include "game/actors/MonsterControllerTypes.h"
 #include "game/projectiles/MainBulletTypes.h"
@@ -22,10 +25,12 @@ class MonsterControllerModifier;
 class Buff;
 class MainBullet;
 class Monster;
+class SummonInfo;
+class MonsterLotterySetting;
 
 // One ability an actor holds: a component on the actor's object, with the
 // setting it plays and the quality it plays it at.
-class Ability : public engine::Component {
+class Ability : public engine::Component, public TaskSystem::DataSource, public TaskSystem::Owner {
 public:
     using When = Settings::AbilitySetting::Effect::Trigger::When;
     using AbilityQuality = MonsterControllerTypes::AbilityQuality;
@@ -58,6 +63,12 @@ public:
     std::vector<ModifierPtr> modifiers;
     std::vector<engine::Ref<MainBullet>> surroundBullets;
     DynamicMaskBitAttribute::ZonePtr immueBuffMaskBit;
+    // The record engine over `save`, this ability its data source and owner.
+    TaskSystem tasksys;
+
+    Ability();
+    Ability(const Ability&) = delete;
+    Ability& operator=(const Ability&) = delete;
 
     // Joins (and leaves) its actor's list, so triggers never search by type.
     void Awake() override;
@@ -101,21 +112,44 @@ public:
     virtual int32_t GetTag(const std::string& key);
     virtual std::string Des() { return {}; }
     virtual std::string Title() { return {}; }
-    // Hands this ability's summon over for the player's fighting monster; the
-    // summoning abilities answer, every other ability refuses.
-    virtual bool ExchangeSummonOfAbilityWithPlayer(MonsterController* /*summon*/, MonsterController* /*player*/) {
-        return false;
-    }
-    // --- records and summons ---
-    // The record bag: named lists of numbers, kept with the run.
-    std::map<std::string, std::vector<int32_t>> save;
-    // The record's value at index; -1 when it has none.
-    int32_t GetSave(const std::string& key, size_t index = 0) const;
-    void SetSave(const std::string& key, int32_t value, size_t index = 0);
+    // --- records (every read and write goes through the record engine) ---
+    using RecordMergeType = TaskSystem::RecordMergeType;
+    // The record bag; a master and its clone share one.
+    std::shared_ptr<TaskData> save = std::make_shared<TaskData>();
+    void SetSave(const std::string& name, int32_t val);
+    // The record's first value; -1 when it is missing or empty.
+    int32_t GetSave(const std::string& name);
+    bool HasSave(const std::string& name);
+    void DelSave(const std::string& name);
+    void SetSaveList(const std::string& name, const std::vector<int32_t>& values);
+    std::optional<std::vector<int32_t>> GetSaveList(const std::string& name);
+    // Records only names a mission of this ability watches.
+    void Record(const std::string& name, int32_t value, RecordMergeType merge, int32_t pos = 0);
+    TaskData* GetData(TaskSystem& system) override;
+    bool IsTaskAchieved(const TaskSystem::Task& task, TaskSystem& system) override;
+    // A mission's task is achieved: its skill, its rewards, the owner told.
+    void TaskAchieved(const TaskSystem::Task& task, TaskSystem& system) override;
+    static std::string TaskKey(int32_t id);
+    // The summon records, before the run save stores the bag; Load restores them.
+    virtual void Save();
+    virtual void Load();
+
+    // --- summons ---
     std::vector<engine::Ref<game::Monster>> summons;
-    virtual void CreateSummons(int32_t position);
-    void RemoveSummons();
+    // Per entry of summons, the recipe index it came from (-1: the override
+    // recipe): the summon records are keyed by it, so a gap in the list never
+    // moves a record onto another summon.
+    std::vector<int32_t> summonRecipes;
+    // Inserts the standard (or the override) summons into the owner's queue at idx (-1: append).
+    virtual void CreateSummons(int32_t idx);
+    // Kills them all; the queue position of the first found, -1 for none.
+    int32_t RemoveSummons();
+    // Kills those made from this recipe object; the queue position of the first, -1 for none.
+    int32_t RemoveSummon(const std::shared_ptr<SummonInfo>& info);
     void ReSummons();
+    // The summon goes to the player's fighting slot and the player's former
+    // monster becomes this ability's summon from now on.
+    virtual bool ExchangeSummonOfAbilityWithPlayer(MonsterController* summon, MonsterController* player);
 
     // The action of a trigger of type None.
     virtual bool OnTrigger(When when, MonsterController* source, MonsterController* target,
@@ -124,6 +158,8 @@ public:
     // Fires one trigger kind on the abilities of source: nothing without a
     // source, or for a dead one unless the kind is OnDead. Every slot's
     // ability is asked, by descending priority, last slot first among equals.
+    // Trigger actions run since the application started, for the run's report.
+    static inline int64_t triggersFired = 0;
     static void ApplyPassiveAbilities(MonsterController* source, MonsterController* target, When when,
                                       bool force = false, const engine::Vector3& pos = engine::Vector3());
     // One ability's triggers for one trigger kind; nothing without the ability.
@@ -143,12 +179,16 @@ public:
     static void ApplyActiveAbilityDidShoot(const BulletSetting& setting, MonsterController* monster,
                                            MonsterController* shooter, const engine::Vector3& center);
     // The damage bonus of one effect for a hit, written into fix (Fix) or per (Per).
-    // Least form: the setting's start value; its dependence curves come with the abilities.
     static void ApplyActiveAbilityWillHit(const BulletSetting& setting, MonsterController* src,
                                           MonsterController* dst, const FiringParam* param, float& fix, float& per);
-    // The on-hit actions of one effect; true when any applied. Least form:
-    // recovery, buffs, knock-back parts and spatters; summons, dropped
-    // bullets, power drain, steal-heal and skills come with the abilities.
+    // The on-hit actions of one effect; true when any applied.
+    // The bonus of one effect against one target; equal quantity bounds read
+    // as a step at the start, never a division by zero.
+    static float CalculateBonus(const BulletSetting& setting, MonsterController* src, MonsterController* dst,
+                                const FiringParam* param);
+    // The quantity an effect's bonus depends on.
+    static float Depand(BulletSetting::Depand depand, MonsterController* src, MonsterController* dst,
+                        const FiringParam* param);
     static bool ApplyActiveAbility(const BulletSetting& setting, MonsterController* src, MonsterController* dst,
                                    const FiringParam* param, const engine::Vector3& intersection,
                                    int32_t damageToke, float& force, bool& active,
@@ -157,10 +197,17 @@ public:
     // Adds the ability to the owner's object: the class the setting names in
     // `custom` (it must be an Ability), else a plain Ability; none when the
     // component cannot be made.
+    // A given record bag replaces the fresh one.
     static Ability* CreateAbility(const std::shared_ptr<Settings::AbilitySetting>& setting, AbilityQuality quality,
-                                  MonsterController* owner);
+                                  MonsterController* owner, std::shared_ptr<TaskData> save = nullptr);
+    // Whether CreateAbility can make the component that setting names.
+    static bool CanCreate(const Settings::AbilitySetting* setting);
 
 protected:
+    // Entries of the asset's reference lists; none past their end.
+    AssetRef<Settings::SkillSetting> ReferencedSkill(size_t i) const;
+    AssetRef<MonsterLotterySetting> ReferencedMon(size_t i) const;
+    TemplateRef ReferencedEffect(size_t i) const;
     // This ability's triggers for one kind (the dispatcher's entry point).
     virtual void OnPassive(MonsterController* source, MonsterController* target, When when, bool force,
                            const engine::Vector3& pos);

@@ -244,27 +244,6 @@ void MonsterController::DetachAbility(Ability* ability) {
     std::erase_if(abilityComponents, [ability](const engine::Ref<Ability>& a) { return !a || a.get() == ability; });
 }
 
-int32_t MonsterController::GetAbilityTagSum(const std::string& tag, bool) {
-    // Until the ability slots hold every ability, every ability component of the actor counts.
-    int32_t sum = 0;
-    for (const engine::Ref<Ability>& ref : abilityComponents)
-        if (Ability* ability = ref.get(); ability && ability->isenabled) sum += ability->GetTag(tag);
-    return sum;
-}
-
-bool MonsterController::HasAbilityTag(const std::string& tag, bool) {
-    for (const engine::Ref<Ability>& ref : abilityComponents)
-        if (Ability* ability = ref.get(); ability && ability->isenabled && ability->ContainsTag(tag)) return true;
-    return false;
-}
-
-int32_t MonsterController::GetAbilityTag(const std::string& tag, bool) {
-    for (const engine::Ref<Ability>& ref : abilityComponents)
-        if (Ability* ability = ref.get(); ability && ability->isenabled && ability->ContainsTag(tag))
-            return ability->GetTag(tag);
-    return 0;
-}
-
 // --- rank and health ---
 
 void MonsterController::ApplyAttribute() {

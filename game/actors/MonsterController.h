@@ -354,13 +354,16 @@ public:
     virtual void OnAbilityTagChanges();
     virtual const game::Monster::Start* GetConfig() const;
     virtual void OnDestroyVoxel(Voxel* voxel);
-    virtual int32_t GetAbilityTagSum(const std::string& tag, bool includeHidden);
+    // Tag queries over the slots' abilities, only the enabled ones unless
+    // withDisabled (MonsterControllerAbilities.cpp).
+    virtual int32_t GetAbilityTagSum(const std::string& tag, bool withDisabled);
+    // Whether a slot's ability carries the tag; the first carrier's value; every carrier's value.
+    bool HasAbilityTag(const std::string& tag, bool withDisabled = false);
+    int32_t GetAbilityTag(const std::string& tag, bool withDisabled = false);
+    std::vector<int32_t> GetAbilityTags(const std::string& tag, bool withDisabled = false);
     // A skill select's weight bonus for its tags: -1 for "Map" once the
     // floor's map is known, 0 for "Plant", else the sum of the tags' values.
     int32_t GetSkillSelectBonus(const std::vector<std::string>& tags);
-    // Whether an enabled ability carries the tag; the first carrier's value.
-    bool HasAbilityTag(const std::string& tag, bool includeHidden = false);
-    int32_t GetAbilityTag(const std::string& tag, bool includeHidden = false);
     void ChangeRandomMonster();
     void UnTransform() {}
 
@@ -679,6 +682,18 @@ public:
     void ForgetSkill();
     // Rooms charged off the room cooldown.
     int32_t ChargeSkill(int32_t rooms, bool includeUnchargeable);
+    // Runs the room counter up towards a full cooldown; the granted ability goes there.
+    int32_t ConsumeSkill(int32_t rooms);
+    // Uses left, clamped to 0..99; the change.
+    int32_t AddSkillTimes(int32_t times);
+    int32_t DelSkillTimes(int32_t times);
+    // The room and time cooldowns a use starts, with r points of reduction.
+    static void SkillCooldown(const Settings::SkillSetting& s, int32_t r, int32_t& room, float& time);
+    void SkillCooldown(int32_t& room, float& time);
+    // The player's reduction, for the player and its summons; 0 for others.
+    virtual int32_t SkillCooldownReduce();
+    // Once per cleared fight: charge the skill, or consume it while it grants an ability.
+    void ChargeOrConsumeSkill();
     // Grants or removes the ability that comes with the carried skill.
     bool SetSkillConsume(bool flag, bool triggerOnLearn);
     void SetFrees(int32_t times);
@@ -697,9 +712,15 @@ public:
         engine::Ref<Ability> ability;
     };
     std::vector<AbilitySlotPtr> abilities;  // the visible ones, in display order
-    // pos at or past the end appends (the largest int is the usual append).
+    // pos at or past the end appends (the largest int is the usual append); a
+    // negative pos learns into hidden slot ~pos. A given record bag goes to the ability.
     virtual bool LearnCertainAbility(const std::shared_ptr<Settings::AbilitySetting>& setting, bool init,
-                                     int32_t pos, bool notify, LearnTrigger trigger);
+                                     int32_t pos, bool notify, LearnTrigger trigger,
+                                     std::shared_ptr<TaskData> save = nullptr);
+    // The learning step common to the three lists.
+    virtual bool LearnCertainAbilityInternal(const std::shared_ptr<Settings::AbilitySetting>& setting, bool init,
+                                             bool force, int32_t pos, std::vector<AbilitySlotPtr>* slots,
+                                             bool notify, LearnTrigger trigger, std::shared_ptr<TaskData> save);
     std::vector<AbilitySlotPtr> hiddenAbilities;  // learned at negative positions, ~pos
     std::vector<AbilitySlotPtr> clonedAbilities;  // copies of another actor's abilities
     AbilitySlotPtr skillAbility;                  // the carried skill's ability
@@ -711,14 +732,16 @@ public:
     // Every slot (visible, cloned, hidden, the carried skill's), only those
     // with enabled abilities unless withDisabled.
     std::vector<AbilitySlotPtr> GetAbilitySlots(bool withDisabled);
+    // The slots the predicate accepts, in slot order; none without a predicate.
+    std::vector<AbilitySlotPtr> GetAbilitySlots(const std::function<bool(const AbilitySlot&)>& predicate);
     // The live abilities of every slot, enabled or not, in slot order.
     void CollectAbilities(std::vector<engine::Ref<Ability>>& out) const;
     // The defend ends, the shield restarts, what depends on abilities is refreshed.
     virtual void OnAbilityChanges();
-    // A negative index forgets hidden slot ~index.
+    // A negative index forgets hidden slot ~index; a visible slot's clone goes first.
     virtual bool ForgetAbility(int32_t index, bool recycle);
     // Forgets exactly this ability, from whichever list holds it; false when none does.
-    bool ForgetAbility(Ability* ability);
+    virtual bool ForgetAbility(Ability* ability);
     // Every visible slot but the first; every hidden slot; the last visible slot.
     virtual void ForgetAllAbilities();
     virtual void ForgetAllHiddenAbilities();
@@ -726,8 +749,11 @@ public:
     // The visible list holds the settings' maximum.
     bool IsAbilityFull() const;
     bool ForgetAbilityInternal(int32_t index, std::vector<AbilitySlotPtr>& list, bool recycle);
+    // The masters' "clone" records follow their clones' places after a clone goes.
+    void RenumberClones();
     bool ResetAbilityCooldowns();
-    // Re-learns the slot's setting one quality up (not above Excellent) or down (not below Bad).
+    // Re-learns the slot's setting in place (fresh, at Bad): up refuses above
+    // Good, down refuses at Bad.
     bool LevelUp(int32_t index);
     bool LevelDown(int32_t index);
     bool Evolution();
@@ -736,6 +762,16 @@ public:
     virtual void OnAbilitySlotAvailable(const AbilitySlotPtr& slot, int32_t index);
     // Some slot holds a live ability of that setting, enabled or not.
     bool HasAbility(const Settings::AbilitySetting* setting) const;
+    // A master (visible) ability and its clone share one record bag; the
+    // master's record "clone" keeps the clone's place in the clone list.
+    bool CloneAbility(int32_t idx);
+    bool UncloneAbility(int32_t idx);
+    std::vector<int32_t> GetMasterAbilities();
+    bool SetMasterAbilities(const std::vector<int32_t>& abs);
+    // The clone-list position of visible slot idx's clone; -1 for none.
+    int32_t CloneOf(int32_t idx);
+    // One of an ability's mission tasks was achieved.
+    virtual void OnAchieveAbilityTask(Ability* ability);
 
     // Ammunition (MonsterControllerShooting.cpp).
     // A new bullet carrying the effects the enabled abilities compose into it.

@@ -241,8 +241,9 @@ void MonsterController::OnDead(const DeadArgs& args) {
         Ability::ApplyPassiveAbilities(killer, this, Ability::When::OnKillEnemy, false, at);
         if (args.indirect) Ability::ApplyPassiveAbilities(killer, this, Ability::When::OnKillEnemyIndirect, false, at);
     }
-    // The abilities (all but the first visible slot) and the hidden ones are
-    // forgotten once the ability slots can forget.
+    // A dead monster keeps only its first visible ability.
+    ForgetAllAbilities();
+    ForgetAllHiddenAbilities();
     RemoveAllBuffs();
     if (m) m->DestroyHeadBar();
 

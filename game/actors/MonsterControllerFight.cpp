@@ -180,6 +180,7 @@ void MonsterController::OnClearFight() {
         UpdateBuffs(Buff::RemoveType::Rooms);
         UpdateBuffs(Buff::RemoveType::UntilOutOfFight);
         if (rooms > 0 && --rooms == 0) Kill(nullptr);
+        ChargeOrConsumeSkill();
     }
     if (game::Monster* m = monster.get()) {
         m->CreateHeadBar(false);  // only when it should show

@@ -70,18 +70,108 @@ void MonsterController::ForgetSkill() {
 
 int32_t MonsterController::ChargeSkill(int32_t rooms, bool includeUnchargeable) {
     const Settings::SkillSetting* s = skill.skill.get();
-    if (!s || rooms <= 0 || skill.rooms <= 0) return 0;
-    if (s->unchargeable && !includeUnchargeable) return 0;
-    const int32_t charged = std::min(rooms, skill.rooms);
-    skill.rooms -= charged;
-    return charged;
+    if (!s || (s->unchargeable && !includeUnchargeable)) return 0;
+    if (skill.rooms <= 0) {
+        // No room cooldown: a running time cooldown ends at once.
+        if (skill.lastused > 0.0f) skill.lastused = 0.0f;
+        return 0;
+    }
+    const int32_t old = skill.rooms;
+    skill.rooms = std::clamp(old - std::max(rooms, 0), 0, std::max(s->rooms, 0));
+    if (game::Monster* m = monster.get()) m->UpdateHeadBar(false);
+    return old - skill.rooms;
 }
 
-bool MonsterController::SetSkillConsume(bool flag, bool) {
-    // The ability granted with the skill joins with the carried-skill slot;
-    // the counter says whether it is on.
-    if (flag == (skill.consume > 0)) return false;
-    skill.consume = flag ? 1 : 0;
+int32_t MonsterController::ConsumeSkill(int32_t rooms) {
+    const Settings::SkillSetting* s = skill.skill.get();
+    if (!s || skill.rooms >= s->rooms) return 0;
+    const int32_t old = skill.rooms;
+    skill.rooms = std::clamp(old + rooms, 0, s->rooms);
+    // A consumed skill runs up to a full room cooldown and loses its ability there.
+    if (skill.rooms >= s->rooms) SetSkillConsume(false, true);
+    return skill.rooms - old;
+}
+
+int32_t MonsterController::AddSkillTimes(int32_t times) {
+    const Settings::SkillSetting* s = skill.skill.get();
+    if (!s || s->times <= 0) return 0;
+    const int32_t old = skill.times;
+    skill.times = std::clamp(old + times, 0, 99);
+    if (skill.times == old) return 0;
+    if (game::Monster* m = monster.get()) m->UpdateHeadBar(true);
+    return skill.times - old;
+}
+
+int32_t MonsterController::DelSkillTimes(int32_t times) {
+    if (!skill.skill) return 0;
+    const int32_t old = skill.times;
+    skill.times = std::clamp(old - times, 0, 99);
+    if (skill.times == old) return 0;
+    if (game::Monster* m = monster.get()) m->UpdateHeadBar(true);
+    return skill.times - old;
+}
+
+void MonsterController::SkillCooldown(const Settings::SkillSetting& s, int32_t r, int32_t& room, float& time) {
+    const int32_t R = s.rooms;
+    const int32_t m = s.minRooms;
+    if (R - r > 0) {
+        room = std::max(R - r, m);
+        time = 0.0f;
+    } else if (r >= 1 && R == r) {
+        room = std::max(0, m);
+        time = 30.0f;
+    } else if (R >= 1) {
+        room = std::max(R - r, m);
+        time = 30.0f * static_cast<float>(100 - 20 * std::min(r - R, 4)) / 100.0f;
+    } else {
+        room = 0;
+        time = s.cooldown * static_cast<float>(100 - 20 * std::min(r, 4)) / 100.0f;
+    }
+}
+
+void MonsterController::SkillCooldown(int32_t& room, float& time) {
+    room = 0;
+    time = 0.0f;
+    if (const Settings::SkillSetting* s = skill.skill.get()) SkillCooldown(*s, SkillCooldownReduce(), room, time);
+}
+
+int32_t MonsterController::SkillCooldownReduce() {
+    MonsterController* const s = summoner.get();
+    return s && s->IsPlayer() ? s->SkillCooldownReduce() : 0;
+}
+
+void MonsterController::ChargeOrConsumeSkill() {
+    if (HP <= 0) return;
+    if (skill.consume <= 0)
+        ChargeSkill(1, true);
+    else
+        ConsumeSkill(skill.consume);
+}
+
+bool MonsterController::SetSkillConsume(bool flag, bool triggerOnLearn) {
+    const Settings::SkillSetting* s = skill.skill.get();
+    if (!s || s->abilities.empty() || !s->abilities.front().ability || s->abilities.front().consume < 1) return false;
+    if (!skillAbility) skillAbility = std::make_shared<AbilitySlot>();
+    if (Ability* old = skillAbility->ability.get()) {
+        Ability::ApplyPassiveAbility(this, nullptr, old, Ability::When::OnForget);
+        old->OnExit();
+        engine::DestroyImmediate(old);
+        skillAbility->ability = nullptr;
+        skill.consume = 0;
+    }
+    const Settings::SkillSetting::Ability& entry = s->abilities.front();
+    if (flag) {
+        if (Ability* made = Ability::CreateAbility(entry.ability.shared(), entry.quality, this)) {
+            skillAbility->ability = made;
+            made->OnEnter();
+            skill.consume = entry.consume;
+            if (triggerOnLearn) Ability::ApplyPassiveAbility(this, nullptr, made, Ability::When::OnLearn);
+            TryDoShield(false);
+        }
+    } else {
+        skill.consume = 0;
+    }
+    OnAbilityChanges();
     return true;
 }
 
@@ -102,7 +192,8 @@ bool MonsterController::UseSkill(MonsterController* target, bool apply) {
     ++skill.timesused;
     skill.lastused = engine::Time::time();
     if (used->times > 0) --skill.times;
-    skill.rooms = used->rooms;
+    float time = 0.0f;
+    SkillCooldown(skill.rooms, time);
     if (apply) Skill::ApplySkill(used, this, target, transform()->position());
     onSkillUsed.Invoke();
     if (skill.disappear) Disappear();

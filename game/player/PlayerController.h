@@ -279,6 +279,7 @@ public:
     std::optional<GameData::Save::Monster> PrepareMonSave2() const { return PrepareMonSave(1); }
     void PrepareTemporarilyTags(const GameData::Save& save);
     int32_t GetAbilityTagSum(const std::string& tag, bool withDisabled) override;
+    int32_t SkillCooldownReduce() override { return cooldownReduce.Attribute(); }
     // The tags saved abilities carry, answering tag sums while a run is restored.
     std::optional<std::vector<std::pair<std::string, int32_t>>> temporarilyTags;
     int32_t skillSource = 0;

@@ -26,16 +26,22 @@ std::vector<GameData::Save::Ability> SaveSlots(const std::vector<MonsterControll
     std::vector<GameData::Save::Ability> out;
     const auto& map = GameSetting::instance()->abilityMap;
     for (const MonsterController::AbilitySlotPtr& slot : list) {
-        const Ability* a = slot ? slot->ability.get() : nullptr;
+        Ability* a = slot ? slot->ability.get() : nullptr;
         if (!a || !a->setting) continue;
+        a->Save();
         const int32_t id = IdIn(map, a->setting.get());
         if (id == 0) {
             engine::Log::Warning("ability not found in GameSetting: " + a->setting->name);
             continue;
         }
-        out.emplace_back(id, slot->init, MonsterController::LearnTrigger::None, nullptr);
+        out.emplace_back(id, slot->init, MonsterController::LearnTrigger::None, a->save);
     }
     return out;
+}
+
+// A restored bag of its own, so a resumed run never writes into the save it came from.
+std::shared_ptr<TaskData> CopyOf(const std::shared_ptr<TaskData>& saved) {
+    return saved ? std::make_shared<TaskData>(*saved) : nullptr;
 }
 
 // An id from a save indexes the map only when it is inside it.
@@ -74,7 +80,7 @@ void PlayerController::Save(GameData::Save& save) {
     save.pollutedHealth = PaidPoints(pollutedHealthMultiplier);
     save.pollutedShield = PaidPoints(pollutedShieldMultiplier);
     save.slots = SaveSlots(abilities);
-    save.clonedSlots = SaveSlots(hiddenAbilities);
+    save.clonedSlots = SaveSlots(clonedAbilities);
     if (Settings::SkillSetting* carried = skill.skill.get()) {
         const int32_t id = IdIn(GameSetting::instance()->skillMap, carried);
         if (id == 0) {
@@ -117,14 +123,28 @@ void PlayerController::Load(const GameData::Save& save) {
     if (save.pollutedHealth > 0) PolluteHealth(save.pollutedHealth);
     if (save.pollutedShield > 0) PolluteShield(save.pollutedShield);
     skillSource = save.skillSource;
+    // Restored slots are learned forced and appended, each with its records.
     for (const GameData::Save::Ability& entry : save.slots)
         if (auto setting = AbilityOf(entry.id))
-            LearnCertainAbility(setting, entry.init, std::numeric_limits<int32_t>::max(), false,
-                                entry.trigger);
-    for (const GameData::Save::Ability& entry : save.clonedSlots)
-        if (auto setting = AbilityOf(entry.id))
-            LearnCertainAbility(setting, entry.init, -static_cast<int32_t>(hiddenAbilities.size()) - 1, false,
-                                entry.trigger);
+            LearnCertainAbilityInternal(setting, entry.init, true, std::numeric_limits<int32_t>::max(), &abilities,
+                                        false, entry.trigger, CopyOf(entry.save));
+    // A clone stays a clone: it takes the bag of the master whose "clone"
+    // record names its place, so the two share their records again.
+    for (const GameData::Save::Ability& entry : save.clonedSlots) {
+        const auto setting = AbilityOf(entry.id);
+        if (!setting) continue;
+        const auto place = static_cast<int32_t>(clonedAbilities.size());
+        std::shared_ptr<TaskData> bag;
+        for (const AbilitySlotPtr& slot : abilities) {
+            Ability* master = slot ? slot->ability.get() : nullptr;
+            if (master && master->setting == setting && master->GetSave(SaveKeyCloneAbility) == place) {
+                bag = master->save;
+                break;
+            }
+        }
+        LearnCertainAbilityInternal(setting, entry.init, true, std::numeric_limits<int32_t>::max(), &clonedAbilities,
+                                    false, entry.trigger, bag ? bag : CopyOf(entry.save));
+    }
     const auto& skills = GameSetting::instance()->skillMap;
     if (save.skill.id >= 1 && save.skill.id <= static_cast<int32_t>(skills.size())) {
         LearnSkill(skills[static_cast<size_t>(save.skill.id - 1)], {}, save.skill.rooms, false, false, false);

@@ -419,7 +419,7 @@ TEST_F(ActorCoreTest, BodyScaleByRankAndSummoner) {
 TEST_F(ActorCoreTest, AbilityTagsSetTheirBases) {
     MonsterController* actor = Spawn(kSlime, Stand::Help);
     auto* ability = actor->gameObject()->AddComponent<Ability>();
-    ability->isenabled = true;  // a bare tag carrier counts as a learned, enabled ability
+    Hold(actor, ability);  // a bare tag carrier in a slot counts as a learned, enabled ability
     ability->setting = TaggedSetting({{"DamageResist", 200}, {"BasicShoot", 2}, {"DropBulletDec", 500}});
     actor->OnAbilityTagChanges();
     EXPECT_FLOAT_EQ(actor->damageResist.Base(), 0.8f);

@@ -73,7 +73,7 @@ public:
     MonsterController* Target(Stand stand = Stand::Harm) { return Spawn(kBat, stand); }
     static Ability* Tag(MonsterController* actor, const std::string& key, int32_t value) {
         auto* ability = actor->gameObject()->AddComponent<Ability>();
-        ability->isenabled = true;  // a bare tag carrier counts as a learned, enabled ability
+        Hold(actor, ability);  // a bare tag carrier in a slot counts as a learned, enabled ability
         ability->setting = TaggedSetting({{key, value}});
         return ability;
     }

@@ -126,7 +126,7 @@ TEST_F(DefendTest, DefendFiguresFollowTheirTags) {
     EXPECT_FLOAT_EQ(actor->GetDefendInputInterval(), 0.0f);
 
     auto* tags = actor->gameObject()->AddComponent<Ability>();
-    tags->isenabled = true;  // a bare tag carrier counts as a learned, enabled ability
+    Hold(actor, tags);  // a bare tag carrier in a slot counts as a learned, enabled ability
     tags->setting = TaggedSetting({{"DefendDistance", 500}, {"DefendConsume", 1}, {"DefendInputInterval", 250}});
     tags->source = actor;
     EXPECT_FLOAT_EQ(actor->GetDefendDistance(2.0f), settings.defendDistance * 3.0f);

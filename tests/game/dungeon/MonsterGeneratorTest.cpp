@@ -411,7 +411,7 @@ TEST_F(RedirectTest, PlayerTagsRaiseAProbabilityLottery) {
 
     MonsterController* player = Spawn(kSlime, Stand::Help);
     auto* tag = player->gameObject()->AddComponent<Ability>();
-    tag->isenabled = true;  // a bare tag carrier counts as a learned, enabled ability
+    Hold(player, tag);  // a bare tag carrier in a slot counts as a learned, enabled ability
     tag->setting = TaggedSetting({{"Lucky", 1000}});
     run->player = player;
     Monster* with = MonsterGenerator::GenerateMonster(lottery);

@@ -65,7 +65,7 @@ TEST_F(SkillEffectsTest, DamageFromBehindWithTheTagHitsHarder) {
         foe->Face(engine::Vector2(1, 0), true, true);
         Ability* tag = tagged ? Ability::CreateAbility(TaggedSetting({{"BackHitDamageUp", 1}}), Ability::AbilityQuality::Bad, player)
                               : nullptr;
-        if (tag) tag->isenabled = true;  // a bare tag carrier counts as a learned, enabled ability
+        if (tag) Hold(player, tag);  // a bare tag carrier in a slot counts as a learned, enabled ability
         EffectPtr e = Fx(Kind::Damage);
         e->damage.value = 10;
         e->damage.trueDamage = true;

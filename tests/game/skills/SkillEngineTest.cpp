@@ -58,7 +58,7 @@ TEST_F(SkillEngineTest, ChanceIsPercentTimesHundredRaisedByThePlayersTags) {
         Ability* tags = nullptr;
         if (c.tagSum != 0) {
             tags = Ability::CreateAbility(TaggedSetting({{"Luck", c.tagSum}}), Ability::AbilityQuality::Bad, player);
-            tags->isenabled = true;  // a bare tag carrier counts as a learned, enabled ability
+            Hold(player, tags);  // a bare tag carrier in a slot counts as a learned, enabled ability
             e->bonusTags = {"Luck"};
         }
         EXPECT_FLOAT_EQ(Skill::Chance(*e), c.chance) << c.probability << " " << c.tagSum;

@@ -109,7 +109,7 @@ void ActorFixture::Hold(MonsterController* actor, Ability* ability) {
     ability->isenabled = true;
     auto slot = std::make_shared<MonsterController::AbilitySlot>();
     slot->ability = ability;
-    actor->hiddenAbilities.push_back(slot);
+    actor->clonedAbilities.push_back(slot);
 }
 
 FightRoom* ActorFixture::UseFightRoom() {

@@ -79,7 +79,8 @@ protected:
     static std::shared_ptr<Settings::AbilitySetting> TaggedSetting(
         const std::vector<std::pair<std::string, int32_t>>& tags, int32_t priority = 0);
     TriggerRecorder* AddRecorder(MonsterController* actor);
-    // Puts a hand-made ability, enabled, into a hidden slot, where the dispatcher finds it.
+    // Puts a hand-made ability, enabled, into a clone slot, where the dispatcher
+    // finds it and a death (which forgets hidden slots) leaves it.
     static void Hold(MonsterController* actor, Ability* ability);
     // Makes a ready fight room the current room in place of the plain one;
     // Spawn puts actors into it. The run controller has not entered it yet.
