@@ -146,9 +146,10 @@ void BuildStartScene(engine::Scene&) {
     auto* room = roomObject->AddComponent<game::FightRoom>();
     room->effect = engine::GameObject::Create("Effect", roomObject->transform())->transform();
     room->ready = true;
-    run->map.assign(1, std::vector<game::GameManager::RoomCell>(1));
-    run->map[0][0].room = room;
-    run->current = engine::Vector2Int(0, 0);
+    run->cells.assign(1, std::vector<game::GameManager::RoomCell>(1));
+    run->cells[0][0].room = room;
+    run->curX = 0;
+    run->curY = 0;
 
     const auto setting = game::GameSetting::instance();
     if (setting->monsterMap.empty()) return;
@@ -204,7 +205,7 @@ StartSceneReport DescribeStartScene() {
             report.playerHP = player->HP;
             report.exchanges = player->exchanges;
         }
-        report.damageTaken = run->playerDamageTaken;
+        report.damageTaken = run->save->damageTaken;
     }
     report.skillsUsed = skillsUsed;
     report.skillsApplied = skillsApplied;
