@@ -14,11 +14,11 @@ void DataManager::Login(const std::function<void(bool)>& callback) {
         try {
             try {
                 Load();
+                ++data->loginTimes;
             } catch (const SaveFileError&) {
                 if (Store().ReadPrimary()) throw;  // a file that exists but does not read stays as it is
-                Init();
+                Init();  // a new account counts its first login
             }
-            ++data->loginTimes;
             Save();
             login = true;
             StartWorking();

@@ -255,6 +255,9 @@ public:
     void InitEnemyExtraAbilities();
     // Chooses the levels, derives the per-floor generators, lays out the floor.
     void InitLevel();
+    // The level choice and the per-floor generators from the run seed; the
+    // master generator draws one choice per level slot, then one seed per floor.
+    void InitRandoms();
     // A room's "generated" report; the last one lets the player in.
     void InitedRoom();
     void InitPlayer();
@@ -452,7 +455,8 @@ public:
     bool BackToPrevRoom();
     // Every cell with a room becomes discovered; whether any changed.
     bool Discover();
-    // The run leaves the floor with a checkpoint; once per floor.
+    // The run leaves the floor with a checkpoint; refused until the next
+    // floor has been laid out, so one floor is never left twice.
     bool NextFloor();
     int32_t floorsLeft = 0;
     void IncReviveTimes(int32_t count);
@@ -495,8 +499,8 @@ private:
     int32_t CountDraw(const std::vector<int32_t>& weights);
     // The generator beyond the chosen levels' floors, derived from the seed.
     std::map<int32_t, std::shared_ptr<engine::SeededRandom>> extraRandoms_;
-    // The floor NextFloor last left; -1 while none.
-    int32_t leftTotalFloor_ = -1;
+    // Set by NextFloor until the next floor is laid out.
+    bool leavingFloor_ = false;
 };
 
 } // namespace game

@@ -480,6 +480,7 @@ void GameManager::LayoutFloor(int32_t level, int32_t floorNumber) {
 }
 
 void GameManager::GenerateFloor(int32_t level, int32_t floorNumber, bool backup) {
+    leavingFloor_ = false;
     if (backup) {
         // The checkpoint is written before the floor's first draw.
         Initialize(level, floorNumber);

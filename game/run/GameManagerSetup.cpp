@@ -148,6 +148,12 @@ void GameManager::InitLevel() {
     auto* p = dynamic_cast<PlayerController*>(player.get());
     if (p) p->PrepareTemporarilyTags(*save);
     engine::Log::Info("initing level...");
+    InitRandoms();
+    GenerateFloor(save->curLevel, save->curFloor, false);
+    if (GameUI* ui = GameUI::instance()) ui->SetGameProgress(save->curFloor);
+}
+
+void GameManager::InitRandoms() {
     engine::SeededRandom master(save->seed);
     const auto& levels = GetLevelSetting().levels;
     levelSelects.assign(levels.size(), 0);
@@ -180,8 +186,6 @@ void GameManager::InitLevel() {
     for (int32_t i = 0; i + 1 < save->curLevel && i < static_cast<int32_t>(levels.size()); ++i)
         if (const auto* floors = FloorsOf(GetLevel(i).get())) total += static_cast<int32_t>(floors->size());
     save->totalFloor = total + save->curFloor;
-    GenerateFloor(save->curLevel, save->curFloor, false);
-    if (GameUI* ui = GameUI::instance()) ui->SetGameProgress(save->curFloor);
 }
 
 void GameManager::InitedRoom() {

@@ -114,8 +114,8 @@ bool GameManager::Discover() {
 bool GameManager::NextFloor() {
     // One floor is left once: a second call for the same floor (a double
     // tap on the stairs) changes nothing.
-    if (leftTotalFloor_ == save->totalFloor) return false;
-    leftTotalFloor_ = save->totalFloor;
+    if (leavingFloor_) return false;
+    leavingFloor_ = true;
     ++floorsLeft;
     ++save->curFloor;
     ++save->totalFloor;
