@@ -31,6 +31,8 @@
 
 namespace engine {
 class Collider;
+class ParticleSystem;
+class SphereCollider;
 class GameObject;
 class Template;
 class Transform;
@@ -177,6 +179,9 @@ public:
     // Root of the run; actors taken out of a room go here.
     engine::Ref<engine::GameObject> game;
     engine::Ref<engine::GameObject> snapshotObject;
+    // The player's pick-up trigger and the four burst emitters the bursts use.
+    engine::Ref<engine::SphereCollider> playerTrigger;
+    engine::Ref<engine::ParticleSystem> coinLost, coinDrop, powerLost, powerDrop;
     std::vector<NamedEffect> effects;
     DebugConfig debug;
     // While on, no actor but the player's moves.
@@ -272,6 +277,9 @@ public:
     const std::vector<AssetRef<Settings::AbilitySetting>>& ExtraAbilitiesOfEnemy() const { return enemyExtraAbilities; }
     // Set when the set-up could not go on (no run save); empty otherwise.
     std::string setupError;
+    // Off for a scene that stands a room by hand (the main command's demo):
+    // the first frame then sets nothing up.
+    bool setUpOnFirstFrame = true;
 
     // The current floor's seeded generator: floors are counted through the
     // chosen levels' real floor counts, and a floor past them gets a
@@ -468,9 +476,10 @@ public:
     bool RandomGoodsFreeInCurrentRoom();
     bool RageCurrentRoomNeuturalMonsters(MonsterController* except, MonsterControllerTypes::Type type,
                                          int32_t keySkillEffectType);
-    // No drop is counted: every reader sees 0.
-    int32_t GetDropsCount(const std::string&) const { return 0; }
-    void CountDrops(const std::string&) {}
+    // Drops counted per name over the run (the skill drop effect's "all dropped" reads them).
+    int32_t GetDropsCount(const std::string& name) const;
+    void CountDrops(const std::string& name);
+    std::map<std::string, int32_t> drops;
     // Shot templates that skills fire, kept live and inactive under the run
     // once per template asset (the shot pools need a live template object).
     MainBullet* TemplateShot(const engine::Template& asset);

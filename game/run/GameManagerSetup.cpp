@@ -53,6 +53,7 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
+    if (!setUpOnFirstFrame) return;
     if (auto* p = dynamic_cast<PlayerController*>(player.get())) p->SetEnabled(false);
     audio = AudioManager::NewInstance();
     if (debug.enable || cache) {

@@ -145,6 +145,13 @@ bool GameManager::RageCurrentRoomNeuturalMonsters(MonsterController* except, Mon
     return room && room->RageCurrentRoomNeuturalMonsters(except, type, keySkillEffectType);
 }
 
+int32_t GameManager::GetDropsCount(const std::string& name) const {
+    const auto it = drops.find(name);
+    return it == drops.end() ? 0 : it->second;
+}
+
+void GameManager::CountDrops(const std::string& name) { ++drops[name]; }
+
 MainBullet* GameManager::TemplateShot(const engine::Template& asset) {
     engine::Ref<MainBullet>& kept = templateShots[&asset];
     if (!kept) {

@@ -34,7 +34,7 @@ void BuildOpenScene(engine::Scene&) {
 
 void BuildMenuScene(engine::Scene&) { engine::GameObject::Create("Menu")->AddComponent<MenuUI>(); }
 
-void BuildGameScene(engine::Scene&) {
+GameManager* BuildRunRig() {
     engine::GameObject* runObject = engine::GameObject::Create("GameManager");
     auto* run = runObject->AddComponent<GameManager>();
     run->effect = engine::GameObject::Create("Effect", runObject->transform())->transform();
@@ -46,19 +46,19 @@ void BuildGameScene(engine::Scene&) {
     cam->SetOrthographicSize(12.0f);
     cameraObject->AddComponent<engine::Animator>();
     run->camera = cameraObject->AddComponent<CameraController>();
-
+    // Head bars go under the interface's top layer.
     engine::GameObject* screen = engine::GameObject::CreateWith<engine::RectTransform>("GameUI");
     screen->AddComponent<engine::Canvas>();
     auto* ui = screen->AddComponent<GameUI>();
     ui->top = engine::GameObject::CreateWith<engine::RectTransform>("Top", screen->transform())->transform();
+    return run;
+}
 
-    // The run's root: the player, and the floor beside it.
-    engine::GameObject* game = engine::GameObject::Create("Game");
-    run->game = game;
+PlayerController* BuildPlayerRig(engine::Transform* parent) {
     engine::GameObject* hud = engine::GameObject::Create("HUD");
     auto* input = hud->AddComponent<GameInput>();
     input->joystick = hud->AddComponent<MyJoystick>();
-    engine::GameObject* object = engine::GameObject::Create("Player", game->transform());
+    engine::GameObject* object = engine::GameObject::Create("Player", parent);
     auto* power = object->AddComponent<PlayerPowerUp>();
     auto* player = object->AddComponent<PlayerController>();
     power->player = player;
@@ -66,7 +66,16 @@ void BuildGameScene(engine::Scene&) {
     for (int i = 0; i < 2; ++i)
         player->monsters.emplace_back(
             engine::GameObject::Create("Slot", hud->transform())->AddComponent<MonsterSlot>());
-    run->player = player;
+    if (GameManager* run = GameManager::instance()) run->player = player;
+    return player;
+}
+
+void BuildGameScene(engine::Scene&) {
+    GameManager* run = BuildRunRig();
+    // The run's root: the player, and the floor beside it.
+    engine::GameObject* game = engine::GameObject::Create("Game");
+    run->game = game;
+    BuildPlayerRig(game->transform());
 }
 
 void BuildStoryScene(engine::Scene&) {

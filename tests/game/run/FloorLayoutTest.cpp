@@ -222,6 +222,7 @@ TEST_F(FloorLayoutTest, GeneratorsFollowTheRealFloorCountsOfTheChosenLevels) {
     EXPECT_EQ(run->GetCurrentRandom(), extra);
     for (const auto& r : run->randoms) EXPECT_NE(r, extra);
     auto* other = engine::GameObject::Create("Other")->AddComponent<GameManager>();
+    other->setUpOnFirstFrame = false;
     other->save = NewSave(9);
     other->save->curLevel = 2;
     other->save->curFloor = 6;

@@ -64,7 +64,6 @@ TEST_F(RunRecordsTest, RewardsAndTheFloorMap) {
     run->MarkAsGetFloorMap();
     EXPECT_TRUE(run->AlreadyGetFloorMap());
     EXPECT_FALSE(run->Done());
-    EXPECT_EQ(run->GetDropsCount("any"), 0);
     bool called = false;
     run->ShowAd([&] { called = true; });
     EXPECT_TRUE(called);

@@ -40,6 +40,7 @@ void ActorFixture::SetUp() {
 
     engine::GameObject* runObject = engine::GameObject::Create("GameManager");
     run = runObject->AddComponent<GameManager>();
+    run->setUpOnFirstFrame = false;  // the room is stood by hand
     run->effect = engine::GameObject::Create("Effect", runObject->transform())->transform();
     engine::GameObject* cameraObject = engine::GameObject::Create("Camera", runObject->transform());
     cameraObject->AddComponent<engine::Animator>();
