@@ -29,7 +29,7 @@ using RoomType = GameManager::RoomType;
 
 bool Contains(const std::vector<V2>& list, V2 pos) { return std::find(list.begin(), list.end(), pos) != list.end(); }
 
-std::string PointText(V2 p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
+std::string PointText(V2 p) { return engine::Format("({0}, {1})", p.x, p.y); }
 
 // Opens one's own door toward an adjacent cell.
 void OpenToward(GameManager::RoomCell& one, V2 from, V2 to) {

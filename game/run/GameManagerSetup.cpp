@@ -54,7 +54,8 @@ void GameManager::Awake() {
 
 void GameManager::Start() {
     if (!setUpOnFirstFrame) return;
-    if (auto* p = dynamic_cast<PlayerController*>(player.get())) p->SetEnabled(false);
+    // The player stays enabled: its team placement and shield start routines,
+    // which a disabled component may not.
     audio = AudioManager::NewInstance();
     if (debug.enable || cache) {
         InitData();
@@ -276,7 +277,6 @@ void GameManager::Inited() {
 
 engine::Routine GameManager::DelayEnterSourceRoom() {
     co_await engine::WaitForSeconds{0.0f};
-    if (auto* p = dynamic_cast<PlayerController*>(player.get())) p->SetEnabled(true);
     EnterSourceRoom();
     if (TransitUI* overlay = TransitUI::instance())
         if (overlay->gameObject()->activeInHierarchy()) overlay->Done();

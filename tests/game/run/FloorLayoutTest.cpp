@@ -241,6 +241,7 @@ TEST_F(FloorLayoutTest, APathThatCannotAvoidThePollutedRoomStillJoinsTargetAndSo
         CheckFloor(*run, seed);
         if (::testing::Test::HasFatalFailure()) return;
     }
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "gen path failed! start = "));
 }
 
 TEST_F(FloorLayoutTest, BranchCountsRepeatWhileTheDrawAllows) {

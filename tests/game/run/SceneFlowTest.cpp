@@ -106,6 +106,7 @@ TEST_F(SceneFlowTest, TheFirstLoginGoesThroughTheStoryIntoTheTutorialRunAndBack)
         if (at < std::size(phases) && e.text == phases[at]) ++at;
     EXPECT_EQ(at, std::size(phases));
     EXPECT_EQ(engine::Vector2Int(run->curX, run->curY), run->sourcePoint);
+    for (const auto& e : log.Entries()) EXPECT_NE(e.level, engine::LogLevel::Error) << e.text;
     ASSERT_TRUE(RunUntil([&] { return !TransitUI::instance()->gameObject()->activeInHierarchy(); }));
     auto* player = dynamic_cast<PlayerController*>(run->player.get());
     ASSERT_TRUE(player);

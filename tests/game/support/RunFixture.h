@@ -6,6 +6,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/io/Resources.h"
 #include "game/run/GameManager.h"
 #include "game/settings/FloorSetting.h"
@@ -80,6 +81,7 @@ protected:
     }
 
     engine::Application app;
+    engine::LogCapture log;  // the layout's path lines and failures
     std::shared_ptr<GameSetting> setting;
     GameManager* run = nullptr;
 
