@@ -498,6 +498,8 @@ private:
     const engine::Template* FindEffect(const std::string& name) const;
     void ResumeTime();
     void CreateTarget(Grid& grid, RoomType type);
+    // One of the candidates drawn on the floor's generator and taken off the free list.
+    engine::Vector2Int TakeDrawn(const std::vector<engine::Vector2Int>& candidates);
     bool IsOccupied(engine::Vector2Int pos) const;
     bool IsInside(engine::Vector2Int pos) const {
         return pos.x >= 0 && pos.y >= 0 && pos.x < static_cast<int>(cells.size()) &&

@@ -106,12 +106,15 @@ void GameManager::ConnectRoom(V2 one, V2 another) {
 
 // --- free-cell choice ---
 
-std::optional<V2> GameManager::RandomValidRoomPosition() {
-    if (validRoomPositions.empty()) return std::nullopt;
-    const V2 pos = validRoomPositions[static_cast<size_t>(
-        GetCurrentRandom()->Next(static_cast<int>(validRoomPositions.size())))];
+V2 GameManager::TakeDrawn(const std::vector<V2>& candidates) {
+    const V2 pos = candidates[static_cast<size_t>(GetCurrentRandom()->Next(static_cast<int>(candidates.size())))];
     RemoveValidRoomPosition(pos);
     return pos;
+}
+
+std::optional<V2> GameManager::RandomValidRoomPosition() {
+    if (validRoomPositions.empty()) return std::nullopt;
+    return TakeDrawn(std::vector<V2>(validRoomPositions));
 }
 
 V2 GameManager::RandomValidRoomPositionExcept(const std::vector<V2>& except) {
@@ -119,9 +122,7 @@ V2 GameManager::RandomValidRoomPositionExcept(const std::vector<V2>& except) {
     for (const V2& p : validRoomPositions)
         if (!Contains(except, p)) candidates.push_back(p);
     if (candidates.empty()) return V2(0, 0);
-    const V2 pos = candidates[static_cast<size_t>(GetCurrentRandom()->Next(static_cast<int>(candidates.size())))];
-    RemoveValidRoomPosition(pos);
-    return pos;
+    return TakeDrawn(candidates);
 }
 
 bool GameManager::RandomValidRoomPositionConnectTargetPoint(V2& pos) {
@@ -130,8 +131,7 @@ bool GameManager::RandomValidRoomPositionConnectTargetPoint(V2& pos) {
     for (const V2& n : Neighbors(targetPoint, V2(0, 0), V2(setting->floorWidth, setting->floorHeight)))
         if (Contains(validRoomPositions, n)) candidates.push_back(n);
     if (candidates.empty()) return false;
-    pos = candidates[static_cast<size_t>(GetCurrentRandom()->Next(static_cast<int>(candidates.size())))];
-    RemoveValidRoomPosition(pos);
+    pos = TakeDrawn(candidates);
     return true;
 }
 
@@ -146,8 +146,7 @@ bool GameManager::RandomValidRoomPositionConnectMainAndExcept(const std::vector<
                 break;
             }
     if (candidates.empty()) return false;
-    pos = candidates[static_cast<size_t>(GetCurrentRandom()->Next(static_cast<int>(candidates.size())))];
-    RemoveValidRoomPosition(pos);
+    pos = TakeDrawn(candidates);
     return true;
 }
 
@@ -185,8 +184,7 @@ bool GameManager::RandomValidRoomPositionWithMoreConnectAndExcept(const std::vec
         if (k == bestCount && k >= 1) best.push_back(p);
     }
     if (best.empty()) return false;
-    pos = best[static_cast<size_t>(GetCurrentRandom()->Next(static_cast<int>(best.size())))];
-    RemoveValidRoomPosition(pos);
+    pos = TakeDrawn(best);
     return true;
 }
 
