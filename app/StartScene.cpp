@@ -26,6 +26,7 @@
 #include "game/player/PlayerPowerUp.h"
 #include "game/run/CameraController.h"
 #include "game/run/GameManager.h"
+#include "game/run/Scenes.h"
 #include "game/settings/GameSetting.h"
 #include "game/settings/LotterySetting.h"
 #include "game/settings/SkillSetting.h"
@@ -92,18 +93,7 @@ private:
 // attack button, walk right then left, exchange to the second monster by
 // its attack button at 2 s and back at 4 s.
 MonsterController* BuildPlayer(game::Room* room) {
-    engine::GameObject* hud = engine::GameObject::Create("HUD");
-    auto* input = hud->AddComponent<game::GameInput>();
-    input->joystick = hud->AddComponent<game::MyJoystick>();
-    engine::GameObject* object = engine::GameObject::Create("Player");
-    auto* power = object->AddComponent<game::PlayerPowerUp>();
-    auto* player = object->AddComponent<game::PlayerController>();
-    power->player = player;
-    player->gameInput = input;
-    for (int i = 0; i < 2; ++i)
-        player->monsters.emplace_back(
-            engine::GameObject::Create("Slot", hud->transform())->AddComponent<game::MonsterSlot>());
-    if (auto* run = game::GameManager::instance()) run->player = player;
+    game::PlayerController* player = game::BuildPlayerRig(nullptr);
     player->SetStand(MonsterController::Stand::Help, true);
     for (int species = 1; species <= 2; ++species)
         if (MonsterController* member = StandActor(room, species, MonsterController::Stand::Neutral,
@@ -135,32 +125,17 @@ MonsterController* BuildPlayer(game::Room* room) {
 } // namespace
 
 void BuildStartScene(engine::Scene&) {
-    engine::GameObject* runObject = engine::GameObject::Create("GameManager");
-    auto* run = runObject->AddComponent<game::GameManager>();
-    run->effect = engine::GameObject::Create("Effect", runObject->transform())->transform();
-
-    engine::GameObject* cameraObject = engine::GameObject::Create("Main Camera", runObject->transform());
-    cameraObject->tag = "MainCamera";
-    cameraObject->transform()->SetPosition({0, 0, -10});
-    auto* cam = cameraObject->AddComponent<engine::Camera>();
-    cam->SetOrthographic(true);
-    cam->SetOrthographicSize(12.0f);
-    cameraObject->AddComponent<engine::Animator>();
-    run->camera = cameraObject->AddComponent<game::CameraController>();
-
-    // The in-run interface: head bars go under its top layer.
-    engine::GameObject* screen = engine::GameObject::CreateWith<engine::RectTransform>("GameUI");
-    screen->AddComponent<engine::Canvas>();
-    auto* ui = screen->AddComponent<game::GameUI>();
-    ui->top = engine::GameObject::CreateWith<engine::RectTransform>("Top", screen->transform())->transform();
+    game::GameManager* run = game::BuildRunRig();
+    run->setUpOnFirstFrame = false;  // the room below is stood by hand
 
     engine::GameObject* roomObject = engine::GameObject::Create("Room");
     auto* room = roomObject->AddComponent<game::FightRoom>();
     room->effect = engine::GameObject::Create("Effect", roomObject->transform())->transform();
     room->ready = true;
-    run->map.assign(1, std::vector<game::GameManager::RoomCell>(1));
-    run->map[0][0].room = room;
-    run->current = engine::Vector2Int(0, 0);
+    run->cells.assign(1, std::vector<game::GameManager::RoomCell>(1));
+    run->cells[0][0].room = room;
+    run->curX = 0;
+    run->curY = 0;
 
     const auto setting = game::GameSetting::instance();
     if (setting->monsterMap.empty()) return;
@@ -220,7 +195,7 @@ StartSceneReport DescribeStartScene() {
                 if (slot && slot->ability && slot->ability->setting)
                     report.playerAbilities += (report.playerAbilities.empty() ? "" : ", ") + slot->ability->setting->name;
         }
-        report.damageTaken = run->playerDamageTaken;
+        report.damageTaken = run->save->damageTaken;
     }
     report.triggersFired = game::Ability::triggersFired;
     report.skillsUsed = skillsUsed;

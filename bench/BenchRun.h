@@ -21,9 +21,11 @@ inline BenchRun MakeBenchRun() {
     game::GameSetting::ResetInstance();
     BenchRun made;
     made.run = engine::GameObject::Create("GameManager")->AddComponent<game::GameManager>();
+    made.run->setUpOnFirstFrame = false;  // the room is stood by hand
     made.room = engine::GameObject::Create("Room")->AddComponent<game::Room>();
-    made.run->map.assign(1, std::vector<game::GameManager::RoomCell>(1));
-    made.run->map[0][0].room = made.room;
-    made.run->current = engine::Vector2Int(0, 0);
+    made.run->cells.assign(1, std::vector<game::GameManager::RoomCell>(1));
+    made.run->cells[0][0].room = made.room;
+    made.run->curX = 0;
+    made.run->curY = 0;
     return made;
 }

@@ -31,7 +31,7 @@ public:
         game::GameSetting::ResetInstance();
         const auto setting = game::GameSetting::instance();
         engine::GameObject* runObject = engine::GameObject::Create("GameManager");
-        runObject->AddComponent<game::GameManager>();
+        runObject->AddComponent<game::GameManager>()->setUpOnFirstFrame = false;  // the room is stood by hand
         engine::GameObject* roomObject = engine::GameObject::Create("Room");
         auto* room = roomObject->AddComponent<game::Room>();
         const int species = static_cast<int>(setting->monsterMap.size());

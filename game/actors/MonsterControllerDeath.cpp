@@ -318,7 +318,7 @@ void MonsterController::BossDead(const DeadArgs& args) {
     GameManager* run = GameManager::instance();
     const int32_t species = m ? m->idx : 0;
     const bool targetRoom = run && room && run->CurrentRoom() == room.get() &&
-                            run->current.x == run->targetPoint.x && run->current.y == run->targetPoint.y;
+                            run->curX == run->targetPoint.x && run->curY == run->targetPoint.y;
     const bool alpha = targetRoom && (species == alphaSpecies1 || species == alphaSpecies2);
     const bool tailBeast = targetRoom && species == tailBeastSpecies;
     CameraController* const camera = run ? run->camera.get() : nullptr;

@@ -180,6 +180,43 @@ public:
     void CheckCheat() const;
     void UpdateChecksum(const std::string& filename = {});
 
+    // ---- least forms of the run's entry points (DataManagerRun.cpp) ----
+    // A request to start a run of a mode (0 tutorial, 1 normal, 2 simulated battle).
+    struct StartGameReq {
+        explicit StartGameReq(int32_t mode) : mode(mode) {}
+        int32_t mode = 1;
+    };
+    // Logs in once per program: loads the file (or makes a new account when
+    // there is none), counts the login; later calls only call back.
+    void Login(const std::function<void(bool)>& callback);
+    // A new run save of the request's mode, kept as the mode's run; the run
+    // controller's next mode follows the request.
+    void StartGame(const StartGameReq& req, const std::function<void(std::shared_ptr<GameData::Save>)>& callback);
+    // A new run save on the first floor of the first level at rank 2; the
+    // developer configuration's seed, level and floor apply when at least 1.
+    static std::shared_ptr<GameData::Save> NewGameSave(const StartGameReq& req, DataManager* data, int32_t seed = 0,
+                                                       int32_t level = 0, int32_t floor = 0);
+    // Checkpoint: the save becomes the mode's only stored run, then the file is written.
+    void BackupGameSave(const std::shared_ptr<GameData::Save>& save, const std::function<void()>& callback);
+    // The highest floor ever reached; 1 when none.
+    int32_t GetMaxTotalFloor() const;
+    void BattleKilledMonster(int32_t id, int32_t type, int32_t var, int32_t playerId, int32_t friendId);
+    // True when the ability is met for the first time (it becomes new in the collection).
+    bool BattleDiscoverAbility(int32_t idx);
+    // True only the first time ever.
+    void ReadCanPushReviewRequest(const std::function<void(bool)>& answer);
+    void RecordTaskData(const std::string& name, int32_t value, RecordMergeType merge, int32_t pos, bool notify);
+    // The records of the run as they arrived (the task engine reads them once it exists).
+    struct RunRecord {
+        std::string name;
+        int32_t value = 0;
+        RecordMergeType merge = RecordMergeType::COUNT;
+        int32_t pos = 0;
+    };
+    std::vector<RunRecord> runRecords;
+    int32_t battleKills = 0;
+    bool reviewRequested = false;
+
     // Queued in order; the analytics client takes them when it is connected.
     void SendTEventLater(const std::string& name, const std::map<std::string, std::string>& data);
     const std::vector<TEventData>& PendingTEvents() const { return pendingTEvents_; }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <limits>
 #include <string>
@@ -9,6 +10,7 @@
 #include "engine/math/Vector2Int.h"
 #include "engine/math/Vector3.h"
 #include "game/actors/MonsterControllerTypes.h"
+#include "game/settings/SettingRefs.h"
 #include "game/settings/VoxelSetting.h"
 
 namespace engine {
@@ -19,6 +21,8 @@ namespace game {
 
 class Monster;
 class MonsterController;
+class RoomGenerator;
+class RoomLotterySetting;
 class Voxel;
 
 // One room of the floor: its grid cell, the monsters it holds and the node
@@ -34,6 +38,16 @@ public:
     bool ready = false;     // its build finished
     bool inActive = false;  // the enter step ran and the exit step has not
     bool inLocked = false;  // its doors are shut
+    // The room's own lottery; the floor cell's when the template has none.
+    AssetRef<RoomLotterySetting> lottery;
+
+    // --- the build (least forms in RoomBuild.cpp) ---
+    // The layout generator beside the room; none when the template has none.
+    RoomGenerator* GetGenerator();
+    // Builds the room; onReady runs on a later frame, once the room is ready.
+    void GenerateRoom(std::function<void()> onReady);
+    virtual bool RoomShouldDiscoverWhenEnterNeighbors();
+    virtual void OnDiscover();
 
     void Update() override;
     virtual bool RoomShouldOpen();

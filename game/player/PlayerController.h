@@ -283,6 +283,17 @@ public:
     // The tags saved abilities carry, answering tag sums while a run is restored.
     std::optional<std::vector<std::pair<std::string, int32_t>>> temporarilyTags;
     int32_t skillSource = 0;
+    // The lead monster's record, set by the run's set-up.
+    std::shared_ptr<MonsterData::Monster> data;
+    // The start growth from the property points; least form: no points yet,
+    // every property at the settings' base.
+    struct InitGrowInfo {
+        int32_t health = 0, damage = 0, shield = 0, bullet = 0;
+        float attackSpeed = 0.0f, moveSpeed = 0.0f;
+    };
+    InitGrowInfo GetInitGrowInfo() const;
+    // The team monster's portrait in its slot; least form: portraits come with the interface.
+    void CreateHeadRendererForMonster(MonsterSlot*, game::Monster*, int32_t) {}
 
 private:
     std::map<std::string, int32_t> CountResonances();

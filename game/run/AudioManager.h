@@ -1,21 +1,28 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "engine/core/Message.h"
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "engine/math/Vector3.h"
+#include "game/actors/DynamicAttribute.h"
 #include "game/common/SingletonComponent.h"
 #include "game/settings/SettingRefs.h"
 
 namespace engine {
-struct Vector3;
 class AudioClip;
 class AudioSource;
+class GameObject;
 } // namespace engine
 
 namespace game {
 
-// Music, sound effects and interface sounds of the game.
+// The game's single sound service, alive across scenes: one music track at a
+// time with a cross-fade in game time, numbered sound effects flat or placed,
+// and the global and music volumes as multiplier stats.
 class AudioManager : public SingletonComponent<AudioManager> {
 public:
     // Music tracks.
@@ -31,38 +38,108 @@ public:
         Scene4 = 8,
     };
 
-    // The current track; music stays off while disableBMG is set.
-    BMG bmg = BMG::None;
+    // A running cross-fade.
+    struct Transition {
+        bool performing = false;
+        engine::Ref<engine::AudioSource> fm;
+        engine::Ref<engine::AudioSource> to;
+        float start = 0.0f;
+        float duration = 0.0f;
+    };
+
+    AudioManager();
+
+    // Global volume: applied to the listener on every change.
+    DynamicMultiplierAttribute volume;
+    // Music volume; abilities lower it through contributions.
+    DynamicMultiplierAttribute bmgvolume;
     bool disableBMG = false;
-    // Sound effects by number: 1 a shot's hit, 3 a key shot.
+    // The sound option's contribution to the global volume: 1 on, 0 off.
+    DynamicMultiplierAttribute::ZonePtr soundConfig;
+    float spatialBlend = 0.5f;
+    engine::Ref<engine::AudioSource> menuBMG;
+    std::vector<engine::Ref<engine::AudioSource>> sceneBMGs;
+    engine::Ref<engine::AudioSource> fightBMG;
+    engine::Ref<engine::AudioSource> bossFightBMG;
+    engine::Ref<engine::AudioSource> alphaFightBMG;
+    // Sound effects by number (interface sounds too).
     std::vector<AudioClipRef> effects;
-    // Interface sounds by number: 12 refused action, 23 player hurt, 26 hit prevented.
-    std::vector<AudioClipRef> uiEffects;
-    // The spatial blend actors copy onto their own source before they play.
-    float spatialBlend = 0.0f;
+    BMG bmg = BMG::None;
+    Transition transition;
+    std::vector<engine::Ref<engine::GameObject>> effs;
 
-    void Awake() override;
+    // The instance, made from the settings' audio manager template when
+    // there is none yet (on the shared object without a template).
+    static AudioManager* NewInstance();
 
-    // Makes bmg the current track (transition: seconds of cross-fade);
-    // nothing while music is off or when it already plays.
-    void SetBMG(BMG track, float transition);
+    void Update() override;
 
-    // Sound effect number idx once on `source`; nothing for an index off the
-    // list or without a source.
-    void PlayEffect(int32_t idx, engine::AudioSource* source, float volume);
-    // Sound effect number index once at a point of the world.
-    void PlayEffect(int32_t index, const engine::Vector3& position, float volume, float pitch);
-    // A clip once at a point of the world.
-    void PlayEffect(const std::shared_ptr<engine::AudioClip>& clip, const engine::Vector3& position, float volume,
-                    float pitch);
+    // --- music ---
+    void SetBMG(BMG track, float transitionTime);
+    void PausePlayingBMG() { PauseBMG(bmg); }
+    void ResumePlayingBMG() { PlayBMG(bmg); }
+    void StopPlayingBMG();
+    void PlayBMG(BMG track);
+    void PauseBMG(BMG track);
+    void StopBMG(BMG track);
+    engine::AudioSource* GetBMG(BMG track) const;
 
-    // Plays interface sound number index once, flat; nothing for an index off the list.
-    void PlayUIEffect(int32_t index, float volume = 1.0f, float pitch = 1.0f);
-    void PlayUIEffect(const std::shared_ptr<engine::AudioClip>& clip, float volume = 1.0f,
-                      float pitch = 1.0f);
+    // --- sound effects ---
+    // Effect idx flat at the origin; nothing for a number off the list.
+    void PlayUIEffect(int32_t idx, float volume = 1.0f, float pitch = 1.0f);
+    void PlayUIEffect(const std::shared_ptr<engine::AudioClip>& clip, float volume = 1.0f, float pitch = 1.0f);
+    // Effect idx placed at position with spatialBlend.
+    void PlayEffect(int32_t idx, const engine::Vector3& position, float volume = 1.0f, float pitch = 1.0f);
+    void PlayEffect(const std::shared_ptr<engine::AudioClip>& clip, const engine::Vector3& position,
+                    float volume = 1.0f, float pitch = 1.0f);
+    // Effect idx once on an actor's own source.
+    void PlayEffect(int32_t idx, engine::AudioSource* source, float volume = 1.0f);
+    // A new "Audio" object playing the clip, gone after its length; none while sound is off.
+    engine::AudioSource* PlayClipAtPoint(const std::shared_ptr<engine::AudioClip>& clip,
+                                         const engine::Vector3& position, float volume = 1.0f, float effect3d = 0.0f,
+                                         float pitch = 1.0f);
+    void ClearAllEffects() {}
+
+    // --- global volume ---
+    // Each stops the other fades; a fade time of 0 (or less) goes there at once.
+    void FadeOutGlobalVolumnTo(float toVolume, float FadeTime);
+    void FadeInGlobalVolumnTo(float toVolume, float FadeTime);
+
+    template <class V>
+    void Fields(V& v) {
+        v("disableBMG", disableBMG);
+        v("spatialBlend", spatialBlend);
+        v("menuBMG", menuBMG);
+        v("sceneBMGs", sceneBMGs);
+        v("fightBMG", fightBMG);
+        v("bossFightBMG", bossFightBMG);
+        v("alphaFightBMG", alphaFightBMG);
+        v("effects", effects);
+    }
 
 private:
-    engine::Ref<engine::AudioSource> uiSource_;
+    // The saved sound option; on without a data manager.
+    static bool SoundOn();
+    void FinishTransition();
+    engine::Routine FadeOut(float toVolume, float fadeTime);
+    engine::Routine FadeIn(float toVolume, float fadeTime);
+};
+
+// Forwards an animation's sound event to an object as a named message.
+class AudioEventReceiver : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> sendMessageTarget;
+    std::string message = "Event";
+
+    void OnAudio(engine::AudioClip* clip);
+
+    ENGINE_DECLARE_MESSAGES()
+
+    template <class V>
+    void Fields(V& v) {
+        v("sendMessageTarget", sendMessageTarget);
+        v("message", message);
+    }
 };
 
 } // namespace game

@@ -21,9 +21,8 @@
 namespace game {
 
 void GameManager::Update() {
-    // Enemy deaths, wall shots and the like run on the run's clock.
-    engine::EventQueue::Instance().Tick();
-    // Hit-stop runs on the unscaled clock: the scaled one is frozen by it.
+    // Hit-stop runs on the unscaled clock (the scaled one is frozen by it),
+    // and is counted down before the run's timed events are ticked.
     if (timeStandStill > 0.0f) {
         timeStandStill -= engine::Time::unscaledDeltaTime();
         if (timeStandStill <= 0.0f) {
@@ -31,30 +30,16 @@ void GameManager::Update() {
             ResumeTime();
         }
     }
-}
-
-std::shared_ptr<engine::SeededRandom> GameManager::GetCurrentRandom() {
-    const int32_t level = save ? save->curLevel : 1;
-    const int32_t index = curFloor + level * 5 - 6;
-    if (index >= 0 && index < static_cast<int32_t>(randoms.size()) && randoms[static_cast<size_t>(index)])
-        return randoms[static_cast<size_t>(index)];
-    return std::make_shared<engine::SeededRandom>(engine::Random::Range(0, 0x7fffffff));
-}
-
-const GameSetting::LevelSetting& GameManager::GetLevelSetting() const {
-    const auto setting = GameSetting::instance();
-    const int32_t mode = save ? save->mode : 1;
-    if (mode == 0) return setting->guideLevelSetting;
-    if (mode == 2) return setting->simulatorLevelSetting;
-    return setting->levelSetting;
+    // Enemy deaths, wall shots and the like run on the run's clock.
+    engine::EventQueue::Instance().Tick();
 }
 
 const GameManager::RoomCell* GameManager::CurrentCell() const {
-    if (current.x < 0 || current.y < 0) return nullptr;
-    const auto x = static_cast<size_t>(current.x);
-    const auto y = static_cast<size_t>(current.y);
-    if (x >= map.size() || y >= map[x].size()) return nullptr;
-    return &map[x][y];
+    if (curX < 0 || curY < 0) return nullptr;
+    const auto x = static_cast<size_t>(curX);
+    const auto y = static_cast<size_t>(curY);
+    if (x >= cells.size() || y >= cells[x].size()) return nullptr;
+    return &cells[x][y];
 }
 
 Room* GameManager::CurrentRoom() const {
@@ -188,18 +173,7 @@ void GameManager::GameOver(bool) {
     ++gameOvers;
 }
 
-// --- kills and loot ---
-
-void GameManager::KilledMonster(int32_t id, int32_t type, int32_t variation) {
-    // The data manager's battle record and the run save's boss flags read
-    // this list once they exist.
-    killedMonsters.push_back({id, type, variation});
-}
-
-void GameManager::RecordTaskData(const std::string& name, int32_t value, DataManagerTypes::RecordMergeType merge,
-                                 int32_t pos, bool withAbility) {
-    taskRecords.push_back({name, value, merge, pos, withAbility});
-}
+// --- loot ---
 
 void GameManager::PlayCoinEffect(const engine::Vector3&, int32_t count) {
     // The particles and their pick-up join with the loot code; the count

@@ -4,12 +4,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 #include "engine/core/SeededRandom.h"
 #include "engine/math/Vector2Int.h"
 #include "engine/math/Vector3.h"
@@ -20,10 +22,17 @@
 #include "game/settings/GameManagerTypes.h"
 #include "game/settings/GameSetting.h"
 #include "game/settings/SettingRefs.h"
+#include "game/actors/DynamicAttribute.h"
 #include "game/actors/MonsterControllerTypes.h"
+#include "game/data/MonsterData.h"
+#include "game/settings/AbilitySetting.h"
+#include "game/settings/FloorSetting.h"
+#include "game/settings/SkillInfo.h"
 
 namespace engine {
 class Collider;
+class ParticleSystem;
+class SphereCollider;
 class GameObject;
 class Template;
 class Transform;
@@ -31,7 +40,11 @@ class Transform;
 
 namespace game {
 
+class AudioManager;
 class CameraController;
+class DataManager;
+class LotterySetting;
+class RoomLotterySetting;
 class CurveEffect;
 class MonsterController;
 class Room;
@@ -51,26 +64,104 @@ public:
         TemplateRef effect;
     };
 
-    // The run's developer configuration, authored on the run controller.
+    // Where the player appears on entering a room.
+    enum class EnterInitPos : int32_t {
+        Auto = 0,
+        Center = 1,
+        RandomEntrance = 2,
+        LeftEntrance = 3,
+        TopEntrance = 4,
+        RightEntrance = 5,
+        DownEntrance = 6,
+        RandomValidPos = 7,
+    };
+
+    // Progress of the set-up: how the save was taken, and whether the
+    // first floor has been entered (later floors then skip building the player).
+    struct InitArgs {
+        enum class Type : int32_t { New = 0, Continue = 1, Debug = 2 };
+        Type type = Type::New;
+        bool done = false;
+    };
+
+    // A room with its grid cell.
+    struct RoomInfo {
+        RoomInfo() = default;
+        RoomInfo(Room* room, int32_t x, int32_t y);
+        engine::Ref<Room> room;
+        int32_t x = 0;
+        int32_t y = 0;
+    };
+
+    // The run's developer configuration, authored on the run controller;
+    // `enable` is cleared when the controller is created.
     struct DebugConfig {
         bool enable = false;
-        int32_t mode = 1;
+        int32_t mode = 1;  // -1 also switches the music off
+        int32_t rank = 2;
+        int32_t revive = 1;
         bool fight = true;      // fight rooms start their fight on entry
         bool discover = false;  // every room shown and discovered
         bool kill = false;      // hostile actors die one second into their fight
         bool numerical = false;
+        bool ultimateAbilities = false;
+        int32_t level = 0;
+        int32_t floor = 0;
+        std::optional<std::vector<int32_t>> scene;
+        int32_t seed = 0;
+        std::vector<MonsterData::Monster> monsters;
+        std::vector<AbilityTypes::Info> abilities;
+        std::vector<GameData::Save::RunFactor> runFactors;
+        AssetRef<Settings::SkillSetting> skill;
+        int32_t minAttCount = 0;
+        int32_t maxAttCount = 8;
+        int32_t randomMonCount = 0;
+        int32_t randomAbilityCount = 0;
+        Settings::AbilitySetting::DropPool randomAbilityPool = static_cast<Settings::AbilitySetting::DropPool>(0);
+        int32_t growMonCount = 1;
+        int32_t growAbsCount = 1;
 
         template <class V>
         void Fields(V& v) {
             v("enable", enable);
             v("mode", mode);
+            v("rank", rank);
+            v("revive", revive);
             v("fight", fight);
             v("discover", discover);
             v("kill", kill);
             v("numerical", numerical);
+            v("ultimateAbilities", ultimateAbilities);
+            v("level", level);
+            v("floor", floor);
+            v("scene", scene);
+            v("seed", seed);
+            v("monsters", monsters);
+            v("abilities", abilities);
+            v("runFactors", runFactors);
+            v("skill", skill);
+            v("minAttCount", minAttCount);
+            v("maxAttCount", maxAttCount);
+            v("randomMonCount", randomMonCount);
+            v("randomAbilityCount", randomAbilityCount);
+            v("randomAbilityPool", randomAbilityPool);
+            v("growMonCount", growMonCount);
+            v("growAbsCount", growAbsCount);
         }
     };
 
+    using RoomType = GameSettingLevelTypes::Level::Room::Type;
+    using Grid = std::vector<std::vector<RoomCell>>;
+
+    // --- grid position ---
+    int32_t curX = -1, curY = -1;  // current cell; -1 when none
+    int32_t preX = -1, preY = -1;  // previous cell
+    // The mode the next game scene starts in.
+    static inline int32_t NextGameMode = 1;
+    // A skill applied to the player when the next set-up completes.
+    static inline AssetRef<Settings::SkillSetting> restoreSkill;
+    // A run save handed to the next game scene outside the data manager.
+    static inline std::shared_ptr<GameData::Save> cache;
 
     // The run's player actor; actors compare with it.
     engine::Ref<MonsterController> player;
@@ -79,25 +170,57 @@ public:
         auto fresh = std::make_shared<GameData::Save>();
         fresh->mode = 1;
         fresh->curLevel = 1;
+        fresh->curFloor = 1;
         fresh->totalFloor = 1;
         return fresh;
     }();
     // Root of world effects.
     engine::Ref<engine::Transform> effect;
     engine::Ref<CameraController> camera;
+    // Root of the run; actors taken out of a room go here.
+    engine::Ref<engine::GameObject> game;
+    engine::Ref<engine::GameObject> snapshotObject;
+    // The player's pick-up trigger and the four burst emitters the bursts use.
+    engine::Ref<engine::SphereCollider> playerTrigger;
+    engine::Ref<engine::ParticleSystem> coinLost, coinDrop, powerLost, powerDrop;
     std::vector<NamedEffect> effects;
     DebugConfig debug;
     // While on, no actor but the player's moves.
     bool noMove = false;
     // While on, only the player's actor (or a forced shot) attacks.
     bool noAttack = false;
-    // The current floor of the level, counted from 1.
-    int32_t curFloor = 1;
-    // One seeded generator per floor of the run.
+    // Whether harmful terrain also hurts enemies.
+    DynamicStatusAttribute negativeTrapsAffectEnemies;
+    std::vector<std::string> ExcludedSelectNames;
+    // Abilities that ability draws skip.
+    std::vector<AssetRef<Settings::AbilitySetting>> ExcludedAbilities;
+    std::vector<AssetRef<Settings::AbilitySetting>> abilityDrops;
+    std::vector<engine::Ref<engine::GameObject>> monsterDrops;
+    // Skills lying dropped and not yet taken.
+    std::vector<AssetRef<Settings::SkillSetting>> skillDrops;
+    // Abilities every hostile monster of the run also gets.
+    std::vector<AssetRef<Settings::AbilitySetting>> enemyExtraAbilities;
+    engine::Event<> onCiphertextInterpreted;
+    // Start of the current play-time stretch (game time).
+    float gameStartTime = 0.0f;
+    bool floorMap = false;
+    DataManager* data = nullptr;
+    AudioManager* audio = nullptr;
+
+    // --- set-up and floor ---
+    int32_t initingRooms = 0;
+    InitArgs init;
+    engine::Ref<engine::GameObject> floor;
+    // The floor grid, cells[x][y].
+    Grid cells;
+    engine::Vector2Int sourcePoint{-1, -1};
+    engine::Vector2Int targetPoint{-1, -1};
+    std::optional<engine::Vector2Int> pollutedPoint;
+    // Free cells while a floor is laid out, row by row from the bottom.
+    std::vector<engine::Vector2Int> validRoomPositions;
+    // One seeded generator per floor of the run, and the chosen candidate per level slot.
     std::vector<std::shared_ptr<engine::SeededRandom>> randoms;
-    // The floor grid, map[x][y], and the current cell.
-    std::vector<std::vector<RoomCell>> map;
-    engine::Vector2Int current{-1, -1};
+    std::vector<int32_t> levelSelects;
     // Seconds of hit-stop left, counted in unscaled time.
     float timeStandStill = 0.0f;
 
@@ -116,8 +239,6 @@ public:
         int32_t pos = 0;
         bool withAbility = false;
     };
-    // The cell of the floor's target room: a boss dying there plays its entrance sequence.
-    engine::Vector2Int targetPoint{-1, -1};
     // A dead body's collider takes this surface.
     engine::PhysicMaterial deadMaterial;
     std::vector<KilledRecord> killedMonsters;
@@ -126,22 +247,151 @@ public:
     int32_t burstCoins = 0;
     int32_t burstPower = 0;
 
-    // Counts a kill of species id at rank type (and colour variation).
-    void KilledMonster(int32_t id, int32_t type, int32_t variation);
-    void RecordTaskData(const std::string& name, int32_t value, DataManagerTypes::RecordMergeType merge,
-                        int32_t pos, bool withAbility);
-    // A burst of count coins (power points) at the position for the player to collect.
-    void PlayCoinEffect(const engine::Vector3& position, int32_t count);
-    void PlayPowerEffect(const engine::Vector3& position, int32_t count);
-
     void Update() override;
     // The run is over: what it shared among shots goes with it.
     void OnDestroy() override;
 
-    // The current floor's generator; every draw advances its sequence. A
-    // missing one is replaced by a fresh generator from the engine's random.
+    void Awake() override;
+    void Start() override;
+
+    // --- set-up (GameManagerSetup.cpp) ---
+    // Takes the run save and places the player's team; a scene without a
+    // run save logs a clear error and stops the set-up there.
+    void InitData();
+    void InitEnemyExtraAbilities();
+    // Chooses the levels, derives the per-floor generators, lays out the floor.
+    void InitLevel();
+    // The level choice and the per-floor generators from the run seed; the
+    // master generator draws one choice per level slot, then one seed per floor.
+    void InitRandoms();
+    // A room's "generated" report; the last one lets the player in.
+    void InitedRoom();
+    void InitPlayer();
+    void InitializeMonsters();
+    void InitUI();
+    void Inited();
+    engine::Routine DelayEnterSourceRoom();
+    // Run checkpoint; in a tutorial run only the callback runs.
+    void BackupGameSave(std::function<void()> callback);
+    void OnFixJoystickValueChanges(bool = false);
+    void OnIndependentInteractiveButtonValueChanges(bool = false);
+    const std::vector<AssetRef<Settings::AbilitySetting>>& ExtraAbilitiesOfEnemy() const { return enemyExtraAbilities; }
+    // Set when the set-up could not go on (no run save); empty otherwise.
+    std::string setupError;
+    // Off for a scene that stands a room by hand (the main command's demo):
+    // the first frame then sets nothing up.
+    bool setUpOnFirstFrame = true;
+
+    // The current floor's seeded generator: floors are counted through the
+    // chosen levels' real floor counts, and a floor past them gets a
+    // generator derived from the run seed, so every floor repeats with the seed.
     std::shared_ptr<engine::SeededRandom> GetCurrentRandom();
+    // Index of the current floor's generator, counted through the chosen levels.
+    int32_t CurrentRandomIndex() const;
+    static const GameSetting::LevelSetting& GetLevelSetting(int32_t mode);
     const GameSetting::LevelSetting& GetLevelSetting() const;
+    int32_t GetLevelSelectIdx(int32_t idx) const;
+    std::shared_ptr<GameSetting::Level> GetLevel(int32_t idx) const;
+    std::shared_ptr<GameSetting::Level> GetCurrentLevelSetting() const { return GetLevel(save->curLevel - 1); }
+    int32_t GetCurrentLevelSelectIdx() const { return GetLevelSelectIdx(save->curLevel - 1); }
+    // The floors of a level at the run's rank (none without ranks).
+    const std::vector<AssetRef<FloorSetting>>* FloorsOf(const GameSetting::Level* level) const;
+    const std::vector<AssetRef<FloorSetting>>* GetCurrentFloorSettings() const;
+    std::shared_ptr<FloorSetting> GetCurrentFloorSetting() const;
+    std::shared_ptr<GameSetting::Level::Boss> GetLevelBoss() const;
+    std::shared_ptr<FloorSetting::Theme> GetCurrentFloorTheme() const;
+    const FloorSetting::Theme& GetCurrentBasicTheme() const { return save->theme; }
+    const std::vector<GameSetting::Level::Room>* GetCurrentRoomData() const;
+    Grid& AllCells() { return cells; }
+    std::shared_ptr<RoomLotterySetting> GetCurrentRoomLottery() const;
+    std::shared_ptr<RoomLotterySetting> GetCurrentChallengeRoomLottery() const;
+    std::shared_ptr<RoomLotterySetting> GetCurrentShopRoomLottery() const;
+    std::shared_ptr<RoomLotterySetting> GetCurrentSkillRoomLottery() const;
+    std::shared_ptr<RoomLotterySetting> GetCurrentBossRoomLottery() const;
+    std::shared_ptr<RoomLotterySetting> GetCurrentHiddenRoomLottery() const;
+    std::shared_ptr<RoomLotterySetting> GetCurrentPollutedRoomLottery() const;
+    std::shared_ptr<RoomLotterySetting> GetCurrentLuckRoomLottery();
+    std::shared_ptr<RoomLotterySetting> GetCurrentGrowRoomLottery();
+    std::shared_ptr<RoomLotterySetting> GetCurrentMeetRoomLottery();
+    std::shared_ptr<LotterySetting> GetCurrentGuideLottery() const;
+    float GetGrowAbsCount();
+    float GetGrowMonCount();
+    // A whole count from a float one: the fraction is one draw on the floor's generator.
+    int32_t DrawCount(float count);
+
+    // --- floor layout (GameManagerFloor.cpp) ---
+    void GenerateFloor(int32_t level, int32_t floorNumber, bool backup);
+    // The seeded layout of the floor alone, rooms not built: a fresh grid,
+    // the defined rooms or target, polluted room, source, path, branches, hidden rooms.
+    void LayoutFloor(int32_t level, int32_t floorNumber);
+    Grid Initialize(int32_t level, int32_t floorNumber);
+    void CreateBossRoom(Grid& grid) { CreateTarget(grid, RoomType::Boss); }
+    void CreateMeetRoom(Grid& grid) { CreateTarget(grid, RoomType::Meet); }
+    void CreateUpStairRoom(Grid& grid) { CreateTarget(grid, RoomType::UpStair); }
+    void CreatePollutedRoom(Grid& grid);
+    void CreateDownStairRoom(Grid& grid);
+    void CreatePathRoom(Grid& grid);
+    using Path = std::vector<engine::Vector2Int>;
+    // Every self-avoiding path of exactly step moves from fm to to, entering
+    // no constraint cell but by the last move; depth-first, neighbours left,
+    // right, down, top. At most maxPaths are kept (0: no limit).
+    std::vector<Path> FindPaths(engine::Vector2Int fm, engine::Vector2Int to, int32_t step,
+                                std::vector<engine::Vector2Int> constraint, size_t maxPaths = 0) const;
+    // Past this many moves no floor path is looked for; more than the cells of any grid.
+    static constexpr int32_t MaxPathStep = 40;
+    void CreateBranchRoom(Grid& grid);
+    void CreateHiddenRoom(Grid& grid);
+    void ConnectRoom(engine::Vector2Int one, engine::Vector2Int another);
+    std::optional<engine::Vector2Int> RandomValidRoomPosition();
+    engine::Vector2Int RandomValidRoomPositionExcept(const std::vector<engine::Vector2Int>& except);
+    bool RandomValidRoomPositionConnectTargetPoint(engine::Vector2Int& pos);
+    bool RandomValidRoomPositionConnectMainAndExcept(const std::vector<engine::Vector2Int>& except,
+                                                     engine::Vector2Int& pos);
+    bool RandomValidRoomPositionConnectWith(const std::vector<engine::Vector2Int>& connectWith,
+                                            engine::Vector2Int& one, engine::Vector2Int& another);
+    bool RandomValidRoomPositionWithMoreConnectAndExcept(const std::vector<engine::Vector2Int>& except,
+                                                         engine::Vector2Int& pos);
+    void RemoveValidRoomPosition(engine::Vector2Int pos);
+    static std::vector<engine::Vector2Int> Neighbors(engine::Vector2Int src, engine::Vector2Int min,
+                                                     engine::Vector2Int max, bool includeLeft = true,
+                                                     bool includeRight = true, bool includeDown = true,
+                                                     bool includeTop = true);
+    bool WithinFloor(float x, float y) const;
+    void GenerateRooms(Grid& grid);
+    Room* CreateRandomRoomAt(const RoomCell& cell, float x, float y);
+    engine::GameObject* CreateRandomRoomOf(RoomType type);
+    void DiscoverNeighbors(const RoomCell& cell);
+    void DiscoverCell(RoomCell& cell);
+    std::vector<RoomCell> GetNeighborCells() const;
+    // The grid as text, top row first: one letter per room kind and its doors.
+    std::string LayoutText() const;
+
+    // --- run records and small services (GameManagerRecords.cpp) ---
+    void KilledMonster(int32_t id, int32_t type, int32_t variation);
+    void RecordTaskData(const std::string& name, int32_t value, DataManagerTypes::RecordMergeType merge,
+                        int32_t pos = 0, bool withAbility = true);
+    void DiscoverAbility(const std::shared_ptr<Settings::AbilitySetting>& ability);
+    void RecordPlayerDamageTaken(int32_t damage);
+    float GetPlayTime() const;
+    void MarkAsGetFloorMap() { floorMap = true; }
+    bool AlreadyGetFloorMap() const { return floorMap; }
+    // A cipher configuration index drawn on the floor's generator; -1 without configurations.
+    int32_t NewCiphertext();
+    // False for an index off the list or one already interpreted.
+    bool InterpreteCiphertext(int32_t idx);
+    void GetReward(const GameData::Save::Reward& reward);
+    void ClearRewards();
+    void PushReviewRequest();
+    void Save();
+    void KillAllMonsterInCurrentRoom();
+    void TestGameSaveFunc();
+    void ShowAd(const std::function<void()>& callback) {
+        if (callback) callback();
+    }
+    bool Done() const { return false; }
+    // A burst of count coins (power points) at the position for the player to collect.
+    void PlayCoinEffect(const engine::Vector3& position, int32_t count);
+    void PlayPowerEffect(const engine::Vector3& position, int32_t count);
     // None while the current cell is off the grid.
     Room* CurrentRoom() const;
     // Marks the current cell cleared when `room` is its room.
@@ -208,15 +458,15 @@ public:
     int32_t lostPower = 0;  // stored bullets shown lost this run
 
     // --- room navigation and floors, least forms that the run's issues grow ---
-    // The cell the player was in before the current one; off the grid for none.
-    engine::Vector2Int previous{-1, -1};
     // The player enters the room of the cell; false off the grid or without a room.
     bool EnterRoom(const engine::Vector2Int& cell, bool force);
+    bool EnterSourceRoom() { return EnterRoom(sourcePoint, true); }
     bool BackToPrevRoom();
     // Every cell with a room becomes discovered; whether any changed.
     bool Discover();
-    // The run leaves the floor with a checkpoint.
-    void NextFloor();
+    // The run leaves the floor with a checkpoint; refused until the next
+    // floor has been laid out, so one floor is never left twice.
+    bool NextFloor();
     int32_t floorsLeft = 0;
     void IncReviveTimes(int32_t count);
     // Restarts from the source room with a new seed, the skill kept to be claimed.
@@ -227,7 +477,7 @@ public:
     bool RandomGoodsFreeInCurrentRoom();
     bool RageCurrentRoomNeuturalMonsters(MonsterController* except, MonsterControllerTypes::Type type,
                                          int32_t keySkillEffectType);
-    // Drops counted per name over the run.
+    // Drops counted per name over the run (the skill drop effect's "all dropped" reads them).
     int32_t GetDropsCount(const std::string& name) const;
     void CountDrops(const std::string& name);
     std::map<std::string, int32_t> drops;
@@ -241,8 +491,6 @@ public:
     // The run ends: the result screen opens (with a revive offer when revives are left).
     void GameOver(bool win);
     int32_t gameOvers = 0;
-    void RecordPlayerDamageTaken(int32_t damage) { playerDamageTaken += std::max(damage, 0); }
-    int32_t playerDamageTaken = 0;
 
     // --- what the lotteries read and keep of the run (GameManagerLottery.cpp) ---
     // Abilities ability draws skip on this floor; the draws extend it.
@@ -271,6 +519,21 @@ private:
     RoomCell* CurrentCell() { return const_cast<RoomCell*>(std::as_const(*this).CurrentCell()); }
     const engine::Template* FindEffect(const std::string& name) const;
     void ResumeTime();
+    void CreateTarget(Grid& grid, RoomType type);
+    // One of the candidates drawn on the floor's generator and taken off the free list.
+    engine::Vector2Int TakeDrawn(const std::vector<engine::Vector2Int>& candidates);
+    bool IsOccupied(engine::Vector2Int pos) const;
+    bool IsInside(engine::Vector2Int pos) const {
+        return pos.x >= 0 && pos.y >= 0 && pos.x < static_cast<int>(cells.size()) &&
+               pos.y < static_cast<int>(cells[static_cast<size_t>(pos.x)].size());
+    }
+    RoomCell& CellAt(engine::Vector2Int pos) { return cells[static_cast<size_t>(pos.x)][static_cast<size_t>(pos.y)]; }
+    // Counts draws on one of the floor's count lists.
+    int32_t CountDraw(const std::vector<int32_t>& weights);
+    // The generator beyond the chosen levels' floors, derived from the seed.
+    std::map<int32_t, std::shared_ptr<engine::SeededRandom>> extraRandoms_;
+    // Set by NextFloor until the next floor is laid out.
+    bool leavingFloor_ = false;
 };
 
 } // namespace game

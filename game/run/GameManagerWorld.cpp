@@ -17,7 +17,7 @@ namespace game {
 std::vector<MonsterController*> GameManager::GetMonstersInFloor(MonsterControllerTypes::Stand stand,
                                                                 bool withRewards) const {
     std::vector<MonsterController*> found;
-    for (const std::vector<RoomCell>& column : map)
+    for (const std::vector<RoomCell>& column : cells)
         for (const RoomCell& cell : column)
             if (Room* room = cell.room.get()) {
                 std::vector<MonsterController*> some = room->GetMonsters(stand, withRewards);
@@ -55,11 +55,11 @@ std::vector<GameManager::RoomCell> GameManager::GetRoomsOfType(
     const std::vector<GameSettingLevelTypes::Level::Room::Type>& types, bool includeCurrent,
     bool includeDiscover) const {
     std::vector<RoomCell> found;
-    for (size_t x = 0; x < map.size(); ++x)
-        for (size_t y = 0; y < map[x].size(); ++y) {
-            const RoomCell& cell = map[x][y];
+    for (size_t x = 0; x < cells.size(); ++x)
+        for (size_t y = 0; y < cells[x].size(); ++y) {
+            const RoomCell& cell = cells[x][y];
             if (!cell.room || std::find(types.begin(), types.end(), cell.type) == types.end()) continue;
-            if (!includeCurrent && current == engine::Vector2Int(static_cast<int>(x), static_cast<int>(y))) continue;
+            if (!includeCurrent && curX == static_cast<int>(x) && curY == static_cast<int>(y)) continue;
             if (!includeDiscover && cell.discover) continue;
             found.push_back(cell);
         }
@@ -82,25 +82,27 @@ void GameManager::PlayLostCoinEffect(const engine::Vector3&, int32_t count) {
 // --- room navigation and floors ---
 
 bool GameManager::EnterRoom(const engine::Vector2Int& cell, bool) {
-    if (cell.x < 0 || cell.y < 0 || cell.x >= static_cast<int>(map.size()) ||
-        cell.y >= static_cast<int>(map[static_cast<size_t>(cell.x)].size()))
+    if (cell.x < 0 || cell.y < 0 || cell.x >= static_cast<int>(cells.size()) ||
+        cell.y >= static_cast<int>(cells[static_cast<size_t>(cell.x)].size()))
         return false;
-    RoomCell& target = map[static_cast<size_t>(cell.x)][static_cast<size_t>(cell.y)];
+    RoomCell& target = cells[static_cast<size_t>(cell.x)][static_cast<size_t>(cell.y)];
     if (!target.room) return false;
     if (Room* old = CurrentRoom()) old->active = false;
-    previous = current;
-    current = cell;
+    preX = curX;
+    preY = curY;
+    curX = cell.x;
+    curY = cell.y;
     target.discover = true;
     target.explored = true;
     target.room->active = true;
     return true;
 }
 
-bool GameManager::BackToPrevRoom() { return EnterRoom(previous, true); }
+bool GameManager::BackToPrevRoom() { return EnterRoom(engine::Vector2Int(preX, preY), true); }
 
 bool GameManager::Discover() {
     bool changed = false;
-    for (std::vector<RoomCell>& column : map)
+    for (std::vector<RoomCell>& column : cells)
         for (RoomCell& cell : column)
             if (cell.room && !cell.discover) {
                 cell.discover = true;
@@ -109,10 +111,15 @@ bool GameManager::Discover() {
     return changed;
 }
 
-void GameManager::NextFloor() {
+bool GameManager::NextFloor() {
+    // One floor is left once: a second call for the same floor (a double
+    // tap on the stairs) changes nothing.
+    if (leavingFloor_) return false;
+    leavingFloor_ = true;
     ++floorsLeft;
-    ++curFloor;
+    ++save->curFloor;
     ++save->totalFloor;
+    return true;
 }
 
 void GameManager::IncReviveTimes(int32_t count) { save->reviveTimes += count; }

@@ -139,7 +139,7 @@ bool Restore(E& e) {
 
 bool EnsureNotFirstFloor(E&) {
     GameManager* run = Run();
-    return run && (run->curFloor > 1 || run->save->curLevel > 1);
+    return run && (run->save->curFloor > 1 || run->save->curLevel > 1);
 }
 
 bool SetSkillConsume(E& e) { return e.Source() && e.Source()->SetSkillConsume(true, true); }

@@ -70,19 +70,19 @@ bool SEEscape::Apply() {
     PlayerController* player = Player();
     GameManager* run = Run();
     if (!player || Source() != player || !run) return false;
-    const engine::Vector2Int at = run->current;
-    if (at.x >= 0 && at.x < static_cast<int>(run->map.size()) && at.y >= 0 &&
-        at.y < static_cast<int>(run->map[static_cast<size_t>(at.x)].size())) {
-        const GameManager::RoomCell& cell = run->map[static_cast<size_t>(at.x)][static_cast<size_t>(at.y)];
+    const engine::Vector2Int at(run->curX, run->curY);
+    if (at.x >= 0 && at.x < static_cast<int>(run->cells.size()) && at.y >= 0 &&
+        at.y < static_cast<int>(run->cells[static_cast<size_t>(at.x)].size())) {
+        const GameManager::RoomCell& cell = run->cells[static_cast<size_t>(at.x)][static_cast<size_t>(at.y)];
         const std::pair<bool, engine::Vector2Int> around[] = {{cell.toLeft, {at.x - 1, at.y}},
                                                               {cell.toTop, {at.x, at.y + 1}},
                                                               {cell.toRight, {at.x + 1, at.y}},
                                                               {cell.toDown, {at.x, at.y - 1}}};
         for (const auto& [open, p] : around) {
-            if (!open || p.x < 0 || p.y < 0 || p.x >= static_cast<int>(run->map.size()) ||
-                p.y >= static_cast<int>(run->map[static_cast<size_t>(p.x)].size()))
+            if (!open || p.x < 0 || p.y < 0 || p.x >= static_cast<int>(run->cells.size()) ||
+                p.y >= static_cast<int>(run->cells[static_cast<size_t>(p.x)].size()))
                 continue;
-            if (run->map[static_cast<size_t>(p.x)][static_cast<size_t>(p.y)].type ==
+            if (run->cells[static_cast<size_t>(p.x)][static_cast<size_t>(p.y)].type ==
                 GameSettingLevelTypes::Level::Room::Type::Hidden)
                 return run->EnterRoom(p, false);
         }

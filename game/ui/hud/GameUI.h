@@ -47,6 +47,15 @@ public:
     void Dirty() { dirty = true; }
     bool dirty = false;
     void PlayEffectPopupScreen(const std::shared_ptr<engine::Sprite>& /*icon*/) { ++popupScreens; }
+
+    // Least forms the run's set-up calls: the floor pips, the coin count and
+    // the rebuild mark, kept for the panels that will show them.
+    int32_t gameProgress = 0;
+    int32_t coinCount = 0;
+    bool dirty = false;
+    void SetGameProgress(int32_t progress) { gameProgress = progress; }
+    void SetCoinCount(int32_t count) { coinCount = count; }
+    void Dirty() { dirty = true; }
 };
 
 } // namespace game

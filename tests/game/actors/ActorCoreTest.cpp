@@ -745,20 +745,23 @@ TEST_F(ActorCoreTest, RandomTransformationKeepsTheActorsOwnObject) {
 
 TEST_F(ActorCoreTest, CurrentRoomAndRandomOfTheFloor) {
     EXPECT_EQ(run->CurrentRoom(), room);
-    run->current = engine::Vector2Int(-1, 0);
+    run->curX = -1;
+    run->curY = 0;
     EXPECT_EQ(run->CurrentRoom(), nullptr);
 
-    // Element curFloor + curLevel x 5 - 6: floor 2 of level 1 is element 1.
+    // Floors count through the chosen levels: floor 2 of level 1 is element 1.
     run->randoms = {std::make_shared<engine::SeededRandom>(1), std::make_shared<engine::SeededRandom>(2)};
-    run->curFloor = 2;
+    run->save->curFloor = 2;
     run->save->curLevel = 1;
     EXPECT_EQ(run->GetCurrentRandom(), run->randoms[1]);
     engine::SeededRandom twin(2);
     EXPECT_EQ(run->GetCurrentRandom()->Next(1000), twin.Next(1000));
     EXPECT_EQ(run->GetCurrentRandom()->Next(1000), twin.Next(1000));  // the draws advance the floor's sequence
-    run->curFloor = 5;
+    // Past the level's floors: a generator of its own, kept.
+    run->save->curFloor = 5;
     EXPECT_TRUE(run->GetCurrentRandom());
     EXPECT_NE(run->GetCurrentRandom(), run->randoms[1]);
+    EXPECT_EQ(run->GetCurrentRandom(), run->GetCurrentRandom());
 }
 
 TEST_F(ActorCoreTest, NamedEffectsPlayUnderTheEffectRoot) {

@@ -536,7 +536,7 @@ TEST_F(BossSceneTest, TheLastSceneEndsWithTheCameraAndTheAlphaOpensTheLastFight)
                           Case{3, false, true, "boss", false, false, AudioManager::BMG::None}}) {
         SCOPED_TRACE(::testing::Message() << "species " << c.species << (c.inTarget ? " in" : " outside")
                                           << " the target room");
-        run->targetPoint = c.inTarget ? run->current : engine::Vector2Int(3, 3);
+        run->targetPoint = c.inTarget ? engine::Vector2Int(run->curX, run->curY) : engine::Vector2Int(3, 3);
         music->bmg = AudioManager::BMG::BossFight;
         camera->UseSkyBox(false);
         engine::Ref<MonsterController> boss = Spawn(kBat, Stand::Harm, Type::Boss, at);
@@ -579,7 +579,7 @@ TEST_F(BossSceneTest, TheLastSceneEndsWithTheCameraAndTheAlphaOpensTheLastFight)
 }
 
 TEST_F(BossSceneTest, ABossDeadBeforeItsFightStartsEndsItsSceneAtOnce) {
-    run->targetPoint = run->current;
+    run->targetPoint = engine::Vector2Int(run->curX, run->curY);
     engine::Ref<MonsterController> boss = Spawn(kBat, Stand::Harm, Type::Boss);
     boss->Monster()->idx = 38;
     DeathLog log(boss.get());

@@ -63,7 +63,7 @@ TEST_F(FightCycleTest, ARoomsBuffEndsWhenTheFightClears) {
     EXPECT_TRUE(fight->cleared);
     EXPECT_FALSE(fight->fighting);
     EXPECT_FALSE(help->battle);
-    EXPECT_TRUE(run->map[0][0].cleared);
+    EXPECT_TRUE(run->cells[0][0].cleared);
     EXPECT_EQ(HeldKinds(*help), (std::vector<BuffType>{BuffType::Cold, BuffType::Inspired}));
     ASSERT_NE(help->GetBuff(BuffType::Inspired), nullptr);
     EXPECT_EQ(help->GetBuff(BuffType::Inspired)->rooms, 1);
@@ -307,7 +307,8 @@ TEST_F(FightCycleTest, ATauntTurnsTheOppositeSideOnTheTaunter) {
     EXPECT_EQ(near->GetTarget(), help);
     EXPECT_EQ(far->GetTarget(), help) << "any distance";
     EXPECT_EQ(hidden->GetTarget(), nullptr) << "stealthed ones do not hear it";
-    run->current = engine::Vector2Int(-1, -1);
+    run->curX = -1;
+    run->curY = -1;
     EXPECT_FALSE(help->Taunt()) << "no room, no taunt";
 }
 

@@ -85,7 +85,8 @@ TEST_F(MonsterAltarTest, ReleaseWithoutARoomForgetsTheMonsterWithCollisionsOn) {
     altar->GenerateMonster(slimes);
     Monster* held = altar->GetMonster();
     ASSERT_TRUE(held);
-    run->current = engine::Vector2Int(-1, -1);
+    run->curX = -1;
+    run->curY = -1;
     altar->ReleaseMonster();
     EXPECT_FALSE(altar->GetMonster());
     EXPECT_FALSE(held->enabled());

@@ -365,7 +365,7 @@ TEST_F(SummonTest, RandomPlacementStaysInsideTheRoom) {
 
 TEST_F(SummonTest, WithoutACurrentRoomSummonsStayAtThePoint) {
     MonsterController* s = Summoner();
-    run->map[0][0].room = nullptr;
+    run->cells[0][0].room = nullptr;
     const auto made = Actors(s->Summon(MirrorRecipe({Type::Wild}, false, true), engine::Vector3(7.0f, 8.0f, 3.0f), -1));
     ASSERT_EQ(made.size(), 1u);
     EXPECT_FALSE(InRoom(made[0]));

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MonsterGeneratorTest, SeededPicksWithoutAGeneratorDrawFromTheCurrentFloor) {
     run->randoms = {std::make_shared<engine::SeededRandom>(42)};
-    run->curFloor = 1;
+    run->save->curFloor = 1;
     run->save->curLevel = 1;
     engine::SeededRandom twin(42);
     const std::vector<int32_t> weights{10, 20, 30, 40};

@@ -46,9 +46,9 @@ TEST_F(PlayerDamageTest, SuicideIsNeverCutAndCountsAsCausedByThePlayer) {
     player->injuryProtection.healthPercent = 10;
     EXPECT_EQ(Hit(30, DamageArgs::Type::Suicide), 30);
     EXPECT_EQ(run->save->damageCausedByPlayer, 30);
-    EXPECT_EQ(run->playerDamageTaken, 0);
+    EXPECT_EQ(run->save->damageTaken, 0);
     EXPECT_EQ(Hit(5), 5);
-    EXPECT_EQ(run->playerDamageTaken, 5);
+    EXPECT_EQ(run->save->damageTaken, 5);
 }
 
 TEST_F(PlayerDamageTest, AZeroMaximumHealthShakesWithoutDividingByNothing) {

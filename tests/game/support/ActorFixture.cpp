@@ -40,6 +40,7 @@ void ActorFixture::SetUp() {
 
     engine::GameObject* runObject = engine::GameObject::Create("GameManager");
     run = runObject->AddComponent<GameManager>();
+    run->setUpOnFirstFrame = false;  // the room is stood by hand
     run->effect = engine::GameObject::Create("Effect", runObject->transform())->transform();
     engine::GameObject* cameraObject = engine::GameObject::Create("Camera", runObject->transform());
     cameraObject->AddComponent<engine::Animator>();
@@ -49,9 +50,10 @@ void ActorFixture::SetUp() {
     engine::GameObject* roomObject = engine::GameObject::Create("Room");
     room = roomObject->AddComponent<Room>();
     room->effect = engine::GameObject::Create("Effect", roomObject->transform())->transform();
-    run->map.assign(1, std::vector<GameManager::RoomCell>(1));
-    run->map[0][0].room = room;
-    run->current = engine::Vector2Int(0, 0);
+    run->cells.assign(1, std::vector<GameManager::RoomCell>(1));
+    run->cells[0][0].room = room;
+    run->curX = 0;
+    run->curY = 0;
     app.Frame();
 }
 
@@ -118,7 +120,7 @@ FightRoom* ActorFixture::UseFightRoom() {
     auto* fight = roomObject->AddComponent<FightRoom>();
     fight->effect = engine::GameObject::Create("Effect", roomObject->transform())->transform();
     fight->ready = true;
-    run->map[0][0].room = fight;
+    run->cells[0][0].room = fight;
     room = fight;
     return fight;
 }

@@ -1,0 +1,107 @@
+// Least forms of the data manager's run entry points: what the run's set-up,
+// checkpoints and records call until the progression rules are built.
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "game/data/DataManager.h"
+#include "game/run/GameManager.h"
+
+namespace game {
+
+void DataManager::Login(const std::function<void(bool)>& callback) {
+    if (!login) {
+        try {
+            try {
+                Load();
+                ++data->loginTimes;
+            } catch (const SaveFileError&) {
+                if (Store().ReadPrimary()) throw;  // a file that exists but does not read stays as it is
+                Init();  // a new account counts its first login
+            }
+            Save();
+            login = true;
+            StartWorking();
+        } catch (const std::exception& e) {
+            engine::Log::Error(std::string("login failed: ") + e.what());
+            if (callback) callback(false);
+            return;
+        }
+    }
+    if (callback) callback(true);
+}
+
+std::shared_ptr<GameData::Save> DataManager::NewGameSave(const StartGameReq& req, DataManager* data, int32_t seed,
+                                                         int32_t level, int32_t floor) {
+    auto save = std::make_shared<GameData::Save>();
+    save->mode = req.mode;
+    save->seed = seed >= 1 ? seed : engine::Random::Range(0, 2147483647);
+    save->curRank = 2;
+    save->curLevel = level >= 1 && floor >= 1 ? level : 1;
+    save->curFloor = level >= 1 && floor >= 1 ? floor : 1;
+    save->totalFloor = save->curFloor;
+    save->ciphertext = -1;
+    MonsterData::Monster lead;
+    if (data && !data->data->monster.monsters.empty()) lead = data->data->monster.monsters.front().monster;
+    else lead.id = 1;
+    save->player = std::make_shared<MonsterData::Monster>(lead);
+    GameData::Save::Monster slot;
+    slot.idx = 0;  // the lead species
+    slot.variation = lead.variation + 1;
+    save->monsters = std::vector<GameData::Save::Monster>{slot};
+    save->pools.monsters = std::vector<int32_t>{};
+    return save;
+}
+
+void DataManager::StartGame(const StartGameReq& req,
+                            const std::function<void(std::shared_ptr<GameData::Save>)>& callback) {
+    auto save = NewGameSave(req, this);
+    auto& saves = req.mode == 2 ? data->simulate.game.saves : data->game.saves;
+    if (req.mode != 0) saves = {save};
+    GameManager::NextGameMode = req.mode;
+    if (callback) callback(save);
+}
+
+void DataManager::BackupGameSave(const std::shared_ptr<GameData::Save>& save, const std::function<void()>& callback) {
+    if (save) {
+        auto& saves = save->mode == 2 ? data->simulate.game.saves : data->game.saves;
+        saves = {save};
+        try {
+            Save();
+        } catch (const std::exception& e) {
+            engine::Log::Error(std::string("checkpoint not written: ") + e.what());
+        }
+    }
+    if (callback) callback();
+}
+
+int32_t DataManager::GetMaxTotalFloor() const {
+    int32_t highest = 1;
+    for (const RunRecord& r : runRecords)
+        if (r.name == "HighestFloorMax") highest = std::max(highest, r.value);
+    return highest;
+}
+
+void DataManager::BattleKilledMonster(int32_t, int32_t, int32_t, int32_t, int32_t) { ++battleKills; }
+
+bool DataManager::BattleDiscoverAbility(int32_t idx) {
+    if (idx < 0) return false;
+    const std::string key = std::to_string(idx);
+    if (data->collect.abCollects.contains(key) &&
+        data->collect.abCollects[key].status != CollectData::Ability::Status::Unknown)
+        return false;
+    data->collect.abCollects[key].status = CollectData::Ability::Status::New;
+    return true;
+}
+
+void DataManager::ReadCanPushReviewRequest(const std::function<void(bool)>& answer) {
+    const bool first = !reviewRequested;
+    reviewRequested = true;
+    if (answer) answer(first);
+}
+
+void DataManager::RecordTaskData(const std::string& name, int32_t value, RecordMergeType merge, int32_t pos, bool) {
+    runRecords.push_back({name, value, merge, pos});
+}
+
+} // namespace game

@@ -1,0 +1,101 @@
+#include "game/run/Scenes.h"
+
+#include "engine/anim/Animation.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "game/player/GameInput.h"
+#include "game/player/MonsterSlot.h"
+#include "game/player/PlayerController.h"
+#include "game/player/PlayerPowerUp.h"
+#include "game/run/CameraController.h"
+#include "game/run/GameManager.h"
+#include "game/run/OpenScene.h"
+#include "game/run/StoryScene.h"
+#include "game/ui/hud/GameUI.h"
+#include "game/ui/menus/MenuUI.h"
+
+namespace game {
+
+void BuildOpenScene(engine::Scene&) {
+    engine::GameObject* root = engine::GameObject::Create("Open");
+    root->AddComponent<engine::Animator>();
+    auto* open = root->AddComponent<OpenScene>();
+    engine::GameObject* start = engine::GameObject::Create("Start", root->transform());
+    start->SetActive(false);
+    open->active = start;
+    open->monsers = engine::GameObject::Create("Monsters", root->transform());
+    open->monsers->SetActive(false);
+}
+
+void BuildMenuScene(engine::Scene&) { engine::GameObject::Create("Menu")->AddComponent<MenuUI>(); }
+
+GameManager* BuildRunRig() {
+    engine::GameObject* runObject = engine::GameObject::Create("GameManager");
+    auto* run = runObject->AddComponent<GameManager>();
+    run->effect = engine::GameObject::Create("Effect", runObject->transform())->transform();
+    engine::GameObject* cameraObject = engine::GameObject::Create("Main Camera", runObject->transform());
+    cameraObject->tag = "MainCamera";
+    cameraObject->transform()->SetPosition({0, 0, -10});
+    auto* cam = cameraObject->AddComponent<engine::Camera>();
+    cam->SetOrthographic(true);
+    cam->SetOrthographicSize(12.0f);
+    cameraObject->AddComponent<engine::Animator>();
+    run->camera = cameraObject->AddComponent<CameraController>();
+    // Head bars go under the interface's top layer.
+    engine::GameObject* screen = engine::GameObject::CreateWith<engine::RectTransform>("GameUI");
+    screen->AddComponent<engine::Canvas>();
+    auto* ui = screen->AddComponent<GameUI>();
+    ui->top = engine::GameObject::CreateWith<engine::RectTransform>("Top", screen->transform())->transform();
+    return run;
+}
+
+PlayerController* BuildPlayerRig(engine::Transform* parent) {
+    engine::GameObject* hud = engine::GameObject::Create("HUD");
+    auto* input = hud->AddComponent<GameInput>();
+    input->joystick = hud->AddComponent<MyJoystick>();
+    engine::GameObject* object = engine::GameObject::Create("Player", parent);
+    auto* power = object->AddComponent<PlayerPowerUp>();
+    auto* player = object->AddComponent<PlayerController>();
+    power->player = player;
+    player->gameInput = input;
+    for (int i = 0; i < 2; ++i)
+        player->monsters.emplace_back(
+            engine::GameObject::Create("Slot", hud->transform())->AddComponent<MonsterSlot>());
+    if (GameManager* run = GameManager::instance()) run->player = player;
+    return player;
+}
+
+void BuildGameScene(engine::Scene&) {
+    GameManager* run = BuildRunRig();
+    // The run's root: the player, and the floor beside it.
+    engine::GameObject* game = engine::GameObject::Create("Game");
+    run->game = game;
+    BuildPlayerRig(game->transform());
+}
+
+void BuildStoryScene(engine::Scene&) {
+    engine::GameObject* root = engine::GameObject::Create("Story");
+    root->AddComponent<engine::Animation>();
+    root->AddComponent<StoryScene>();
+}
+
+void BuildEndingScene(engine::Scene&) {
+    engine::GameObject* root = engine::GameObject::Create("Ending");
+    root->AddComponent<engine::Animation>();
+    root->AddComponent<EndingScene>();
+}
+
+void RegisterScenes(bool withStart) {
+    if (withStart) engine::SceneManager::Register(0, "Open", BuildOpenScene);
+    engine::SceneManager::Register(1, "Menu", BuildMenuScene);
+    engine::SceneManager::Register(2, "Game", BuildGameScene);
+    engine::SceneManager::Register(4, "Story", BuildStoryScene);
+    engine::SceneManager::Register(5, "Ending", BuildEndingScene);
+}
+
+} // namespace game
