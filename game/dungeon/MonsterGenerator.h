@@ -7,6 +7,7 @@
 
 #include "game/settings/LotterySelectType.h"
 #include "game/settings/LotterySetting.h"
+#include "game/settings/RoomSetting.h"
 #include "game/settings/SettingRefs.h"
 #include "game/settings/SkillInfo.h"
 
@@ -51,6 +52,12 @@ public:
     // is idle and in no room: placing it is the caller's task.
     static Monster* GenerateMonster(const LotteryPtr& lottery, int32_t floor = 0, int32_t level = 0,
                                     Room* room = nullptr, bool join = false, bool nested = true);
+
+    // A room layout and one of its variants whose connection covers the
+    // room's doors; none of either when nothing fits.
+    static void GenerateRoom(const std::shared_ptr<RoomLotterySetting>& lottery, bool toLeft, bool toTop, bool toRight,
+                             bool toDown, std::shared_ptr<RoomSetting>& room,
+                             std::shared_ptr<RoomSetting::Variety>& variety);
 
     // A new actor from a species template and a recipe.
     static Monster* BuildMonster(const engine::Template* species, const Select& select,

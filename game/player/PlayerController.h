@@ -92,6 +92,11 @@ public:
     DynamicMultiplierAttribute::ZonePtr pollutedShieldMultiplier;
     const game::Monster::Start* leader = nullptr;
 
+    // --- tutorial guide targets (least form: the monsters a step points at) ---
+    std::vector<engine::Ref<game::Monster>> guideTargets;
+    void ClearGuideTargets() { guideTargets.clear(); }
+    void InsertGuideTarget(game::Monster* target) { guideTargets.emplace_back(target); }
+
     // --- scene references ---
     engine::Ref<GameInput> gameInput;
     std::vector<engine::Ref<MonsterSlot>> monsters;  // the two team slots

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/core/SeededRandom.h"
 #include "engine/math/Vector2Int.h"
@@ -17,7 +18,9 @@
 #include "game/data/DataManagerTypes.h"
 #include "game/data/GameData.h"
 #include "game/settings/GameManagerTypes.h"
+#include "game/settings/FloorSetting.h"
 #include "game/settings/GameSetting.h"
+#include "game/settings/RoomSetting.h"
 #include "game/settings/SettingRefs.h"
 #include "game/actors/MonsterControllerTypes.h"
 
@@ -225,6 +228,22 @@ public:
     bool RandomGoodsFreeInCurrentRoom();
     bool RageCurrentRoomNeuturalMonsters(MonsterController* except, MonsterControllerTypes::Type type,
                                          int32_t keySkillEffectType);
+    // The room of a grid cell; none off the grid or for a cell without one.
+    Room* RoomAt(int32_t x, int32_t y) const;
+    // The cells behind the doors of a cell that hold a room.
+    std::vector<RoomCell> GetNeighborCells(const engine::Vector2Int& cell) const;
+    // The run's basic terrain theme (the run save's) and the current floor's (none yet).
+    const FloorSetting::Theme* GetCurrentBasicTheme() const;
+    const FloorSetting::Theme* GetCurrentFloorTheme() const;
+    // Harmful terrain also hurts enemies while on; the event gets (to, from).
+    bool negativeTrapsAffectEnemies = false;
+    engine::Event<bool, bool> onNegativeTrapsAffectEnemiesChanges;
+    void SetNegativeTrapsAffectEnemies(bool value);
+    // A tutorial trigger for the current room.
+    void InvokeGuideTrigger(RoomSetting::Guide::Transition::Trigger trigger);
+    // Game time stands still until ResumeTime.
+    void PauseTime();
+    void ResumeTime(bool instant);
     // Drops counted per name over the run.
     int32_t GetDropsCount(const std::string& name) const;
     void CountDrops(const std::string& name);
