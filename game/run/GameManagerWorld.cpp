@@ -87,12 +87,18 @@ bool GameManager::EnterRoom(const engine::Vector2Int& cell, bool) {
         return false;
     RoomCell& target = map[static_cast<size_t>(cell.x)][static_cast<size_t>(cell.y)];
     if (!target.room) return false;
-    if (Room* old = CurrentRoom()) old->active = false;
+    // The rooms take the change at once: the old one exits, the new one
+    // (hidden since its build) enters.
+    if (Room* old = CurrentRoom()) {
+        old->active = false;
+        old->Update();
+    }
     previous = current;
     current = cell;
     target.discover = true;
     target.explored = true;
     target.room->active = true;
+    target.room->Update();
     return true;
 }
 
