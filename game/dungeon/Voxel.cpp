@@ -73,7 +73,9 @@ void Voxel::Remove(Room*) {
     if (!c || c->isTrigger()) return;
     PlayDestroyEffect();
     c->SetIsTrigger(true);
-    StartCoroutine(DestroyAtEndOfFrame(gameObject()));
+    // A hidden room's cell cannot host the routine; it goes at the end of the frame all the same.
+    if (gameObject()->activeInHierarchy()) StartCoroutine(DestroyAtEndOfFrame(gameObject()));
+    else engine::Destroy(gameObject());
 }
 
 void Voxel::PlayDestroyEffect() {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Random.h"
 #include "engine/core/SeededRandom.h"
 #include "engine/core/WorkerPool.h"
 #include "engine/io/Instantiate.h"
