@@ -22,6 +22,8 @@ public:
     void SetDir(Dir value) { dir = value; }
     // Opens unless the room's current tutorial step keeps this side shut.
     virtual void AutoOpen();
+    // The player walks through: into the neighbouring room on this side, when open.
+    virtual void Enter();
     virtual void OnActive() {}
     virtual void OnDisactive() {}
 };
