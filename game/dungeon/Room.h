@@ -309,6 +309,8 @@ private:
     RoomGenerator* GetGeneratorQuietly() const;
     void FinishBuild();
     void DrainBuildQueue();
+    // A monster drawn from the lottery the generator recorded for the cell.
+    Monster* GenerateMonsterAt(int32_t x, int32_t y);
     void ParentUnderRun(Monster* mon);
     bool InGrid(int32_t x, int32_t y) const;
     static void ClearGuideState();

@@ -309,13 +309,17 @@ const engine::Template* Room::GenerateVoxel(const VoxelSetting::VoxelData::Selec
     return item.template_.get();
 }
 
-Monster* Room::CreateMonsterAt(int32_t x, int32_t y) {
+Monster* Room::GenerateMonsterAt(int32_t x, int32_t y) {
     RoomGenerator* generator = GetGenerator();
     const auto lottery = generator ? generator->LotteryAt(x, y) : nullptr;
     if (!lottery) return nullptr;
     GameManager* run = GameManager::instance();
-    Monster* monster = MonsterGenerator::GenerateMonster(lottery, run ? run->save->totalFloor : 0,
-                                                         run ? run->save->level : 0, this, false, true);
+    return MonsterGenerator::GenerateMonster(lottery, run ? run->save->totalFloor : 0, run ? run->save->level : 0, this,
+                                             false, true);
+}
+
+Monster* Room::CreateMonsterAt(int32_t x, int32_t y) {
+    Monster* monster = GenerateMonsterAt(x, y);
     if (!monster) return nullptr;
     AddMonster(monster);
     if (MonsterController* actor = monster->Controller()) actor->Wait();
@@ -325,12 +329,7 @@ Monster* Room::CreateMonsterAt(int32_t x, int32_t y) {
 }
 
 Monster* Room::CreateClearRewardAt(int32_t x, int32_t y) {
-    RoomGenerator* generator = GetGenerator();
-    const auto lottery = generator ? generator->LotteryAt(x, y) : nullptr;
-    if (!lottery) return nullptr;
-    GameManager* run = GameManager::instance();
-    Monster* monster = MonsterGenerator::GenerateMonster(lottery, run ? run->save->totalFloor : 0,
-                                                         run ? run->save->level : 0, this, false, true);
+    Monster* monster = GenerateMonsterAt(x, y);
     if (!monster) return nullptr;
     AddReward(monster);
     monster->transform()->SetLocalPosition(PointToPosition(x, y, 0));

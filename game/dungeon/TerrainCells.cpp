@@ -132,7 +132,7 @@ void Spikes::OnSpikesEnableChanges() {
 }
 
 namespace {
-engine::Routine ReEnableSpikes(int32_t category, float after) {
+engine::Routine DelayEnableSpikes(int32_t category, float after) {
     co_await engine::WaitForSeconds{after};
     Spikes::Disable(Spikes::Disable() & ~category);
 }
@@ -154,29 +154,18 @@ void Spikes::ApplyDamage(engine::Collider* c) {
     GameManager* run = GameManager::instance();
     if (result.actual >= 1) {
         if (run) run->PlayEffect("Hit", model->transform()->position(), 0.0f, false, 0.1f);
-        const int32_t n = run ? run->GetDropsCount("GroundDamageDrop") : 0;
-        if (n < static_cast<int32_t>(drops.size()) &&
-            engine::Random::Range(0, 1000) < drops[static_cast<std::size_t>(n)].probability) {
-            Monster* m = MonsterGenerator::GenerateMonster(drops[static_cast<std::size_t>(n)].lottery.shared(), 0, 0,
-                                                           nullptr, false, true);
-            Room* room = run ? run->CurrentRoom() : nullptr;
-            if (m && room) {
-                const engine::Vector3 at = transform()->position();
-                m->transform()->SetPosition(engine::Vector3(at.x, at.y, 0.0f));
-                room->AddMonster(m);
-                run->CountDrops("GroundDamageDrop");
-                room->ChangeVoxel(VoxelSetting::VoxelType::Ground, gameObject(), nullptr);
-            } else if (m) {
-                // Without a room to stand in, the drawn monster would stand about unowned.
-                m->Remove();
-            }
+        Room* room = run ? run->CurrentRoom() : nullptr;
+        Monster* placed = nullptr;
+        if (Wall::RollDrop(drops, "GroundDamageDrop", transform()->position(), room, &placed)) {
+            // A placed drop leaves plain ground behind.
+            if (placed) room->ChangeVoxel(VoxelSetting::VoxelType::Ground, gameObject(), nullptr);
             return;
         }
     }
     if (gameObject()->activeInHierarchy() && player && run) {
         const auto mask = static_cast<int32_t>(category);
         Disable(Disable() | mask);
-        run->StartCoroutine(ReEnableSpikes(mask, Tuning().spikeDamageInterval));
+        run->StartCoroutine(DelayEnableSpikes(mask, Tuning().spikeDamageInterval));
     }
 }
 

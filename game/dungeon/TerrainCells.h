@@ -14,6 +14,7 @@
 #include "engine/math/Vector3.h"
 #include "game/common/EnumTraits.h"
 #include "game/dungeon/Voxel.h"
+#include "game/dungeon/Wall.h"
 #include "game/settings/GameSettingLevel.h"
 #include "game/settings/SettingRefs.h"
 
@@ -31,16 +32,7 @@ class Spikes : public Voxel {
 public:
     enum class Category : int32_t { None = 0, Basic = 1, Red = 2 };
 
-    struct Drop {
-        int32_t probability = 0;  // per mille
-        AssetRef<MonsterLotterySetting> lottery;
-
-        template <class V>
-        void Fields(V& v) {
-            v("probability", probability);
-            v("lottery", lottery);
-        }
-    };
+    using Drop = Wall::Drop;  // a drop roll as walls make it
 
     float damageFactor = 0.0f;
     float enemyDamageFactor = 0.0f;

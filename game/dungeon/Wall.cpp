@@ -34,23 +34,29 @@ void Wall::OnDestroy() {
     if (Monster* hidden = hiddenMonster.get()) hidden->Remove();
 }
 
-void Wall::Remove(Room* room) {
+bool Wall::RollDrop(const std::vector<Drop>& drops, const std::string& counter, const engine::Vector3& at, Room* room,
+                    Monster** placed) {
     GameManager* run = GameManager::instance();
-    const int32_t n = run ? run->GetDropsCount("WallSkillDrop") : 0;
-    if (n < static_cast<int32_t>(drops.size()) &&
-        engine::Random::Range(0, 1000) < drops[static_cast<std::size_t>(n)].probability) {
-        Monster* m = MonsterGenerator::GenerateMonster(drops[static_cast<std::size_t>(n)].lottery.shared(), 0, 0,
-                                                       nullptr, false, true);
-        if (m && room) {
-            const engine::Vector3 at = transform()->position();
-            m->transform()->SetPosition(engine::Vector3(at.x, at.y, 0.0f));
-            room->AddMonster(m);
-            if (run) run->CountDrops("WallSkillDrop");
-        } else if (m) {
-            // No room to put it in: nothing may stand about unowned.
-            m->Remove();
-        }
+    const int32_t n = run ? run->GetDropsCount(counter) : 0;
+    if (n >= static_cast<int32_t>(drops.size()) ||
+        engine::Random::Range(0, 1000) >= drops[static_cast<std::size_t>(n)].probability)
+        return false;
+    Monster* m = MonsterGenerator::GenerateMonster(drops[static_cast<std::size_t>(n)].lottery.shared(), 0, 0, nullptr,
+                                                   false, true);
+    if (m && room) {
+        m->transform()->SetPosition(engine::Vector3(at.x, at.y, 0.0f));
+        room->AddMonster(m);
+        if (run) run->CountDrops(counter);
+        if (placed) *placed = m;
+    } else if (m) {
+        // No room to put it in: nothing may stand about unowned.
+        m->Remove();
     }
+    return true;
+}
+
+void Wall::Remove(Room* room) {
+    RollDrop(drops, "WallSkillDrop", transform()->position(), room);
     Voxel::Remove(room);
     if (room) room->RemoveWall(this);
     DropHiddenMonster(room);

@@ -46,6 +46,12 @@ public:
         v("drops", drops);
     }
 
+    // The run's drop counter `counter` picks the entry of drops; a won roll
+    // draws a monster and puts it into the room at `at` (a drawn monster with
+    // no room to go to is removed). True when the roll was won.
+    static bool RollDrop(const std::vector<Drop>& drops, const std::string& counter, const engine::Vector3& at,
+                         Room* room, Monster** placed = nullptr);
+
     void OnDestroy() override;
     void Remove(Room* room) override;
     // Draws the hidden monster, once in the wall's life.
