@@ -113,9 +113,10 @@ const RoomSetting::Guide* Room::LoadGuide() {
     SetInput(!step->disableInput);
     // The step's skill goes to the player once: entering the room again
     // loads the step again, but does not hand the skill over a second time.
-    if (step->playerSkill && player && appliedSkillStep_ != guideStep) {
+    MonsterController* actor = run ? run->player.get() : nullptr;
+    if (step->playerSkill && actor && appliedSkillStep_ != guideStep) {
         appliedSkillStep_ = guideStep;
-        Skill::ApplySkill(step->playerSkill, player, nullptr, player->transform()->position());
+        Skill::ApplySkill(step->playerSkill, actor, nullptr, actor->transform()->position());
     }
     SetLockOverlay(false);
     for (const auto& transition : step->transitions) {

@@ -17,6 +17,8 @@
 #include "game/dungeon/Wall.h"
 #include "game/settings/GameModel.h"
 #include "game/ui/hud/GameUI.h"
+#include "game/dungeon/MonsterGenerator.h"
+#include "game/settings/SkillSetting.h"
 
 namespace game {
 namespace {
@@ -251,6 +253,87 @@ TEST_F(RoomGuideTest, ARoomWithoutStepsClearsTheLastRoomsGuide) {
     EXPECT_FALSE(ui->tipVisible);
     EXPECT_TRUE(ui->disabledUIs.empty());
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+}
+
+} // namespace
+} // namespace game
+
+namespace game {
+namespace {
+
+class WallMendsTest : public RoomRunTest {
+protected:
+    std::shared_ptr<MonsterLotterySetting> Slimes() {
+        return engine::Resources::Load<MonsterLotterySetting>("Settings/Lotteries/Monsters/Fight");
+    }
+    int Actors() { return static_cast<int>(engine::FindObjectsOfType<MonsterController>(true).size()); }
+};
+
+TEST_F(WallMendsTest, ADropOrASecondHiddenMonsterLeavesNothingStray) {
+    Room* r = BuildPlan(7, 7, [](RoomData& plan) { plan.editorMap.at(3, 3, 1) = Kind::HollowWall; });
+    run->EnterRoom({0, 0}, false);
+    Wall* wall = r->walls[3 + 3 * 7].get();
+    ASSERT_TRUE(wall);
+    const int before = Actors();
+    Monster* first = MonsterGenerator::GenerateMonster(Slimes());
+    Monster* second = MonsterGenerator::GenerateMonster(Slimes());
+    ASSERT_TRUE(first && second);
+    wall->HideMonster(first);
+    wall->HideMonster(second);
+    app.Frame();
+    EXPECT_EQ(wall->hiddenMonster.get(), first) << "the first monster stays hidden";
+    EXPECT_EQ(Actors(), before + 1) << "the second is not left standing about";
+    // A drop won with no room to put it in leaves nothing either.
+    std::vector<Wall::Drop> drops(1);
+    drops[0].probability = 1000;
+    drops[0].lottery = AssetRef<MonsterLotterySetting>(Slimes());
+    EXPECT_TRUE(Wall::RollDrop(drops, "WallSkillDrop", engine::Vector3(), nullptr));
+    app.Frame();
+    EXPECT_EQ(Actors(), before + 1);
+    EXPECT_EQ(run->GetDropsCount("WallSkillDrop"), 0) << "only a placed drop is counted";
+    // Broken, the wall drops its hidden monster into the room.
+    wall->quality = 0;
+    wall->hp = 1.0f;
+    EXPECT_TRUE(wall->DamageStrong(nullptr));
+    EXPECT_TRUE(r->HasMonster(first));
+    EXPECT_TRUE(first->gameObject()->activeSelf());
+}
+
+TEST_F(WallMendsTest, ARescueWithoutTalkLinesSaysNothing) {
+    Room* r = BuildPlan(7, 7, [](RoomData& plan) { plan.editorMap.at(3, 3, 1) = Kind::SpecialWallCreationRealm; });
+    run->EnterRoom({0, 0}, false);
+    auto* wall = r->voxels.at(engine::Vector3Int(3, 3, 1))->GetComponent<SpecialWallCreationRealm>();
+    ASSERT_TRUE(wall);
+    wall->openTalks.clear();
+    wall->closeTalks.clear();
+    Monster* hidden = MonsterGenerator::GenerateMonster(Slimes());
+    ASSERT_TRUE(hidden);
+    hidden->Controller()->SetStand(Stand::Harm, true);
+    wall->HideMonster(hidden);
+    wall->OnBreakBeforeInfection(r);
+    EXPECT_EQ(hidden->Controller()->stand, Stand::Help);
+    EXPECT_TRUE(hidden->Controller()->openTalk.empty());
+    EXPECT_TRUE(r->HasMonster(hidden));
+}
+
+TEST_F(WallMendsTest, AStepsSkillIsNotAppliedAgainOnReEntry) {
+    engine::GameObject* screen = engine::GameObject::Create("GameUI");
+    screen->AddComponent<GameUI>();
+    auto* player = SpawnAs<testing::PlayerLike>(kSlime, Stand::Help);
+    run->player = player;
+    Room* r = BuildPlan(5, 5, nullptr);
+    r->room = std::make_shared<RoomSetting>();
+    auto step = std::make_shared<RoomSetting::Guide>();
+    step->playerSkill = engine::Resources::Load<Settings::SkillSetting>("Settings/Skills/Haste");
+    ASSERT_TRUE(step->playerSkill);
+    r->room->guides = {step};
+    const auto buffs = [player] { return player->buffs.size(); };
+    r->LoadGuide();
+    const auto once = buffs();
+    EXPECT_GT(once, 0) << "the step's skill reached the player";
+    player->RemoveAllBuffs();
+    r->LoadGuide();
+    EXPECT_EQ(buffs(), 0u) << "loading the same step again does not apply it twice";
 }
 
 } // namespace
