@@ -112,45 +112,46 @@ std::vector<MonsterController*> Room::GetNotOppositeMonsters(const MonsterContro
     return found;
 }
 
-Monster* Room::GetNearestOppositeMonster(const Monster* target, float distance, bool includingInvisible) const {
-    const MonsterController* self = target ? target->Controller() : nullptr;
-    if (!self) return nullptr;
+namespace {
+
+// The first of the nearest members to `from` that `takes` accepts, with a
+// squared distance below `bound`.
+template <class Takes>
+Monster* NearestMember(const std::vector<engine::Ref<Monster>>& mons, const engine::Vector3& from, float bound,
+                       Takes&& takes) {
     Monster* best = nullptr;
-    float bestDistance = distance;
     for (const engine::Ref<Monster>& ref : mons) {
         Monster* mon = ref.get();
-        MonsterController* actor = ActorOf(mon);
-        if (!actor || !actor->Alive() || actor->stand == Stand::Neutral || !self->IsOpposite(actor)) continue;
-        if (mon->ignoreBullet.Attribute() || mon->persist.Attribute()) continue;
-        if (!includingInvisible && actor->invisible.Attribute()) continue;
-        const float d = (mon->transform()->position() - target->transform()->position()).sqrMagnitude();
-        if (d < bestDistance) {
-            bestDistance = d;
+        MonsterController* actor = mon ? mon->Controller() : nullptr;
+        if (!actor || !actor->Alive() || !takes(mon, actor)) continue;
+        const float d = (mon->transform()->position() - from).sqrMagnitude();
+        if (d < bound) {
+            bound = d;
             best = mon;
         }
     }
     return best;
 }
 
+} // namespace
+
+Monster* Room::GetNearestOppositeMonster(const Monster* target, float distance, bool includingInvisible) const {
+    const MonsterController* self = target ? target->Controller() : nullptr;
+    if (!self) return nullptr;
+    return NearestMember(mons, target->transform()->position(), distance, [&](Monster* mon, MonsterController* actor) {
+        return actor->stand != Stand::Neutral && self->IsOpposite(actor) && !mon->ignoreBullet.Attribute() &&
+               !mon->persist.Attribute() && (includingInvisible || !actor->invisible.Attribute());
+    });
+}
+
 Monster* Room::GetNearestOppositeMonster(const engine::Vector3& position, const Monster* target,
                                          bool includeIgnoreBullet, float distance) const {
     const MonsterController* self = target ? target->Controller() : nullptr;
     if (!self) return nullptr;
-    Monster* best = nullptr;
-    float bestDistance = distance;
-    for (const engine::Ref<Monster>& ref : mons) {
-        Monster* mon = ref.get();
-        MonsterController* actor = ActorOf(mon);
-        if (!actor || !actor->Alive() || !self->IsOpposite(actor)) continue;
-        if (actor->stealth.Attribute() || mon->persist.Attribute()) continue;
-        if (!includeIgnoreBullet && mon->ignoreBullet.Attribute()) continue;
-        const float d = (mon->transform()->position() - position).sqrMagnitude();
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = mon;
-        }
-    }
-    return best;
+    return NearestMember(mons, position, distance, [&](Monster* mon, MonsterController* actor) {
+        return self->IsOpposite(actor) && !actor->stealth.Attribute() && !mon->persist.Attribute() &&
+               (includeIgnoreBullet || !mon->ignoreBullet.Attribute());
+    });
 }
 
 std::vector<MonsterController*> Room::GetOppositeMonstersWithBuff(int32_t buffMask,
