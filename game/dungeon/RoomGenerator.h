@@ -120,6 +120,9 @@ public:
     // Editor tile index + 1 to the terrain kind; None outside 1..19.
     static VoxelSetting::VoxelType MapEditorTileIndexToVoxelType(int32_t index);
 
+    // Authoring preview: the road or falloff map on the scene's room display.
+    void DrawMapInEditor();
+
     // The lottery recorded for a cell, or none.
     std::shared_ptr<MonsterLotterySetting> LotteryAt(int32_t x, int32_t y) const;
 

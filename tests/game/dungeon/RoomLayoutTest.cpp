@@ -10,7 +10,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SeededRandom.h"
 #include "engine/io/Resources.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Material.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/dungeon/Noise.h"
+#include "game/dungeon/RoomDisplay.h"
 #include "game/dungeon/RoomGenerator.h"
 #include "game/dungeon/RoomLayoutStream.h"
 #include "game/settings/LotterySetting.h"
@@ -345,6 +349,23 @@ TEST_F(RoomParserTest, NoiseRangesAndNormalisation) {
     RoomGrid<float> global(4, 4);
     Noise::GenerateNoiseMap(global, 4, 4, 7, 0.0f, 2, 0.5f, 2.0f, {}, Noise::NormalizeMode::Global);
     for (int x = 0; x < 4; ++x) EXPECT_GE(global.at(x, 0), 0.0f) << "scale 0 acts as a tiny scale";
+}
+
+TEST_F(RoomParserTest, ThePreviewDrawsTheFalloffInGreys) {
+    engine::GameObject* shown = engine::GameObject::Create("Display");
+    auto* display = shown->AddComponent<RoomDisplay>();
+    auto* renderer = shown->AddComponent<engine::SpriteRenderer>();
+    renderer->SetSharedMaterial(std::make_shared<engine::Material>());
+    display->textureRender = renderer;
+    RoomGenerator* g = Generator(5, 3);
+    g->drawMode = RoomGenerator::DrawMode::FalloffMap;
+    g->DrawMapInEditor();
+    auto* texture = dynamic_cast<engine::Texture2D*>(renderer->sharedMaterial()->mainTexture());
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->GetPixel32(0, 0), engine::Color32(255, 255, 255, 255)) << "the border is white";
+    EXPECT_EQ(texture->GetPixel32(2, 1), engine::Color32(0, 0, 0, 255)) << "the centre is black";
+    EXPECT_EQ(texture->filterMode, engine::FilterMode::Point);
+    EXPECT_EQ(shown->transform()->localScale(), engine::Vector3(5.0f, 1.0f, 3.0f));
 }
 
 TEST_F(RoomParserTest, GenerateRoomDataWithoutTextStillFills) {
