@@ -1,6 +1,8 @@
 #include "StartScene.h"
 
 #include <limits>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "game/abilities/Ability.h"
@@ -18,6 +20,8 @@
 #include "game/dungeon/FightRoom.h"
 #include "game/dungeon/MonsterGenerator.h"
 #include "game/dungeon/Room.h"
+#include "game/dungeon/RoomGenerator.h"
+#include "game/dungeon/RoomLayoutStream.h"
 #include "engine/input/InputFeed.h"
 #include "engine/input/InputScript.h"
 #include "game/player/GameInput.h"
@@ -122,6 +126,20 @@ MonsterController* BuildPlayer(game::Room* room) {
     return player;
 }
 
+// The room's terrain from a sample layout, built at once on this thread
+// (a floor builds its rooms on the worker threads).
+void BuildTerrain(game::Room& room, const std::string& layoutPath) {
+    auto* generator = room.gameObject()->AddComponent<game::RoomGenerator>();
+    generator->width = 15;
+    generator->height = 10;
+    generator->useEditor = true;
+    room.setting = engine::Resources::Load<game::VoxelSetting>("Settings/Voxels/Forest");
+    const auto layout = engine::Resources::Load<game::RoomSetting>(layoutPath);
+    const auto text = layout && layout->bin ? game::RoomLayoutStream::Read(layout->bin->text()).text : std::nullopt;
+    if (!text) return;
+    room.InitGeneralRoom(generator->GenerateRoomData(&*text, nullptr, layout.get()));
+}
+
 } // namespace
 
 void BuildStartScene(engine::Scene&) {
@@ -131,6 +149,7 @@ void BuildStartScene(engine::Scene&) {
     engine::GameObject* roomObject = engine::GameObject::Create("Room");
     auto* room = roomObject->AddComponent<game::FightRoom>();
     room->effect = engine::GameObject::Create("Effect", roomObject->transform())->transform();
+    BuildTerrain(*room, "Settings/Rooms/Start");
     room->ready = true;
     run->cells.assign(1, std::vector<game::GameManager::RoomCell>(1));
     run->cells[0][0].room = room;

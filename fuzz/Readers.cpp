@@ -29,6 +29,8 @@
 #include "engine/ui/Canvas.h"
 #include "game/data/EncryptTool.h"
 #include "game/data/SaveText.h"
+#include "game/dungeon/RoomGenerator.h"
+#include "game/dungeon/RoomLayoutStream.h"
 
 namespace fuzz {
 namespace {
@@ -293,6 +295,28 @@ void SaveFiles(std::string_view data) {
     }
 }
 
+// A room layout asset's bytes, read and parsed into a room as the room build does.
+void RoomLayouts(std::string_view data) {
+    Round round;
+    const auto read = game::RoomLayoutStream::Read(data);
+    if (!read.text) return;
+    static engine::Ref<game::RoomGenerator> generator;
+    if (!generator) {
+        generator = engine::GameObject::Create("Generator")->AddComponent<game::RoomGenerator>();
+        generator->useEditor = true;
+        generator->width = 15;
+        generator->height = 10;
+    }
+    game::RoomSetting::Variety variety;
+    variety.horizontalCloneFlip = !read.text->empty() && (read.text->back() & 1);
+    variety.crossCloneFlip = !read.text->empty() && (read.text->back() & 2);
+    try {
+        (void)generator->GenerateRoomData(&*read.text, &variety, nullptr);
+    } catch (const std::runtime_error&) {
+        // A malformed layout is refused with its cell named.
+    }
+}
+
 } // namespace
 
 const std::vector<Reader>& Readers() {
@@ -317,6 +341,7 @@ const std::vector<Reader>& Readers() {
         {"input_script", &InputScripts},
         {"persistent_data", &PersistentFiles},
         {"save_file", &SaveFiles},
+        {"room_layout", &RoomLayouts},
     };
     return readers;
 }

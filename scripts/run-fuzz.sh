@@ -22,6 +22,7 @@ seeds_of() {
         localization) echo "$assets/Localization" ;;
         input_script) echo "$assets/ProjectSettings" ;;
         save_file) echo "tests/fuzz-regressions/save_file" ;;
+        room_layout) echo "$assets/Settings/Rooms/Layouts" ;;
         *) echo "$assets" ;;
     esac
 }

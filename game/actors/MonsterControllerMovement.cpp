@@ -16,6 +16,7 @@
 #include "game/actors/MonsterController.h"
 #include "game/abilities/Ability.h"
 #include "game/dungeon/Room.h"
+#include "game/dungeon/RoomEntrance.h"
 #include "game/dungeon/Voxel.h"
 #include "game/projectiles/MainBullet.h"
 #include "game/run/GameManager.h"
@@ -320,10 +321,21 @@ bool MonsterController::HasContact(const engine::Collider* collider) const {
 void MonsterController::Touch(engine::Collision& collision, bool begins) {
     engine::GameObject* go = collision.collider->gameObject();
     if (OnWallLayer(go)) {
-        // Breaking and shaking cells join with the terrain; the touch is told now.
+        Voxel* cell = go->GetComponent<Voxel>();
+        if (begins && cell) {
+            // A defending actor breaks the cell it runs into; any other shakes it.
+            if (defend && defend->Doing()) cell->DamageWeak(2147483648.0f, this);
+            else cell->Shake();
+        }
         onTouchWall.Invoke(monster.get());
-        if (Voxel* cell = go->GetComponent<Voxel>())
+        if (cell) {
             SendEventToBehavior("OnCollideWall", static_cast<engine::Object*>(cell));
+        } else if (begins && IsPlayer()) {
+            if (RoomEntrance* door = go->GetComponent<RoomEntrance>()) {
+                std::erase_if(contacts, [&](const auto& c) { return !c || c.get() == collision.collider; });
+                door->Enter();
+            }
+        }
     } else if (OnActorLayer(go)) {
         if (MonsterController* other = ActorOf(collision); other && other != this) TouchActor(other, begins);
     }

@@ -23,7 +23,8 @@ engine::Vector3 Direction(int degrees) {
 // The cell holding a world position (PositionToPoint maps cell centres, so half a cell is added).
 engine::Vector2Int CellOf(const Room& room, const engine::Vector3& world) {
     const engine::Vector3 local = room.transform()->InverseTransformPoint(world);
-    return Room::PositionToPoint(local + engine::Vector3(5.0f, 5.0f, 0.0f));
+    const engine::Vector3Int cell = room.PositionToPoint(local + engine::Vector3(5.0f, 5.0f, 0.0f));
+    return engine::Vector2Int(cell.x, cell.y);
 }
 } // namespace
 
@@ -134,7 +135,7 @@ TaskStatus MoveToward::OnUpdate() {
         const bool flyer = actor->monster && actor->monster->ignoreWall.Attribute();
         const auto path = FindPath(*room, CellOf(*room, own), CellOf(*room, other->transform()->position()), flyer);
         if (!path.empty()) {
-            const engine::Vector3 p = Room::PointToPosition(path.front().x, path.front().y, 0);
+            const engine::Vector3 p = room->PointToPosition(path.front().x, path.front().y, 0);
             engine::Vector3 o = room->transform()->InverseTransformPoint(own);
             o.z = 0.0f;
             dir = (p - o).normalized();

@@ -1,5 +1,6 @@
 #include "game/dungeon/FightRoom.h"
 
+#include <utility>
 #include <vector>
 
 #include "engine/core/ComponentRegistry.h"
@@ -18,9 +19,14 @@ bool FightsAllowed() {
 
 } // namespace
 
+void FightRoom::InitRoom(RoomData data) {
+    InitGeneralRoom(data);
+    Room::InitRoom(std::move(data));
+}
+
 void FightRoom::Update() {
     Room::Update();
-    if (!active || !inActive) return;
+    if (!ready || !active || !inActive) return;
     const bool hostile = HasHarmMonster();
     if (fighting) {
         if (hostile) return;

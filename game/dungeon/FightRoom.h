@@ -12,6 +12,8 @@ public:
     bool cleared = false;  // never reset
 
     void Update() override;
+    // The terrain, monsters, rewards and doors first, then the room is ready.
+    void InitRoom(RoomData data) override;
     bool RoomShouldOpen() override;
     bool RoomIsDone() override;
     void OnEnter() override;

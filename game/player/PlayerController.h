@@ -110,6 +110,11 @@ public:
     // One bundle of stat zones per property, bound to the player.
     std::map<PropertyType, std::unique_ptr<MonsterControllerModifier>> growModifiers;
 
+    // --- tutorial guide targets (least form: the monsters a step points at) ---
+    std::vector<engine::Ref<game::Monster>> guideTargets;
+    void ClearGuideTargets() { guideTargets.clear(); }
+    void InsertGuideTarget(game::Monster* target) { guideTargets.emplace_back(target); }
+
     // --- scene references ---
     engine::Ref<GameInput> gameInput;
     std::vector<engine::Ref<MonsterSlot>> monsters;  // the two team slots
@@ -283,15 +288,6 @@ public:
     // The tags saved abilities carry, answering tag sums while a run is restored.
     std::optional<std::vector<std::pair<std::string, int32_t>>> temporarilyTags;
     int32_t skillSource = 0;
-    // The lead monster's record, set by the run's set-up.
-    std::shared_ptr<MonsterData::Monster> data;
-    // The start growth from the property points; least form: no points yet,
-    // every property at the settings' base.
-    struct InitGrowInfo {
-        int32_t health = 0, damage = 0, shield = 0, bullet = 0;
-        float attackSpeed = 0.0f, moveSpeed = 0.0f;
-    };
-    InitGrowInfo GetInitGrowInfo() const;
     // The team monster's portrait in its slot; least form: portraits come with the interface.
     void CreateHeadRendererForMonster(MonsterSlot*, game::Monster*, int32_t) {}
 

@@ -159,14 +159,4 @@ void PlayerController::Load(const GameData::Save& save) {
     SetStoredBullet(save.bullet > 0 ? save.bullet : 0);
 }
 
-PlayerController::InitGrowInfo PlayerController::GetInitGrowInfo() const {
-    InitGrowInfo grow;
-    if (const auto setting = GameSetting::instance()) {
-        const int32_t b = setting->attSetting.baseAtt;
-        grow.health = grow.damage = grow.shield = grow.bullet = b;
-        grow.attackSpeed = grow.moveSpeed = static_cast<float>(b);
-    }
-    return grow;
-}
-
 } // namespace game

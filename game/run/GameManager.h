@@ -20,7 +20,9 @@
 #include "game/data/DataManagerTypes.h"
 #include "game/data/GameData.h"
 #include "game/settings/GameManagerTypes.h"
+#include "game/settings/FloorSetting.h"
 #include "game/settings/GameSetting.h"
+#include "game/settings/RoomSetting.h"
 #include "game/settings/SettingRefs.h"
 #include "game/actors/DynamicAttribute.h"
 #include "game/actors/MonsterControllerTypes.h"
@@ -477,6 +479,15 @@ public:
     bool RandomGoodsFreeInCurrentRoom();
     bool RageCurrentRoomNeuturalMonsters(MonsterController* except, MonsterControllerTypes::Type type,
                                          int32_t keySkillEffectType);
+    // The room of a grid cell; none off the grid or for a cell without one.
+    Room* RoomAt(int32_t x, int32_t y) const;
+    // The cells behind the doors of a cell that hold a room.
+    std::vector<RoomCell> GetNeighborCells(const engine::Vector2Int& cell) const;
+    // A tutorial trigger for the current room.
+    void InvokeGuideTrigger(RoomSetting::Guide::Transition::Trigger trigger);
+    // Game time stands still until ResumeTime.
+    void PauseTime();
+    void ResumeTime(bool instant);
     // Drops counted per name over the run (the skill drop effect's "all dropped" reads them).
     int32_t GetDropsCount(const std::string& name) const;
     void CountDrops(const std::string& name);
@@ -493,25 +504,9 @@ public:
     int32_t gameOvers = 0;
 
     // --- what the lotteries read and keep of the run (GameManagerLottery.cpp) ---
-    // Abilities ability draws skip on this floor; the draws extend it.
-    std::vector<AssetRef<Settings::AbilitySetting>> ExcludedAbilities;
-    // Skills lying dropped and not yet taken; skill draws skip them.
-    std::vector<AssetRef<Settings::SkillSetting>> skillDrops;
-    // Abilities every hostile monster built in this run also learns.
-    std::vector<AssetRef<Settings::AbilitySetting>> enemyExtraAbilities;
-    // The current floor's map was obtained.
-    bool floorMap = false;
-    engine::Event<> onCiphertextInterpreted;
-    void MarkAsGetFloorMap() { floorMap = true; }
-    bool AlreadyGetFloorMap() const { return floorMap; }
     // Sum of the run's lottery bonuses and global tags named tag.
     int32_t GetGlobalTagSum(const std::string& tag) const;
     bool HasGlobalTag(const std::string& tag) const;
-    // A ciphertext entry of the run save drawn on the floor's generator; -1 without entries.
-    int32_t NewCiphertext();
-    // Marks entry idx interpreted; true only the first time. An index
-    // outside the run save's entries is refused with an error.
-    bool InterpreteCiphertext(int32_t idx);
 
 private:
     // The current cell of the floor grid; none while it is off the grid.

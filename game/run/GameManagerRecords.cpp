@@ -70,23 +70,6 @@ void GameManager::RecordPlayerDamageTaken(int32_t damage) {
 
 float GameManager::GetPlayTime() const { return save->gameTime + (engine::Time::time() - gameStartTime); }
 
-int32_t GameManager::NewCiphertext() {
-    const auto count = static_cast<int32_t>(save->ciphertexts.configs.size());
-    // No configuration: nothing to draw and no modulo by zero.
-    if (count == 0) return -1;
-    return GetCurrentRandom()->Next() % count;
-}
-
-bool GameManager::InterpreteCiphertext(int32_t idx) {
-    auto& configs = save->ciphertexts.configs;
-    if (idx < 0 || idx >= static_cast<int32_t>(configs.size())) return false;
-    auto& config = configs[static_cast<size_t>(idx)];
-    if (config.interpreted) return false;
-    config.interpreted = true;
-    onCiphertextInterpreted.Invoke();
-    return true;
-}
-
 void GameManager::GetReward(const GameData::Save::Reward& reward) { save->rewards.push_back(reward); }
 
 void GameManager::ClearRewards() { save->rewards.clear(); }

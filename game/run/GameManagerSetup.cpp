@@ -204,7 +204,7 @@ void GameManager::InitPlayer() {
     auto* p = dynamic_cast<PlayerController*>(player.get());
     if (p) {
         InitializeMonsters();
-        const PlayerController::InitGrowInfo grow = p->GetInitGrowInfo();
+        const PlayerController::GrowInfo grow = p->GetInitGrowInfo();
         const auto& att = GameSetting::instance()->attSetting;
         const bool simulated = save->mode == 2;
         const int32_t b = att.baseAtt;

@@ -87,7 +87,12 @@ bool GameManager::EnterRoom(const engine::Vector2Int& cell, bool) {
         return false;
     RoomCell& target = cells[static_cast<size_t>(cell.x)][static_cast<size_t>(cell.y)];
     if (!target.room) return false;
-    if (Room* old = CurrentRoom()) old->active = false;
+    // The rooms take the change at once: the old one exits, the new one
+    // (hidden since its build) enters.
+    if (Room* old = CurrentRoom()) {
+        old->active = false;
+        old->Update();
+    }
     preX = curX;
     preY = curY;
     curX = cell.x;
@@ -95,6 +100,7 @@ bool GameManager::EnterRoom(const engine::Vector2Int& cell, bool) {
     target.discover = true;
     target.explored = true;
     target.room->active = true;
+    target.room->Update();
     return true;
 }
 

@@ -43,7 +43,7 @@ GameManager* BuildRunRig() {
     cameraObject->transform()->SetPosition({0, 0, -10});
     auto* cam = cameraObject->AddComponent<engine::Camera>();
     cam->SetOrthographic(true);
-    cam->SetOrthographicSize(12.0f);
+    cam->SetOrthographicSize(60.0f);  // a whole room in view
     cameraObject->AddComponent<engine::Animator>();
     run->camera = cameraObject->AddComponent<CameraController>();
     // Head bars go under the interface's top layer.

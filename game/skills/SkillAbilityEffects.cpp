@@ -333,10 +333,9 @@ bool ChangeVoxel(T& e) {
     Room* room = CurrentRoom();
     if (!room || e.effect->changeVoxel.fromVoxel != From::TargetCurrentGroundVoxel) return false;
     const engine::Vector3 local = room->transform()->InverseTransformPoint(PositionOf(e.Target()));
-    const engine::Vector2Int p = Room::PositionToPoint(local + engine::Vector3(5.0f, 5.0f, 0.0f));
-    Voxel* voxel = room->GetVoxelAt(p.x, p.y, 0);
+    engine::GameObject* voxel = room->GetVoxelAt(engine::Vector3(local.x + 5.0f, local.y + 5.0f, 0.0f));
     if (!voxel) return false;
-    Voxel* fresh = room->ChangeVoxel(voxel, e.effect->changeVoxel.toType);
+    engine::GameObject* fresh = room->ChangeVoxel(e.effect->changeVoxel.toType, voxel, nullptr);
     if (GameManager* run = Run(); fresh && run) run->PlayEffect("TerrianChange", fresh->transform()->position());
     return fresh != nullptr;
 }

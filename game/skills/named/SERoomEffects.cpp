@@ -6,6 +6,7 @@
 #include "engine/core/SeededRandom.h"
 #include "game/actors/Monster.h"
 #include "game/dungeon/Room.h"
+#include "game/dungeon/RoomEntrance.h"
 #include "game/settings/GameSetting.h"
 #include "game/settings/LotterySetting.h"
 #include "game/skills/EffectContext.h"
@@ -29,14 +30,14 @@ bool SETransport::Apply() {
     Room* room = CurrentRoom();
     MonsterController* source = Source();
     if (!room || !source) return false;
-    const std::pair<engine::Transform*, engine::Vector3> doors[] = {
-        {room->left.get(), {10.0f, 0.0f, 0.0f}},
-        {room->top.get(), {0.0f, -10.0f, 0.0f}},
-        {room->right.get(), {-10.0f, 0.0f, 0.0f}},
-        {room->down.get(), {0.0f, 10.0f, 0.0f}}};
+    const std::pair<RoomEntrance*, engine::Vector3> doors[] = {
+        {room->leftEntrance.get(), {10.0f, 0.0f, 0.0f}},
+        {room->topEntrance.get(), {0.0f, -10.0f, 0.0f}},
+        {room->rightEntrance.get(), {-10.0f, 0.0f, 0.0f}},
+        {room->downEntrance.get(), {0.0f, 10.0f, 0.0f}}};
     std::vector<engine::Vector3> places;
     for (const auto& [door, inside] : doors)
-        if (door) places.push_back(door->position() + inside);
+        if (door) places.push_back(door->transform()->position() + inside);
     if (places.empty()) return false;
     const engine::Vector3 to = places[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(places.size())))];
     return source->Goto(to, true, true, 2.0f);

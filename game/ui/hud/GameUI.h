@@ -9,8 +9,11 @@
 #include "engine/core/Object.h"
 #include "engine/math/Vector3.h"
 #include "game/common/SingletonComponent.h"
+#include "game/settings/RoomSetting.h"
+#include "game/settings/SettingRefs.h"
 
 namespace engine {
+class GameObject;
 class Transform;
 class Sprite;
 } // namespace engine
@@ -43,9 +46,6 @@ public:
     std::vector<std::string> tips;
     int32_t popupScreens = 0;
     void ShowTip(const std::string& text) { tips.push_back(text); }
-    // The HUD redraws its panels at its next refresh (least form: the mark).
-    void Dirty() { dirty = true; }
-    bool dirty = false;
     void PlayEffectPopupScreen(const std::shared_ptr<engine::Sprite>& /*icon*/) { ++popupScreens; }
 
     // Least forms the run's set-up calls: the floor pips, the coin count and
@@ -56,6 +56,32 @@ public:
     void SetGameProgress(int32_t progress) { gameProgress = progress; }
     void SetCoinCount(int32_t count) { coinCount = count; }
     void Dirty() { dirty = true; }
+
+    // --- what a tutorial step shows (least forms: the state the panels read) ---
+    std::string tipText;
+    bool tipVisible = false;
+    void SetTip(const std::string& text, bool visible) {
+        tipText = text;
+        tipVisible = visible;
+    }
+    // A predefined area (1 and up) or an interface element; hidden when neither.
+    int32_t highlightAreaIdx = 0;
+    InterfaceRectRef highlightArea;
+    bool highlightVisible = false;
+    void SetHightlightArea(int32_t area, bool visible) {
+        highlightAreaIdx = area;
+        highlightArea = InterfaceRectRef();
+        highlightVisible = visible;
+    }
+    void SetHightlightArea(const InterfaceRectRef& element, bool visible) {
+        highlightAreaIdx = 0;
+        highlightArea = element;
+        highlightVisible = visible;
+    }
+    std::vector<RoomSetting::Guide::DisabledUI> disabledUIs;
+    void SetDisabledUIs(const std::vector<RoomSetting::Guide::DisabledUI>& uis) { disabledUIs = uis; }
+    // The overlay that takes the tutorial's taps.
+    engine::Ref<engine::GameObject> lockUI;
 };
 
 } // namespace game

@@ -10,7 +10,8 @@
 #include "game/behaviour/BehaviourFixture.h"
 #include "game/behaviour/MoveTasks.h"
 #include "game/dungeon/Room.h"
-#include "game/dungeon/Voxel.h"
+#include "game/dungeon/RoomGenerator.h"
+#include "game/dungeon/Wall.h"
 
 namespace game {
 namespace {
@@ -24,43 +25,49 @@ class MoveTasksTest : public testing::BehaviourFixture {
 protected:
     void SetUp() override {
         BehaviourFixture::SetUp();
-        room->width = 5;
-        room->height = 5;
+        // A 7 x 7 room: its border ring blocks every walker, so the cells
+        // (1, 1) to (5, 5) are the floor the searches use.
+        auto* generator = room->gameObject()->AddComponent<RoomGenerator>();
+        generator->width = 7;
+        generator->height = 7;
+        room->walls.assign(49, nullptr);
+        room->holes.assign(49, nullptr);
     }
     void AddWall(int x, int y) {
-        auto* cell = engine::GameObject::Create("Wall")->AddComponent<Voxel>();
+        auto* cell = engine::GameObject::Create("Wall")->AddComponent<Wall>();
         cell->transform()->SetParent(room->transform(), false);
-        cell->transform()->SetLocalPosition(Room::PointToPosition(x, y, 0));
-        room->walls.emplace_back(cell);
+        cell->transform()->SetLocalPosition(room->PointToPosition(x, y, 1));
+        room->walls[static_cast<size_t>(x + y * 7)] = cell;
     }
     tasks::MoveToward search;
 };
 
 TEST_F(MoveTasksTest, PathSearchTakesTheEarliestOfEqualCells) {
-    // From (0,0) to (2,2) every shortest path costs the same: the first
+    // From (1,1) to (3,3) every shortest path costs the same: the first
     // neighbour in the order x-1, y-1, y+1, x+1 wins each tie, so the path climbs y first.
-    const auto path = search.FindPath(*room, {0, 0}, {2, 2}, false);
-    const std::vector<Vector2Int> expected{{0, 1}, {0, 2}, {1, 2}, {2, 2}};
+    const auto path = search.FindPath(*room, {1, 1}, {3, 3}, false);
+    const std::vector<Vector2Int> expected{{1, 2}, {1, 3}, {2, 3}, {3, 3}};
     EXPECT_EQ(path, expected);
 }
 
 TEST_F(MoveTasksTest, PathSearchGoesAroundWalls) {
-    AddWall(0, 1);
-    AddWall(1, 1);
-    const auto path = search.FindPath(*room, {0, 0}, {0, 2}, false);
+    AddWall(1, 2);
+    AddWall(2, 2);
+    const auto path = search.FindPath(*room, {1, 1}, {1, 3}, false);
     ASSERT_FALSE(path.empty());
-    EXPECT_EQ(path.back(), (Vector2Int{0, 2}));
-    for (const auto& cell : path) EXPECT_FALSE(cell.y == 1 && cell.x < 2) << "through a wall";
-    EXPECT_EQ(search.FindPath(*room, {0, 0}, {0, 2}, true).size(), 2u) << "a flyer goes over";
+    EXPECT_EQ(path.back(), (Vector2Int{1, 3}));
+    for (const auto& cell : path) EXPECT_FALSE(cell.y == 2 && cell.x < 3) << "through a wall";
+    EXPECT_EQ(search.FindPath(*room, {1, 1}, {1, 3}, true).size(), 2u) << "a flyer goes over";
+    EXPECT_TRUE(search.FindPath(*room, {1, 1}, {0, 1}, true).empty()) << "the border ring stops flyers too";
 }
 
 TEST_F(MoveTasksTest, ABlockedGoalHasNoPathAndTheActorStops) {
-    AddWall(1, 2);
-    AddWall(3, 2);
-    AddWall(2, 1);
     AddWall(2, 3);
-    EXPECT_TRUE(search.FindPath(*room, {0, 0}, {2, 2}, false).empty());
-    EXPECT_EQ(search.FindPath(*room, {2, 2}, {2, 2}, false), (std::vector<Vector2Int>{{2, 2}}))
+    AddWall(4, 3);
+    AddWall(3, 2);
+    AddWall(3, 4);
+    EXPECT_TRUE(search.FindPath(*room, {1, 1}, {3, 3}, false).empty());
+    EXPECT_EQ(search.FindPath(*room, {3, 3}, {3, 3}, false), (std::vector<Vector2Int>{{3, 3}}))
         << "standing on the goal: the path is that cell";
 }
 

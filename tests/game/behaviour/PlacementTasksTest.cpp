@@ -42,7 +42,8 @@ protected:
 };
 
 TEST_F(PlacementTasksTest, RoomKindsNeedARoomAndOtherwiseMoveNothing) {
-    run->current = {-1, -1};
+    run->curX = -1;
+    run->curY = -1;
     for (const char* kind : {"CenterInRoom", "LeftCenterInRoom", "RightCenterInRoom", "RandomValidPositionInRoom"}) {
         auto* runner = Transfer(kind);
         app.Frame();

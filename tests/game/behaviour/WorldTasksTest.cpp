@@ -9,7 +9,10 @@
 #include "game/behaviour/BehaviourFixture.h"
 #include "game/behaviour/WorldTasks.h"
 #include "game/dungeon/Room.h"
+#include "engine/io/Resources.h"
+#include "game/dungeon/RoomGenerator.h"
 #include "game/dungeon/Voxel.h"
+#include "game/dungeon/Wall.h"
 
 namespace game {
 namespace {
@@ -63,42 +66,58 @@ TEST_F(WorldTasksTest, DamageDealsItsShareAndPushesAwayFromTheSource) {
     }
 }
 
-TEST_F(WorldTasksTest, CreateRoomWallTakesFreeCells) {
-    room->validPositions = {{1, 1}, {2, 2}, {3, 3}};
-    const size_t before = room->walls.size();
-    auto* runner = RunNode({{"class", "CreateRoomWall"}, {"type", "SolidWall"}, {"count", 2}});
-    EXPECT_EQ(runner->lastResult(), TaskStatus::Success);
-    EXPECT_EQ(room->walls.size(), before + 2);
-    EXPECT_EQ(room->validPositions.size(), 1u);
-}
-
-TEST_F(WorldTasksTest, DestroyRoomWallSparesEdgesAtTheAttackMoment) {
-    room->width = 5;
-    room->height = 5;
-    auto build = [&] {
-        room->walls.clear();
-        room->CreateVoxelAt(VoxelSetting::VoxelType::SolidWall, 0, 2, 1);  // on the outline
-        room->CreateVoxelAt(VoxelSetting::VoxelType::SolidWall, 2, 2, 1);
-    };
-    auto live = [&] {
+// A 5 x 5 room with ground under every cell: only the outer ring is edge.
+class WorldTasksWallTest : public WorldTasksTest {
+protected:
+    void SetUp() override {
+        WorldTasksTest::SetUp();
+        auto* generator = room->gameObject()->AddComponent<RoomGenerator>();
+        generator->width = 5;
+        generator->height = 5;
+        room->setting = AssetRef<VoxelSetting>(engine::Resources::Load<VoxelSetting>("Settings/Voxels/Forest"));
+        room->walls.assign(25, nullptr);
+        room->holes.assign(25, nullptr);
+        room->grounds.assign(25, nullptr);
+        for (auto& ground : room->grounds) ground = engine::GameObject::Create("Ground", room->transform());
+    }
+    void AddWall(int x, int y) {
+        auto* cell = engine::GameObject::Create("Wall", room->transform())->AddComponent<Wall>();
+        cell->transform()->SetLocalPosition(room->PointToPosition(x, y, 1));
+        cell->quality = 1;  // breakable
+        room->walls[static_cast<size_t>(x + y * 5)] = cell;
+    }
+    int Live() const {
         int n = 0;
         for (const auto& w : room->walls) n += w ? 1 : 0;
         return n;
-    };
-    build();
+    }
+};
+
+TEST_F(WorldTasksWallTest, CreateRoomWallTakesFreeCells) {
+    room->validPositions = {{1, 1}, {2, 2}, {3, 3}};
+    auto* runner = RunNode({{"class", "CreateRoomWall"}, {"type", "SolidWall"}, {"count", 2}});
+    EXPECT_EQ(runner->lastResult(), TaskStatus::Success);
+    EXPECT_EQ(room->validPositions.size(), 1u) << "two free cells taken";
+    EXPECT_EQ(Live(), 2);
+}
+
+TEST_F(WorldTasksWallTest, DestroyRoomWallSparesEdgesAtTheAttackMoment) {
+    AddWall(0, 2);  // on the outline
+    AddWall(2, 2);
     auto* runner = RunNode({{"class", "DestroyRoomWall"}, {"includeEdges", true}});
     app.Frame();
     EXPECT_EQ(runner->lastResult(), TaskStatus::Success);
-    EXPECT_EQ(live(), 0) << "without the animation the edges go too";
+    EXPECT_EQ(Live(), 0) << "without the animation the edges go too";
 
-    build();
+    AddWall(0, 2);
+    AddWall(2, 2);
     actor->LoadAllBullet();
     runner = RunNode({{"class", "DestroyRoomWall"}, {"includeEdges", true}, {"withAttackAnimation", true}});
     EXPECT_EQ(runner->executionStatus(), TaskStatus::Running) << "waits for the attack moment";
-    EXPECT_EQ(live(), 2);
+    EXPECT_EQ(Live(), 2);
     Play(1.0f);
     EXPECT_EQ(runner->lastResult(), TaskStatus::Success);
-    EXPECT_EQ(live(), 1) << "the edge wall stays";
+    EXPECT_EQ(Live(), 1) << "the edge wall stays";
 }
 
 TEST_F(WorldTasksTest, BubbleWaitsWhileShownAndEndsAtOnceWithNothingToShow) {

@@ -64,15 +64,15 @@ protected:
     void SetUp() override {
         ActorFixture::SetUp();
         run->randoms = {std::make_shared<engine::SeededRandom>(1234)};
-        run->curFloor = 1;
+        run->save->curFloor = 1;
         run->save->curLevel = 1;
     }
     engine::SeededRandom& Floor() { return *run->randoms.front(); }
     // A tag carrier on the actor, as a learned, enabled ability.
     void GiveTag(MonsterController* actor, const std::string& tag, int32_t value) {
         auto* ability = actor->gameObject()->AddComponent<Ability>();
-        ability->isenabled = true;
         ability->setting = TaggedSetting({{tag, value}});
+        Hold(actor, ability);  // tag queries read the slots
     }
 };
 

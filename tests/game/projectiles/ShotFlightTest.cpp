@@ -62,11 +62,13 @@ TEST_F(ShotFlightTest, TheWallStopsAShotAndTakesItsHit) {
     MonsterController* shooter = Spawn(kSlime, Stand::Help);
     MonsterController* enemy = Spawn(kSlime, Stand::Harm, MonsterController::Type::Default, {12.0f, 0.0f, 0.0f});
     Voxel* wall = MakeWall({6.0f, 0.0f, 0.0f});
+    wall->quality = 0;  // a soft wall with hit points to spare
+    wall->hp = 1.0e6f;
     const int enemyHp = enemy->HP;
     shooter->ShotBullet(Aimed(shooter, 0.0f));
     app.RunFor(1.0f);
     EXPECT_EQ(enemy->HP, enemyHp);
-    EXPECT_GT(wall->weakDamage, 0.0f) << "a particle on the wall is a weak terrain hit";
+    EXPECT_LT(wall->hp, 1.0e6f) << "a particle on the wall is a weak terrain hit";
 }
 
 TEST_F(ShotFlightTest, HomingReachesOnlyWithinTheAttractDistance) {

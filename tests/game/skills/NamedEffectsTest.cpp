@@ -9,6 +9,10 @@
 #include "engine/core/Transform.h"
 #include "game/actors/MonsterController.h"
 #include "game/dungeon/Room.h"
+#include "game/dungeon/RoomEntrance.h"
+#include "game/dungeon/RoomGenerator.h"
+#include "game/dungeon/Wall.h"
+#include "engine/io/Resources.h"
 #include "game/dungeon/Voxel.h"
 #include "game/player/PlayerController.h"
 #include "game/run/GameManager.h"
@@ -109,7 +113,7 @@ TEST_F(NamedEffectsTest, MakeAWishAppliesUpToThreeOtherSkills) {
 TEST_F(NamedEffectsTest, TransportLandsInsideTheOnlyDoor) {
     engine::GameObject* door = engine::GameObject::Create("Left", room->transform());
     door->transform()->SetPosition(engine::Vector3(-30, 0, 0));
-    room->left = door->transform();
+    room->leftEntrance = door->AddComponent<RoomEntrance>();
     player->battle = true;
     EXPECT_TRUE(Apply("SETransport", player, nullptr, Target::None));
     EXPECT_NEAR(player->gotoPos.x, -20.0f, 0.01f);
@@ -130,13 +134,20 @@ TEST_F(NamedEffectsTest, RoomAndPlayerEffectsWithoutWhatTheyNeed) {
 }
 
 TEST_F(NamedEffectsTest, GenWallReplacesInnerWalls) {
-    room->width = 10;
-    room->height = 10;
-    for (int x = 2; x < 6; ++x) room->validPositions.emplace_back(x, 3);
-    room->CreateVoxelAt(VoxelSetting::VoxelType::SolidWall, 4, 4, 1);
+    // A 10 x 10 room of sample terrain: ground everywhere, one solid wall inside.
+    auto* generator = room->gameObject()->AddComponent<RoomGenerator>();
+    generator->width = 10;
+    generator->height = 10;
+    room->setting = engine::Resources::Load<VoxelSetting>("Settings/Voxels/Forest");
+    RoomData plan{RoomGrid<VoxelSetting::VoxelType>(10, 10, 2), RoomGrid<VoxelSetting::VoxelType>(10, 10)};
+    plan.editorMap.at(4, 4, 1) = VoxelSetting::VoxelType::SolidWall;
+    room->InitGeneralRoom(plan);
+    ASSERT_TRUE(room->walls[44]);
     EXPECT_TRUE(Apply("SEEnemy049GenWall", player, nullptr, Target::None));
-    ASSERT_EQ(room->walls.size(), 4u);
-    for (const auto& w : room->walls) EXPECT_EQ(w->type, VoxelSetting::VoxelType::SpecialWallCreationRealm);
+    EXPECT_FALSE(room->walls[44] && !room->walls[44]->GetComponent<SpecialWallCreationRealm>()) << "the solid wall fell";
+    int realm = 0;
+    for (const auto& w : room->walls) realm += w && w->GetComponent<SpecialWallCreationRealm>() ? 1 : 0;
+    EXPECT_EQ(realm, 4);
 }
 
 } // namespace

@@ -111,7 +111,8 @@ TEST_F(SkillEngineTest, TargetKindsSelectOnAFixedScene) {
                           {Target::RandomOppositeInRoom1, 1},
                           {Target::RandomOppositeInRoom2, 2},
                           {Target::RandomOppositeInRoom3, 3},
-                          {Target::AllExceptSourceInRoom, 4},
+                          // The room's query leaves out neutrals (and the stealthed).
+                          {Target::AllExceptSourceInRoom, 3},
                           {Target::AllOpposisteNearby, 2},
                           {Target::RandomOppositeNearby1, 1},
                           {Target::AllOppositeInRoomIncludeStealthing, 3},
