@@ -1,11 +1,14 @@
 #include "game/behaviour/Conditionals.h"
 
+#include <limits>
+
 #include "engine/bt/TaskRegistry.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
 #include "game/actors/Monster.h"
 #include "game/actors/MonsterController.h"
+#include "game/dungeon/Room.h"
 #include "game/player/GameInput.h"
 #include "game/player/PlayerController.h"
 #include "game/run/GameManager.h"
@@ -226,6 +229,18 @@ void UntilDamagePeriod::Unregister() {
     registered = false;
 }
 
+TaskStatus HasEmeny::OnUpdate() {
+    const MonsterController* a = source.value().get();
+    const Room* room = CurrentRoom();
+    return Answer(a && room && !room->GetValidTargetMonsters(a, std::numeric_limits<float>::max()).empty());
+}
+
+TaskStatus HasMate::OnUpdate() {
+    const MonsterController* a = source.value().get();
+    const Room* room = CurrentRoom();
+    return Answer(a && room && !room->GetNotOppositeMonsters(a).empty());
+}
+
 TaskStatus IsAttackable::OnUpdate() {
     MonsterController* a = source.value().get();
     if (!a) return TaskStatus::Failure;
@@ -287,6 +302,8 @@ ENGINE_REGISTER_TASK(IsInRange)
 ENGINE_REGISTER_TASK(IsOutRange)
 ENGINE_REGISTER_TASK(ReceivedEvent)
 ENGINE_REGISTER_TASK(UntilDamagePeriod)
+ENGINE_REGISTER_TASK(HasEmeny)
+ENGINE_REGISTER_TASK(HasMate)
 ENGINE_REGISTER_TASK(IsAttackable)
 ENGINE_REGISTER_TASK(BulletFullOrEmpty)
 ENGINE_REGISTER_TASK(IsInputShooting)

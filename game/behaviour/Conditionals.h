@@ -193,6 +193,28 @@ public:
     TaskStatus OnUpdate() override;
 };
 
+// Some valid opposite actor is in the current room.
+class HasEmeny : public GameConditional {
+public:
+    SharedMonsterController source;
+    template <class V>
+    void Fields(V& v) {
+        v("source", source);
+    }
+    TaskStatus OnUpdate() override;
+};
+
+// Some other live actor of the room, not neutral and not opposite, stands with the source.
+class HasMate : public GameConditional {
+public:
+    SharedMonsterController source;
+    template <class V>
+    void Fields(V& v) {
+        v("source", source);
+    }
+    TaskStatus OnUpdate() override;
+};
+
 // The actor may act and attack now with its own default shot.
 class IsAttackable : public GameConditional {
 public:

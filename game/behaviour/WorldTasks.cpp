@@ -1,6 +1,7 @@
 #include "game/behaviour/WorldTasks.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/bt/TaskRegistry.h"
 #include "engine/core/GameObject.h"
@@ -9,6 +10,7 @@
 #include "game/actors/Monster.h"
 #include "game/actors/MonsterController.h"
 #include "game/dungeon/Room.h"
+#include "game/dungeon/Wall.h"
 #include "game/run/CameraController.h"
 #include "game/run/GameManager.h"
 #include "game/run/ShakeableTransform.h"
@@ -34,6 +36,39 @@ void Damage::OnStart() {
         if (d == engine::Vector3{} && dealer) d = victim->transform()->position() - dealer->transform()->position();
         victim->ApplyForce(d.normalized() * force.value(), false, false, false);
     }
+}
+
+// --- DamageWall, Find ---
+
+TaskStatus DamageWall::OnUpdate() {
+    Wall* target = wall.value().get();
+    if (!target) return TaskStatus::Failure;
+    MonsterController* actor = source.value().get();
+    const bool ok = damage.value() <= 0.0f ? target->DamageStrong(actor) : target->DamageWeak(damage.value(), actor);
+    return ok ? TaskStatus::Success : TaskStatus::Failure;
+}
+
+TaskStatus Find::OnUpdate() {
+    MonsterController* actor = source.value().get();
+    MonsterController* current = target.value().get();
+    const bool hasTarget = actor && current && actor->IsValidTarget(current, true, true);
+    if (failWhenHasTarget.value() && hasTarget) return TaskStatus::Failure;
+    if (sucessWhenHasTarget.value() && hasTarget) return TaskStatus::Success;
+    Room* room = CurrentRoom();
+    if (!room) return TaskStatus::Failure;
+    if (!findPlayer.value()) {
+        const float reach = maxDistance.value() > 0.0f ? maxDistance.value() : std::numeric_limits<float>::max();
+        MonsterController* found = actor ? room->GetNearestValidTargetMonsters(actor, reach) : nullptr;
+        if (!found) return TaskStatus::Failure;
+        target.SetValue(engine::Ref<MonsterController>(found));
+        return TaskStatus::Success;
+    }
+    // The player's foes find the player; the rest find the boss of a boss room (none until boss rooms exist).
+    MonsterController* found = nullptr;
+    if (actor && actor->stand == MonsterControllerTypes::Stand::Harm)
+        if (GameManager* run = GameManager::instance()) found = run->player.get();
+    target.SetValue(engine::Ref<MonsterController>(found));
+    return TaskStatus::Success;
 }
 
 // --- walls ---
@@ -117,6 +152,8 @@ void PlayEffect::OnStart() {
 }
 
 ENGINE_REGISTER_TASK(Damage)
+ENGINE_REGISTER_TASK(DamageWall)
+ENGINE_REGISTER_TASK(Find)
 ENGINE_REGISTER_TASK(CreateRoomWall)
 ENGINE_REGISTER_TASK(DestroyRoomWall)
 ENGINE_REGISTER_TASK(Bubble)

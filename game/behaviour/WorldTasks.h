@@ -35,6 +35,44 @@ public:
     TaskStatus OnUpdate() override { return TaskStatus::Success; }
 };
 
+// One hit on a wall: strong for a damage of 0 or less, else soft.
+class DamageWall : public GameAction {
+public:
+    SharedMonsterController source;
+    SharedWall wall;
+    engine::bt::SharedFloat damage;
+
+    template <class V>
+    void Fields(V& v) {
+        v("source", source);
+        v("wall", wall);
+        v("damage", damage);
+    }
+    TaskStatus OnUpdate() override;
+};
+
+// The nearest valid target of the room, or (findPlayer) the player or the room's boss.
+class Find : public GameAction {
+public:
+    SharedMonsterController source;
+    SharedMonsterController target;
+    engine::bt::SharedFloat maxDistance;
+    engine::bt::SharedBool findPlayer;
+    engine::bt::SharedBool sucessWhenHasTarget;
+    engine::bt::SharedBool failWhenHasTarget;
+
+    template <class V>
+    void Fields(V& v) {
+        v("source", source);
+        v("target", target);
+        v("maxDistance", maxDistance);
+        v("findPlayer", findPlayer);
+        v("sucessWhenHasTarget", sucessWhenHasTarget);
+        v("failWhenHasTarget", failWhenHasTarget);
+    }
+    TaskStatus OnUpdate() override;
+};
+
 // count walls of a kind on random free cells of the current room, at start.
 class CreateRoomWall : public GameAction {
 public:

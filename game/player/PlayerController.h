@@ -18,6 +18,7 @@
 #include "game/data/MonsterData.h"
 #include "game/settings/AbilitySetting.h"
 #include "game/settings/GameSetting.h"
+#include "game/settings/RoomSetting.h"
 #include "game/data/GameData.h"
 #include "game/player/PlayerControllerTypes.h"
 
@@ -144,7 +145,10 @@ public:
     std::vector<InfoMode> panels;  // opened player panels, kept until the interface reads them
     int32_t defendCooldownResets = 0;
     int32_t exchanges = 0;      // successful exchanges and joins
-    int32_t guideTriggers = 0;  // guide triggers raised (the tutorial's guide reads them)
+    int32_t guideTriggers = 0;  // guide triggers raised
+    using GuideTrigger = RoomSetting::Guide::Transition::Trigger;
+    // Counts the trigger and hands it to the current room's tutorial step.
+    void InvokeGuideTrigger(GuideTrigger trigger);
     bool resultShown = false;   // the result sequence reached the run's end
     engine::Ref<MonsterController> killerFollowed;  // the camera's target after the death
 

@@ -153,7 +153,7 @@ bool PlayerController::WorkCommand(int32_t command) {
 
 bool PlayerController::Move(const engine::Vector3& dir) {
     const bool changed = MonsterController::Move(dir);
-    if (changed) ++guideTriggers;
+    if (changed) InvokeGuideTrigger(GuideTrigger::Move);
     return changed;
 }
 
@@ -209,7 +209,7 @@ bool PlayerController::Shoot(bool once, bool, float speed) {
     if (CanPlayShot() && MonsterController::Shoot(once, true, speed)) {
         GameManager* run = GameManager::instance();
         if (Room* current = run ? run->CurrentRoom() : nullptr) current->SendEventToBehavior("OnPlayerAttack", this, true);
-        ++guideTriggers;
+        InvokeGuideTrigger(GuideTrigger::PlayerAttack);
         return true;
     }
     if (disableShoot.Attribute()) SummonsShoot();
@@ -251,7 +251,7 @@ void PlayerController::OnClearFight() {
     MonsterController::OnClearFight();
     if (inSwitch) return;
     Ability::ApplyPassiveAbilities(this, nullptr, Ability::When::OnPlayerClearFight);
-    ++guideTriggers;
+    InvokeGuideTrigger(GuideTrigger::ClearFight);
 }
 
 void PlayerController::InjuryProtectionFinish() {

@@ -82,7 +82,7 @@ void PlayerController::OnRealDamage(const DamageResult& result, const DamageArgs
     }
     if (!args.disableRoar)
         if (game::Monster* m = monster.get()) m->Roar();
-    ++guideTriggers;
+    InvokeGuideTrigger(GuideTrigger::OnRealDamage);
     if (!run) return;
     if (args.type == DamageType::Suicide) {
         run->save->damageCausedByPlayer += result.actual;

@@ -53,6 +53,11 @@ void PlayerController::RecordAbilities() {
     if (purple > 0) run->RecordTaskData("PurpleAbMaxPerPlay", purple, Merge::MAX, 0, true);
 }
 
+void PlayerController::InvokeGuideTrigger(GuideTrigger trigger) {
+    ++guideTriggers;
+    if (GameManager* run = GameManager::instance()) run->InvokeGuideTrigger(trigger);
+}
+
 void PlayerController::UpdateGrow() {
     OnHealthChanges(phealth.Attribute(), phealth.Attribute());
     OnAttackChanges(pattack.Attribute(), pattack.Attribute());

@@ -172,7 +172,7 @@ bool PlayerController::Exchange() {
 
 void PlayerController::ExchangeSucess(game::Monster* mon) {
     Ability::ApplyPassiveAbilities(this, nullptr, Ability::When::OnExchange);
-    ++guideTriggers;
+    InvokeGuideTrigger(GuideTrigger::ExchangeMonster);
     ++exchanges;
     if (mon) {
         mon->Roar();

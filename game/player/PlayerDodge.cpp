@@ -83,7 +83,7 @@ engine::Routine PlayerDodge::Do(engine::Vector2 direction, float distance, float
     if (!owner) co_return;
     const GameSetting& settings = *GameSetting::instance();
     Ability::ApplyPassiveAbilities(owner, nullptr, Ability::When::WillDefend);
-    ++owner->guideTriggers;  // PlayerDefend
+    owner->InvokeGuideTrigger(PlayerController::GuideTrigger::PlayerDefend);
     const Dash dash{owner->GetDefendDistance(distance), owner->GetDefendDuration(speed)};
     float elapsed = 0.0f;
     if (dash.duration <= 0.0f || dash.distance <= 0.0f) co_return;

@@ -149,7 +149,7 @@ engine::Routine RocksHold::Do(engine::Vector2, float distance, float speed) {
     PlayerController* owner = controller.get();
     if (!owner) co_return;
     const GameSetting& settings = *GameSetting::instance();
-    ++owner->guideTriggers;  // PlayerDefend
+    owner->InvokeGuideTrigger(PlayerController::GuideTrigger::PlayerDefend);
     Ability::ApplyPassiveAbilities(owner, nullptr, Ability::When::OnDefend);
     owner->SetMoving(false);
     owner->QuerySurround(kSmashRadius, [owner](engine::Collider* c) {

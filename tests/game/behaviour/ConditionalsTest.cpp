@@ -86,8 +86,13 @@ TEST_F(ConditionalsTest, EachAnswersOnTheFixedScene) {
         {"IsInBuff", {{"class", "IsInBuff"}, {"buff", "Rage"}}, F},
         {"IsNotBetweenAttackRange at 3", {{"class", "IsNotBetweenAttackRange"}}, 9.0f <= range.minAttackDistance * range.minAttackDistance || 9.0f >= range.maxAttackDistance * range.maxAttackDistance ? S : F},
         {"missing target", {{"class", "IsInRange"}, {"target", nullptr}, {"minDistance", 10.0f}}, F},
+        {"HasEmeny", {{"class", "HasEmeny"}}, S},
+        {"HasMate alone on its side", {{"class", "HasMate"}}, F},
     };
     for (const auto& c : cases) EXPECT_EQ(Ask(c.node), c.expected) << c.name;
+    Spawn(kSlime, Stand::Harm, MonsterController::Type::Default, {0, 5, 0});
+    app.Frame();
+    EXPECT_EQ(Ask({{"class", "HasMate"}}), S) << "a second Harm actor";
 
     // The two range tests read the same (acting) actor's distances, squared.
     other->transform()->SetPosition({between, 0, 0});

@@ -13,6 +13,7 @@
 #include "game/dungeon/RoomGenerator.h"
 #include "game/dungeon/Voxel.h"
 #include "game/dungeon/Wall.h"
+#include "game/run/GameManager.h"
 
 namespace game {
 namespace {
@@ -153,6 +154,48 @@ TEST_F(WorldTasksTest, PlayEffectWithoutATemplateOrNameStoresNothing) {
     app.Frame();
     EXPECT_EQ(runner->lastResult(), TaskStatus::Success);
     EXPECT_FALSE(runner->GetVariableValue<engine::Ref<engine::Object>>("Made")->get());
+}
+
+TEST_F(WorldTasksWallTest, DamageWallStrongOrSoft) {
+    AddWall(2, 2);
+    nlohmann::json variables = nlohmann::json::array();
+    variables.push_back({{"name", "SourceMonster"}, {"type", "SharedMonsterController"}});
+    variables.push_back({{"name", "Target"}, {"type", "SharedWall"}});
+    auto hit = [&](float damage) {
+        auto tree = engine::bt::BehaviorTreeAsset::FromJson(
+            {{"variables", variables},
+             {"root", {{"class", "DamageWall"}, {"source", Bound("SourceMonster")}, {"wall", Bound("Target")},
+                       {"damage", damage}}}},
+            "Test/Wall");
+        auto* runner = Run(actor, tree);
+        runner->SetVariableValue("Target", engine::bt::BoxedValue(static_cast<engine::Object*>(room->walls[12].get())));
+        app.Frame();
+        return runner->lastResult();
+    };
+    EXPECT_EQ(hit(0.0f), TaskStatus::Success) << "a strong hit lands";
+    room->walls.assign(25, nullptr);
+    EXPECT_EQ(hit(0.0f), TaskStatus::Failure) << "no wall";
+}
+
+TEST_F(WorldTasksTest, FindTakesTheNearestValidTargetOrThePlayer) {
+    auto find = [&](nlohmann::json node, MonsterController* current) {
+        node["class"] = "Find";
+        node["source"] = Bound("SourceMonster");
+        node["target"] = Bound("TargetMonster");
+        auto* runner = Run(actor, Tree(node), current);
+        app.Frame();
+        return std::pair{runner->lastResult(), runner->GetVariableValue<engine::Ref<MonsterController>>("TargetMonster")->get()};
+    };
+    MonsterController* near = Spawn(kSlime, Stand::Help, MonsterController::Type::Default, {5, 0, 0});
+    app.Frame();
+    auto [found, who] = find({}, nullptr);
+    EXPECT_EQ(found, TaskStatus::Success);
+    EXPECT_EQ(who, near);
+    EXPECT_EQ(find({{"maxDistance", 2.0f}}, nullptr).first, TaskStatus::Failure) << "nobody that near";
+    EXPECT_EQ(find({{"failWhenHasTarget", true}}, other).first, TaskStatus::Failure);
+    EXPECT_EQ(find({{"sucessWhenHasTarget", true}}, other).second, other) << "kept";
+    run->player = other;
+    EXPECT_EQ(find({{"findPlayer", true}}, nullptr).second, other) << "a Harm actor finds the player";
 }
 
 } // namespace
