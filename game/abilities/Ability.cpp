@@ -19,6 +19,7 @@
 #include "game/dungeon/Room.h"
 #include "game/projectiles/MainBullet.h"
 #include "game/run/GameManager.h"
+#include "game/ui/hud/GameUI.h"
 #include "game/settings/GameSetting.h"
 #include "game/settings/LotterySetting.h"
 #include "game/skills/Skill.h"
@@ -448,6 +449,8 @@ void Ability::OnPassive(MonsterController* src, MonsterController* target, When 
             // Nothing drawn: nothing to replace with, the ability stays.
             if (!drawn.ability) break;
             src->ReplaceAbility(this, drawn.ability.shared());
+            if (src->IsPlayer())
+                if (GameUI* hud = GameUI::instance()) hud->Dirty();
             return;
         }
         case Type::Resummons:
