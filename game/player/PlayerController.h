@@ -249,7 +249,7 @@ public:
     // --- property points and grow (PlayerControllerGrow.cpp) ---
     // Recomputes the four points from the records and the learned abilities.
     bool CalLevel();
-    const game::Monster::Start* GetConfig() const { return leader; }
+    const game::Monster::Start* GetConfig() const override { return leader; }
     // The first grow entry for the property among the abilities, else the default; none without either.
     const GrowConfig* GetGrowConfig(PropertyType property);
     // Grow totals of the start points (no ability bonuses), from which the player's base stats come.
