@@ -10,6 +10,9 @@
 #include "game/abilities/Ability.h"
 #include "game/actors/MonsterController.h"
 #include "game/dungeon/FightRoom.h"
+#include "engine/io/Resources.h"
+#include "game/settings/LotterySetting.h"
+#include "game/ui/hud/GameUI.h"
 #include "tests/game/support/ActorFixture.h"
 
 namespace game {
@@ -322,6 +325,29 @@ TEST_F(AbilityTest, ForgettingAllKeepsTheFirstSlotAndClampsIndices) {
     actor->ForgetAllHiddenAbilities();
     EXPECT_TRUE(actor->hiddenAbilities.empty());
     EXPECT_FALSE(actor->ForgetAbility(-1, false)) << "no hidden slot left";
+}
+
+} // namespace
+} // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(AbilityTest, AReplaceTriggerSwapsThePlayersAbilityAndMarksTheInterface) {
+    auto* hud = GameUI::instance() ? GameUI::instance() : engine::GameObject::Create("HUD")->AddComponent<GameUI>();
+    hud->dirty = false;
+    MonsterController* player = SpawnAs<testing::PlayerLike>(kBat, Stand::Help);
+    auto replace = On(When::OnDamage);
+    replace->type = Trigger::Type::ReplaceAbility;
+    replace->replaceAbility.lottery =
+        AssetRef<AbilityLotterySetting>(engine::Resources::Load<AbilityLotterySetting>("Settings/Lotteries/Abilities/All"));
+    ASSERT_TRUE(replace->replaceAbility.lottery);
+    const auto setting = Counting("replaced", {replace});
+    ASSERT_TRUE(player->LearnCertainAbility(setting, false, kAppend, true, LearnTrigger::None));
+    player->Damage(DamageArgs(actor, 1));
+    ASSERT_FALSE(player->abilities.empty());
+    EXPECT_NE(player->abilities.back()->ability->setting, setting) << "replaced in place";
+    EXPECT_TRUE(hud->dirty);
 }
 
 } // namespace
