@@ -135,10 +135,13 @@ void Room::DrainBuildQueue() {
         }
         std::deque<MapThreadInfo<RoomData>> taken;
         {
-            std::lock_guard lock(next->queueLock_);
+            // The main thread waits for the room next in order, so every
+            // request is consumed on the first drain after it whatever the
+            // workers' timing: the run's frames do not depend on threads.
+            std::unique_lock lock(next->queueLock_);
+            next->workerDone_.wait(lock, [next] { return !next->roomDataThreadInfoQueue.empty() || next->inFlight_ == 0; });
             taken.swap(next->roomDataThreadInfoQueue);
         }
-        if (taken.empty()) return;  // a room earlier in the order has not reported yet
         order.pop_front();
         engine::Random::Scope draws(next->buildSeed_);
         for (MapThreadInfo<RoomData>& info : taken) {

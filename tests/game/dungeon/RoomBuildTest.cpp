@@ -80,8 +80,8 @@ TEST_F(RoomBuildTest, ABrokenLayoutReportsAFailureAndTheFloorStillGetsReady) {
     r->position = engine::Vector2Int(2, 1);
     int ready = 0;
     r->GenerateRoom([&ready] { ++ready; });
-    for (int i = 0; i < 100 && !ready; ++i) app.Frame();
-    EXPECT_EQ(ready, 1);
+    app.Frame();
+    EXPECT_EQ(ready, 1) << "consumed on the first frame after the request, however slow the worker";
     EXPECT_TRUE(r->Ready());
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "room build failed at (2, 1)")) << "the room is named";
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "is no tile index"));
