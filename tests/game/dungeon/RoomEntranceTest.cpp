@@ -33,7 +33,14 @@ protected:
         ASSERT_EQ(rooms.size(), 2u);
         ASSERT_TRUE(run->EnterRoom({0, 0}, false));
         room = rooms[0];
-        app.Frame();
+        // The room's fight keeps its doors shut until no hostile is left.
+        run->KillAllMonsterInCurrentRoom();
+        app.RunFor(1.0f);
+    }
+    engine::Vector3 Middle(const Room& r) const {
+        engine::Vector3 at = r.transform()->TransformPoint(r.PointToPosition(r.Width() / 2, r.Height() / 2, 0));
+        at.z = 0.0f;
+        return at;
     }
     // The player's actor standing on the door.
     Walker* WalkerOn(const RoomEntrance& door) {
@@ -207,7 +214,7 @@ TEST_F(RoomEntranceTest, APollutedDoorOpensWhileTheFloorsDamageStaysWithinTheReq
 TEST_F(RoomEntranceTest, TheDelayedEntryHidesTheTeamAndEntersASecondLater) {
     TwoRooms();
     Walker* w = WalkerOn(*rooms[0]->rightEntrance.get());
-    rooms[0]->rightEntrance->SetOpen(false);  // standing on a shut door: no touch move
+    w->monster->transform()->SetPosition(Middle(*rooms[0]));  // away from the doors
     EXPECT_FALSE(run->EnterRoomWithDelay(-1, 0));
     ASSERT_TRUE(run->EnterRoomWithDelay(1, 0));
     app.Frame();
