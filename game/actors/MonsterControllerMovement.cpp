@@ -333,7 +333,7 @@ void MonsterController::Touch(engine::Collision& collision, bool begins) {
         } else if (begins && IsPlayer()) {
             if (RoomEntrance* door = go->GetComponent<RoomEntrance>()) {
                 std::erase_if(contacts, [&](const auto& c) { return !c || c.get() == collision.collider; });
-                door->Enter();
+                if (door->open()) door->Enter(this);
             }
         }
     } else if (OnActorLayer(go)) {

@@ -87,7 +87,7 @@ void Room::OpenEntrance() {
 
 void Room::CloseEntrance() {
     for (RoomEntrance* door : {leftEntrance.get(), topEntrance.get(), rightEntrance.get(), downEntrance.get()})
-        if (door) door->open = false;
+        if (door) door->SetOpen(false);
 }
 
 void Room::OnEnter() {

@@ -503,6 +503,34 @@ public:
     void GameOver(bool win);
     int32_t gameOvers = 0;
 
+    // --- moves through doors and delayed moves (GameManagerNavigation.cpp) ---
+    // Through a door: with the player's "EnterWrongRoom" chance (per mille,
+    // engine random) any cell with a door on the pos side but an up-stair,
+    // entered with force; else (x, y).
+    bool EnterEntrance(int32_t x, int32_t y, EnterInitPos pos);
+    bool EnterLeftRoom() { return EnterEntrance(curX - 1, curY, EnterInitPos::RightEntrance); }
+    bool EnterTopRoom() { return EnterEntrance(curX, curY + 1, EnterInitPos::DownEntrance); }
+    bool EnterRightRoom() { return EnterEntrance(curX + 1, curY, EnterInitPos::LeftEntrance); }
+    bool EnterDownRoom() { return EnterEntrance(curX, curY - 1, EnterInitPos::TopEntrance); }
+    // The player's team vanishes at the end of the frame and, a real second
+    // later, reappears entering (x, y); false off the grid or with a dead player.
+    bool EnterRoomWithDelay(int32_t x, int32_t y);
+    bool EnterPreviousRoom();
+    bool EnterNearbyRandomUnexploredRoom() { return EnterPreviousRoom(); }
+    // The first cell of that kind (x outer, y inner), entered with delay.
+    bool EnterRoomOfType(RoomType type);
+    engine::Routine DoEnterRoom(int32_t x, int32_t y);
+    Room* PreviousRoom() const { return preX < 0 || preY < 0 ? nullptr : RoomAt(preX, preY); }
+    Room* TopRoom() const { return RoomAt(curX, curY + 1); }
+    Room* DownRoom() const { return RoomAt(curX, curY - 1); }
+    Room* LeftRoom() const { return RoomAt(curX - 1, curY); }
+    Room* RightRoom() const { return RoomAt(curX + 1, curY); }
+    // Copies of the cells holding a room that pass, row by row from y = 0, x rightward.
+    std::vector<RoomCell> GetRooms(const std::function<bool(const RoomCell&)>& predicate) const;
+    // Discovers the cell; false off the grid or when it already was.
+    bool DiscoverRoom(const engine::Vector2Int& position);
+    bool DiscoverAllRooms();
+
     // --- what the lotteries read and keep of the run (GameManagerLottery.cpp) ---
     // Sum of the run's lottery bonuses and global tags named tag.
     int32_t GetGlobalTagSum(const std::string& tag) const;

@@ -8,6 +8,7 @@
 #include "game/abilities/Ability.h"
 #include "game/actors/Monster.h"
 #include "game/dungeon/Room.h"
+#include "game/dungeon/RoomEntrance.h"
 #include "game/dungeon/Voxel.h"
 #include "game/projectiles/MainBullet.h"
 #include "game/run/AudioManager.h"
@@ -128,7 +129,8 @@ bool Spatter(T& e) {
         }
         if (s.damageSolidWall)
             if (Voxel* voxel = c->GetComponentInParent<Voxel>()) voxel->DamageStrong(source);
-        // Doors take their hit once the entrances exist.
+        if (s.damageRoomEntrance)
+            if (RoomEntrance* door = c->GetComponentInParent<RoomEntrance>()) door->OnDamage();
     }
     if (s.effect)
         if (GameManager* run = Run())

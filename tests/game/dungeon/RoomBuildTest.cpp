@@ -43,9 +43,9 @@ TEST_F(RoomBuildTest, AWholeFloorOfSampleRoomsIsReadyInGridOrder) {
         EXPECT_EQ(static_cast<bool>(r->leftEntrance), r->position.x > 0);
         EXPECT_EQ(static_cast<bool>(r->topEntrance), r->position.y < 2);
         if (RoomEntrance* down = r->downEntrance.get()) {
-            EXPECT_EQ(down->dir, RoomEntrance::Dir::ToDown);
+            EXPECT_EQ(down->dir(), RoomEntrance::Dir::ToDown);
             EXPECT_EQ(r->PositionToPoint(down->transform()->localPosition()), engine::Vector3Int(7, 0, 1));
-            EXPECT_TRUE(down->open);
+            EXPECT_TRUE(down->open());
         }
     }
 }
