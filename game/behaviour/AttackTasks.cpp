@@ -27,11 +27,6 @@ namespace {
 void FaceToward(MonsterController* actor, const engine::Vector3& from, const engine::Vector3& to) {
     actor->Face(Flat(to - from), false, false);
 }
-
-void ShakeCamera() {
-    GameManager* gm = GameManager::instance();
-    if (gm && gm->camera && gm->camera->shake) gm->camera->shake->ShakeSkill(1.0f);
-}
 } // namespace
 
 // --- Attack ---
@@ -302,7 +297,7 @@ void Earthquake::Quake() {
         Skill::ApplySkill(skill.value(), actor, other, actor->transform()->position());
     const auto* room = dynamic_cast<const engine::Template*>(effect.value().get());
     if (room && actor->monster) actor->monster->PlayEffectOnRoom(*room);
-    ShakeCamera();
+    ShakeSkill(1.0f);
 }
 
 // --- UseSkill, UseSkillOnEvent ---

@@ -109,8 +109,7 @@ void BeamAttack::Fire(MonsterController* actor) {
         info->angle = model->ActualFaceDegree();
         model->DoShot(info);
     }
-    GameManager* run = GameManager::instance();
-    if (run && run->camera && run->camera->shake) run->camera->shake->ShakeSkill(1.0f);
+    ShakeSkill(1.0f);
 }
 
 ENGINE_REGISTER_TASK(RayAim)

@@ -78,8 +78,7 @@ TaskStatus AngleToVector2::OnUpdate() {
 }
 
 TaskStatus ShakeScreen::OnUpdate() {
-    GameManager* run = GameManager::instance();
-    if (run && run->camera && run->camera->shake) run->camera->shake->ShakeSkill(shake.value());
+    ShakeSkill(shake.value());
     if (audio.value())
         if (AudioManager* sound = AudioManager::instance()) sound->PlayUIEffect(kShakeSound, 1.0f, 1.0f);
     return TaskStatus::Success;

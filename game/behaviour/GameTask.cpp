@@ -7,7 +7,9 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "game/actors/MonsterController.h"
+#include "game/run/CameraController.h"
 #include "game/run/GameManager.h"
+#include "game/run/ShakeableTransform.h"
 
 namespace game::tasks {
 
@@ -27,6 +29,11 @@ MonsterController* Alive(const SharedMonsterController& slot) {
 Room* CurrentRoom() {
     const GameManager* run = GameManager::instance();
     return run ? run->CurrentRoom() : nullptr;
+}
+
+void ShakeSkill(float stress) {
+    GameManager* run = GameManager::instance();
+    if (run && run->camera && run->camera->shake) run->camera->shake->ShakeSkill(stress);
 }
 
 engine::Vector3 OwnPosition(const engine::bt::Task& task) {

@@ -25,6 +25,8 @@ float LevelCooldownFactor();
 MonsterController* Alive(const SharedMonsterController& slot);
 // The run's current room; none outside a run or between rooms.
 Room* CurrentRoom();
+// Adds stress to the run camera's skill shake; nothing without a camera.
+void ShakeSkill(float stress);
 // The task's own position (its tree's object), zero without one.
 engine::Vector3 OwnPosition(const engine::bt::Task& task);
 engine::Vector2 Flat(const engine::Vector3& v);

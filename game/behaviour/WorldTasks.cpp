@@ -96,8 +96,7 @@ void DestroyRoomWall::Destroy(bool edges) {
         return;
     }
     room->DestroyAllWall(includeUndestroyable.value(), edges);
-    GameManager* run = GameManager::instance();
-    if (run && run->camera && run->camera->shake) run->camera->shake->ShakeSkill(1.0f);
+    ShakeSkill(1.0f);
 }
 
 TaskStatus DestroyRoomWall::OnUpdate() {
