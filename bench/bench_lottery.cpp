@@ -20,7 +20,7 @@ using game::MonsterLotterySetting;
 struct LotteryBench {
     LotteryBench() : made(MakeBenchRun()) {
         made.run->randoms = {std::make_shared<engine::SeededRandom>(7)};
-        made.run->curFloor = 1;
+        made.run->save->curFloor = 1;
         made.run->save->curLevel = 1;
     }
     engine::Application app;
