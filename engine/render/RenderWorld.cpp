@@ -67,8 +67,18 @@ void RenderWorld::Simulate(float deltaTime) {
     // A step may enable, disable or destroy systems (stop actions, messages):
     // walk a snapshot and skip whatever has gone.
     std::erase_if(systems_, [](const Ref<ParticleSystem>& s) { return !s; });
-    const std::vector<Ref<ParticleSystem>> snapshot = systems_;
-    for (const Ref<ParticleSystem>& s : snapshot) {
+    // The snapshot's list is lent from the world and given back emptied (a
+    // nested step finds it taken and makes its own).
+    struct Lend {
+        std::vector<Ref<ParticleSystem>>& home;
+        std::vector<Ref<ParticleSystem>> list = std::move(home);
+        ~Lend() {
+            list.clear();
+            home = std::move(list);
+        }
+    } lend{snapshot_};
+    lend.list.assign(systems_.begin(), systems_.end());
+    for (const Ref<ParticleSystem>& s : lend.list) {
         ParticleSystem* ps = s.get();
         if (!ps || !ps->isActiveAndEnabled()) continue;
         if (Scene* home = ps->gameObject()->scene(); home && home != scene) {

@@ -201,7 +201,18 @@ void MonsterController::RemoveAllBuffs() {
 void MonsterController::UpdateBuffs(RemoveType type) {
     if (buffs.empty()) return;
     game::Monster* const mon = monster.get();
-    std::vector<BuffPtr> held;
+    // The walk holds the buffs to the end (as a local list would), then gives
+    // the emptied list back for the next frame.
+    struct Lend {
+        std::vector<BuffPtr>& home;
+        std::vector<BuffPtr> list = std::move(home);
+        ~Lend() {
+            list.clear();
+            home = std::move(list);
+        }
+    } lend{heldBuffs_};
+    std::vector<BuffPtr>& held = lend.list;
+    held.clear();
     held.reserve(buffs.size());
     for (const auto& [kind, buff] : buffs) held.push_back(buff);
 
