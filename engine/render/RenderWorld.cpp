@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/LentList.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 
@@ -67,18 +68,9 @@ void RenderWorld::Simulate(float deltaTime) {
     // A step may enable, disable or destroy systems (stop actions, messages):
     // walk a snapshot and skip whatever has gone.
     std::erase_if(systems_, [](const Ref<ParticleSystem>& s) { return !s; });
-    // The snapshot's list is lent from the world and given back emptied (a
-    // nested step finds it taken and makes its own).
-    struct Lend {
-        std::vector<Ref<ParticleSystem>>& home;
-        std::vector<Ref<ParticleSystem>> list = std::move(home);
-        ~Lend() {
-            list.clear();
-            home = std::move(list);
-        }
-    } lend{snapshot_};
-    lend.list.assign(systems_.begin(), systems_.end());
-    for (const Ref<ParticleSystem>& s : lend.list) {
+    LentList lend(snapshot_);
+    lend.list().assign(systems_.begin(), systems_.end());
+    for (const Ref<ParticleSystem>& s : lend.list()) {
         ParticleSystem* ps = s.get();
         if (!ps || !ps->isActiveAndEnabled()) continue;
         if (Scene* home = ps->gameObject()->scene(); home && home != scene) {

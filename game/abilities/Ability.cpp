@@ -6,6 +6,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LentList.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SeededRandom.h"
@@ -385,15 +386,8 @@ void Ability::ApplyPassiveAbilities(MonsterController* source, MonsterController
     // Triggers fire per frame and nest (a trigger's hit fires the target's):
     // each call borrows the spare list, a nested one finds it taken.
     thread_local std::vector<engine::Ref<Ability>> spare;
-    struct Lend {
-        std::vector<engine::Ref<Ability>> list = std::move(spare);
-        ~Lend() {
-            list.clear();
-            spare = std::move(list);
-        }
-    } lend;
-    std::vector<engine::Ref<Ability>>& order = lend.list;
-    order.clear();
+    engine::LentList lend(spare);
+    std::vector<engine::Ref<Ability>>& order = lend.list();
     source->CollectAbilities(order);
     if (order.empty()) return;
     std::reverse(order.begin(), order.end());
