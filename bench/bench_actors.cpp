@@ -17,6 +17,8 @@
 #include "game/run/GameManager.h"
 #include "game/settings/GameSetting.h"
 
+#include "AllocCount.h"
+
 namespace {
 
 using game::MonsterController;
@@ -64,16 +66,22 @@ public:
 // The step itself, for all 40 actors.
 void BM_ActorFrameStep40x5Buffs(benchmark::State& state) {
     ActorScene scene;
+    const uint64_t before = bench_alloc::Count();
     for (auto _ : state)
         for (MonsterController* actor : scene.actors) actor->Update();
+    bench_alloc::Report(state, before);
     state.counters["buffs"] = static_cast<double>(scene.actors.front()->buffs.size());
 }
 BENCHMARK(BM_ActorFrameStep40x5Buffs)->Unit(benchmark::kMicrosecond);
 
 // A whole frame of that scene, for scale (engine, models and physics included).
+// A steady frame should make no heap allocation: "allocs/frame" shows it.
 void BM_ActorSceneFrame40x5Buffs(benchmark::State& state) {
     ActorScene scene;
+    scene.app.RunFrames(60);  // past the first second
+    const uint64_t before = bench_alloc::Count();
     for (auto _ : state) scene.app.Frame();
+    bench_alloc::Report(state, before);
 }
 BENCHMARK(BM_ActorSceneFrame40x5Buffs)->Unit(benchmark::kMicrosecond);
 

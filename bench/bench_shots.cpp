@@ -1,5 +1,6 @@
 // One frame of a busy fight: 500 live shot particles among 40 actors, with
 // their steering, collisions and hits (target: 1 ms a frame on one core).
+#include <algorithm>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -18,6 +19,7 @@
 #include "game/run/GameManager.h"
 #include "game/settings/GameSetting.h"
 
+#include "AllocCount.h"
 #include "BenchRun.h"
 
 namespace {
@@ -94,17 +96,22 @@ public:
 void BM_ShotFrame(benchmark::State& state) {
     ShotScene scene;
     int live = 0;
+    uint64_t allocations = 0;  // in the frames only, not the refills
     for (auto _ : state) {
         state.PauseTiming();
         live = scene.Refill();
         state.ResumeTiming();
+        const uint64_t before = bench_alloc::Count();
         scene.app.Frame();
+        allocations += bench_alloc::Count() - before;
     }
     int hits = 0;
     for (game::MainBullet* b : scene.shots) hits += b->param->GetDamageTimes();
     state.counters["particles"] = live;
     state.counters["hits"] = hits;
     state.counters["actors"] = kActors;
+    state.counters["allocs/frame"] =
+        static_cast<double>(allocations) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
 }
 BENCHMARK(BM_ShotFrame)->Unit(benchmark::kMicrosecond);
 

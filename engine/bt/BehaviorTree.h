@@ -74,6 +74,8 @@ public:
     template <class... A>
     void SendEvent(std::string_view name, const A&... args) {
         static_assert(sizeof...(A) <= 3, "events carry at most three untyped arguments");
+        // Boxing copies the arguments: skip it when no handler of this arity listens.
+        if (!events_.Hears(name, sizeof...(A))) return;
         events_.Send(name, BoxedValue(args)...);
     }
     // One argument typed as T.

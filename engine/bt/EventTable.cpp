@@ -81,6 +81,15 @@ void EventTable::Deliver(std::string_view name, const Signature& signature, cons
         if (!e->removed && e->signature == signature) e->call(args, typed);
 }
 
+bool EventTable::Hears(std::string_view name, int arity) const {
+    const auto it = lists_.find(name);
+    if (it == lists_.end() || !it->second) return false;
+    const Signature wanted{arity};
+    for (const auto& e : *it->second)
+        if (!e->removed && e->signature == wanted) return true;
+    return false;
+}
+
 int EventTable::HandlerCount(std::string_view name) const {
     const auto it = lists_.find(name);
     return it == lists_.end() || !it->second ? 0 : static_cast<int>(it->second->size());

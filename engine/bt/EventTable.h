@@ -105,6 +105,8 @@ public:
     }
 
     int HandlerCount(std::string_view name) const;
+    // Whether a live handler of this name takes that many untyped arguments.
+    bool Hears(std::string_view name, int arity) const;
     int HandlerCount(std::string_view name, const Signature& signature) const;
 
 private:

@@ -81,10 +81,10 @@ Application& Application::Get() {
     return *app;
 }
 
-std::vector<Scene*> Application::LoadedScenes() const {
-    std::vector<Scene*> scenes;
-    if (active_) scenes.push_back(active_);
-    if (survivors_) scenes.push_back(survivors_.get());
+Application::SceneList Application::LoadedScenes() const {
+    SceneList scenes;
+    if (active_) scenes.scenes_[scenes.count_++] = active_;
+    if (survivors_) scenes.scenes_[scenes.count_++] = survivors_.get();
     return scenes;
 }
 

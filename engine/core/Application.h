@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -66,7 +67,22 @@ public:
 
     Scene* activeScene() const { return active_; }
     Scene* survivorScene() const { return survivors_.get(); }
-    std::vector<Scene*> LoadedScenes() const;
+    // The loaded scenes, the active one first: a small fixed list held by
+    // value, so a frame walks it without allocating.
+    class SceneList {
+    public:
+        Scene* const* begin() const { return scenes_.data(); }
+        Scene* const* end() const { return scenes_.data() + count_; }
+        size_t size() const { return count_; }
+        bool empty() const { return count_ == 0; }
+        Scene* operator[](size_t i) const { return scenes_[i]; }
+
+    private:
+        friend class Application;
+        std::array<Scene*, 2> scenes_{};
+        size_t count_ = 0;
+    };
+    SceneList LoadedScenes() const;
 
     // Counts of what the loop dispatches (for reports and benchmarks).
     size_t UpdateListSize() const;

@@ -231,11 +231,21 @@ void ParticleSystem::Clear(bool withChildren) {
 }
 
 bool ParticleSystem::IsAlive(bool withChildren) const {
-    for (const ParticleSystem* ps : Family(withChildren)) {
-        if (!ps->particles_.empty()) return true;
-        if (ps->state_ != State::Stopped && ps->emitting_) return true;
-    }
-    return false;
+    const auto alive = [](const ParticleSystem* ps) {
+        return !ps->particles_.empty() || (ps->state_ != State::Stopped && ps->emitting_);
+    };
+    if (alive(this) || !withChildren) return alive(this);
+    // Shots ask this every frame: the family (inactive objects too) is
+    // walked in place rather than gathered into a list.
+    const auto below = [&alive](const auto& self, const GameObject* go) -> bool {
+        for (const auto& c : go->Components())
+            if (const auto* ps = dynamic_cast<const ParticleSystem*>(c.get()); ps && alive(ps)) return true;
+        const Transform* t = go->transform();
+        for (int i = 0; i < t->childCount(); ++i)
+            if (self(self, t->GetChild(i)->gameObject())) return true;
+        return false;
+    };
+    return below(below, gameObject());
 }
 
 int ParticleSystem::Capacity() const { return std::max(0, main.maxParticles); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/LentList.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 
@@ -67,8 +68,9 @@ void RenderWorld::Simulate(float deltaTime) {
     // A step may enable, disable or destroy systems (stop actions, messages):
     // walk a snapshot and skip whatever has gone.
     std::erase_if(systems_, [](const Ref<ParticleSystem>& s) { return !s; });
-    const std::vector<Ref<ParticleSystem>> snapshot = systems_;
-    for (const Ref<ParticleSystem>& s : snapshot) {
+    LentList lend(snapshot_);
+    lend.list().assign(systems_.begin(), systems_.end());
+    for (const Ref<ParticleSystem>& s : lend.list()) {
         ParticleSystem* ps = s.get();
         if (!ps || !ps->isActiveAndEnabled()) continue;
         if (Scene* home = ps->gameObject()->scene(); home && home != scene) {

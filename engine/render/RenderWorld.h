@@ -47,6 +47,7 @@ public:
 private:
     std::vector<Ref<Camera>> cameras_;
     std::vector<Ref<ParticleSystem>> systems_;
+    std::vector<Ref<ParticleSystem>> snapshot_;  // the step's list, kept so a frame allocates none
 };
 
 // What the UI toolkit (or any later layer) adds to pictures: a scene system

@@ -6,6 +6,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LentList.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SeededRandom.h"
@@ -383,15 +384,27 @@ void Ability::ApplyPassiveAbilities(MonsterController* source, MonsterController
                                     const engine::Vector3& pos) {
     if (!source) return;
     if (source->HP <= 0 && when != When::OnDead) return;
-    std::vector<engine::Ref<Ability>> order;
+    // Triggers fire per frame and nest (a trigger's hit fires the target's):
+    // each call borrows the spare list, a nested one finds it taken.
+    thread_local std::vector<engine::Ref<Ability>> spare;
+    engine::LentList lend(spare);
+    std::vector<engine::Ref<Ability>>& order = lend.list();
     source->CollectAbilities(order);
     if (order.empty()) return;
     std::reverse(order.begin(), order.end());
-    std::stable_sort(order.begin(), order.end(), [](const engine::Ref<Ability>& a, const engine::Ref<Ability>& b) {
-        const auto* ca = a->config();
-        const auto* cb = b->config();
-        return (ca ? ca->priority : 0) > (cb ? cb->priority : 0);
-    });
+    // A stable insertion sort by descending priority: the same order as a
+    // stable sort, without its scratch buffer (an actor holds few abilities).
+    const auto priority = [](const engine::Ref<Ability>& a) {
+        const auto* c = a->config();
+        return c ? c->priority : 0;
+    };
+    for (size_t i = 1; i < order.size(); ++i) {
+        engine::Ref<Ability> moving = std::move(order[i]);
+        const auto p = priority(moving);
+        size_t j = i;
+        for (; j > 0 && priority(order[j - 1]) < p; --j) order[j] = std::move(order[j - 1]);
+        order[j] = std::move(moving);
+    }
     for (const engine::Ref<Ability>& ability : order)
         if (ability) ApplyPassiveAbility(source, target, ability.get(), when, force, pos);
 }

@@ -959,6 +959,9 @@ private:
     void CancelScriptedAttack();
     engine::Routine ExpireScriptedAttack(float seconds, game::Monster* model);
     int32_t scriptedAttack_ = 0;  // counts scripted attacks, so a watch ends only its own
+    // The buffs a frame's buff step walks, kept between frames so the step
+    // allocates nothing; a nested step finds it taken and makes its own.
+    std::vector<BuffPtr> heldBuffs_;
 };
 
 } // namespace game

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "engine/bt/BehaviorTree.h"
+#include "engine/core/LentList.h"
 #include "engine/core/Time.h"
 #include "game/actors/Monster.h"
 #include "game/actors/MonsterController.h"
@@ -201,7 +202,9 @@ void MonsterController::RemoveAllBuffs() {
 void MonsterController::UpdateBuffs(RemoveType type) {
     if (buffs.empty()) return;
     game::Monster* const mon = monster.get();
-    std::vector<BuffPtr> held;
+    // The walk holds the buffs to the end, as a local list would.
+    engine::LentList lend(heldBuffs_);
+    std::vector<BuffPtr>& held = lend.list();
     held.reserve(buffs.size());
     for (const auto& [kind, buff] : buffs) held.push_back(buff);
 

@@ -319,6 +319,27 @@ TEST_F(BehaviorTreeTest, EventsReachOnlyHandlersOfTheirSignatureInRegistrationOr
     EXPECT_EQ(contacts, (Lines{"typed 7"}));
 }
 
+// A sender may skip boxing its arguments when no handler of that arity
+// listens: only live untyped handlers of the name and arity count.
+TEST(EventTableTest, HearsOnlyLiveUntypedHandlersOfTheNameAndArity) {
+    EventTable table;
+    struct Contact {};
+    table.Register("CollideWith", [](Contact&) {});
+    const EventId two = table.Register("OnDamage", [](const BoxedValue&, const BoxedValue&) {});
+    table.Register("OnDamage", []() {});
+    struct Case {
+        std::string_view name;
+        int arity;
+        bool hears;
+    };
+    for (const Case& c : {Case{"CollideWith", 1, false}, Case{"OnDamage", 0, true}, Case{"OnDamage", 1, false},
+                          Case{"OnDamage", 2, true}, Case{"Nobody", 0, false}})
+        EXPECT_EQ(table.Hears(c.name, c.arity), c.hears) << c.name << "/" << c.arity;
+    table.Unregister(two);
+    EXPECT_FALSE(table.Hears("OnDamage", 2));
+    EXPECT_TRUE(table.Hears("OnDamage", 0));
+}
+
 TEST_F(BehaviorTreeTest, StockSendEventCarriesItsArgumentsIntoTheTree) {
     BehaviorTree* runner = Runner(
         {{"variables", {{{"name", "Count"}, {"type", "SharedInt"}, {"value", 7}}}},

@@ -141,6 +141,12 @@ TEST(Scenes, LoadsReplaceTheSceneAndKeepSurvivors) {
     EXPECT_FALSE(intro);
     EXPECT_NE(GameObject::Find("MenuUI"), nullptr);
     EXPECT_NE(GameObject::Find("Keeper"), nullptr);
+    // The loaded scenes: the active one first, then the one keeping survivors.
+    const Application::SceneList loaded = app.LoadedScenes();
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(loaded[0], SceneManager::GetActiveScene());
+    EXPECT_EQ(loaded[1], app.survivorScene());
+    EXPECT_EQ(keeper->scene(), loaded[1]);
 
     LogCapture capture;
     SceneManager::LoadScene(42);
