@@ -11,6 +11,7 @@
 #include "engine/io/Instantiate.h"
 #include "engine/io/Template.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/abilities/Ability.h"
 #include "game/dungeon/Room.h"
@@ -535,6 +536,10 @@ void MonsterController::SendEventToBehavior(const std::string& name, const engin
 
 void MonsterController::SendEventToBehavior(const std::string& name, engine::Object* arg) {
     if (engine::bt::BehaviorTree* tree = behavior.get()) tree->SendEvent(name, arg);
+}
+
+void MonsterController::SendEventToBehavior(const std::string& name, engine::Collision& contact) {
+    if (engine::bt::BehaviorTree* tree = behavior.get()) tree->SendTypedEvent(name, contact);
 }
 
 void MonsterController::ChangeRandomMonster() {

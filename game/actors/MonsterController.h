@@ -390,6 +390,8 @@ public:
     void SendEventToBehavior(const std::string& name);
     void SendEventToBehavior(const std::string& name, const engine::Vector3& arg);
     void SendEventToBehavior(const std::string& name, engine::Object* arg);
+    // Typed: heard only by handlers that take a contact record ("CollideWith").
+    void SendEventToBehavior(const std::string& name, engine::Collision& contact);
 
     // --- damage (MonsterControllerDamage.cpp) ---
     // One hit, copied into every step of the pipeline.

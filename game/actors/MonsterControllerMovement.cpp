@@ -339,7 +339,7 @@ void MonsterController::Touch(engine::Collision& collision, bool begins) {
     } else if (OnActorLayer(go)) {
         if (MonsterController* other = ActorOf(collision); other && other != this) TouchActor(other, begins);
     }
-    if (engine::bt::BehaviorTree* runner = behavior.get()) runner->SendEvent("CollideWith", collision);
+    SendEventToBehavior("CollideWith", collision);
 }
 
 void MonsterController::OnContactEnd(engine::Collision& collision) {

@@ -9,6 +9,7 @@
 #include "game/actors/Monster.h"
 #include "game/actors/MonsterController.h"
 #include "game/dungeon/Room.h"
+#include "game/dungeon/RoomEntrance.h"
 #include "game/player/GameInput.h"
 #include "game/player/PlayerController.h"
 #include "game/run/GameManager.h"
@@ -103,6 +104,15 @@ TaskStatus IsSeperateWithTarget::OnUpdate() {
     engine::RaycastHit hit;
     return Answer(engine::Physics::Raycast(origin, e.normalized(), hit, e.magnitude(),
                                            engine::LayerMask::GetMask({"Wall"})));
+}
+
+TaskStatus IsCurrentRoomHasHiddenEntrance::OnUpdate() {
+    Room* room = CurrentRoom();
+    if (!room) return TaskStatus::Failure;
+    for (RoomEntrance* door : {room->leftEntrance.get(), room->topEntrance.get(), room->rightEntrance.get(),
+                               room->downEntrance.get()})
+        if (dynamic_cast<EntranceHidden*>(door)) return TaskStatus::Success;
+    return TaskStatus::Failure;
 }
 
 TaskStatus HasValidTarget::OnUpdate() {
@@ -308,5 +318,6 @@ ENGINE_REGISTER_TASK(IsAttackable)
 ENGINE_REGISTER_TASK(BulletFullOrEmpty)
 ENGINE_REGISTER_TASK(IsInputShooting)
 ENGINE_REGISTER_TASK(IsPlayerInDetectRange)
+ENGINE_REGISTER_TASK(IsCurrentRoomHasHiddenEntrance)
 
 } // namespace game::tasks

@@ -260,6 +260,14 @@ public:
     TaskStatus OnUpdate() override;
 };
 
+// A hidden door among the current room's doors.
+class IsCurrentRoomHasHiddenEntrance : public GameConditional {
+public:
+    template <class V>
+    void Fields(V&) {}
+    TaskStatus OnUpdate() override;
+};
+
 // Success once its event arrived; remembers an arrival between runs until "ClearEvent".
 class ReceivedEvent : public GameConditional {
 public:

@@ -8,7 +8,11 @@
 #include "engine/core/Transform.h"
 #include "game/actors/Monster.h"
 #include "game/actors/MonsterController.h"
+#include "engine/events/EventQueue.h"
+#include "engine/physics/Collider.h"
+#include "game/dungeon/RoomEntrance.h"
 #include "game/run/GameManager.h"
+#include "game/settings/GameModel.h"
 
 namespace game::tasks {
 
@@ -150,6 +154,45 @@ TaskStatus MoveToward::OnUpdate() {
     return TaskStatus::Success;
 }
 
+// --- MoveToNearestTargetOrEntrance ---
+
+MoveToNearestTargetOrEntrance::MoveToNearestTargetOrEntrance()
+    : game(&engine::EventQueue::Instance().Model<GameModel>()) {}
+
+void MoveToNearestTargetOrEntrance::OnAwake() { room = CurrentRoom(); }
+
+TaskStatus MoveToNearestTargetOrEntrance::OnUpdate() {
+    Room* at = room.get();
+    if (!at) return TaskStatus::Failure;
+    MonsterController* actor = source.value().get();
+    if (!actor) return Missing("source");
+    MonsterController* other = target.value().get();
+    const engine::Vector3 own = actor->transform()->position();
+    float best = other ? (other->transform()->position() - own).sqrMagnitude() : std::numeric_limits<float>::max();
+    RoomEntrance* chosen = nullptr;
+    for (RoomEntrance* door : {at->topEntrance.get(), at->rightEntrance.get(), at->downEntrance.get(),
+                               at->leftEntrance.get()}) {
+        // A closed door that a hit can open (a door without its own touch collider shows it by open()).
+        const bool closed = door && (door->trigger ? !door->trigger->enabled() : !door->open());
+        if (!closed || door->firm) continue;
+        const float d = (door->transform()->position() - own).sqrMagnitude();
+        if (d < best && d < game->bombFindDoorSqrDis) {
+            chosen = door;
+            best = d;
+        }
+    }
+    if (chosen) {
+        const engine::Vector3 dir = (chosen->transform()->position() - own).normalized();
+        moveDirection.SetValue(dir);
+        actor->Move(dir * moveSpeed.value());
+        return TaskStatus::Success;
+    }
+    if (actor->IsValidTarget(other, true, false) && !(other->inStealthing.Attribute())) return MoveToward::OnUpdate();
+    moveDirection.SetValue(engine::Vector3());
+    actor->Move(engine::Vector3());
+    return TaskStatus::Success;
+}
+
 TaskStatus MoveBackward::OnUpdate() {
     MonsterController* other = Need(target, "target");
     MonsterController* actor = source.value().get();
@@ -239,6 +282,7 @@ TaskStatus Summon::OnUpdate() {
 
 ENGINE_REGISTER_TASK(Move)
 ENGINE_REGISTER_TASK(MoveToward)
+ENGINE_REGISTER_TASK(MoveToNearestTargetOrEntrance)
 ENGINE_REGISTER_TASK(MoveBackward)
 ENGINE_REGISTER_TASK(MoveRandom)
 ENGINE_REGISTER_TASK(MoveStop)

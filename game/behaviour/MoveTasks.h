@@ -7,6 +7,10 @@
 #include "game/behaviour/GameTask.h"
 #include "game/dungeon/Room.h"
 
+namespace game {
+struct GameModel;
+}
+
 namespace game::tasks {
 
 // Walks moveDirection for its wait, bouncing off what the body touches.
@@ -79,6 +83,18 @@ public:
     // A* from start to goal: the cells after the start up to the goal; empty without a path.
     std::vector<engine::Vector2Int> FindPath(const Room& room, const engine::Vector2Int& start,
                                              const engine::Vector2Int& goal, bool flyer);
+};
+
+// Heads for the nearest closed door a hit can open when it is nearer than the
+// target (a bomber breaking out), else steers as MoveToward.
+class MoveToNearestTargetOrEntrance : public MoveToward {
+public:
+    MoveToNearestTargetOrEntrance();
+    const GameModel* game = nullptr;
+    engine::Ref<Room> room;  // the room the tree was loaded in; kept when the actor moves on
+
+    void OnAwake() override;
+    TaskStatus OnUpdate() override;
 };
 
 class MoveBackward : public GameAction {

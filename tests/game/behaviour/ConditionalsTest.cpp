@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/bt/BehaviorTree.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "game/actors/Monster.h"
 #include "game/actors/MonsterController.h"
 #include "game/behaviour/BehaviourFixture.h"
+#include "game/dungeon/Room.h"
+#include "game/dungeon/RoomEntrance.h"
 #include "game/behaviour/Conditionals.h"
 #include "game/run/GameManager.h"
 
@@ -34,7 +37,7 @@ protected:
     TaskStatus Ask(nlohmann::json node) {
         static const std::set<std::string> noSource = {"IsPlayer", "IsInBattle", "IsInBuff",
                                                        "IsInRange", "IsOutRange", "IsSummonValid",
-                                                       "IsInputShooting"};
+                                                       "IsInputShooting", "IsCurrentRoomHasHiddenEntrance"};
         static const std::set<std::string> withTarget = {
             "IsPlayer", "IsInBattle", "IsInBuff", "IsInRange", "IsOutRange", "IsOpposite", "IsSame",
             "IsBetweenAttackRange", "IsNotBetweenAttackRange", "IsSeperateWithTarget", "HasValidTarget"};
@@ -99,6 +102,19 @@ TEST_F(ConditionalsTest, EachAnswersOnTheFixedScene) {
     app.Frame();
     EXPECT_EQ(Ask({{"class", "IsBetweenAttackRange"}}), range.maxAttackDistance > range.minAttackDistance ? S : F);
     EXPECT_NE(Ask({{"class", "IsBetweenAttackRange"}}), Ask({{"class", "IsNotBetweenAttackRange"}}));
+}
+
+TEST_F(ConditionalsTest, AHiddenDoorAmongTheCurrentRoomsDoors) {
+    const nlohmann::json node = {{"class", "IsCurrentRoomHasHiddenEntrance"}};
+    EXPECT_EQ(Ask(node), TaskStatus::Failure) << "a room without doors";
+    auto* plain = engine::GameObject::Create("Door", room->transform())->AddComponent<RoomEntrance>();
+    room->leftEntrance = plain;
+    EXPECT_EQ(Ask(node), TaskStatus::Failure) << "a plain door";
+    auto* hidden = engine::GameObject::Create("Door", room->transform())->AddComponent<EntranceHidden>();
+    room->downEntrance = hidden;
+    EXPECT_EQ(Ask(node), TaskStatus::Success);
+    run->curX = -100;  // off the grid: no current room
+    EXPECT_EQ(Ask(node), TaskStatus::Failure);
 }
 
 TEST_F(ConditionalsTest, ReceivedEventIsStickyUntilClearEvent) {

@@ -1,3 +1,5 @@
+#include <cmath>
+#include <algorithm>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -5,11 +7,15 @@
 #include "engine/bt/BehaviorTree.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/LayerMask.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "game/actors/MonsterController.h"
 #include "game/behaviour/BehaviourFixture.h"
 #include "game/behaviour/MoveTasks.h"
 #include "game/dungeon/Room.h"
+#include "game/dungeon/RoomEntrance.h"
+#include "game/run/GameManager.h"
 #include "game/dungeon/RoomGenerator.h"
 #include "game/dungeon/Wall.h"
 
@@ -95,6 +101,86 @@ TEST_F(MoveTasksTest, MoveBouncesOnContactsOncePerFlipCooldown) {
     // One untyped argument is not a contact record.
     runner->SendEvent("CollideWith", engine::bt::BoxedValue(1.0f));
     EXPECT_EQ(runner->executionStatus(), TaskStatus::Running);
+}
+
+TEST_F(MoveTasksTest, MoveTurnsBackFromAWallItRunsInto) {
+    // The actor's own contact sends the event: a tree's Move hears it.
+    MonsterController* actor = Spawn(kSlime, Stand::Harm, MonsterController::Type::Default, {0, 0, 0});
+    auto* wall = engine::GameObject::Create("Block");
+    wall->layer = engine::LayerMask::NameToLayer("Wall");
+    wall->transform()->SetPosition({12.0f, 0.0f, 0.0f});
+    wall->AddComponent<engine::BoxCollider>()->SetSize({2.0f, 40.0f, 40.0f});
+    nlohmann::json node = {{"class", "Move"}, {"source", Bound("SourceMonster")},
+                           {"moveDirection", {{"x", 1.0f}, {"y", 0.0f}, {"z", 0.0f}}}, {"waitTime", -1.0f}, {"flipcd", 0.2f}};
+    auto* runner = Run(actor, Tree(node));
+    auto* move = runner->FindTask<tasks::Move>();
+    ASSERT_NE(move, nullptr);
+    float nearest = 0.0f;
+    for (int frame = 0; frame < 240 && move->moveDirection.value().x > 0.0f; ++frame) {
+        app.Frame();
+        nearest = std::max(nearest, actor->transform()->position().x);
+    }
+    EXPECT_FLOAT_EQ(move->moveDirection.value().x, -1.0f) << "the wall's contact turned it";
+    EXPECT_LT(nearest, 11.0f) << "it never passed into the wall";
+    Play(0.5f);
+    EXPECT_LT(actor->transform()->position().x, nearest) << "and it walks away";
+}
+
+TEST_F(MoveTasksTest, ABomberHeadsForANearClosedDoorRatherThanItsTarget) {
+    struct Case {
+        const char* what;
+        float doorSqr;    // squared distance of the door from the actor
+        bool firm;
+        bool open;
+        bool headsForDoor;
+    };
+    // The target stands at squared distance 9000; doors count under 5000.
+    const Case cases[] = {
+        {"a near closed door", 4000.0f, false, false, true},
+        {"a door beyond the near distance", 6000.0f, false, false, false},
+        {"a firm door", 4000.0f, true, false, false},
+        {"an open door", 4000.0f, false, true, false},
+    };
+    for (const Case& c : cases) {
+        MonsterController* actor = Spawn(kSlime, Stand::Harm, MonsterController::Type::Default, {0, 0, 0});
+        MonsterController* prey = Spawn(kSlime, Stand::Help, MonsterController::Type::Default,
+                                        {0.0f, std::sqrt(9000.0f), 0.0f});
+        auto* door = engine::GameObject::Create("Door", room->transform())->AddComponent<RoomEntrance>();
+        door->transform()->SetPosition({std::sqrt(c.doorSqr), 0.0f, 0.0f});
+        door->firm = c.firm;
+        door->SetOpen(c.open);
+        room->rightEntrance = door;
+        nlohmann::json node = {{"class", "MoveToNearestTargetOrEntrance"}, {"source", Bound("SourceMonster")},
+                               {"target", Bound("TargetMonster")}, {"moveDirection", {{"x", 0}, {"y", 0}, {"z", 0}}}};
+        auto* runner = Run(actor, Tree(node), prey);
+        app.Frame();
+        const engine::Vector3 dir = runner->FindTask<tasks::MoveToNearestTargetOrEntrance>()->moveDirection.value();
+        if (c.headsForDoor) EXPECT_NEAR(dir.x, 1.0f, 1e-3f) << c.what;
+        else EXPECT_NEAR(dir.y, 1.0f, 1e-3f) << c.what << ": toward the target";
+        engine::Destroy(actor->gameObject());
+        engine::Destroy(prey->gameObject());
+        engine::Destroy(door->gameObject());
+        app.Frame();
+    }
+}
+
+TEST_F(MoveTasksTest, ABomberKeepsTheRoomItWasLoadedInAndFailsWithoutOne) {
+    MonsterController* actor = Spawn(kSlime, Stand::Harm, MonsterController::Type::Default, {0, 0, 0});
+    nlohmann::json node = {{"class", "MoveToNearestTargetOrEntrance"}, {"source", Bound("SourceMonster")},
+                           {"target", Bound("TargetMonster")}};
+    Room* loadedIn = room;
+    auto* runner = Run(actor, Tree(node));
+    app.Frame();
+    auto* task = runner->FindTask<tasks::MoveToNearestTargetOrEntrance>();
+    EXPECT_EQ(task->room.get(), loadedIn);
+    EXPECT_EQ(runner->lastResult(), TaskStatus::Success) << "no target, no door: it stands";
+    EXPECT_EQ(actor->GetMoveDir(), engine::Vector3());
+
+    MonsterController* lost = Spawn(kSlime, Stand::Harm, MonsterController::Type::Default, {0, 0, 0});
+    run->curX = -100;  // off the grid: no current room
+    auto* alone = Run(lost, Tree(node));
+    app.Frame();
+    EXPECT_EQ(alone->lastResult(), TaskStatus::Failure) << "loaded outside a room";
 }
 
 TEST_F(MoveTasksTest, MoveWaitIgnoresAPause) {
