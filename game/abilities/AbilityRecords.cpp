@@ -20,13 +20,6 @@ std::string SummonKey(size_t i, const char* field) { return "Summon[" + std::to_
 constexpr const char* kOverrideTeam = "override.summon.team";
 constexpr const char* kOverrideVar = "override.summon.var";
 
-template <class T>
-int32_t IdIn(const std::vector<AssetRef<T>>& map, const T* item) {
-    for (size_t i = 0; i < map.size(); ++i)
-        if (item && map[i].get() == item) return static_cast<int32_t>(i) + 1;
-    return 0;
-}
-
 // The override recipe for a player's former monster: a copy of the shared
 // recipe and of its lottery, so the settings stay as authored.
 std::shared_ptr<SummonInfo> OverrideTeamRecipe(int32_t team, int32_t var) {
@@ -116,7 +109,7 @@ void Ability::TaskAchieved(const TaskSystem::Task& task, TaskSystem&) {
 
 void Ability::Save() {
     MonsterController* const owner = source.get();
-    const auto& skills = GameSetting::instance()->skillMap;
+    const auto gameSetting = GameSetting::instance();
     // Per recipe: gone only when none of its summons is left.
     std::vector<int32_t> living;
     for (size_t i = 0; i < summons.size(); ++i) {
@@ -132,7 +125,7 @@ void Ability::Save() {
         living.push_back(r);
         DelSave(SummonKey(at, "Leave"));
         if (!c->HasSkill()) continue;
-        const int32_t id = IdIn(skills, c->skill.skill.get());
+        const int32_t id = gameSetting->GetSkillId(c->skill.skill.get());
         if (id >= 1) SetSave(SummonKey(at, "Id"), id);
         SetSave(SummonKey(at, "Cooldown"), c->skill.rooms);
     }

@@ -444,6 +444,13 @@ public:
         DamageResult result;
         DamageArgs args;
     };
+    // Arguments of the player's "OnPlayerInsertMonster" and "OnPlayerDeleteMonster".
+    struct OnPlayerInsertMonsterArgs {
+        engine::Ref<game::Monster> monster;
+    };
+    struct OnPlayerDeleteMonsterArgs {
+        engine::Ref<game::Monster> monster;
+    };
     struct OnResistDamageArgs {
         int32_t dmgProtectedByShield = 0;
         engine::Ref<MonsterController> source;

@@ -324,7 +324,7 @@ void MonsterController::Touch(engine::Collision& collision, bool begins) {
         Voxel* cell = go->GetComponent<Voxel>();
         if (begins && cell) {
             // A defending actor breaks the cell it runs into; any other shakes it.
-            if (defend && defend->Doing()) cell->DamageWeak(2147483648.0f, this);
+            if (defend && defend->Doing()) cell->DamageWeak(Voxel::SmashDamage, this);
             else cell->Shake();
         }
         onTouchWall.Invoke(monster.get());

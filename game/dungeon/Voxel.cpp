@@ -39,7 +39,7 @@ bool Voxel::DamageStrong(MonsterController* source) {
         Remove(run ? run->CurrentRoom() : nullptr);
         return true;
     }
-    return DamageWeak(2147483648.0f, source);
+    return DamageWeak(SmashDamage, source);
 }
 
 bool Voxel::DamageWeak(float damage, MonsterController* source) {

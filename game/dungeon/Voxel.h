@@ -54,6 +54,9 @@ public:
     void Awake() override;
     void OnDisable() override;
 
+    // The largest hit a soft cell can take (2^31): every cell of quality 0 breaks.
+    static constexpr float SmashDamage = 2147483648.0f;
+
     // True when the hit counted or destroyed the cell.
     bool DamageStrong(MonsterController* source);
     // True when the soft damage was applied.

@@ -22,9 +22,16 @@
 #include "game/data/GameData.h"
 #include "game/player/PlayerControllerTypes.h"
 
+namespace engine {
+class Camera;
+class Light;
+} // namespace engine
+
 namespace game {
 
 class GameInput;
+class GameManager;
+class MonsterLotterySetting;
 class MonsterSlot;
 class PlayerPowerUp;
 
@@ -76,6 +83,16 @@ public:
         int32_t moveSpeed = 0;
     };
     using GrowConfig = Settings::AbilitySetting::Effect::Grow;
+    // What the i-th drop caused by touch damage may bring.
+    struct Drop {
+        int32_t probability = 0;  // per mille
+        AssetRef<MonsterLotterySetting> lottery;
+        template <class V>
+        void Fields(V& v) {
+            v("probability", probability);
+            v("lottery", lottery);
+        }
+    };
 
     // --- run record ---
     int32_t coin = 0;
@@ -120,6 +137,7 @@ public:
     engine::Ref<GameInput> gameInput;
     std::vector<engine::Ref<MonsterSlot>> monsters;  // the two team slots
     InjuryProtection injuryProtection;
+    std::vector<Drop> touchDrops;
 
     // --- items (least form: the bomb uses as a count) ---
     int32_t bombs = 0;
@@ -130,6 +148,20 @@ public:
     // --- team state ---
     int32_t fighting = -1;
     bool inSwitch = false;
+    // One portrait stage per team slot: the monster's copy is lit and filmed on its own layer.
+    struct ShowRoom {
+        engine::Ref<engine::GameObject> pos;
+        engine::Ref<engine::Camera> camera;
+        engine::Ref<engine::Light> light;
+        engine::Ref<engine::GameObject> head;  // the current portrait copy
+    };
+    std::vector<ShowRoom> showRoom;
+    // Rides on the fighting model, or on the player's object when none fights.
+    engine::Ref<engine::GameObject> blocker;
+    // The shot pool every team monster shares.
+    game::Monster::BulletPool mirrorBullets;
+    // Least form: the actor the player interacts with (the interaction itself comes with the economy).
+    engine::Ref<MonsterController> interactTarget;
 
     // --- frame state ---
     float movedDistance = 0.0f;
@@ -206,6 +238,20 @@ public:
     bool DeleteMonster(int32_t index);
     game::Monster* DeleteMonster(int32_t index, const engine::Vector3& position, Stand stand, Type type);
     game::Monster* MirrorMonsterModel(bool mirUseIdleMonster) override;
+    // Another held monster fights, chosen at random; without one the run is lost.
+    game::Monster* SwitchRandomValidFightingMonster();
+    // The monster of the interact target joins (the index is not used).
+    void JoinInteractTarget(int32_t index);
+    void SetStand(Stand value, bool force) override;
+    void SetType(Type value, bool force) override;
+    void OnBodySizeChanges(float to, float from) override;
+    game::Monster::BulletPool* MirrorBullets() override { return &mirrorBullets; }
+    // Shots that live for ever follow the monster that now owns them.
+    void RebindSurroundBullets(game::Monster* mon);
+    // Every held monster's shots (on entering a room).
+    void RemoveBullets();
+    // Team records after a member joined.
+    void OnMonsterChanges();
     // The current member leads; false when it already does.
     bool ChangeLeader();
 
@@ -278,6 +324,8 @@ public:
     void WillDead(const DeadArgs& args) override;
     void OnDead(const DeadArgs& args) override;
     engine::Routine DoResult(engine::Ref<MonsterController> source);
+    // The touch hit's chance of the next authored drop at the player's feet.
+    void DropOnTouch(GameManager& run);
     // The last real hit's shake strength (0 .. 5).
     float lastStress = 0.0f;
 
@@ -292,8 +340,8 @@ public:
     // The tags saved abilities carry, answering tag sums while a run is restored.
     std::optional<std::vector<std::pair<std::string, int32_t>>> temporarilyTags;
     int32_t skillSource = 0;
-    // The team monster's portrait in its slot; least form: portraits come with the interface.
-    void CreateHeadRendererForMonster(MonsterSlot*, game::Monster*, int32_t) {}
+    // The team monster's portrait on its slot's stage, filmed into the slot's picture.
+    void CreateHeadRendererForMonster(MonsterSlot* slot, game::Monster* mon, int32_t pos);
 
 private:
     std::map<std::string, int32_t> CountResonances();

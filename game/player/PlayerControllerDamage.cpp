@@ -2,9 +2,11 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "game/abilities/Ability.h"
 #include "game/common/EnumTraits.h"
+#include "game/dungeon/MonsterGenerator.h"
 #include "game/dungeon/Room.h"
 #include "game/player/GameInput.h"
 #include "game/player/PlayerController.h"
@@ -63,9 +65,24 @@ engine::Routine PlayerController::InjuryProtecting() {
     InjuryProtectionFinish();
 }
 
+void PlayerController::DropOnTouch(GameManager& run) {
+    const int32_t i = run.GetDropsCount("TouchDamageDrop");
+    if (i < 0 || i >= static_cast<int32_t>(touchDrops.size())) return;
+    const Drop& drop = touchDrops[static_cast<size_t>(i)];
+    if (engine::Random::Range(0, 1000) >= drop.probability) return;
+    game::Monster* dropped = MonsterGenerator::GenerateMonster(drop.lottery.shared());
+    Room* room = run.CurrentRoom();
+    if (!dropped || !room) return;
+    const engine::Vector3 at = transform()->position();
+    dropped->transform()->SetPosition(engine::Vector3(at.x, at.y, 0.0f));
+    room->AddMonster(dropped);
+    run.CountDrops("TouchDamageDrop");
+}
+
 void PlayerController::OnRealDamage(const DamageResult& result, const DamageArgs& args) {
     MonsterController::OnRealDamage(result, args);
     GameManager* run = GameManager::instance();
+    if (args.type == DamageType::Touch && run) DropOnTouch(*run);
     if (!autoBattle) {
         if (Alive()) {
             // A zero maximum health shakes at the most instead of dividing by nothing.

@@ -14,14 +14,6 @@ namespace game {
 
 namespace {
 constexpr int32_t kResonanceSound = 31;
-
-// The setting's index in the ability map plus one; 0 when absent.
-int32_t AbilityId(const Settings::AbilitySetting* setting) {
-    const auto& map = GameSetting::instance()->abilityMap;
-    for (size_t i = 0; i < map.size(); ++i)
-        if (map[i].get() == setting) return static_cast<int32_t>(i) + 1;
-    return 0;
-}
 } // namespace
 
 void PlayerController::OnAbilityChanges() {
@@ -41,7 +33,7 @@ void PlayerController::RecordAbilities() {
     for (size_t i = 1; i < abilities.size(); ++i) {
         const Ability* ab = abilities[i] ? abilities[i]->ability.get() : nullptr;
         if (!ab) continue;
-        const int32_t id = AbilityId(ab->setting.get());
+        const int32_t id = GameSetting::instance()->GetAbilityId(ab->setting.get());
         const auto q = static_cast<int32_t>(ab->quality);
         run->RecordTaskData("AbilityIdSet", id, Merge::SET, 0, true);
         if (q >= 1) run->RecordTaskData("AbilityBlueIdSet", id, Merge::SET, 0, true);

@@ -11,25 +11,18 @@
 namespace game {
 
 namespace {
-template <class T>
-int32_t IdIn(const std::vector<AssetRef<T>>& map, const T* item) {
-    for (size_t i = 0; i < map.size(); ++i)
-        if (item && map[i].get() == item) return static_cast<int32_t>(i) + 1;
-    return 0;
-}
-
 int32_t PaidPoints(const DynamicMultiplierAttribute::ZonePtr& zone) {
     return zone ? static_cast<int32_t>(std::lround((1.0f - zone->Attribute()) * 100.0f)) : 0;
 }
 
 std::vector<GameData::Save::Ability> SaveSlots(const std::vector<MonsterController::AbilitySlotPtr>& list) {
     std::vector<GameData::Save::Ability> out;
-    const auto& map = GameSetting::instance()->abilityMap;
+    const auto gameSetting = GameSetting::instance();
     for (const MonsterController::AbilitySlotPtr& slot : list) {
         Ability* a = slot ? slot->ability.get() : nullptr;
         if (!a || !a->setting) continue;
         a->Save();
-        const int32_t id = IdIn(map, a->setting.get());
+        const int32_t id = gameSetting->GetAbilityId(a->setting.get());
         if (id == 0) {
             engine::Log::Warning("ability not found in GameSetting: " + a->setting->name);
             continue;
@@ -82,7 +75,7 @@ void PlayerController::Save(GameData::Save& save) {
     save.slots = SaveSlots(abilities);
     save.clonedSlots = SaveSlots(clonedAbilities);
     if (Settings::SkillSetting* carried = skill.skill.get()) {
-        const int32_t id = IdIn(GameSetting::instance()->skillMap, carried);
+        const int32_t id = GameSetting::instance()->GetSkillId(carried);
         if (id == 0) {
             engine::Log::Warning("skill not found in GameSetting: " + carried->name);
         } else {

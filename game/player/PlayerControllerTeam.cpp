@@ -1,6 +1,18 @@
 #include <algorithm>
 
+#include <string>
+
+#include "engine/bt/BehaviorTree.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LayerMask.h"
+#include "engine/core/Random.h"
+#include "engine/io/Instantiate.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/RawImage.h"
+#include "game/projectiles/MainBullet.h"
+#include "game/ui/hud/GameUI.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/abilities/Ability.h"
@@ -125,32 +137,33 @@ void PlayerController::SwitchMonster(MonsterSlot* from, MonsterSlot* to, bool ke
     game::Monster* next = to ? to->monster.get() : nullptr;
     if (old && next && room) room->ReplaceMonster(old, next);
     Defended(false, false);
-    if (next) {
-        next->gameObject()->SetActive(true);
-        if (room && !room->HasMonster(next)) room->AddMonster(next);
-        if (!keepPos) next->transform()->SetPosition(old ? old->transform()->position() : transform()->position());
-        if (old && old->rotateObject && next->rotateObject)
-            next->rotateObject->transform()->SetLocalRotation(old->rotateObject->transform()->localRotation());
-        to->fightingImage = true;
-    }
     Monster(next);
     if (!next) {
         monster = nullptr;
         rigidBody = nullptr;
     }
+    if (engine::GameObject* b = blocker.get())
+        b->transform()->SetParent(next ? next->transform() : transform(), false);
     if (next) {
+        if (room && !room->HasMonster(next)) room->AddMonster(next);
+        if (!keepPos) next->transform()->SetPosition(old ? old->transform()->position() : transform()->position());
+        if (old && old->rotateObject && next->rotateObject)
+            next->rotateObject->transform()->SetLocalRotation(old->rotateObject->transform()->localRotation());
+        next->gameObject()->SetActive(true);
+        to->ShowFighting(true);
         const auto& att = GameSetting::instance()->attSetting;
         const GameManager* run = GameManager::instance();
         const bool simulated = run && run->save && run->save->mode == 2;
         const auto& action = next->attackAction();
         attackSpeed.Attribute((simulated ? att.attackSpeed.initH : att.attackSpeed.init) + action.attackSpeed);
         moveSpeed.Attribute((simulated ? att.moveSpeed.initH : att.moveSpeed.init) + action.moveSpeed);
+        if (old) old->MoveAllEffectsTo(next);
     }
     if (old) {
         old->ResetPose();
         old->InterruptShot(false);
         old->gameObject()->SetActive(false);
-        from->fightingImage = false;
+        from->ShowFighting(false);
     }
     if (rigidBody) {
         ClearForce();
@@ -182,6 +195,29 @@ void PlayerController::ExchangeSucess(game::Monster* mon) {
     BeAtk();
 }
 
+game::Monster* PlayerController::SwitchRandomValidFightingMonster() {
+    std::vector<int32_t> candidates;
+    for (size_t i = 0; i < monsters.size(); ++i)
+        if (static_cast<int32_t>(i) != fighting && monsters[i] && monsters[i]->monster)
+            candidates.push_back(static_cast<int32_t>(i));
+    if (candidates.empty()) {
+        gameObject()->SetActive(false);
+        if (game::Monster* m = monster.get()) m->DestroyHeadBar();
+        if (GameManager* run = GameManager::instance()) run->GameOver(false);
+        return nullptr;
+    }
+    const auto pick = engine::Random::Range(0, static_cast<int>(candidates.size()));
+    return SwitchFightingMonster(candidates[static_cast<size_t>(pick)], false);
+}
+
+void PlayerController::JoinInteractTarget(int32_t) {
+    MonsterController* target = interactTarget.get();
+    game::Monster* mon = target ? target->Monster() : nullptr;
+    interactTarget = nullptr;
+    if (mon) InsertMonster(mon, false, false, false);
+    if (GameUI* ui = GameUI::instance()) ui->Dirty();
+}
+
 bool PlayerController::JoinTeam(MonsterController* actor) {
     game::Monster* mon = actor && actor != this ? actor->Monster() : nullptr;
     if (!mon || GetMonsterIndex(mon) >= 0 || !InsertMonster(mon, false, false, false)) return false;
@@ -201,12 +237,17 @@ bool PlayerController::ReplaceFightingMonster(game::Monster* mon, bool force, bo
 bool PlayerController::InsertMonsterTo(int32_t index, game::Monster* mon, bool, bool keepPos, bool deleteOld) {
     if (!mon || index < 0 || index >= static_cast<int32_t>(monsters.size()) || !monsters[index]) return false;
     MonsterSlot* slot = monsters[index].get();
-    engine::Object* arg = mon;
-    SendMessage("OnPlayerInsertMonster", arg);
+    OnPlayerInsertMonsterArgs inserted{engine::Ref<game::Monster>(mon)};
+    SendMessage("OnPlayerInsertMonster", inserted);
     if (index == fighting) SwitchFightingMonster(-1, false);
     if (slot->monster) {
-        if (deleteOld) DeleteMonster(index);
-        else DeleteMonster(index, mon->transform()->position(), Stand::Neutral, Type::Default);
+        if (deleteOld) {
+            DeleteMonster(index);
+        } else if (game::Monster* released =
+                       DeleteMonster(index, mon->transform()->position(), Stand::Neutral, Type::Default)) {
+            released->MoveAllEffectsTo(mon);
+            RebindSurroundBullets(mon);
+        }
     }
     MonsterController* oldLife = mon->Controller();
     if (oldLife && oldLife != this) {
@@ -217,22 +258,30 @@ bool PlayerController::InsertMonsterTo(int32_t index, game::Monster* mon, bool, 
     if (oldLife && oldLife != this) {
         oldLife->Interrupt(false, false);
         oldLife->RemoveAllBuffs();
+        oldLife->KillAllSummons();
+        if (engine::bt::BehaviorTree* tree = oldLife->behavior.get()) tree->DisableBehavior();
         oldLife->SetEnabled(false);
         oldLife->monster = nullptr;
     }
     slot->Monster(mon);
     mon->Controller(this);
+    mon->ignoreBullet.Attribute(false);
+    mon->persist.Attribute(false);
     if (engine::Rigidbody* body = mon->GetBody()) {
         body->SetMass(mass.Attribute());
         body->SetDrag(drag.Attribute());
     }
+    mon->mainBullet(nullptr);
+    CreateHeadRendererForMonster(slot, mon, index);
     mon->SetStandFeature(stand);
     mon->SetBulletStand(stand);
     mon->SetTypeFeature(type);
+    mon->SetMonBase(false, 0);
     mon->gameObject()->SetActive(false);
     SwitchFightingMonster(index, keepPos);
     ExchangeSucess(mon);
     for (game::Monster* m : GetMonsters()) m->InterruptShot(true);
+    OnMonsterChanges();
     return true;
 }
 
@@ -241,8 +290,8 @@ bool PlayerController::DeleteMonster(int32_t index) {
         return false;
     game::Monster* mon = monsters[index]->monster.get();
     monsters[index]->Monster(nullptr);
-    engine::Object* arg = mon;
-    SendMessage("OnPlayerDeleteMonster", arg);
+    OnPlayerDeleteMonsterArgs deleted{engine::Ref<game::Monster>(mon)};
+    SendMessage("OnPlayerDeleteMonster", deleted);
     mon->RemoveBullets();
     mon->Remove();
     return true;
@@ -253,8 +302,8 @@ game::Monster* PlayerController::DeleteMonster(int32_t index, const engine::Vect
         return nullptr;
     game::Monster* mon = monsters[index]->monster.get();
     monsters[index]->Monster(nullptr);
-    engine::Object* arg = mon;
-    SendMessage("OnPlayerDeleteMonster", arg);
+    OnPlayerDeleteMonsterArgs deleted{engine::Ref<game::Monster>(mon)};
+    SendMessage("OnPlayerDeleteMonster", deleted);
     mon->transform()->SetPosition(position);
     mon->gameObject()->SetActive(true);
     MonsterController* own = mon->gameObject()->GetComponent<MonsterController>();
@@ -265,8 +314,14 @@ game::Monster* PlayerController::DeleteMonster(int32_t index, const engine::Vect
     own->SetStand(s, true);
     own->SetType(t, true);
     own->LearnSkill(GameSetting::instance()->specialSkills.join, {}, 0, false, false, false);
-    if (Room* room = Current()) room->AddMonster(mon);
+    Room* room = Current();
+    if (GameManager* run = GameManager::instance(); !room && run)
+        room = run->RoomAt(run->sourcePoint.x, run->sourcePoint.y);
+    if (room) room->AddMonster(mon);
+    mon->CreateHeadBar(false);
+    mon->UpdateHeadBar(false);
     mon->RemoveBullets();
+    mon->PlayEffectOnWorld("Appear");
     return mon;
 }
 
@@ -274,6 +329,92 @@ game::Monster* PlayerController::MirrorMonsterModel(bool mirUseIdleMonster) {
     if (!mirUseIdleMonster) return monster.get();
     const int32_t idle = GetIdleMonsterIndex();
     return idle >= 0 ? monsters[idle]->monster.get() : nullptr;
+}
+
+void PlayerController::SetStand(Stand value, bool force) {
+    if (value == stand && !force) return;
+    stand = value;
+    ClearTarget();
+    for (game::Monster* m : GetMonsters()) {
+        m->SetStandFeature(value);
+        m->SetBulletStand(value);
+    }
+}
+
+void PlayerController::SetType(Type value, bool force) {
+    if (value == type && !force) return;
+    type = value;
+    ApplyAttribute();
+    for (game::Monster* m : GetMonsters()) m->SetTypeFeature(value);
+}
+
+void PlayerController::OnBodySizeChanges(float, float) {
+    for (game::Monster* m : GetMonsters()) m->SetBodySize();
+    game::Monster* model = monster.get();
+    engine::GameObject* b = blocker.get();
+    if (!model || !b) return;
+    b->transform()->SetParent(nullptr, false);
+    b->transform()->SetLocalScale(engine::Vector3(1.0f, 1.0f, 1.0f));
+    b->transform()->SetParent(model->transform(), false);
+}
+
+void PlayerController::RebindSurroundBullets(game::Monster* mon) {
+    for (auto& [id, pool] : mirrorBullets) {
+        MainBullet* shotTemplate = pool.empty() ? nullptr : pool.front().get();
+        if (!shotTemplate || !shotTemplate->existForever) continue;
+        for (size_t i = 1; i < pool.size(); ++i)
+            if (MainBullet* shot = pool[i].get()) {
+                shot->src = mon;
+                shot->mon = mon;
+            }
+    }
+}
+
+void PlayerController::RemoveBullets() {
+    for (game::Monster* m : GetMonsters()) m->RemoveBullets();
+}
+
+void PlayerController::OnMonsterChanges() {
+    int32_t purple = 0;
+    for (const game::Monster* m : GetMonsters())
+        if (m->start.rarity == game::Monster::Start::Rarity::Purple) ++purple;
+    if (purple > 1)
+        if (GameManager* run = GameManager::instance())
+            run->RecordTaskData("DoublePurpleFightingMonster", 1, DataManagerTypes::RecordMergeType::OVERRIDE, 0, true);
+}
+
+void PlayerController::CreateHeadRendererForMonster(MonsterSlot* slot, game::Monster* mon, int32_t pos) {
+    if (!slot || !mon || pos < 0 || pos >= static_cast<int32_t>(showRoom.size())) return;
+    const int layer = engine::LayerMask::NameToLayer("Head Renderer " + std::to_string(pos));
+    ShowRoom& stage = showRoom[static_cast<size_t>(pos)];
+    if (engine::GameObject* old = stage.head.get()) engine::Destroy(old);
+    engine::Transform* anchor = stage.pos ? stage.pos->transform() : nullptr;
+    engine::GameObject* head = engine::Instantiate(mon->gameObject(), anchor, false);
+    head->transform()->SetLocalPosition(engine::Vector3());
+    if (layer >= 0) head->layer = layer;
+    stage.head = head;
+    engine::GameObject* rigTemplate = mon->headRenderer.get();
+    if (!rigTemplate) return;
+    engine::GameObject* rig = engine::Instantiate(rigTemplate, head->transform(), false);
+    rig->transform()->SetLocalPosition(rigTemplate->transform()->localPosition());
+    rig->transform()->SetLocalRotation(rigTemplate->transform()->localRotation());
+    rig->transform()->SetLocalScale(rigTemplate->transform()->localScale());
+    if (layer >= 0) {
+        rig->layer = layer;
+        for (int i = 0; i < rig->transform()->childCount(); ++i) rig->transform()->GetChild(i)->gameObject()->layer = layer;
+    }
+    const int mask = layer >= 0 ? 1 << layer : 0;
+    if (engine::Camera* cam = rig->GetComponentInChildren<engine::Camera>()) {
+        engine::RawImage* picture = slot->headRenderer.get();
+        if (auto target = picture ? std::dynamic_pointer_cast<engine::RenderTexture>(picture->textureShared()) : nullptr)
+            cam->SetTargetTexture(std::move(target));
+        cam->SetCullingMask(mask);
+        stage.camera = cam;
+    }
+    if (engine::Light* light = rig->GetComponentInChildren<engine::Light>()) {
+        light->SetCullingMask(mask);
+        stage.light = light;
+    }
 }
 
 bool PlayerController::ChangeLeader() {

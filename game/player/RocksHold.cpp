@@ -19,8 +19,6 @@
 namespace game {
 
 namespace {
-// The largest hit a soft cell can take: every cell of quality 0 breaks.
-constexpr float kSmash = 2147483648.0f;
 constexpr float kSmashRadius = 10.0f;
 // One stored bullet is paid every this many frames of the hold.
 constexpr int kFramesPerBullet = 10;
@@ -153,7 +151,7 @@ engine::Routine RocksHold::Do(engine::Vector2, float distance, float speed) {
     Ability::ApplyPassiveAbilities(owner, nullptr, Ability::When::OnDefend);
     owner->SetMoving(false);
     owner->QuerySurround(kSmashRadius, [owner](engine::Collider* c) {
-        if (Voxel* cell = c->GetComponentInParent<Voxel>()) cell->DamageWeak(kSmash, owner);
+        if (Voxel* cell = c->GetComponentInParent<Voxel>()) cell->DamageWeak(Voxel::SmashDamage, owner);
         return false;
     });
 

@@ -49,6 +49,9 @@ public:
     // The index of an ability or skill in its map, or -1.
     int GetAbilityIndex(const Settings::AbilitySetting* ability) const;
     int GetSkillIndex(const Settings::SkillSetting* skill) const;
+    // The saved id of an ability or skill (index + 1), or 0 for none or one outside its map.
+    int32_t GetAbilityId(const Settings::AbilitySetting* ability) const { return GetAbilityIndex(ability) + 1; }
+    int32_t GetSkillId(const Settings::SkillSetting* skill) const { return GetSkillIndex(skill) + 1; }
 
     // Checks across the maps once every field is read.
     void OnAfterRead(engine::JsonReader& reader);

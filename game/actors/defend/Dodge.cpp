@@ -86,11 +86,9 @@ float Dodge::CooldownPercentage() {
 
 
 void Dodge::SmashContacts(MonsterController* owner) {
-    // The largest hit a soft cell can take: every cell of quality 0 breaks.
-    constexpr float kSmash = 2147483648.0f;
     owner->QueryContacts([owner](engine::Collider* c) {
         if (Voxel* cell = c->GetComponentInParent<Voxel>()) {
-            cell->DamageWeak(kSmash, owner);
+            cell->DamageWeak(Voxel::SmashDamage, owner);
         } else if (Monster* model = c->GetComponentInParent<Monster>()) {
             MonsterController* other = model->Controller();
             if (other && owner->IsOpposite(other))

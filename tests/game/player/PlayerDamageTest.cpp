@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "game/dungeon/Room.h"
 #include "game/player/PlayerFixture.h"
+#include "game/support/RecipeFixture.h"
 
 namespace game::testing {
 namespace {
@@ -113,6 +115,25 @@ TEST_F(PlayerDamageTest, CoinsAreCappedAndRecorded) {
     bool recorded = false;
     for (const auto& r : run->taskRecords) recorded |= r.name == "GetGoldCount" && r.value == 5;
     EXPECT_TRUE(recorded);
+}
+
+TEST_F(PlayerDamageTest, TouchHitsBringTheAuthoredDropsInTurn) {
+    // The first touch drop is certain, the second never comes.
+    player->touchDrops = {{1000, AssetRef<MonsterLotterySetting>(LotteryOf({Recipe("drop", kBat)}))},
+                          {0, AssetRef<MonsterLotterySetting>(LotteryOf({Recipe("drop", kSlime)}))}};
+    player->injuryProtection.healthPercent = 100;
+    const size_t before = room->Monsters().size();
+    Hit(1, DamageArgs::Type::Common);
+    EXPECT_EQ(room->Monsters().size(), before) << "only touch hits drop";
+    Hit(1, DamageArgs::Type::Touch);
+    EXPECT_EQ(run->GetDropsCount("TouchDamageDrop"), 1);
+    ASSERT_EQ(room->Monsters().size(), before + 1);
+    Monster* dropped = room->Monsters().back().get();
+    EXPECT_NEAR(dropped->transform()->position().x, player->transform()->position().x, 1e-3f) << "at the player's feet";
+    for (int i = 0; i < 5; ++i) Hit(1, DamageArgs::Type::Touch);
+    EXPECT_EQ(run->GetDropsCount("TouchDamageDrop"), 1) << "the second entry's chance is 0";
+    EXPECT_EQ(room->Monsters().size(), before + 1);
+    player->touchDrops.clear();
 }
 
 TEST_F(PlayerDamageTest, AStealLeavesOneCoin) {
