@@ -10,6 +10,9 @@
 namespace engine {
 namespace {
 float SafeInverse(float v) { return v == 0.0f ? 0.0f : 1.0f / v; }
+// Bitwise-equal values only: a write of the value already held changes nothing.
+bool Same(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool Same(const Quaternion& a, const Quaternion& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
 Vector3 InverseScale(const Vector3& s) { return {SafeInverse(s.x), SafeInverse(s.y), SafeInverse(s.z)}; }
 } // namespace
 
@@ -21,14 +24,18 @@ void Transform::Changed() {
 }
 
 void Transform::SetLocalPosition(const Vector3& v) {
+    if (Same(v, localPosition_)) return;
     localPosition_ = v;
     Changed();
 }
 void Transform::SetLocalRotation(const Quaternion& q) {
-    localRotation_ = Quaternion::Normalize(q);
+    const Quaternion normalized = Quaternion::Normalize(q);
+    if (Same(normalized, localRotation_)) return;
+    localRotation_ = normalized;
     Changed();
 }
 void Transform::SetLocalScale(const Vector3& v) {
+    if (Same(v, localScale_)) return;
     localScale_ = v;
     Changed();
 }

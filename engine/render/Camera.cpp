@@ -4,6 +4,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/Picture.h"
@@ -21,11 +22,19 @@ float SafeDepth(float d) {
     if (std::fabs(d) >= kTiny) return d;
     return d < 0.0f ? -kTiny : kTiny;
 }
-} // namespace
 
-Camera* Camera::main() {
-    Application* app = Application::Current();
-    if (!app) return nullptr;
+// The last answer of Camera::main, good for the rest of its frame while no
+// camera list changes and the camera is still an enabled main camera.
+struct MainCameraCache {
+    const Application* app = nullptr;
+    int frame = -1;
+    uint64_t generation = 0;
+    Ref<Camera> camera;
+};
+MainCameraCache mainCache;
+
+// The search itself, without the cache.
+Camera* FindMain(Application* app) {
     for (Scene* scene : app->LoadedScenes())
         if (const RenderWorld* world = scene->GetSystem<RenderWorld>())
             if (Camera* c = world->FirstCameraTagged("MainCamera")) return c;
@@ -38,6 +47,21 @@ Camera* Camera::main() {
                 return c;
             }
     return nullptr;
+}
+} // namespace
+
+Camera* Camera::main() {
+    Application* app = Application::Current();
+    if (!app) return nullptr;
+    const int frame = Time::frameCount();
+    const uint64_t generation = RenderWorld::CameraGeneration();
+    if (mainCache.app == app && mainCache.frame == frame && mainCache.generation == generation)
+        if (Camera* c = mainCache.camera.get(); c && c->isActiveAndEnabled() && c->gameObject()->CompareTag("MainCamera"))
+            return c;
+    Camera* found = FindMain(app);
+    // The search itself may join a kept camera to a world: key on the count after it.
+    if (found) mainCache = {app, frame, RenderWorld::CameraGeneration(), Ref<Camera>(found)};
+    return found;
 }
 
 std::vector<Camera*> Camera::allCameras() {

@@ -25,7 +25,9 @@ enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4
 class Camera : public Component {
 public:
     // The first enabled camera, of an active object tagged "MainCamera", in
-    // the order the cameras were enabled; none when there is none.
+    // the order the cameras were enabled; none when there is none. The answer
+    // is kept for its frame until a camera is enabled or disabled or it stops
+    // being a main camera, so a tag given to another camera counts from the next frame.
     static Camera* main();
     // Every enabled camera of an active object, in the order they were enabled.
     static std::vector<Camera*> allCameras();

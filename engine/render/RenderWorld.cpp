@@ -25,11 +25,13 @@ RenderWorld::~RenderWorld() {
 }
 
 void RenderWorld::AddCamera(Camera* camera) {
+    ++cameraGeneration_;
     if (std::none_of(cameras_.begin(), cameras_.end(), [&](const Ref<Camera>& c) { return c.get() == camera; }))
         cameras_.emplace_back(camera);
 }
 
 void RenderWorld::RemoveCamera(Camera* camera) {
+    ++cameraGeneration_;
     std::erase_if(cameras_, [&](const Ref<Camera>& c) { return !c || c.get() == camera; });
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +33,8 @@ public:
 
     void AddCamera(Camera* camera);
     void RemoveCamera(Camera* camera);
+    // Changes whenever any world's camera list changes (Camera::main's cache key).
+    static uint64_t CameraGeneration() { return cameraGeneration_; }
     void AddParticleSystem(ParticleSystem* system);
     void RemoveParticleSystem(ParticleSystem* system);
     // Live entries, in the order they were added.
@@ -45,6 +48,7 @@ public:
     void Simulate(float deltaTime);
 
 private:
+    static inline uint64_t cameraGeneration_ = 0;
     std::vector<Ref<Camera>> cameras_;
     std::vector<Ref<ParticleSystem>> systems_;
     std::vector<Ref<ParticleSystem>> snapshot_;  // the step's list, kept so a frame allocates none

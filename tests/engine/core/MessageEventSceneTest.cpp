@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -185,4 +186,31 @@ TEST(Transforms, HierarchyPlacementAndSiblings) {
     LogCapture capture;
     a->transform()->SetParent(c2->transform());
     EXPECT_TRUE(capture.Contains(LogLevel::Error, "descendant"));
+}
+
+TEST(Transforms, WritingTheHeldValueChangesNothing) {
+    Application app;
+    GameObject* a = GameObject::Create("a");
+    a->transform()->SetLocalPosition({1, 2, 3});
+    a->transform()->SetLocalScale({2, 2, 2});
+    a->transform()->SetEulerAngles({0, 0, 30});
+    struct Case {
+        const char* what;
+        std::function<void(Transform&)> write;
+        bool changes;
+    };
+    const Quaternion held = a->transform()->localRotation();
+    const Case cases[] = {
+        {"same position", [](Transform& t) { t.SetLocalPosition({1, 2, 3}); }, false},
+        {"same scale", [](Transform& t) { t.SetLocalScale({2, 2, 2}); }, false},
+        {"same rotation", [&](Transform& t) { t.SetLocalRotation(held); }, false},
+        {"a position a hair off", [](Transform& t) { t.SetLocalPosition({1, 2, 3.0001f}); }, true},
+        {"another scale", [](Transform& t) { t.SetLocalScale({1, 2, 2}); }, true},
+        {"another rotation", [](Transform& t) { t.SetEulerAngles({0, 0, 31}); }, true},
+    };
+    for (const Case& c : cases) {
+        a->transform()->hasChanged = false;
+        c.write(*a->transform());
+        EXPECT_EQ(a->transform()->hasChanged, c.changes) << c.what;
+    }
 }

@@ -105,6 +105,12 @@ TEST_F(CameraTest, MainIsTheFirstEnabledCameraTaggedMainCamera) {
     Camera* second = MakeCamera("second", true, Vector3::zero);
     second->gameObject()->tag = "MainCamera";
     EXPECT_EQ(Camera::main(), first);
+    // Within one frame: a tag taken off the answered camera is seen at once.
+    first->gameObject()->tag = "Untagged";
+    EXPECT_EQ(Camera::main(), second);
+    first->gameObject()->tag = "MainCamera";
+    app.Frame();
+    EXPECT_EQ(Camera::main(), first) << "tagged again: first in order from the next frame";
     first->SetEnabled(false);
     EXPECT_EQ(Camera::main(), second);
     second->gameObject()->SetActive(false);
