@@ -980,12 +980,12 @@ struct PhysicsWorld::Impl {
         return hit;
     }
 
-    static void SortHits(std::vector<RaycastHit>& hits) {
-        std::sort(hits.begin(), hits.end(), [](const RaycastHit& x, const RaycastHit& y) {
-            if (x.distance != y.distance) return x.distance < y.distance;
-            return x.collider->GetInstanceID() < y.collider->GetInstanceID();
-        });
+    // Nearer first; equal distances by collider id, so answers never depend on Bullet's visiting order.
+    static bool Nearer(const RaycastHit& x, const RaycastHit& y) {
+        if (x.distance != y.distance) return x.distance < y.distance;
+        return x.collider->GetInstanceID() < y.collider->GetInstanceID();
     }
+    static void SortHits(std::vector<RaycastHit>& hits) { std::sort(hits.begin(), hits.end(), Nearer); }
 
     // A finite length for an endless ray: just past the far side of everything in the world.
     float CastLength(const Vector3& origin, float maxDistance) const {
@@ -1022,12 +1022,13 @@ struct PhysicsWorld::Impl {
         }
     };
 
-    std::vector<RaycastHit> RayHits(const Vector3& origin, const Vector3& direction, float maxDistance, int mask,
-                                    QueryTriggerInteraction q) {
-        std::vector<RaycastHit> hits;
+    // Unsorted hits into the caller's list (cleared first).
+    void RayHits(const Vector3& origin, const Vector3& direction, float maxDistance, int mask,
+                 QueryTriggerInteraction q, std::vector<RaycastHit>& hits) {
+        hits.clear();
         SyncForQuery();
         const float mag = direction.magnitude();
-        if (!(mag > 0.0f) || !(maxDistance > 0.0f)) return hits;
+        if (!(mag > 0.0f) || !(maxDistance > 0.0f)) return;
         RayCollector cb;
         cb.mask = mask;
         cb.triggers = HitTriggers(q);
@@ -1036,8 +1037,6 @@ struct PhysicsWorld::Impl {
         cb.length = CastLength(origin, maxDistance);
         cb.out = &hits;
         world.rayTest(Bt(origin), Bt(origin + cb.dir * cb.length), cb);
-        SortHits(hits);
-        return hits;
     }
 
     struct OverlapCollector : btCollisionWorld::ContactResultCallback {
@@ -1079,7 +1078,6 @@ struct PhysicsWorld::Impl {
         int mask;
         bool triggers;
         float length;
-        const std::vector<Collider*>* skip;
         std::vector<RaycastHit>* out;
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             return ObjectAccepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
@@ -1088,11 +1086,6 @@ struct PhysicsWorld::Impl {
             ColliderEntry* e =
                 PartOf(r.m_hitCollisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
             if (!e || !Accepts(e, mask, triggers)) return m_closestHitFraction;
-            if (std::binary_search(skip->begin(), skip->end(), e->collider,
-                                   [](const Collider* x, const Collider* y) {
-                                       return x->GetInstanceID() < y->GetInstanceID();
-                                   }))
-                return m_closestHitFraction;
             const btVector3 n = normalInWorldSpace
                                     ? r.m_hitNormalLocal
                                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
@@ -1101,32 +1094,44 @@ struct PhysicsWorld::Impl {
         }
     };
 
-    // Sweeps a shape; colliders it overlaps at the start are passed over.
-    std::vector<RaycastHit> Sweep(btConvexShape& shape, const Quaternion& orientation, const Vector3& origin,
-                                  const Vector3& direction, float maxDistance, int mask, QueryTriggerInteraction q) {
-        std::vector<RaycastHit> hits;
+    // Sweeps a shape, unsorted hits into the caller's list (cleared first);
+    // colliders it overlaps at the start are passed over. The overlap test
+    // runs only when the sweep hit something, as most casts hit nothing.
+    void Sweep(btConvexShape& shape, const Quaternion& orientation, const Vector3& origin, const Vector3& direction,
+               float maxDistance, int mask, QueryTriggerInteraction q, std::vector<RaycastHit>& hits) {
+        hits.clear();
         SyncForQuery();
         const float mag = direction.magnitude();
-        if (!(mag > 0.0f) || !(maxDistance > 0.0f)) return hits;
+        if (!(mag > 0.0f) || !(maxDistance > 0.0f)) return;
         const bool triggers = HitTriggers(q);
         const btTransform from = MakeTransform(origin, orientation);
-        const std::vector<Collider*> skip = Overlap(shape, from, mask, triggers);
         SweepCollector cb;
         cb.mask = mask;
         cb.triggers = triggers;
         cb.length = CastLength(origin, maxDistance);
-        cb.skip = &skip;
         cb.out = &hits;
         const Vector3 dir = direction / mag;
         world.convexSweepTest(&shape, from, MakeTransform(origin + dir * cb.length, orientation), cb);
-        SortHits(hits);
-        return hits;
+        if (hits.empty()) return;
+        const std::vector<Collider*> skip = Overlap(shape, from, mask, triggers);
+        if (skip.empty()) return;
+        std::erase_if(hits, [&](const RaycastHit& h) {
+            return std::binary_search(skip.begin(), skip.end(), h.collider, [](const Collider* x, const Collider* y) {
+                return x->GetInstanceID() < y->GetInstanceID();
+            });
+        });
     }
 
+    // The nearest of unsorted hits.
     static bool First(const std::vector<RaycastHit>& hits, RaycastHit* hit) {
         if (hits.empty()) return false;
-        if (hit) *hit = hits.front();
+        if (hit) *hit = *std::min_element(hits.begin(), hits.end(), Nearer);
         return true;
+    }
+    // A kept list per thread for the single-answer casts: no allocation per cast.
+    static std::vector<RaycastHit>& Scratch() {
+        thread_local std::vector<RaycastHit> scratch;
+        return scratch;
     }
 
     // A capsule shape between two cap centres, and its pose.
@@ -1367,31 +1372,43 @@ bool PhysicsWorld::PairIgnored(const Collider* a, const Collider* b) const {
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit* hit, float maxDistance,
                            int layerMask, QueryTriggerInteraction triggers) {
-    return Impl::First(impl_->RayHits(origin, direction, maxDistance, layerMask, triggers), hit);
+    std::vector<RaycastHit>& hits = Impl::Scratch();
+    impl_->RayHits(origin, direction, maxDistance, layerMask, triggers, hits);
+    return Impl::First(hits, hit);
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                                  int layerMask, QueryTriggerInteraction triggers) {
-    return impl_->RayHits(origin, direction, maxDistance, layerMask, triggers);
+    std::vector<RaycastHit> hits;
+    impl_->RayHits(origin, direction, maxDistance, layerMask, triggers, hits);
+    Impl::SortHits(hits);
+    return hits;
 }
 
 bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit* hit,
                               float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
-    return Impl::First(SphereCastAll(origin, radius, direction, maxDistance, layerMask, triggers), hit);
+    btSphereShape sphere(std::max(radius, Collider::kMinimumSize));
+    std::vector<RaycastHit>& hits = Impl::Scratch();
+    impl_->Sweep(sphere, Quaternion::identity, origin, direction, maxDistance, layerMask, triggers, hits);
+    return Impl::First(hits, hit);
 }
 
 std::vector<RaycastHit> PhysicsWorld::SphereCastAll(const Vector3& origin, float radius, const Vector3& direction,
                                                     float maxDistance, int layerMask,
                                                     QueryTriggerInteraction triggers) {
     btSphereShape sphere(std::max(radius, Collider::kMinimumSize));
-    return impl_->Sweep(sphere, Quaternion::identity, origin, direction, maxDistance, layerMask, triggers);
+    std::vector<RaycastHit> hits;
+    impl_->Sweep(sphere, Quaternion::identity, origin, direction, maxDistance, layerMask, triggers, hits);
+    Impl::SortHits(hits);
+    return hits;
 }
 
 bool PhysicsWorld::CapsuleCast(const Vector3& point1, const Vector3& point2, float radius, const Vector3& direction,
                                RaycastHit* hit, float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
     auto [capsule, pose] = Impl::CapsuleBetween(point1, point2, radius);
     const Vector3 centre = Ev(pose.getOrigin());
-    auto hits = impl_->Sweep(capsule, Eq(pose.getRotation()), centre, direction, maxDistance, layerMask, triggers);
+    std::vector<RaycastHit>& hits = Impl::Scratch();
+    impl_->Sweep(capsule, Eq(pose.getRotation()), centre, direction, maxDistance, layerMask, triggers, hits);
     return Impl::First(hits, hit);
 }
 
