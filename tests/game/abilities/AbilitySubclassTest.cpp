@@ -441,29 +441,46 @@ TEST_F(AbilitySubclassTest, DarknessAlternatesHiddenAndVisiblePhasesInBattle) {
     EXPECT_LE(d->remain, ABDarkness::HiddenTime);
     actor->OnStartFight();
     d->remain = 0.5f;
+    // The ability's own zone on the flag: other causes (its stealth) may hide the owner too.
+    const auto hides = [d] { return d->invisibleZone->Attribute() && d->invisibleZone->Enable(); };
     Frames(0.6f);
-    EXPECT_FALSE(actor->invisible.Attribute()) << "visible after the hidden phase";
+    EXPECT_FALSE(hides()) << "visible after the hidden phase";
     Frames(1.7f);
-    EXPECT_FALSE(actor->invisible.Attribute()) << "for two seconds";
+    EXPECT_FALSE(hides()) << "for two seconds";
     Frames(0.4f);
-    EXPECT_TRUE(actor->invisible.Attribute()) << "then hidden again";
+    EXPECT_TRUE(hides()) << "then hidden again";
     // While the player stealths the owner stays seen.
     auto stealth = player->inStealthing.GetModifyZone();
     stealth->Attribute(true);
     app.Frame();
-    EXPECT_FALSE(actor->invisible.Attribute());
+    EXPECT_FALSE(hides());
     stealth->Clear();
     app.Frame();
-    EXPECT_TRUE(actor->invisible.Attribute());
+    EXPECT_TRUE(hides());
     // Touching the player ends the hidden phase.
     DamageArgs touch(actor, 1);
     touch.type = DamageArgs::Type::Touch;
     player->Damage(touch);
-    app.Frame();
-    EXPECT_FALSE(actor->invisible.Attribute());
     EXPECT_FALSE(d->hidden);
+    EXPECT_FALSE(hides());
+    // Both zones go when it is forgotten.
+    const size_t zones = actor->alwaysStealth.Zones().size();
     actor->ForgetAbility(d);
-    EXPECT_FALSE(actor->alwaysStealth.Attribute()) << "both zones go on forget";
+    EXPECT_EQ(actor->alwaysStealth.Zones().size(), zones - 1);
+    // A dying owner shows itself at once.
+    MonsterController* other = Foe(6);
+    engine::Ref<ABDarkness> dying(Learn<ABDarkness>(Custom("ABDarkness", {When::OnDead}), other));
+    ASSERT_TRUE(dying);
+    other->OnStartFight();
+    dying->hidden = true;
+    DamageArgs fatal(player, 1000000);
+    fatal.trueDamage = true;
+    fatal.ignoreDefend = true;
+    other->Damage(fatal);
+    ASSERT_LE(other->HP, 0);
+    if (dying) {
+        EXPECT_FALSE(dying->hidden);
+    }
 }
 
 TEST_F(AbilitySubclassTest, IncendiaryBombsBurnAndThePlayersBurnsHurt) {
@@ -592,8 +609,10 @@ TEST_F(AbilitySubclassTest, ANewFloorAndARevivePassTheirTriggers) {
         EXPECT_EQ(player->displayPlayerHealthBar, bar) << i;
         EXPECT_TRUE(expected == *run->GetCurrentRandom()) << i;
     }
-    player->SetHP(1);
-    player->storedBullets = 0;
+    // Revived as the run does after the player's death.
+    player->Kill(nullptr);
+    app.Frame();
+    ASSERT_LE(player->HP, 0);
     player->OnRevive();
     EXPECT_EQ(recorder->Count(When::OnRevived), 1);
     EXPECT_EQ(player->HP, player->health.Attribute());

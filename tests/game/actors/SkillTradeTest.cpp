@@ -236,6 +236,7 @@ protected:
         keptGhost_ = g.specialSummons.ghost;
         real = Goods({});
         decoy = Goods({});
+        g.ciphertextSetting.ciphertexts.clear();
         for (const SkillPtr& s : {real, decoy}) {
             auto c = std::make_shared<GameSetting::CiphertextSetting::Ciphertext>();
             c->skill = AssetRef<Settings::SkillSetting>(s);
