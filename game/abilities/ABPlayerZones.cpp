@@ -16,6 +16,12 @@ namespace {
 PlayerController* AsPlayer(const engine::Ref<MonsterController>& owner) {
     return dynamic_cast<PlayerController*>(owner.get());
 }
+// A zone of the stat holding value; the ability keeps it until Drop.
+template <class Stat, class T>
+void Raise(typename Stat::ZonePtr& zone, Stat& stat, T value) {
+    zone = stat.GetModifyZone();
+    zone->Attribute(value);
+}
 template <class Z>
 void Drop(Z& zone) {
     if (zone) zone->Clear();
@@ -25,17 +31,12 @@ void Drop(Z& zone) {
 
 void ABGVAR001::OnEnter() {
     if (PlayerController* player = AsPlayer(source)) {
-        massZone = player->mass.GetModifyZone();
-        massZone->Attribute(Mass);
-        dragZone = player->drag.GetModifyZone();
-        dragZone->Attribute(Drag);
+        Raise(massZone, player->mass, Mass);
+        Raise(dragZone, player->drag, Drag);
     }
     // Any owner drifts and muffles the music.
     if (MonsterController* owner = source.get()) owner->moveForceMode = engine::ForceMode::Impulse;
-    if (AudioManager* audio = AudioManager::instance()) {
-        musicZone = audio->bmgvolume.GetModifyZone();
-        musicZone->Attribute(MusicVolume);
-    }
+    if (AudioManager* audio = AudioManager::instance()) Raise(musicZone, audio->bmgvolume, MusicVolume);
     Ability::OnEnter();
 }
 
@@ -48,10 +49,7 @@ void ABGVAR001::OnExit() {
 }
 
 void ABGVAR009::OnEnter() {
-    if (PlayerController* player = AsPlayer(source)) {
-        zone = player->nightVisionRange.GetModifyZone();
-        zone->Attribute(true);
-    }
+    if (PlayerController* player = AsPlayer(source)) Raise(zone, player->nightVisionRange, true);
     Ability::OnEnter();
 }
 
@@ -62,10 +60,7 @@ void ABGVAR009::OnExit() {
 
 void ABTrapsExpert::OnEnter() {
     GameManager* run = GameManager::instance();
-    if (run && AsPlayer(source)) {
-        zone = run->negativeTrapsAffectEnemies.GetModifyZone();
-        zone->Attribute(true);
-    }
+    if (run && AsPlayer(source)) Raise<DynamicOrBoolAttribute>(zone, run->negativeTrapsAffectEnemies, true);
     Ability::OnEnter();
 }
 

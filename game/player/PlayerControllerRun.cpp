@@ -48,6 +48,10 @@ bool PlayerController::GetCiphertext(int32_t index) {
     if (index == ciphertext) return false;
     const auto setting = GameSetting::instance();
     GameManager* run = GameManager::instance();
+    const auto* configs = run && run->save ? &run->save->ciphertexts.configs : nullptr;
+    // An index the run does not hold is refused before anything moves: the
+    // riddle held stays with the player.
+    if (!configs || index < 0 || index >= static_cast<int32_t>(configs->size())) return false;
     if (!ghost) {
         const auto& recipe = setting->specialSummons.ghost;
         const std::vector<game::Monster*> made =
@@ -71,9 +75,6 @@ bool PlayerController::GetCiphertext(int32_t index) {
     }
     MonsterController* companion = ghost.get();
     if (!companion) return false;
-    const auto* configs = run && run->save ? &run->save->ciphertexts.configs : nullptr;
-    // An index the run does not hold is refused before anything is taken.
-    if (!configs || index < 0 || index >= static_cast<int32_t>(configs->size())) return false;
     const auto& config = (*configs)[static_cast<size_t>(index)];
     if (game::Monster* m = companion->Monster()) m->SetVariation(config.variation);
     const auto& all = setting->ciphertextSetting.ciphertexts;

@@ -295,6 +295,8 @@ TEST_F(CiphertextTest, TheGhostHandsItsRiddleToThePlayerWhoseCompanionCarriesIt)
     EXPECT_EQ(companion->skill.skill.get(), real.get());
     EXPECT_EQ(companion->skill.ciphertext, 1);
     EXPECT_FALSE(player->GetCiphertext(1)) << "already held";
+    EXPECT_FALSE(player->GetCiphertext(7)) << "an entry the run does not hold";
+    EXPECT_EQ(player->ciphertext, 1) << "the riddle held stays";
     // Using the companion's riddle skill reads the riddle.
     ASSERT_TRUE(companion->UseSkill(player, true));
     EXPECT_TRUE(run->save->ciphertexts.configs[1].interpreted);
