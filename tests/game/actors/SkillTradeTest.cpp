@@ -109,6 +109,10 @@ TEST_F(SkillTradeTest, PricesByKeyEffectAsATable) {
         EXPECT_EQ(trader->skill.price, c.price) << c.name;
         EXPECT_EQ(trader->skill.priceType, c.skill->priceType) << c.name;
     }
+    // A level that sells at a discount rounds down; the trade factor itself is the buyer's.
+    SetBonus(800);
+    ASSERT_TRUE(Sell(Goods({10, 21, 30}), 500));
+    EXPECT_EQ(trader->skill.price, 16);
 }
 
 TEST_F(SkillTradeTest, ByTimesTheSecondSaleCostsTheSecondEntryAndFreesCostNothing) {
