@@ -37,8 +37,8 @@ std::shared_ptr<Settings::AbilitySetting::Effect> Ability::GetConfig(const Setti
 }
 
 const Settings::AbilitySetting::Effect* Ability::config() {
-    if (!config_) config_ = GetConfig(setting.get(), quality);
-    return config_.get();
+    if (!_config) _config = GetConfig(setting.get(), quality);
+    return _config.get();
 }
 
 namespace {
@@ -166,7 +166,7 @@ float Ability::GetCooldown() {
 
 void Ability::SetLastused(float time) {
     lastused = time;
-    const Effect* c = config_.get();
+    const Effect* c = _config.get();
     if (time >= 0.0f && c && c->cooldown > 0.0f) OnCooldown();
 }
 
@@ -419,7 +419,7 @@ void Ability::OnPassive(MonsterController* src, MonsterController* target, When 
     using Type = Effect::Trigger::Type;
     const Effect* c = config();
     if (!src || !c || c->trigger.empty() || !src->Monster()) return;
-    const std::shared_ptr<Effect> keep = config_;  // the record outlives a forget inside the loop
+    const std::shared_ptr<Effect> keep = _config;  // the record outlives a forget inside the loop
     const engine::Ref<Ability> self(this);
     const float cooldown = GetCooldown();
     const float used = lastused;

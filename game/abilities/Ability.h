@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "game/actors/MonsterControllerTypes.h"
 #include "game/projectiles/MainBulletTypes.h"
 #include "game/settings/AbilitySetting.h"
+#include "game/settings/GameSettingActor.h"
 
 namespace game {
 
@@ -27,6 +29,7 @@ class MainBullet;
 class Monster;
 class SummonInfo;
 class MonsterLotterySetting;
+class PlayerController;
 
 // One ability an actor holds: a component on the actor's object, with the
 // setting it plays and the quality it plays it at.
@@ -44,6 +47,23 @@ public:
         std::shared_ptr<Settings::AbilitySetting> ability;
         AbilityQuality quality = AbilityQuality::Undefined;
     };
+
+    // The keywords a description names, in the order first met, each with its
+    // own explanation (for the detail popup).
+    struct Keywords {
+        struct Keyword {
+            int32_t type = 0;  // index in GameSetting.abDesSetting.keywordTypes
+            std::string name;  // as written in the text
+            std::string description;
+            Keyword(int32_t type_, std::string name_, std::string description_)
+                : type(type_), name(std::move(name_)), description(std::move(description_)) {}
+        };
+        std::vector<Keyword> keywords;
+    };
+
+    // Delimiters of a description's blocks.
+    static constexpr char BLOCK_START = '{';
+    static constexpr char BLOCK_END = '}';
 
     std::shared_ptr<Settings::AbilitySetting> setting;
     AbilityQuality quality = AbilityQuality::Bad;
@@ -194,6 +214,40 @@ public:
                                    int32_t damageToke, float& force, bool& active,
                                    std::vector<const BulletSetting::Spatter*>& spatters);
 
+    // --- descriptions (AbilityDescription.cpp) ---
+    using KeywordType = GameSettingActorTypes::AbDesSetting::KeywordType;
+    // The text of the first record of that quality with its blocks filled; "???" without one.
+    static std::string MakeAbilityDescription(const Settings::AbilitySetting* setting, AbilityQuality quality,
+                                              PlayerController* player, Ability* ability);
+    static std::string MakeAbilityDescriptionWithKeywords(const Settings::AbilitySetting* setting,
+                                                          AbilityQuality quality, PlayerController* player,
+                                                          Ability* ability, Keywords* keywords);
+    // Renders every block of an already localized text.
+    static std::string ParseAbilityDescription(const std::string& des, const Settings::AbilitySetting* setting,
+                                               AbilityQuality quality, PlayerController* player, Ability* ability,
+                                               Keywords* keywords);
+    // Whether the tag is a keyword (or a keyword category), with its type; collects it.
+    static bool ParseKeyword(const std::string& keyword, Keywords* keywords, const KeywordType*& type,
+                             const Settings::AbilitySetting* setting, AbilityQuality quality,
+                             PlayerController* player, Ability* ability);
+    // The value a tag names, times the multiplier in decimal arithmetic; 0 for none.
+    static float ValueForTag(const Settings::AbilitySetting* setting, AbilityQuality quality, const std::string& tag,
+                             float multiplier, float index, PlayerController* player, Ability* ability);
+    static std::optional<float> ValueForAbility(const Settings::AbilitySetting* setting, AbilityQuality quality,
+                                                const std::string& tag, float index, PlayerController* player,
+                                                Ability* ability);
+    static std::optional<float> ValueForEffect(const Effect* effect, AbilityQuality quality, const std::string& tag,
+                                               float index, PlayerController* player, Ability* ability);
+    // A resonance keyword with the player's progress: "tag(cur/goal)".
+    static std::string ParseResonanceTag(const std::string& tag, int32_t num, const Settings::AbilitySetting* setting,
+                                         AbilityQuality quality, PlayerController* player, Ability* ability,
+                                         Keywords* keywords);
+    // (block text with braces, tag, multiplier, index argument, keywords)
+    using BlockHandler =
+        std::function<void(const std::string&, const std::string&, float, float, Keywords*)>;
+    // Finds the next block after the cursor, hands it to the handler and moves past it.
+    static bool ParseBlock(std::string_view& cursor, Keywords* keywords, const BlockHandler& handler);
+
     // Adds the ability to the owner's object: the class the setting names in
     // `custom` (it must be an Ability), else a plain Ability; none when the
     // component cannot be made.
@@ -216,7 +270,7 @@ private:
     void ShowStatusEffect();
     void HideEffect(const engine::Ref<engine::GameObject>& shown);
     void ListenStatus(bool on);
-    std::shared_ptr<Effect> config_;
+    std::shared_ptr<Effect> _config;
     engine::Event<bool, bool>::Id statusListener_ = 0;
 };
 

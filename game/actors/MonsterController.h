@@ -679,14 +679,17 @@ public:
                             const AssetRef<SkillLotterySetting>& lottery, int32_t rooms, bool audio,
                             bool cooldown, bool disappear);
 
-    // What the skill engine needs of the carried skill (MonsterControllerSkill.cpp).
     // The skill a master offers back in place of its key effect's: the shared
     // skill asset is never written, so each master keeps its own offer.
     std::shared_ptr<SkillTypes::Info> offeredSkill;
     engine::Event<> onSkillUsed;
+    engine::Event<> onPriceChanges;
     // A pending lottery skill is drawn first.
     bool HasSkill();
-    // The room cooldown, the time cooldown or the uses left keep it from use.
+    // A new draw from the carried lottery; false without one.
+    bool LotterySkill();
+    // The room cooldown, the time cooldown or the uses left keep it from use
+    // now; false without a skill.
     bool SkillUsed();
     void ForgetSkill();
     // Rooms charged off the room cooldown.
@@ -705,10 +708,39 @@ public:
     void ChargeOrConsumeSkill();
     // Grants or removes the ability that comes with the carried skill.
     bool SetSkillConsume(bool flag, bool triggerOnLearn);
+    // Free sales left (never below 0); the price follows.
     void SetFrees(int32_t times);
-    // The effect that decides the price of the carried skill; none without one.
+    // The effect that decides the price and the rarity base; none without a
+    // skill or while it is used.
     const Settings::SkillSetting::Effect* GetKeySkillEffect();
+    // The price of the carried skill: its type, free sales, the key effect,
+    // the level's trade bonus; onPriceChanges when it changed.
+    void ConfigSkillPrice();
+    // What this actor offers: none for a Harm actor, without a skill, or used
+    // (unless includeUsed); the decoys of an unread ciphertext are prepared.
+    virtual SkillTypes::Info* ProvideSkill(bool includeUsed);
+    // The message "OnBeTargetOfSkill": an actor used its carried skill on the receiver.
+    struct OnBeTargetOfSkillArgs {
+        std::shared_ptr<Settings::SkillSetting> skill;
+        engine::Ref<MonsterController> source;
+        engine::Ref<MonsterController> target;
+        engine::Vector3 center;
+    };
+    // Fires the carried skill at target (its effects only when apply).
     virtual bool UseSkill(MonsterController* target, bool apply);
+    // The step on one record: cooldowns, uses, frees, price, disappearing.
+    virtual bool UseSkill(SkillTypes::Info& info, MonsterController* target, bool apply);
+    // The current talk line is not empty.
+    bool HasTalk() const;
+    // The rarity base shows under a Neutral carrier of an available skill without talk.
+    bool MonBaseShouldShow();
+    // 0 white, 1 blue, 2 purple.
+    int32_t MonBaseRarity();
+    void UpdateMonBase();
+    // Binds the skill to the run's ciphertext entry; false without a skill or
+    // for an index the run does not hold.
+    bool BindSkillWithCiphertext(int32_t ciphertext);
+    void OnCiphertextInterpreted();
 
     // Ability slots (MonsterControllerAbilities.cpp).
     struct AbilitySlot {

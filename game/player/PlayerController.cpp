@@ -160,6 +160,12 @@ void PlayerController::OnBombHit(engine::Object*& target) {
     SendMessage("OnPlayerExplosionHitMsg", arg);
 }
 
+// A burn the player set hurts an actor again: abilities hear of it.
+void PlayerController::OnBurnHit(MonsterController* target) {
+    engine::Object* arg = target;
+    if (target) SendMessage("OnPlayerBurnHitMsg", arg);
+}
+
 ENGINE_MESSAGES(PlayerController, MonsterController,
                 ENGINE_RECEIVER(PlayerController, "IncCoin", OnIncCoinMsg),
                 ENGINE_RECEIVER(PlayerController, "OnBombReady", OnBombReady),

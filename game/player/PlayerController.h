@@ -113,6 +113,7 @@ public:
     DynamicFloatAttribute moveBra;
     DynamicFloatAttribute mass;
     DynamicFloatAttribute drag;
+    DynamicOrBoolAttribute nightVisionRange;  // the player sees farther in the dark
 
     // --- property points ---
     DynamicIntAttribute phealth, pattack, pspeed, ptrade;
@@ -142,7 +143,8 @@ public:
     // --- items (least form: the bomb uses as a count) ---
     int32_t bombs = 0;
     int32_t maxBombs = 99;
-    int32_t ciphertext = -1;
+    int32_t ciphertext = -1;  // the riddle held, -1 none
+    engine::Ref<MonsterController> ghost;  // the companion that carries the held riddle
     std::vector<engine::Vector3> bombsFired;
 
     // --- team state ---
@@ -167,12 +169,14 @@ public:
     float movedDistance = 0.0f;
     engine::Vector3 lastPosition;
     bool autoBattle = false;
+    bool displayPlayerHealthBar = true;  // drawn once a floor by EnterNewFloor
     bool defendCooldownNotify = false;
     bool disableInjuryProtection = false;
     engine::Vector3 direction;
 
     // --- links ---
     engine::Ref<PlayerPowerUp> powerUp;
+    engine::Event<>::Id ghostListener = 0;
     engine::Ref<MonsterController> activeSkillSource;  // the summon whose skill the skill button uses
     std::vector<InfoMode> panels;  // opened player panels, kept until the interface reads them
     int32_t defendCooldownResets = 0;
@@ -276,10 +280,23 @@ public:
     // Ability cooldowns fast-forwarded by duration seconds.
     void TimeElapse(float duration);
     int32_t ChargeActiveSkill(int32_t rooms);
+    // Takes the run's riddle at index: the companion ghost carries its skill;
+    // a riddle already held goes back into the room on a riddle ghost.
+    bool GetCiphertext(int32_t index);
+    // The companion's riddle skill was used: the riddle is read.
+    void OnCiphertextUsed();
+    // The floor's per-floor set-up of the player, called by the run as it
+    // enters the first room of a floor: fog and head-bar draws, auto battle,
+    // OnPlayerEnterFloor for the player and each summon, "OnPlayerEnterNewFloor".
+    void EnterNewFloor();
+    // The player's part of a revive: full health with 6 s of protection,
+    // OnRevived, a full magazine and shield.
+    void OnRevive();
     // The messages of pickups and the bomb summon.
     void OnIncCoinMsg(int& count);
     void OnBombReady(engine::Object*& bomb);
     void OnBombHit(engine::Object*& target);
+    void OnBurnHit(MonsterController* target) override;
 
     // --- hooks (PlayerControllerHooks.cpp) ---
     // After the base's update: property points and the run's ability records.

@@ -117,10 +117,14 @@ bool PlayerController::WorkStopShoot(int32_t slot) {
 
 bool PlayerController::WorkCommand(int32_t command) {
     switch (static_cast<Command>(command)) {
-    case Command::UseSkill:
+    case Command::UseSkill: {
+        // Abilities hear of the press before the skill's source uses it.
+        engine::Ref<MonsterController> from(activeSkillSource ? activeSkillSource.get() : this);
+        SendMessage("PlayerWillUseActiveSkill", from);
         UseSkill(nullptr, true);
         Act();
         return false;
+    }
     case Command::Shoot:
         return WorkShoot(0);
     case Command::ShootSec:

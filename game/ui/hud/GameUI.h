@@ -56,6 +56,8 @@ public:
     void SetGameProgress(int32_t progress) { gameProgress = progress; }
     void SetCoinCount(int32_t count) { coinCount = count; }
     void Dirty() { dirty = true; }
+    bool gameFog = false;  // the floor is fogged
+    void SetGameFog(bool fogged) { gameFog = fogged; }
 
     // --- what a tutorial step shows (least forms: the state the panels read) ---
     std::string tipText;
