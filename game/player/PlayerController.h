@@ -295,6 +295,23 @@ public:
     // The team monster's portrait in its slot; least form: portraits come with the interface.
     void CreateHeadRendererForMonster(MonsterSlot*, game::Monster*, int32_t) {}
 
+    // --- what the run controller asks between rooms and floors (PlayerControllerRun.cpp) ---
+    // Drops shot pools whose template is gone and empty pools.
+    void TrimMirrorBullets();
+    // Per-floor set-up: auto-battle refreshed, OnPlayerEnterFloor for the
+    // player and each summon, then "OnPlayerEnterNewFloor".
+    void EnterNewFloor();
+    void EnterNewLevel();
+    // The interaction trigger; switching it off also drops the target.
+    void SetInteractable(bool value);
+    void SetInteractTarget(MonsterController* target);
+    engine::Ref<MonsterController> interactTarget;
+    // While auto-battle is on: in battle the move, defend and attack
+    // controls are off and the behaviour tree steers; out of battle they are back.
+    void AutoBattle();
+    // Whether the player's own head bar shows its health bar.
+    bool displayPlayerHealthBar = true;
+
 private:
     std::map<std::string, int32_t> CountResonances();
     // The run's records of the learned abilities' ids and qualities.
