@@ -52,6 +52,15 @@ void ShowPlayer(MonsterController& actor, bool shown) {
     if (actor.colliderBody) actor.colliderBody->SetEnabled(shown);
 }
 
+// A floor's entry shows the team again; false for a beaten one (none: a scene without a player).
+bool ShowLivePlayer(MonsterController* actor) {
+    if (!actor) return true;
+    if (!actor->Alive()) return false;
+    actor->gameObject()->SetActive(true);
+    ShowPlayer(*actor, true);
+    return true;
+}
+
 void EmptyInput(MonsterController& actor) {
     if (auto* p = dynamic_cast<PlayerController*>(&actor))
         if (GameInput* input = p->gameInput.get()) input->inputs.clear();
@@ -198,11 +207,7 @@ bool GameManager::EnterRoom(int32_t x, int32_t y, EnterInitPos initPos, bool for
 
 bool GameManager::EnterSourceRoom() {
     MonsterController* actor = player.get();
-    if (actor && !actor->Alive()) return false;
-    if (actor) {
-        actor->gameObject()->SetActive(true);
-        ShowPlayer(*actor, true);
-    }
+    if (!ShowLivePlayer(actor)) return false;
     auto* p = dynamic_cast<PlayerController*>(actor);
     if (p) p->TrimMirrorBullets();
     const bool single = cells.size() == 1 && cells.front().size() == 1;
@@ -222,11 +227,7 @@ bool GameManager::EnterSourceRoom() {
 
 bool GameManager::EnterTargetRoom() {
     MonsterController* actor = player.get();
-    if (actor && !actor->Alive()) return false;
-    if (actor) {
-        actor->gameObject()->SetActive(true);
-        ShowPlayer(*actor, true);
-    }
+    if (!ShowLivePlayer(actor)) return false;
     const bool entered = EnterRoom(targetPoint.x, targetPoint.y, P::Auto, false);
     if (actor) {
         PlayEffect("Appear", actor->transform()->position());

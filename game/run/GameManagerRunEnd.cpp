@@ -40,6 +40,17 @@ void ClearPlayerInput(MonsterController* actor) {
     if (MyJoystick* stick = input->joystick.get()) stick->ClearInput();
 }
 
+// Under the overlay the scene changes and the run controller retires.
+void LeaveToScene(GameManager& from, int32_t sceneidx) {
+    RewardUI::ForceEnqueue = false;
+    const engine::Ref<GameManager> self(&from);
+    TransitUI::Transit(TransitUI::Callback([self, sceneidx] {
+        engine::SceneManager::LoadScene(sceneidx);
+        if (GameManager* run = self.get()) run->StartCoroutine(run->DoDispose());
+        return true;
+    }));
+}
+
 struct LevelRecords {
     const char* count;
     const char* time;
@@ -297,35 +308,18 @@ void GameManager::OnRevive() {
 
 // --- leaving the scene ---
 
-void GameManager::OnExitClick() {
-    RewardUI::ForceEnqueue = false;
-    const engine::Ref<GameManager> self(this);
-    TransitUI::Transit(TransitUI::Callback([self] {
-        engine::SceneManager::LoadScene(1);
-        if (GameManager* run = self.get()) run->StartCoroutine(run->DoDispose());
-        return true;
-    }));
-}
+void GameManager::OnExitClick() { LeaveToScene(*this, 1); }
 
 void GameManager::OnEndingClick() {
-    if (save->mode == 2) {
-        OnExitClick();
-        return;
-    }
-    RewardUI::ForceEnqueue = false;
-    const engine::Ref<GameManager> self(this);
-    TransitUI::Transit(TransitUI::Callback([self] {
-        engine::SceneManager::LoadScene(5);
-        if (GameManager* run = self.get()) run->StartCoroutine(run->DoDispose());
-        return true;
-    }));
+    if (save->mode == 2) OnExitClick();
+    else LeaveToScene(*this, 5);
 }
 
 void GameManager::StartNewGame(int32_t mode) {
     const auto transit = [] {
         TransitUI::Transit(TransitUI::Callback([] {
             engine::SceneManager::LoadScene(2);
-            GameManager::DelInstance();
+            GameManager::SetInstance(nullptr);
             return false;
         }));
     };
@@ -348,9 +342,11 @@ void GameManager::ForceShutDownToScene(int32_t sceneidx) {
 }
 
 engine::Routine GameManager::DoDispose() {
-    gameObject()->SetActive(false);
+    // Deactivating first would stop this very routine, so the singleton
+    // would never be cleared: the object goes inactive at the end of the frame.
     co_await engine::WaitForEndOfFrame{};
-    if (instance() == this) DelInstance();
+    gameObject()->SetActive(false);
+    if (instance() == this) SetInstance(nullptr);
 }
 
 void GameManager::RestoreToSourceRoomAndResetRandomSeed(const AssetRef<Settings::SkillSetting>& skill) {
@@ -361,7 +357,7 @@ void GameManager::RestoreToSourceRoomAndResetRandomSeed(const AssetRef<Settings:
         if (!run) co_return;
         const auto reload = [] {
             engine::SceneManager::LoadScene(2);
-            GameManager::DelInstance();
+            GameManager::SetInstance(nullptr);
         };
         MonsterController* actor = run->player.get();
         const int32_t rooms = actor ? actor->skill.rooms : 0;

@@ -12,6 +12,7 @@
 #include "engine/physics/Physics.h"
 #include "game/actors/Monster.h"
 #include "game/actors/MonsterController.h"
+#include "game/projectiles/ShotContacts.h"
 #include "game/run/AudioManager.h"
 #include "game/run/CameraController.h"
 #include "game/run/GameManager.h"
@@ -59,7 +60,7 @@ void GameManager::TickTime() {
     if (timeStandStill > 0.0f) {
         timeStandStill -= engine::Time::unscaledDeltaTime();
         if (timeStandStill <= 0.0f) EndStandStill();
-    } else if (standingStill_ || (camera && camera->animator && !camera->animator->enabled())) {
+    } else if (standingStill_) {
         // A freeze dropped below the minimum ends here.
         EndStandStill();
     }
@@ -107,7 +108,8 @@ void GameManager::CauseExplosion(MonsterController* source, const engine::Vector
     }
     const engine::Ref<MonsterController> from(source);
     QueryCircle(pos.x, pos.y, radius, [&from, damage, force](engine::Collider* collider) {
-        Monster* monster = collider ? collider->GetComponent<Monster>() : nullptr;
+        // The collider may sit on a child of the body.
+        Monster* monster = collider ? CarriedBy<Monster>(collider) : nullptr;
         MonsterController* target = monster ? monster->Controller() : nullptr;
         MonsterController* src = from.get();
         if (!target || !src || !src->IsOpposite(target) || monster->ignoreBullet.Attribute()) return false;

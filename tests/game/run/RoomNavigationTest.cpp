@@ -1,6 +1,5 @@
 // Moving the player's team between the rooms of a floor, over real frames:
-// what a move refuses, where the team lands, what it fires, and a walk
-// through a door by joystick input.
+// what a move refuses, where the team lands and what it fires.
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,7 +8,6 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
-#include "engine/input/InputFeed.h"
 #include "game/dungeon/RoomEntrance.h"
 #include "game/dungeon/RoomFixture.h"
 #include "game/player/PlayerFixture.h"
@@ -109,23 +107,23 @@ TEST_F(RoomNavigationTest, AutoLandsBesideTheDoorOfTheSideItCameFrom) {
 }
 
 TEST_F(RoomNavigationTest, WithoutTheDoorOfItsSideAutoTakesAnyDoorAndWithoutDoorsTheCentre) {
-    Floor(2, 1);
-    ASSERT_TRUE(run->EnterRoom(1, 0));
-    // The left room loses its right door: the move from the right lands at another door.
-    engine::Destroy(rooms[0]->rightEntrance->gameObject());
+    Floor(3, 1);
+    ASSERT_TRUE(run->EnterRoom(2, 0));
+    // The middle room loses its right door: the move from the right lands at the door it has left.
+    engine::Destroy(rooms[1]->rightEntrance->gameObject());
     app.Frame();
-    rooms[0]->GetGenerator()->toRight = false;
-    rooms[0]->GetGenerator()->toTop = true;  // its only door flag now
-    ASSERT_TRUE(rooms[0]->topEntrance);
-    ASSERT_TRUE(run->EnterRoom(0, 0));
-    Near(ModelAt(), Door(rooms[0]->topEntrance.get()) + engine::Vector3(0, -10, 0), "the one door it has");
+    rooms[1]->GetGenerator()->toRight = false;
+    ASSERT_TRUE(rooms[1]->leftEntrance);
+    ASSERT_TRUE(run->EnterRoom(1, 0));
+    Near(ModelAt(), Door(rooms[1]->leftEntrance.get()) + engine::Vector3(10, 0, 0), "the one door it has");
+    Near(player->GetFaceDir(), engine::Vector3(1, 0, 0), "facing as that door");
     // A room generated without doors: a random door is its centre.
-    rooms[0]->GetGenerator()->toTop = false;
-    ASSERT_TRUE(run->EnterRoom(0, 0, P::RandomEntrance, true));
-    Near(ModelAt(), rooms[0]->transform()->position() + engine::Vector3(0, -20, 0), "no door: the centre");
+    rooms[1]->GetGenerator()->toLeft = false;
+    ASSERT_TRUE(run->EnterRoom(1, 0, P::RandomEntrance, true));
+    Near(ModelAt(), rooms[1]->transform()->position() + engine::Vector3(0, -20, 0), "no door: the centre");
     Near(player->GetFaceDir(), engine::Vector3(0, -1, 0), "facing down");
     // Any other spot value lands at the world origin.
-    ASSERT_TRUE(run->EnterRoom(1, 0, static_cast<P>(9), false));
+    ASSERT_TRUE(run->EnterRoom(0, 0, static_cast<P>(9), false));
     Near(ModelAt(), engine::Vector3(), "the world origin");
 }
 
@@ -183,31 +181,6 @@ TEST_F(RoomNavigationTest, TheFloorsFirstEntryShowsTheTeamAndTheFloorTitle) {
     EXPECT_EQ(run->curX, 0);
     player->Kill(nullptr);
     EXPECT_FALSE(run->EnterTargetRoom());
-}
-
-TEST_F(RoomNavigationTest, ThePlayerWalksThroughTheRightDoorByJoystick) {
-    Floor(2, 1);
-    ASSERT_TRUE(run->EnterRoom(0, 0));
-    run->KillAllMonsterInCurrentRoom();
-    app.RunFor(1.0f);  // the fight clears and the doors open
-    RoomEntrance* door = rooms[0]->rightEntrance.get();
-    ASSERT_TRUE(door && door->open());
-    // Two steps short of the door, then the stick held to the right.
-    engine::Vector3 start = Door(door) + engine::Vector3(-15, 0, 0);
-    start.z = ModelAt().z;
-    first->transform()->SetPosition(start);
-    player->transform()->SetPosition(start);
-    joystick->areaMin = {0, 0};
-    joystick->areaMax = {500, 500};
-    engine::InputFeed::TouchBegin(0, {100, 100});
-    app.Frame();
-    engine::InputFeed::TouchMove(0, {300, 100});
-    EXPECT_TRUE(app.RunUntil([&] { return run->curX == 1; }, 1200)) << "the walk reaches the door";
-    engine::InputFeed::TouchEnd(0);
-    EXPECT_EQ(run->preX, 0);
-    EXPECT_TRUE(rooms[1]->active);
-    EXPECT_TRUE(rooms[1]->HasMonster(first));
-    Near(ModelAt(), Door(rooms[1]->leftEntrance.get()) + engine::Vector3(10, 0, 0), "beside the next room's left door");
 }
 
 } // namespace

@@ -8,12 +8,16 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include <nlohmann/json.hpp>
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/io/Template.h"
 #include "game/dungeon/FightRoom.h"
 #include "game/run/AudioManager.h"
 #include "game/run/CameraController.h"
+#include "game/run/GameManager.h"
+#include "game/settings/GameSetting.h"
 #include "game/support/ActorFixture.h"
 #include "game/ui/hud/GamePauseUI.h"
 
@@ -88,6 +92,13 @@ TEST_F(RunTimeTest, AWeakHitNeitherFreezesNorEndsALongerFreeze) {
 }
 
 TEST_F(RunTimeTest, SlowMotionIsClampedAndResetGoesToTheCamera) {
+    camera->animator->SetRuntimeAnimatorController(engine::AnimatorController::FromJson(nlohmann::json::parse(R"({
+      "parameters": [{"name": "slowdownspeed", "type": "Float"}, {"name": "slowdown", "type": "Trigger"},
+                     {"name": "reset", "type": "Trigger"}, {"name": "pause", "type": "Bool"}],
+      "clips": [{"name": "idle", "length": 1, "loop": true}],
+      "layers": [{"defaultState": "idle", "states": [{"name": "idle", "clip": "idle"}], "transitions": []}]
+    })"), "Test/Camera"));
+    app.Frame();
     const struct {
         float asked, used;
     } cases[] = {{0.0f, 0.1f}, {9.0f, 5.0f}, {0.5f, 0.5f}};
@@ -109,11 +120,12 @@ TEST_F(RunTimeTest, AnExplosionHurtsAndPushesOnlyTheOtherSide) {
     MonsterController* friendly = Spawn(kSlime, Stand::Help, MonsterController::Type::Default, {-5, 0, 0});
     MonsterController* far = Spawn(kSlime, Stand::Harm, MonsterController::Type::Default, {60, 0, 0});
     app.Frame();
-    const int enemyHp = enemy->HP, friendHp = friendly->HP, farHp = far->HP;
+    const auto life = [](const MonsterController* m) { return m->HP + m->SD; };
+    const int enemyLife = life(enemy), friendLife = life(friendly), farLife = life(far);
     run->CauseExplosion(source, {0, 0, 0}, 15.0f, 7, 50.0f);
-    EXPECT_LT(enemy->HP, enemyHp);
-    EXPECT_EQ(friendly->HP, friendHp) << "the same side is spared";
-    EXPECT_EQ(far->HP, farHp) << "outside the circle";
+    EXPECT_LT(life(enemy), enemyLife);
+    EXPECT_EQ(life(friendly), friendLife) << "the same side is spared";
+    EXPECT_EQ(life(far), farLife) << "outside the circle";
     app.RunFrames(5);
     EXPECT_GT(enemy->transform()->position().x, 5.0f) << "pushed away from the source";
     int visited = 0;
