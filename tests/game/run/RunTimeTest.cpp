@@ -114,20 +114,22 @@ TEST_F(RunTimeTest, SlowMotionIsClampedAndResetGoesToTheCamera) {
 }
 
 TEST_F(RunTimeTest, AnExplosionHurtsAndPushesOnlyTheOtherSide) {
+    // A hostile's blast among the player's side.
+    MonsterController* source = Spawn(kSlime, Stand::Harm, MonsterController::Type::Default, {0, 0, 0});
+    MonsterController* enemy = Spawn(kSlime, Stand::Help, MonsterController::Type::Default, {5, 0, 0});
+    MonsterController* friendly = Spawn(kSlime, Stand::Harm, MonsterController::Type::Default, {-5, 0, 0});
+    MonsterController* far = Spawn(kSlime, Stand::Help, MonsterController::Type::Default, {60, 0, 0});
     Enter();
-    MonsterController* source = Spawn(kSlime, Stand::Help, MonsterController::Type::Default, {0, 0, 0});
-    MonsterController* enemy = Spawn(kSlime, Stand::Harm, MonsterController::Type::Default, {5, 0, 0});
-    MonsterController* friendly = Spawn(kSlime, Stand::Help, MonsterController::Type::Default, {-5, 0, 0});
-    MonsterController* far = Spawn(kSlime, Stand::Harm, MonsterController::Type::Default, {60, 0, 0});
-    app.Frame();
+    app.RunFrames(3);  // the bodies are in the physics world after a step
     const auto life = [](const MonsterController* m) { return m->HP + m->SD; };
     const int enemyLife = life(enemy), friendLife = life(friendly), farLife = life(far);
-    run->CauseExplosion(source, {0, 0, 0}, 15.0f, 7, 50.0f);
+    const float enemyX = enemy->Monster()->transform()->position().x;
+    run->CauseExplosion(source, source->Monster()->transform()->position(), 15.0f, 7, 50.0f);
     EXPECT_LT(life(enemy), enemyLife);
     EXPECT_EQ(life(friendly), friendLife) << "the same side is spared";
     EXPECT_EQ(life(far), farLife) << "outside the circle";
     app.RunFrames(5);
-    EXPECT_GT(enemy->transform()->position().x, 5.0f) << "pushed away from the source";
+    EXPECT_GT(enemy->Monster()->transform()->position().x, enemyX) << "pushed away from the source";
     int visited = 0;
     run->QueryCircle(0, 0, 15.0f, [&](engine::Collider*) { return ++visited == 1; });
     EXPECT_EQ(visited, 1) << "a handler answering true stops the query";
