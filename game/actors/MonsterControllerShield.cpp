@@ -1,5 +1,6 @@
 // Shield points and the routine that recovers them.
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -49,7 +50,8 @@ int32_t MonsterController::IncShield(int32_t value, bool effected) {
     const int32_t maximum = shield.Attribute();
     value = std::clamp(value, 0, maximum);
     const int32_t before = SD;
-    SD = std::clamp(SD + value, 0, maximum);
+    // Summed wide: the largest gain (a revive's full shield) must not wrap.
+    SD = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(SD) + value, 0, maximum));
     if (SD <= before) return 0;
     if (effected && !stealthing)
         if (game::Monster* m = monster.get()) m->PlayEffectOnRoot("RecoverSD");

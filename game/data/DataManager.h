@@ -15,8 +15,11 @@
 #include "game/data/DataManagerTypes.h"
 #include "game/data/SaveFileStore.h"
 #include "game/data/UserData.h"
+#include "game/services/AdManagerTypes.h"
 
 namespace game {
+
+class FloorSetting;
 
 // The keeper of the user data: the only writer of the save file, the owner
 // of the transaction queue that every change of the account goes through,
@@ -197,7 +200,9 @@ public:
     static std::shared_ptr<GameData::Save> NewGameSave(const StartGameReq& req, DataManager* data, int32_t seed = 0,
                                                        int32_t level = 0, int32_t floor = 0);
     // Checkpoint: the save becomes the mode's only stored run, then the file is written.
-    void BackupGameSave(const std::shared_ptr<GameData::Save>& save, const std::function<void()>& callback);
+    // A file that cannot be written shows the box and runs onFailed instead.
+    void BackupGameSave(const std::shared_ptr<GameData::Save>& save, const std::function<void()>& callback,
+                        const std::function<void()>& onFailed = {});
     // The highest floor ever reached; 1 when none.
     int32_t GetMaxTotalFloor() const;
     void BattleKilledMonster(int32_t id, int32_t type, int32_t var, int32_t playerId, int32_t friendId);
@@ -216,6 +221,32 @@ public:
     std::vector<RunRecord> runRecords;
     int32_t battleKills = 0;
     bool reviewRequested = false;
+
+    // ---- least forms of the run's end (DataManagerRunEnd.cpp) ----
+    // Settlement: the run's highest floor and medals reach the account, the
+    // stored runs of its mode are cleared, the file is saved; callback gets
+    // the settlement. A failed save keeps the file and answers nothing.
+    void FinishGame(int32_t abilityCount, const std::shared_ptr<GameData::Save>& save,
+                    const std::shared_ptr<FloorSetting>& floor, int32_t eggUp,
+                    const std::function<void(std::shared_ptr<FinishGameResp>)>& callback);
+    // Revive payment for the stored run of the mode: free after ad removal;
+    // an ad revive once per run save (answers true: an ad is owed); else
+    // medals by the revive-medal curve. callback only on success; a refusal
+    // shows the message box and loses nothing.
+    void ReviveGame(int32_t mode, bool ad, const std::function<void(bool)>& callback,
+                    const std::function<void()>& onFailed = {});
+    // Marks the stored run of the mode for resuming; without force refused
+    // when it has no save times left.
+    void ClaimGameSave(int32_t mode, bool force, const std::function<void()>& callback);
+    // The stored normal run with a new seed and the carried skill's rooms
+    // and consumption, claimed and started again.
+    void RestoreToGameSaveAndClaimSkill(int32_t mode, int32_t skillRooms, bool skillConsume,
+                                        const std::function<void(std::shared_ptr<GameData::Save>)>& callback);
+    // Least form: the advertisements asked for, in order.
+    void PlayAds(AdManagerTypes::AdRequestTypes::Type type) { adsPlayed.push_back(type); }
+    std::vector<AdManagerTypes::AdRequestTypes::Type> adsPlayed;
+    // A lifetime record's values; empty when absent.
+    std::vector<int32_t> GetRecordData(const std::string& name) const;
 
     // Queued in order; the analytics client takes them when it is connected.
     void SendTEventLater(const std::string& name, const std::map<std::string, std::string>& data);

@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "game/data/DataManager.h"
 #include "game/run/GameManager.h"
+#include "game/ui/widgets/MsgUI.h"
 
 namespace game {
 
@@ -62,14 +63,19 @@ void DataManager::StartGame(const StartGameReq& req,
     if (callback) callback(save);
 }
 
-void DataManager::BackupGameSave(const std::shared_ptr<GameData::Save>& save, const std::function<void()>& callback) {
+void DataManager::BackupGameSave(const std::shared_ptr<GameData::Save>& save, const std::function<void()>& callback,
+                                 const std::function<void()>& onFailed) {
     if (save) {
         auto& saves = save->mode == 2 ? data->simulate.game.saves : data->game.saves;
         saves = {save};
         try {
             Save();
         } catch (const std::exception& e) {
+            // What follows a checkpoint (a revive) waits for one that holds.
             engine::Log::Error(std::string("checkpoint not written: ") + e.what());
+            MsgUI::Show("100036", e.what());
+            if (onFailed) onFailed();
+            return;
         }
     }
     if (callback) callback();

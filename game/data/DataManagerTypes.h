@@ -19,6 +19,12 @@ struct DataManagerTypes {
         OVERRIDE = 6,
     };
 
+    // A run's settlement, built by FinishGame; a new one is empty.
+    struct FinishGameResp {
+        int32_t total = 0;    // medals the run earned
+        int32_t rewards = 0;  // reward bundles granted
+    };
+
     // The three elements of the wallet.
     enum class Element : int32_t {
         H = 0,

@@ -162,8 +162,6 @@ public:
     engine::Ref<engine::GameObject> blocker;
     // The shot pool every team monster shares.
     game::Monster::BulletPool mirrorBullets;
-    // Least form: the actor the player interacts with (the interaction itself comes with the economy).
-    engine::Ref<MonsterController> interactTarget;
 
     // --- frame state ---
     float movedDistance = 0.0f;
@@ -359,6 +357,19 @@ public:
     int32_t skillSource = 0;
     // The team monster's portrait on its slot's stage, filmed into the slot's picture.
     void CreateHeadRendererForMonster(MonsterSlot* slot, game::Monster* mon, int32_t pos);
+
+    // --- what the run controller asks between rooms and floors (PlayerControllerRun.cpp) ---
+    // Drops shot pools whose template is gone and empty pools.
+    void TrimMirrorBullets();
+    void EnterNewLevel();
+    // The interaction trigger; switching it off also drops the target.
+    void SetInteractable(bool value);
+    // Least form: the target is kept and the guide told; the interaction itself comes with the economy.
+    void SetInteractTarget(MonsterController* target);
+    engine::Ref<MonsterController> interactTarget;
+    // While auto-battle is on: in battle the move, defend and attack
+    // controls are off and the behaviour tree steers; out of battle they are back.
+    void AutoBattle();
 
 private:
     std::map<std::string, int32_t> CountResonances();

@@ -1,15 +1,21 @@
-// What the run asks of the player between rooms: a new floor, a revive, and
-// the riddles (ciphertexts) the player carries through its ghost companion.
+// What the run asks of the player between rooms and floors: a new floor or
+// level, a revive, interaction, and the riddles (ciphertexts) the player
+// carries through its ghost companion.
+#include <iterator>
 #include <limits>
 
+#include "engine/bt/BehaviorTree.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SeededRandom.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
 #include "game/abilities/Ability.h"
 #include "game/actors/Monster.h"
 #include "game/actors/controllers/GhostController.h"
 #include "game/dungeon/MonsterGenerator.h"
 #include "game/dungeon/Room.h"
+#include "game/player/GameInput.h"
+#include "game/player/MonsterSlot.h"
 #include "game/player/PlayerController.h"
 #include "game/run/GameManager.h"
 #include "game/settings/GameSetting.h"
@@ -17,7 +23,41 @@
 
 namespace game {
 
+void PlayerController::TrimMirrorBullets() {
+    for (const engine::Ref<MonsterSlot>& slot : monsters) {
+        game::Monster* model = slot ? slot->monster.get() : nullptr;
+        if (!model) continue;
+        game::Monster::BulletPool& pools = model->mirrorBullets();
+        for (auto it = pools.begin(); it != pools.end();)
+            it = it->second.empty() || !it->second.front() ? pools.erase(it) : std::next(it);
+    }
+}
+
+void PlayerController::EnterNewLevel() { SendMessage("OnPlayerEnterNewLevel"); }
+
+void PlayerController::SetInteractable(bool value) {
+    if (colliderBody) colliderBody->SetEnabled(value);
+    if (!value) SetInteractTarget(nullptr);
+}
+
+void PlayerController::SetInteractTarget(MonsterController* target) {
+    if (interactTarget.get() == target) return;
+    interactTarget = target;
+    if (target) InvokeGuideTrigger(GuideTrigger::Interact);
+}
+
+void PlayerController::AutoBattle() {
+    if (!autoBattle) return;
+    using UI = RoomSetting::Guide::DisabledUI;
+    if (GameUI* ui = GameUI::instance()) ui->SetDisabledUIs(battle ? std::vector<UI>{UI::Move, UI::Defend, UI::Attack} : std::vector<UI>{});
+    if (battle)
+        if (GameInput* input = gameInput.get())
+            if (MyJoystick* stick = input->joystick.get()) stick->ClearInput();
+    if (engine::bt::BehaviorTree* tree = behavior.get()) tree->SetEnabled(battle);
+}
+
 void PlayerController::EnterNewFloor() {
+    AutoBattle();
     GameManager* run = GameManager::instance();
     const std::shared_ptr<engine::SeededRandom> random = run ? run->GetCurrentRandom() : nullptr;
     // Both draws come from the floor's generator, the fog's first.

@@ -213,7 +213,7 @@ game::Monster* PlayerController::SwitchRandomValidFightingMonster() {
 void PlayerController::JoinInteractTarget(int32_t) {
     MonsterController* target = interactTarget.get();
     game::Monster* mon = target ? target->Monster() : nullptr;
-    interactTarget = nullptr;
+    SetInteractTarget(nullptr);
     if (mon) InsertMonster(mon, false, false, false);
     if (GameUI* ui = GameUI::instance()) ui->Dirty();
 }

@@ -5,6 +5,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -20,19 +21,7 @@
 
 namespace game {
 
-void GameManager::Update() {
-    // Hit-stop runs on the unscaled clock (the scaled one is frozen by it),
-    // and is counted down before the run's timed events are ticked.
-    if (timeStandStill > 0.0f) {
-        timeStandStill -= engine::Time::unscaledDeltaTime();
-        if (timeStandStill <= 0.0f) {
-            timeStandStill = 0.0f;
-            ResumeTime();
-        }
-    }
-    // Enemy deaths, wall shots and the like run on the run's clock.
-    engine::EventQueue::Instance().Tick();
-}
+void GameManager::Update() { TickTime(); }
 
 const GameManager::RoomCell* GameManager::CurrentCell() const {
     if (curX < 0 || curY < 0) return nullptr;
@@ -114,49 +103,9 @@ engine::GameObject* GameManager::PlayEffectInRoom(const engine::Template& effect
     return PlayEffect(effectTemplate, node, position, randomOffset, randomRotation, randomScale);
 }
 
-void GameManager::SlowDown(float speed) {
-    if (!camera || !camera->animator) return;
-    camera->animator->SetFloat("slowdownspeed", std::clamp(speed, 0.1f, 5.0f));
-    camera->animator->SetTrigger("slowdown");
-}
-
-void GameManager::StandStill(float strength) {
-    if (strength <= 0.0f) return;
-    const auto setting = GameSetting::instance();
-    timeStandStill = std::max(setting->globalHardStandStillFactor * strength, timeStandStill);
-    if (timeStandStill < setting->minTimeStandStill) timeStandStill = 0.0f;
-    if (timeStandStill > 0.0f) {
-        if (camera) {
-            if (camera->animator) {
-                camera->animator->SetEnabled(false);
-                camera->animator->SetSpeed(0.0f);
-            }
-            camera->timeScale = 0.0f;
-        }
-        engine::Time::SetTimeScale(0.0f);
-    }
-}
-
-void GameManager::ResumeTime() {
-    if (camera) {
-        if (camera->animator) {
-            camera->animator->SetSpeed(1.0f);
-            camera->animator->SetEnabled(true);
-        }
-        camera->timeScale = 1.0f;
-    }
-    engine::Time::SetTimeScale(1.0f);
-}
-
 void GameManager::OnDestroy() {
     AreaTargetGroup::ClearAll();
     SingletonComponent<GameManager>::OnDestroy();
-}
-
-void GameManager::QueryCircle(float x, float y, float radius, const QueryHandler& handler) const {
-    if (!handler) return;
-    for (engine::Collider* collider : engine::Physics::OverlapSphere(engine::Vector3(x, y, 0.0f), radius))
-        if (handler(collider)) return;
 }
 
 void GameManager::RoomDidClear(Room* room) {
@@ -166,11 +115,6 @@ void GameManager::RoomDidClear(Room* room) {
 
 void GameManager::SendTEvent(const std::string& name, const std::map<std::string, std::string>& data) {
     if (DataManager* manager = DataManager::instance()) manager->SendTEventLater(name, data);
-}
-
-void GameManager::GameOver(bool) {
-    // The result screen joins with the interface; the run counts its ends.
-    ++gameOvers;
 }
 
 // --- loot ---
@@ -187,10 +131,13 @@ void GameManager::PlayPowerEffect(const engine::Vector3&, int32_t count) {
 
 CurveEffect* GameManager::PlayCurveEffect(const engine::Template& effectTemplate, const engine::Vector3& start,
                                           engine::Transform* target) {
-    engine::GameObject* const made = PlayEffect(effectTemplate, engine::Vector3());
+    engine::GameObject* const made = PlayEffect(effectTemplate, start);
     CurveEffect* const curve = made ? made->GetComponent<CurveEffect>() : nullptr;
     if (!curve) {
-        if (made) engine::Destroy(made);
+        if (made) {
+            engine::Destroy(made);
+            engine::Log::Error("invalid curve effect template: it has no CurveEffect");
+        }
         return nullptr;
     }
     curve->Play(start, target);

@@ -274,7 +274,8 @@ public:
     void Inited();
     engine::Routine DelayEnterSourceRoom();
     // Run checkpoint; in a tutorial run only the callback runs.
-    void BackupGameSave(std::function<void()> callback);
+    // A checkpoint that does not hold runs onFailed instead of callback.
+    void BackupGameSave(std::function<void()> callback, std::function<void()> onFailed = {});
     void OnFixJoystickValueChanges(bool = false);
     void OnIndependentInteractiveButtonValueChanges(bool = false);
     const std::vector<AssetRef<Settings::AbilitySetting>>& ExtraAbilitiesOfEnemy() const { return enemyExtraAbilities; }
@@ -428,11 +429,6 @@ public:
     CurveEffect* PlayCurveEffect(const engine::Template& effectTemplate, const engine::Vector3& start,
                                  engine::Transform* target);
 
-    void SlowDown(float speed);
-    void LongTimeSlowDown() { SlowDown(0.5f); }
-    // Global hit-stop for GameSetting.globalHardStandStillFactor x strength seconds.
-    void StandStill(float strength);
-    void QueryCircle(float x, float y, float radius, const QueryHandler& handler) const;
 
     // --- actor queries and run services the skill engine uses (GameManagerWorld.cpp) ---
     // Live members of every room of the floor with that stand, row by row.
@@ -459,22 +455,25 @@ public:
     int32_t lostCoins = 0;
     int32_t lostPower = 0;  // stored bullets shown lost this run
 
-    // --- room navigation and floors, least forms that the run's issues grow ---
-    // The player enters the room of the cell; false off the grid or without a room.
-    bool EnterRoom(const engine::Vector2Int& cell, bool force);
-    bool EnterSourceRoom() { return EnterRoom(sourcePoint, true); }
+    // --- entering rooms (GameManagerNavigation.cpp) ---
+    // The move itself: refused (false, nothing changed) for the current cell
+    // without force, a player with no live fighting monster, a cell off the
+    // grid, an empty grid, a cell without a room or a room not yet built.
+    // A scene without a player actor (a room demo) is not refused for it.
+    bool EnterRoom(int32_t x, int32_t y, EnterInitPos initPos = EnterInitPos::Auto, bool force = false);
+    bool EnterRoom(const engine::Vector2Int& cell, bool force) {
+        return EnterRoom(cell.x, cell.y, EnterInitPos::Auto, force);
+    }
+    // The floor's first entry: the player shown, the source cell entered with force.
+    bool EnterSourceRoom();
+    bool EnterTargetRoom();
     bool BackToPrevRoom();
     // Every cell with a room becomes discovered; whether any changed.
-    bool Discover();
-    // The run leaves the floor with a checkpoint; refused until the next
-    // floor has been laid out, so one floor is never left twice.
-    bool NextFloor();
-    int32_t floorsLeft = 0;
-    void IncReviveTimes(int32_t count);
-    // Restarts from the source room with a new seed, the skill kept to be claimed.
-    void RestoreToSourceRoomAndResetRandomSeed(const AssetRef<Settings::SkillSetting>& skill);
-    AssetRef<Settings::SkillSetting> restoredSkill;
-    int32_t restores = 0;
+    bool Discover() { return DiscoverAllRooms(); }
+    Room* SourceRoom() const;
+    // The kind of the cell; None off the grid.
+    RoomType GetTypeOfRoomAt(const engine::Vector2Int& position) const;
+
     bool RefreshCurrentRoomNeuturalMonsters(MonsterController* except);
     bool RandomGoodsFreeInCurrentRoom();
     bool RageCurrentRoomNeuturalMonsters(MonsterController* except, MonsterControllerTypes::Type type,
@@ -485,9 +484,6 @@ public:
     std::vector<RoomCell> GetNeighborCells(const engine::Vector2Int& cell) const;
     // A tutorial trigger for the current room.
     void InvokeGuideTrigger(RoomSetting::Guide::Transition::Trigger trigger);
-    // Game time stands still until ResumeTime.
-    void PauseTime();
-    void ResumeTime(bool instant);
     // Drops counted per name over the run (the skill drop effect's "all dropped" reads them).
     int32_t GetDropsCount(const std::string& name) const;
     void CountDrops(const std::string& name);
@@ -499,9 +495,69 @@ public:
     // Hands an analytics event to the data manager, which sends it later;
     // nothing while the run has no data manager.
     void SendTEvent(const std::string& name, const std::map<std::string, std::string>& data);
-    // The run ends: the result screen opens (with a revive offer when revives are left).
-    void GameOver(bool win);
+
+    // --- game time, explosions and floor queries (GameManagerTime.cpp) ---
+    // Global hit-stop for GameSetting.globalHardStandStillFactor x strength
+    // seconds of real time; its end gives back the scale in force (a pause
+    // or resume asked for meanwhile waits for that end).
+    void StandStill(float strength);
+    // Slow motion through the camera's animation, speed clamped to 0.1 .. 5.
+    void SlowDown(float speed = 1.0f);
+    void LongTimeSlowDown() { SlowDown(0.5f); }
+    void ResetTime();
+    // Game time stands still until ResumeTime.
+    void PauseTime();
+    void ResumeTime(bool instant = false);
+    // The hit-stop count-down, then the run's timed events.
+    void TickTime();
+    void QueryCircle(float x, float y, float radius, const QueryHandler& handler) const;
+    // The "Explosion" effect scaled by radius / 20, then damage (and a push
+    // away from source) for every monster opposite to source in the circle.
+    void CauseExplosion(MonsterController* source, const engine::Vector3& pos, float radius, int32_t damage,
+                        float force);
+    // Discovered and explored cells with a room.
+    std::vector<RoomCell> GetSafeRooms(bool includeCurrent = true) const;
+    // The pause panel opens when a normal run in battle is sent to the background.
+    void OnApplicationPause(bool pause);
+    // The pause panel's sound switch: the level's track back, or silence.
+    void OnSoundValueChanges(bool value);
+
+    // --- floors, levels and the run's end (GameManagerRunEnd.cpp) ---
+    // Leaves the floor: the team vanishes and DoNextFloor runs. A second call
+    // before the next floor is laid out is refused (false), so one floor is
+    // never left twice.
+    bool NextFloor(bool backup = true);
+    engine::Routine DoNextFloor(bool backup);
+    // Floors left this run (each NextFloor that started).
+    int32_t floorsLeft = 0;
+    void GameClear(int32_t clear);
+    // The run is lost; finial forbids a revive.
+    void GameOver(bool finial);
     int32_t gameOvers = 0;
+    using FinishGameCallback = std::function<void(std::shared_ptr<DataManagerTypes::FinishGameResp>)>;
+    void GameDone(FinishGameCallback callback);
+    void ReviveAdGame(const std::function<void()>& callback = nullptr);
+    void ReviveMedalGame(const std::function<void()>& callback = nullptr);
+    // A revive is spent only once it is paid for: a refused ad, a failed
+    // payment or a failed checkpoint keeps it.
+    void ReviveGame(bool ad, const std::function<void()>& callback = nullptr);
+    void OnRevive();
+    void IncReviveTimes(int32_t count = 1) { save->reviveTimes += count; }
+    bool GameCanRevivie() const { return save->reviveTimes > 0; }
+    bool IsLastLevel() const { return save->curLevel == static_cast<int32_t>(GetLevelSetting().levels.size()); }
+    void OnExitClick();
+    void ExitGameWithoutAD() { OnExitClick(); }
+    void OnEndingClick();
+    void OnRestartClick() { StartNewGame(save->mode); }
+    void StartNewGame(int32_t mode);
+    void ClaimGameSave(bool force, const std::function<void()>& callback = nullptr);
+    void ForceShutDownToScene(int32_t sceneidx);
+    engine::Routine DoDispose();
+    // Restarts from the stored checkpoint with a new seed, the skill kept
+    // to be applied when the new set-up completes.
+    void RestoreToSourceRoomAndResetRandomSeed(const AssetRef<Settings::SkillSetting>& skill);
+    engine::Routine AutoNextFloor();
+    std::vector<int32_t> GetRecordData(const std::string& name) const;
 
     // --- moves through doors and delayed moves (GameManagerNavigation.cpp) ---
     // Through a door: with the player's "EnterWrongRoom" chance (per mille,
@@ -541,7 +597,6 @@ private:
     const RoomCell* CurrentCell() const;
     RoomCell* CurrentCell() { return const_cast<RoomCell*>(std::as_const(*this).CurrentCell()); }
     const engine::Template* FindEffect(const std::string& name) const;
-    void ResumeTime();
     void CreateTarget(Grid& grid, RoomType type);
     // One of the candidates drawn on the floor's generator and taken off the free list.
     engine::Vector2Int TakeDrawn(const std::vector<engine::Vector2Int>& candidates);
@@ -557,6 +612,18 @@ private:
     std::map<int32_t, std::shared_ptr<engine::SeededRandom>> extraRandoms_;
     // Set by NextFloor until the next floor is laid out.
     bool leavingFloor_ = false;
+    // The time scale a running hit-stop hides, given back at its end.
+    float scaleUnderStandStill_ = 1.0f;
+    bool standingStill_ = false;
+    void EndStandStill();
+    void SetTimeScale(float scale);
+    // The stretch of play since the last bank goes into the run save.
+    void BankPlayTime();
+    void StartNextLevel(bool backup);
+    void WriteLevelRecords(int32_t level, float playTime);
+    void ShowResult(bool canRevive, int32_t clear);
+    // The team stops and vanishes (a move or the floor's end).
+    void HidePlayerTeam();
 };
 
 } // namespace game

@@ -1,7 +1,5 @@
 // What rooms, terrain and tutorial steps ask of the run controller.
-#include "engine/core/Time.h"
 #include "game/dungeon/Room.h"
-#include "game/run/CameraController.h"
 #include "game/run/GameManager.h"
 
 namespace game {
@@ -33,12 +31,5 @@ std::vector<GameManager::RoomCell> GameManager::GetNeighborCells(const engine::V
 void GameManager::InvokeGuideTrigger(RoomSetting::Guide::Transition::Trigger trigger) {
     if (Room* room = CurrentRoom()) room->onGuideTrigger.Invoke(trigger);
 }
-
-void GameManager::PauseTime() {
-    if (camera) camera->timeScale = 0.0f;
-    engine::Time::SetTimeScale(0.0f);
-}
-
-void GameManager::ResumeTime(bool) { ResumeTime(); }
 
 } // namespace game

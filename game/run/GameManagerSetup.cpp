@@ -23,6 +23,7 @@
 #include "game/settings/LotterySetting.h"
 #include "game/skills/Skill.h"
 #include "game/ui/hud/GameUI.h"
+#include "game/ui/menus/RewardUI.h"
 
 namespace game {
 
@@ -54,6 +55,8 @@ void GameManager::Awake() {
 
 void GameManager::Start() {
     if (!setUpOnFirstFrame) return;
+    // Rewards of the run wait in the reward queue; the exits clear this.
+    RewardUI::ForceEnqueue = true;
     // The player stays enabled: its team placement and shield start routines,
     // which a disabled component may not.
     audio = AudioManager::NewInstance();
@@ -282,14 +285,14 @@ engine::Routine GameManager::DelayEnterSourceRoom() {
         if (overlay->gameObject()->activeInHierarchy()) overlay->Done();
 }
 
-void GameManager::BackupGameSave(std::function<void()> callback) {
+void GameManager::BackupGameSave(std::function<void()> callback, std::function<void()> onFailed) {
     if (save->mode == 0) {
         if (callback) callback();
         return;
     }
     if (auto* p = dynamic_cast<PlayerController*>(player.get())) p->Save(*save);
     if (data) {
-        data->BackupGameSave(save, callback);
+        data->BackupGameSave(save, callback, onFailed);
         return;
     }
     cache = save;

@@ -79,62 +79,6 @@ void GameManager::PlayLostCoinEffect(const engine::Vector3&, int32_t count) {
     if (count > 0) lostCoins += count;
 }
 
-// --- room navigation and floors ---
-
-bool GameManager::EnterRoom(const engine::Vector2Int& cell, bool) {
-    if (cell.x < 0 || cell.y < 0 || cell.x >= static_cast<int>(cells.size()) ||
-        cell.y >= static_cast<int>(cells[static_cast<size_t>(cell.x)].size()))
-        return false;
-    RoomCell& target = cells[static_cast<size_t>(cell.x)][static_cast<size_t>(cell.y)];
-    if (!target.room) return false;
-    // The rooms take the change at once: the old one exits, the new one
-    // (hidden since its build) enters.
-    if (Room* old = CurrentRoom()) {
-        old->active = false;
-        old->Update();
-    }
-    preX = curX;
-    preY = curY;
-    curX = cell.x;
-    curY = cell.y;
-    target.discover = true;
-    target.explored = true;
-    target.room->active = true;
-    target.room->Update();
-    return true;
-}
-
-bool GameManager::BackToPrevRoom() { return EnterRoom(engine::Vector2Int(preX, preY), true); }
-
-bool GameManager::Discover() {
-    bool changed = false;
-    for (std::vector<RoomCell>& column : cells)
-        for (RoomCell& cell : column)
-            if (cell.room && !cell.discover) {
-                cell.discover = true;
-                changed = true;
-            }
-    return changed;
-}
-
-bool GameManager::NextFloor() {
-    // One floor is left once: a second call for the same floor (a double
-    // tap on the stairs) changes nothing.
-    if (leavingFloor_) return false;
-    leavingFloor_ = true;
-    ++floorsLeft;
-    ++save->curFloor;
-    ++save->totalFloor;
-    return true;
-}
-
-void GameManager::IncReviveTimes(int32_t count) { save->reviveTimes += count; }
-
-void GameManager::RestoreToSourceRoomAndResetRandomSeed(const AssetRef<Settings::SkillSetting>& skill) {
-    restoredSkill = skill;
-    ++restores;
-}
-
 bool GameManager::RefreshCurrentRoomNeuturalMonsters(MonsterController* except) {
     Room* room = CurrentRoom();
     return room && room->RefreshCurrentRoomNeuturalMonsters(except);

@@ -2,6 +2,7 @@
 #include <string>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "game/settings/SettingRefs.h"
 
 namespace engine {
+class Animator;
 class GameObject;
 class Transform;
 class Sprite;
@@ -84,6 +86,37 @@ public:
     void SetDisabledUIs(const std::vector<RoomSetting::Guide::DisabledUI>& uis) { disabledUIs = uis; }
     // The overlay that takes the tutorial's taps.
     engine::Ref<engine::GameObject> lockUI;
+
+    // --- the run's end and the floor title (GameUIResult.cpp) ---
+    // The interface's animator and its main-visible flag.
+    engine::Ref<engine::Animator> animator;
+    static const int mainVisibleHash;
+    // The result and revive screen (least form: what it was asked to show;
+    // its buttons end in the run controller's revive and settlement).
+    struct ResultUI {
+        bool shown = false;
+        bool canRevive = false;
+        int32_t maxFloorAchieved = 0;
+        int32_t totalFloor = 0;
+        bool cleared = false;
+        int32_t clear = 0;
+        bool noads = false;
+        // A clear shows no revive, only the way on.
+        bool ReviveOffered() const { return shown && canRevive && clear <= 0; }
+    };
+    ResultUI result;
+    void ShowResult(bool canRevive, int32_t maxFloorAchieved, int32_t totalFloor, bool cleared, int32_t clear,
+                    bool noads);
+    void HideResult();
+    // The level clear screen; onConfirm runs once when the player confirms it.
+    int32_t clearShown = 0;
+    std::function<void()> onClearConfirm;
+    void ShowClear(int32_t clear, std::function<void()> onConfirm);
+    void ConfirmClear();
+    // The floor title: the localized scene name and the text.
+    std::string sceneTitle;
+    std::string sceneText;
+    void PlayEffectScene(const std::string& sceneName, const std::string& text);
 };
 
 } // namespace game

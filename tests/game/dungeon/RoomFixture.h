@@ -36,6 +36,9 @@ protected:
         engine::WorkerPool::ResetShared(workers);
         engine::Random::InitState(seed);
         run->randoms = {std::make_shared<engine::SeededRandom>(seed)};
+        // A floor just laid out: no cell is current until the player enters one.
+        run->curX = -1;
+        run->curY = -1;
         run->cells.assign(static_cast<std::size_t>(w), std::vector<GameManager::RoomCell>(static_cast<std::size_t>(h)));
         const auto roomTemplate = engine::Resources::Load<engine::Template>("Templates/Rooms/Room");
         const auto roomLottery = engine::Resources::Load<RoomLotterySetting>(lottery);
@@ -111,6 +114,13 @@ protected:
         run->curY = 0;
         room = r;
         return r;
+    }
+
+    // Enters the planned room as a floor's first entry does (no cell current before).
+    bool EnterPlanned() {
+        run->curX = -1;
+        run->curY = -1;
+        return run->EnterRoom(0, 0);
     }
 
     std::vector<Room*> readyOrder;

@@ -45,7 +45,7 @@ TEST_F(RoomRunTest, AWallBrokenByAStrongHitFreesItsCellOnce) {
         plan.editorMap.at(3, 3, 1) = Kind::SolidWall;
         plan.editorMap.at(0, 3, 1) = Kind::SolidWall;
     });
-    run->EnterRoom({0, 0}, false);
+    EnterPlanned();
     Wall* inner = r->walls[3 + 3 * 7].get();
     ASSERT_TRUE(inner);
     ASSERT_EQ(FreeCount(*r, 3, 3), 0);
@@ -74,7 +74,7 @@ TEST_F(RoomRunTest, WallQualitiesAndTheRandomWallsKeepTheOutline) {
         plan.editorMap.at(2, 2, 1) = Kind::HollowWall;
         plan.editorMap.at(4, 4, 1) = Kind::BoundWall;
     });
-    run->EnterRoom({0, 0}, false);
+    EnterPlanned();
     Wall* hollow = r->walls[2 + 2 * 7].get();
     ASSERT_TRUE(hollow);
     EXPECT_TRUE(hollow->DamageWeak(4.0f, nullptr));
@@ -188,7 +188,7 @@ protected:
 
 TEST_F(RoomGuideTest, WaitAndTapStepsMoveOnTheirOwnTime) {
     Room* r = Guided({Step("700001", {{Trigger::Wait, 0.5f}}), Step("", {{Trigger::Tap, 1.0f}}), Step("", {})});
-    run->EnterRoom({0, 0}, false);
+    EnterPlanned();
     EXPECT_EQ(r->guideStep, 0);
     EXPECT_TRUE(ui->tipVisible);
     app.RunFor(0.3f);
@@ -209,7 +209,7 @@ TEST_F(RoomGuideTest, WaitAndTapStepsMoveOnTheirOwnTime) {
 
 TEST_F(RoomGuideTest, AStepChangeStopsTheWaitsOfTheStepBefore) {
     Room* r = Guided({Step("", {{Trigger::Tap, 5.0f}}), Step("", {{Trigger::Wait, 0.5f}}), Step("", {}), Step("", {})});
-    run->EnterRoom({0, 0}, false);
+    EnterPlanned();
     EXPECT_FALSE(r->receiveTrigger);
     r->ToGuide(1);
     EXPECT_TRUE(r->receiveTrigger) << "the cut Tap wait blocks nothing any more";
@@ -225,7 +225,7 @@ TEST_F(RoomGuideTest, BackwardAndDoubleTransitionsClampToTheEnds) {
     auto back = Step("", {{Trigger::PlayerAttack, 0.0f}});
     back->transitions[0]->backward = true;
     Room* r = Guided({back, step, Step("", {}), Step("", {})});
-    run->EnterRoom({0, 0}, false);
+    EnterPlanned();
     run->InvokeGuideTrigger(Trigger::PlayerAttack);
     EXPECT_EQ(r->guideStep, 0) << "back from the first step reloads it";
     r->ToGuide(1);
@@ -239,7 +239,7 @@ TEST_F(RoomGuideTest, ARoomWithoutStepsClearsTheLastRoomsGuide) {
     step->disableInput = true;
     step->disabledUIs = {RoomSetting::Guide::DisabledUI::Map};
     Guided({step});
-    run->EnterRoom({0, 0}, false);
+    EnterPlanned();
     EXPECT_TRUE(ui->tipVisible);
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0f);
     // The next room carries no step.
@@ -271,7 +271,7 @@ protected:
 
 TEST_F(WallMendsTest, ADropOrASecondHiddenMonsterLeavesNothingStray) {
     Room* r = BuildPlan(7, 7, [](RoomData& plan) { plan.editorMap.at(3, 3, 1) = Kind::HollowWall; });
-    run->EnterRoom({0, 0}, false);
+    EnterPlanned();
     Wall* wall = r->walls[3 + 3 * 7].get();
     ASSERT_TRUE(wall);
     const int before = Actors();
@@ -301,7 +301,7 @@ TEST_F(WallMendsTest, ADropOrASecondHiddenMonsterLeavesNothingStray) {
 
 TEST_F(WallMendsTest, ARescueWithoutTalkLinesSaysNothing) {
     Room* r = BuildPlan(7, 7, [](RoomData& plan) { plan.editorMap.at(3, 3, 1) = Kind::SpecialWallCreationRealm; });
-    run->EnterRoom({0, 0}, false);
+    EnterPlanned();
     auto* wall = r->voxels.at(engine::Vector3Int(3, 3, 1))->GetComponent<SpecialWallCreationRealm>();
     ASSERT_TRUE(wall);
     wall->openTalks.clear();

@@ -10,16 +10,20 @@
 
 namespace game::testing {
 
-// The game scene with the player's object (the actor, its power-up and the
-// HUD's input and two team slots) and a team of a slime and a bat, the
-// slime fighting. Input comes through the platform's input feed.
-class PlayerFixture : public FightRoomFixture {
+// A scene fixture (Base) with the player's object (the actor, its power-up
+// and the HUD's input and two team slots) and a team of a slime and a bat,
+// the slime fighting. Input comes through the platform's input feed.
+template <class Base>
+class PlayerTeamFixture : public Base {
 protected:
     static constexpr int kSlime = 1;
     static constexpr int kBat = 2;
+    using Base::app;
+    using Base::run;
+    using Base::Spawn;
 
     void SetUp() override {
-        FightRoomFixture::SetUp();
+        Base::SetUp();
         engine::InputFeed::Reset();
         engine::GameObject* hud = engine::GameObject::Create("HUD");
         input = hud->AddComponent<GameInput>();
@@ -48,7 +52,7 @@ protected:
     }
     void TearDown() override {
         engine::InputFeed::Reset();
-        FightRoomFixture::TearDown();
+        Base::TearDown();
     }
 
     GameInput* input = nullptr;
@@ -58,5 +62,8 @@ protected:
     Monster* first = nullptr;
     Monster* second = nullptr;
 };
+
+// The game scene with a ready fight room as the current room and the player's team.
+class PlayerFixture : public PlayerTeamFixture<FightRoomFixture> {};
 
 } // namespace game::testing

@@ -83,14 +83,18 @@ TEST_F(RunRecordsTest, ATutorialCheckpointOnlyCallsBack) {
 
 TEST_F(RunRecordsTest, NextFloorRunsOncePerFloor) {
     UseLevels({{Floor({}), Floor({}), Floor({})}});
+    run->setUpOnFirstFrame = false;
+    run->SetEnabled(true);
     run->InitRandoms();
     EXPECT_TRUE(run->NextFloor());
     EXPECT_FALSE(run->NextFloor());  // a second request for the same floor
-    EXPECT_EQ(run->save->curFloor, 2);
+    ASSERT_TRUE(app.RunUntil([&] { return run->save->curFloor == 2; }, 600));
     EXPECT_EQ(run->save->totalFloor, 2);
-    run->GenerateFloor(1, 2, false);
+    EXPECT_EQ(run->floorsLeft, 1);
+    // The next floor is laid out: it may be left in its turn.
     EXPECT_TRUE(run->NextFloor());
-    EXPECT_EQ(run->save->curFloor, 3);
+    ASSERT_TRUE(app.RunUntil([&] { return run->save->curFloor == 3; }, 600));
+    EXPECT_EQ(run->save->totalFloor, 3);
 }
 
 TEST_F(RunRecordsTest, DiscoveringAnAbilityInATutorialChangesNothing) {

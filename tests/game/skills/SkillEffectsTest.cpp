@@ -181,7 +181,10 @@ TEST_F(SkillEffectsTest, CoinsWithoutASourceAndForcedPayment) {
 TEST_F(SkillEffectsTest, WorldKindsReachTheRunController) {
     EXPECT_TRUE(Apply(Fx(Kind::NextFloor, Target::None), player, nullptr));
     EXPECT_EQ(run->floorsLeft, 1);
-    EXPECT_EQ(run->save->curFloor, 2);
+    EXPECT_FALSE(player->enabled()) << "the team leaves the floor; the next one comes on later frames";
+    player->SetEnabled(true);
+    EXPECT_FALSE(Apply(Fx(Kind::EnsureNotFirstFloor, Target::None), player, nullptr));
+    run->save->curFloor = 2;
     EXPECT_TRUE(Apply(Fx(Kind::EnsureNotFirstFloor, Target::None), player, nullptr));
     EffectPtr revive = Fx(Kind::IncReviveTimes, Target::None);
     revive->incReviveTimes.count = 2;
