@@ -117,7 +117,7 @@ bool SavePicture(const std::string& path) {
 
 } // namespace
 
-RunOutcome PlayWholeRun(const Options& options, const InputLog* replay, InputLog* record) {
+RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* record) {
     RunOutcome out;
     out.seed = options.seed;
     engine::Application app;
@@ -150,7 +150,7 @@ RunOutcome PlayWholeRun(const Options& options, const InputLog* replay, InputLog
         if (played >= options.seconds - 1e-4f) break;
         const long long frame = app.frameIndex();
         if (replay) {
-            const_cast<InputLog*>(replay)->FeedUpTo(frame);
+            replay->FeedUpTo(frame);
         } else {
             ops.clear();
             pilot.Step(ops);

@@ -33,4 +33,4 @@ struct RunOutcome {
 // or by the replayed log until it ends or the game time is up; the run save
 // checkpointed at the end. The caller has set the assets, the data folder
 // and the clock. record, when given, receives the input fed.
-RunOutcome PlayWholeRun(const Options& options, const InputLog* replay, InputLog* record);
+RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* record);
