@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -63,6 +64,9 @@ struct BadLog {
     const char* text;
     const char* error;
 };
+
+// Shown by its error in the test's name.
+void PrintTo(const BadLog& bad, std::ostream* out) { *out << bad.error; }
 
 class InputLogBadTest : public ::testing::TestWithParam<BadLog> {};
 
