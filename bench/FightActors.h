@@ -16,6 +16,12 @@
 
 namespace bench_fight {
 
+// The busy fight both benchmarks stand: 40 actors, half of them each firing
+// one shot, 500 live particles in all.
+constexpr int kActors = 40;
+constexpr int kParticles = 500;
+constexpr int kPerShot = kParticles / (kActors / 2);
+
 // An actor of the first sample species in the room, Wild, on the Help side
 // or the Harm side, with health enough never to die in a benchmark.
 inline game::MonsterController* StandActor(game::Room* room, bool help, const engine::Vector3& position) {

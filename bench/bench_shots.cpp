@@ -27,9 +27,8 @@ namespace {
 
 using game::MonsterController;
 
-constexpr int kActors = 40;
-constexpr int kParticles = 500;
-constexpr int kPerShot = kParticles / (kActors / 2);
+using bench_fight::kActors;
+using bench_fight::kPerShot;
 
 // Two sides facing each other across a room; each Help actor has one shot
 // out of 25 homing particles.

@@ -41,9 +41,8 @@ namespace {
 
 using game::MonsterController;
 
-constexpr int kActors = 40;
-constexpr int kParticles = 500;
-constexpr int kPerShot = kParticles / (kActors / 2);
+using bench_fight::kActors;
+using bench_fight::kPerShot;
 
 // A fight room as the run stands it: the run's rig (camera, interface top
 // layer for the head bars), two sides of 20 facing each other, every actor
