@@ -1,5 +1,5 @@
 #pragma once
 #include "Options.h"
 
-// Plays the start scene headless and prints the report; the exit code.
+// Plays one whole run headless and prints its report; the exit code.
 int RunMainCommand(const Options& options);

@@ -5,7 +5,8 @@
 #include <cstring>
 
 namespace {
-bool ParseInt(const char* text, int& out) {
+template <class T>
+bool ParseWhole(const char* text, T& out) {
     const char* end = text + std::strlen(text);
     auto [p, ec] = std::from_chars(text, end, out);
     return ec == std::errc() && p == end;
@@ -18,15 +19,21 @@ bool ParseFloat(const char* text, float& out) {
 } // namespace
 
 const char* UsageText() {
-    return "usage: monster-dungeon [--seed N] [--seconds S] [--data DIR] [--assets DIR] [--picture FILE]\n"
+    return "usage: monster-dungeon [--seed N] [--seconds S] [--data DIR] [--assets DIR] [--now TIME]\n"
+           "                      [--input FILE | --record FILE] [--picture FILE [--picture-at S]] [--threads N]\n"
            "       monster-dungeon --check-assets [--assets DIR]\n"
-           "  --seed N        seed of the run (an integer, default 1)\n"
-           "  --seconds S     simulated seconds to play (default 10)\n"
-           "  --data DIR      the persistent data folder (default: $GAME_DATA or ~/.local/share/monster-dungeon)\n"
-           "  --assets DIR    the assets folder (default: ./assets)\n"
-           "  --picture FILE  save what the main camera sees at the end as a PNG\n"
-           "  --check-assets  load every asset, report every problem at once (exit 1 on any)\n"
-           "  --help          this text\n";
+           "  --seed N          seed of the run (a whole number from 1, default 1)\n"
+           "  --seconds S       game time to play at most, in seconds (default 30); the run may end first\n"
+           "  --data DIR        the persistent data folder (default: $GAME_DATA or ~/.local/share/monster-dungeon)\n"
+           "  --assets DIR      the assets folder (default: ./assets)\n"
+           "  --now TIME        pins the account's clock to this Unix time (whole seconds)\n"
+           "  --record FILE     writes the run's input log\n"
+           "  --input FILE      replays an input log instead of the pilot\n"
+           "  --picture FILE    saves the game camera's view as a PNG (at the end, or at --picture-at)\n"
+           "  --picture-at S    seconds into the run for the picture\n"
+           "  --threads N       worker threads that build the rooms (default: the machine's)\n"
+           "  --check-assets    load every asset, report every problem at once (exit 1 on any)\n"
+           "  --help            this text\n";
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
@@ -40,6 +47,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             }
             return argv[++i];
         };
+        const auto bad = [&](const std::string& expects, const char* v) {
+            error = arg + " expects " + expects + ", got '" + std::string(v) + "'";
+            return std::nullopt;
+        };
         if (arg == "--help" || arg == "-h") {
             o.help = true;
         } else if (arg == "--check-assets") {
@@ -47,29 +58,44 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         } else if (arg == "--seed") {
             const char* v = value("--seed");
             if (!v) return std::nullopt;
-            if (!ParseInt(v, o.seed)) {
-                error = "--seed expects an integer, got '" + std::string(v) + "'";
-                return std::nullopt;
-            }
-        } else if (arg == "--seconds") {
-            const char* v = value("--seconds");
+            // Seeds below 1 would ask the run for a random one.
+            if (!ParseWhole(v, o.seed) || o.seed < 1) return bad("a whole number from 1", v);
+        } else if (arg == "--seconds" || arg == "--picture-at") {
+            const char* v = value(arg.c_str());
             if (!v) return std::nullopt;
-            if (!ParseFloat(v, o.seconds) || o.seconds <= 0) {
-                error = "--seconds expects a positive number, got '" + std::string(v) + "'";
-                return std::nullopt;
-            }
-        } else if (arg == "--data" || arg == "--assets" || arg == "--picture") {
+            float& out = arg == "--seconds" ? o.seconds : o.pictureAt;
+            if (!ParseFloat(v, out) || out < 0 || (arg == "--seconds" && out == 0))
+                return bad(arg == "--seconds" ? "a positive number" : "a number from 0", v);
+        } else if (arg == "--now") {
+            const char* v = value("--now");
+            if (!v) return std::nullopt;
+            int64_t now = 0;
+            if (!ParseWhole(v, now) || now < 0 || now > 2147483647) return bad("Unix seconds from 0 to 2147483647", v);
+            o.now = now;
+        } else if (arg == "--threads") {
+            const char* v = value("--threads");
+            if (!v) return std::nullopt;
+            if (!ParseWhole(v, o.threads) || o.threads < 1 || o.threads > 256) return bad("a number from 1 to 256", v);
+        } else if (arg == "--data" || arg == "--assets" || arg == "--picture" || arg == "--record" || arg == "--input") {
             const char* v = value(arg.c_str());
             if (!v) return std::nullopt;
             if (!*v) {
                 error = arg + " expects a non-empty value";
                 return std::nullopt;
             }
-            (arg == "--data" ? o.dataDir : arg == "--assets" ? o.assetsDir : o.picture) = v;
+            (arg == "--data"      ? o.dataDir
+             : arg == "--assets"  ? o.assetsDir
+             : arg == "--picture" ? o.picture
+             : arg == "--record"  ? o.record
+                                  : o.input) = v;
         } else {
             error = "unknown argument '" + arg + "'";
             return std::nullopt;
         }
+    }
+    if (!o.record.empty() && !o.input.empty()) {
+        error = "--record and --input cannot be given together";
+        return std::nullopt;
     }
     return o;
 }

@@ -1,14 +1,20 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 
 // The command line of the game's main command.
 struct Options {
-    int seed = 1;
-    float seconds = 10.0f;  // simulated time
+    int seed = 1;           // the run's seed, at least 1
+    float seconds = 30.0f;  // game time to play at most, in fixed frames
     std::string dataDir;    // the persistent data folder; empty: the default
     std::string assetsDir;  // empty: the engine's default
-    std::string picture;    // a PNG of the main camera at the end, when set
+    std::string picture;    // a PNG of the game camera, when set
+    float pictureAt = -1.0f;  // seconds into the run for the picture; below 0: at the end
+    std::string record;     // the input log written, when set
+    std::string input;      // the input log replayed instead of the pilot, when set
+    std::optional<int64_t> now;  // the account clock pinned to this Unix time
+    int threads = 0;        // worker threads for the room builds; 0: the machine's
     bool help = false;
     bool checkAssets = false;  // load every asset, report every problem, exit
 };

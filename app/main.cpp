@@ -1,5 +1,5 @@
-// The game's main command: boots the application headless, plays the start
-// scene for the simulated time asked and prints what happened.
+// The game's main command: boots the application headless, plays a whole
+// seeded run headless and prints its report.
 #include <chrono>
 #include <cstdio>
 #include <string>

@@ -21,14 +21,14 @@
 
 #include "AllocCount.h"
 #include "BenchRun.h"
+#include "FightActors.h"
 
 namespace {
 
 using game::MonsterController;
 
-constexpr int kActors = 40;
-constexpr int kParticles = 500;
-constexpr int kPerShot = kParticles / (kActors / 2);
+using bench_fight::kActors;
+using bench_fight::kPerShot;
 
 // Two sides facing each other across a room; each Help actor has one shot
 // out of 25 homing particles.
@@ -36,58 +36,19 @@ class ShotScene {
 public:
     ShotScene() {
         const BenchRun bench = MakeBenchRun();
-        const auto setting = game::GameSetting::instance();
         game::GameManager* const run = bench.run;
         game::Room* const room = bench.room;
         run->effect = engine::GameObject::Create("Effect", run->transform())->transform();
         for (int i = 0; i < kActors; ++i) {
-            engine::GameObject* body = engine::Instantiate(*setting->GetMonsterTemplate(1), room->transform(), false);
-            auto* model = body->GetComponent<game::Monster>();
-            auto* actor = body->AddComponent<MonsterController>();
             const bool help = i % 2 == 0;
-            body->transform()->SetPosition(engine::Vector3(help ? -4.0f : 4.0f, static_cast<float>(i / 2) * 3.0f, 0.0f));
-            actor->Monster(model);
-            actor->SetType(MonsterController::Type::Wild, true);
-            actor->SetStand(help ? MonsterController::Stand::Help : MonsterController::Stand::Harm, true);
-            actor->health.Attribute(1000000);
-            actor->HealthFull(false, false);
-            room->AddMonster(model);
-            if (help) {
-                game::MainBullet* main = model->mainBullet();
-                main->follow = 90.0f;
-                auto* ps = main->TryGetParticle();
-                ps->main.startLifetime = 1.0e4f;
-                ps->main.startSpeed = 8.0f;
-                ps->emission.SetBursts({engine::ParticleSystem::Burst(0.0f, kPerShot)});
-                auto info = actor->GetShotInfo();
-                info->angle = 0.0f;
-                actor->LoadAllBullet();
-                actor->ShotBullet(info);
-                for (game::MainBullet* b : Instances(model)) shots.push_back(b);
-            }
+            MonsterController* actor = bench_fight::StandActor(
+                room, help, engine::Vector3(help ? -4.0f : 4.0f, static_cast<float>(i / 2) * 3.0f, 0.0f));
+            if (help) bench_fight::FanShot(actor, kPerShot, shots);
         }
         app.RunFrames(2);
     }
 
-    static std::vector<game::MainBullet*> Instances(game::Monster* model) {
-        std::vector<game::MainBullet*> out;
-        const auto* list = model->BulletsForTemplate(model->mainBullet());
-        if (list)
-            for (size_t i = 1; i < list->size(); ++i)
-                if ((*list)[i]) out.push_back((*list)[i].get());
-        return out;
-    }
-
-    // Tops the shots up to their particles (a hit takes a particle out).
-    int Refill() {
-        int live = 0;
-        for (game::MainBullet* b : shots) {
-            engine::ParticleSystem* ps = b->TryGetParticle();
-            if (ps->particleCount() < kPerShot) ps->Emit(kPerShot - ps->particleCount());
-            live += ps->particleCount();
-        }
-        return live;
-    }
+    int Refill() { return bench_fight::Refill(shots, kPerShot); }
 
     engine::Application app;
     std::vector<game::MainBullet*> shots;

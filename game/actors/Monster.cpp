@@ -1,5 +1,7 @@
 #include "game/actors/Monster.h"
 
+#include "engine/physics/Collision.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -642,8 +644,29 @@ void Monster::OnParticleCollision(engine::GameObject* other) {
     if (Bullet* const shot = other->GetComponent<Bullet>()) shot->Hit(this, gameObject());
 }
 
+namespace {
+// The controller when it is not on the body itself (it then hears the contacts on its own).
+MonsterController* Elsewhere(const Monster& model) {
+    MonsterController* const c = model.Controller();
+    return c && c->gameObject() != model.gameObject() ? c : nullptr;
+}
+} // namespace
+
+void Monster::OnBodyContactBegin(engine::Collision& collision) {
+    if (MonsterController* const c = Elsewhere(*this)) c->OnContactBegin(collision);
+}
+void Monster::OnBodyContactStay(engine::Collision& collision) {
+    if (MonsterController* const c = Elsewhere(*this)) c->OnContactStay(collision);
+}
+void Monster::OnBodyContactEnd(engine::Collision& collision) {
+    if (MonsterController* const c = Elsewhere(*this)) c->OnContactEnd(collision);
+}
+
 ENGINE_MESSAGES(Monster, engine::Component,
                 ENGINE_RECEIVER(Monster, "Attack", Attack),
+                ENGINE_RECEIVER(Monster, "OnCollisionEnter", OnBodyContactBegin),
+                ENGINE_RECEIVER(Monster, "OnCollisionStay", OnBodyContactStay),
+                ENGINE_RECEIVER(Monster, "OnCollisionExit", OnBodyContactEnd),
                 ENGINE_RECEIVER(Monster, "OnParticleCollision", OnParticleCollision),
                 ENGINE_ANIMATION_EVENT(Monster, "Skill", Skill),
                 ENGINE_ANIMATION_EVENT(Monster, "Audio", Audio),

@@ -476,6 +476,11 @@ public:
 private:
     // A particle of another object's shot touched the body.
     void OnParticleCollision(engine::GameObject* other);
+    // The player's controller owns no body: a team model hands the contacts
+    // of its body on to a controller that sits on another object.
+    void OnBodyContactBegin(engine::Collision& collision);
+    void OnBodyContactStay(engine::Collision& collision);
+    void OnBodyContactEnd(engine::Collision& collision);
     // Attribute listeners (set to sync on every change at creation).
     void OnIgnoreBulletChanges(bool value, bool old);
     void OnPersistOrIgnoreWallChanges(bool value, bool old);

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/io/PersistentData.h"
+#include "engine/io/TrustedClock.h"
 #include "game/data/EncryptTool.h"
 #include "game/data/SaveText.h"
 #include "game/settings/GameSetting.h"
@@ -143,7 +144,7 @@ MonsterData::Monster DataManager::GenFirstMonster() {
     return monster;
 }
 
-int32_t DataManager::GetTimeStamp() { return static_cast<int32_t>(std::time(nullptr)); }
+int32_t DataManager::GetTimeStamp() { return static_cast<int32_t>(engine::TrustedClock::Now()); }
 
 void DataManager::InsertMyMonster(const MonsterData::Monster& monster, bool notify) {
     MonsterData::MyMonster mine;

@@ -1,0 +1,190 @@
+#include "InputLog.h"
+
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "engine/input/InputFeed.h"
+
+namespace {
+
+using Kind = engine::InputOp::Kind;
+
+std::string Number(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+    return text;
+}
+
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> words;
+    size_t at = 0;
+    while (at < line.size()) {
+        while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+        size_t end = at;
+        while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
+        if (end > at) words.push_back(line.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
+template <class T>
+bool Read(std::string_view word, T& out) {
+    const auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
+    return ec == std::errc() && p == word.data() + word.size();
+}
+
+bool ReadFinite(std::string_view word, float& out) { return Read(word, out) && out == out && out - out == 0.0f; }
+
+std::optional<Kind> KindOf(std::string_view text) {
+    for (int k = static_cast<int>(Kind::PressButton); k <= static_cast<int>(Kind::MouseUp); ++k)
+        if (text == engine::InputScript::KindText(static_cast<Kind>(k))) return static_cast<Kind>(k);
+    return std::nullopt;
+}
+
+// How many words follow the kind.
+size_t Arity(Kind kind) {
+    switch (kind) {
+    case Kind::SetAxis: return 2;
+    case Kind::TouchBegin:
+    case Kind::TouchMove: return 3;
+    case Kind::MouseMove: return 2;
+    default: return 1;
+    }
+}
+
+} // namespace
+
+void InputLog::Add(long long frame, const engine::InputOp& op) { entries_.push_back({frame, op}); }
+
+std::string InputLog::Text() const {
+    std::string text = fmt::format("{}\n", Header);
+    for (const Entry& e : entries_) {
+        const engine::InputOp& op = e.op;
+        const char* kind = engine::InputScript::KindText(op.kind);
+        switch (op.kind) {
+        case Kind::PressButton:
+        case Kind::ReleaseButton: text += fmt::format("{} {} {}\n", e.frame, kind, op.name); break;
+        case Kind::SetAxis: text += fmt::format("{} {} {} {}\n", e.frame, kind, op.name, Number(op.value)); break;
+        case Kind::PressKey:
+        case Kind::ReleaseKey:
+            text += fmt::format("{} {} {}\n", e.frame, kind, engine::InputScript::KeyText(op.key));
+            break;
+        case Kind::TouchBegin:
+        case Kind::TouchMove:
+            text += fmt::format("{} {} {} {} {}\n", e.frame, kind, op.id, Number(op.position.x), Number(op.position.y));
+            break;
+        case Kind::MouseMove:
+            text += fmt::format("{} {} {} {}\n", e.frame, kind, Number(op.position.x), Number(op.position.y));
+            break;
+        default: text += fmt::format("{} {} {}\n", e.frame, kind, op.id); break;
+        }
+    }
+    return text;
+}
+
+std::optional<InputLog> InputLog::Parse(std::string_view text, std::string& error) {
+    InputLog log;
+    size_t at = 0;
+    int number = 0;
+    bool headerSeen = false;
+    long long lastFrame = 0;
+    while (at <= text.size()) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const auto fail = [&](const std::string& why) {
+            error = fmt::format("line {}: {}", number, why);
+            return std::nullopt;
+        };
+        if (!headerSeen) {
+            if (line != Header) return fail("expected the version line '" + std::string(Header) + "'");
+            headerSeen = true;
+            continue;
+        }
+        const std::vector<std::string_view> words = Words(line);
+        if (words.empty()) continue;
+        Entry entry;
+        if (!Read(words[0], entry.frame) || entry.frame < 0)
+            return fail("expected a frame number, got '" + std::string(words[0]) + "'");
+        if (entry.frame < lastFrame) return fail("frame " + std::string(words[0]) + " goes back");
+        lastFrame = entry.frame;
+        if (words.size() < 2) return fail("a frame without a change");
+        const std::optional<Kind> kind = KindOf(words[1]);
+        if (!kind) return fail("unknown change '" + std::string(words[1]) + "'");
+        if (words.size() != 2 + Arity(*kind))
+            return fail(std::string(words[1]) + " takes " + std::to_string(Arity(*kind)) + " value(s)");
+        engine::InputOp& op = entry.op;
+        op.kind = *kind;
+        const std::string_view a = words[2];
+        switch (*kind) {
+        case Kind::PressButton:
+        case Kind::ReleaseButton: op.name = std::string(a); break;
+        case Kind::SetAxis:
+            op.name = std::string(a);
+            if (!ReadFinite(words[3], op.value)) return fail("bad axis value '" + std::string(words[3]) + "'");
+            break;
+        case Kind::PressKey:
+        case Kind::ReleaseKey: {
+            const auto key = engine::InputScript::KeyFromText(a);
+            if (!key) return fail("unknown key '" + std::string(a) + "'");
+            op.key = *key;
+            break;
+        }
+        case Kind::TouchBegin:
+        case Kind::TouchMove:
+            if (!Read(a, op.id)) return fail("bad finger '" + std::string(a) + "'");
+            if (!ReadFinite(words[3], op.position.x) || !ReadFinite(words[4], op.position.y))
+                return fail("bad position");
+            break;
+        case Kind::MouseMove:
+            if (!ReadFinite(words[2], op.position.x) || !ReadFinite(words[3], op.position.y))
+                return fail("bad position");
+            break;
+        default:
+            if (!Read(a, op.id)) return fail("bad number '" + std::string(a) + "'");
+            break;
+        }
+        log.entries_.push_back(std::move(entry));
+    }
+    if (!headerSeen) {
+        error = "line 1: expected the version line '" + std::string(Header) + "'";
+        return std::nullopt;
+    }
+    return log;
+}
+
+std::optional<InputLog> InputLog::ReadFile(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be read";
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string why;
+    auto log = Parse(text.str(), why);
+    if (!log) error = path + ": " + why;
+    return log;
+}
+
+bool InputLog::WriteFile(const std::string& path, std::string& error) const {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << Text();
+    out.flush();
+    if (!out) {
+        error = path + ": cannot be written";
+        return false;
+    }
+    return true;
+}
+
+void InputLog::FeedUpTo(long long frame) {
+    while (next_ < entries_.size() && entries_[next_].frame <= frame) engine::InputFeed::Feed(entries_[next_++].op);
+}

@@ -1,0 +1,50 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/input/InputScript.h"
+
+// The input a run was played with: per frame of the application, the
+// changes fed to the input state, in the order fed. Its text is a version
+// line, then one change a line:
+//   monster-dungeon input 1
+//   <frame> PressButton|ReleaseButton <name>
+//   <frame> SetAxis <name> <value>
+//   <frame> PressKey|ReleaseKey <key>
+//   <frame> TouchBegin|TouchMove <finger> <x> <y>
+//   <frame> TouchEnd|TouchCancel <finger>
+//   <frame> MouseMove <x> <y>
+//   <frame> MouseDown|MouseUp <button>
+// Frames never go back; numbers are written so they read back exactly.
+class InputLog {
+public:
+    static constexpr const char* Header = "monster-dungeon input 1";
+
+    struct Entry {
+        long long frame = 0;
+        engine::InputOp op;
+    };
+
+    void Add(long long frame, const engine::InputOp& op);
+    const std::vector<Entry>& entries() const { return entries_; }
+    std::string Text() const;
+
+    // The log of a text; none with error naming the line (counted from 1)
+    // and what is wrong with it.
+    static std::optional<InputLog> Parse(std::string_view text, std::string& error);
+    // Reads a file; none with error (the file, the line) when it cannot.
+    static std::optional<InputLog> ReadFile(const std::string& path, std::string& error);
+    // Writes the text; false with error when it cannot.
+    bool WriteFile(const std::string& path, std::string& error) const;
+
+    // Feeds each change of the frame to the input state, in order; the
+    // changes of earlier frames that were skipped are fed first.
+    void FeedUpTo(long long frame);
+    bool done() const { return next_ >= entries_.size(); }
+
+private:
+    std::vector<Entry> entries_;
+    size_t next_ = 0;
+};

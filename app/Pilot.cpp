@@ -1,0 +1,200 @@
+#include "Pilot.h"
+
+#include <cmath>
+#include <deque>
+#include <string_view>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "game/actors/Monster.h"
+#include "game/actors/MonsterController.h"
+#include "game/dungeon/Room.h"
+#include "game/dungeon/RoomEntrance.h"
+#include "game/run/GameManager.h"
+
+namespace {
+
+using Cell = std::tuple<int32_t, int32_t, int32_t>;
+using game::GameManager;
+using game::MonsterController;
+using game::RoomEntrance;
+using RoomType = GameManager::RoomType;
+
+constexpr int32_t Sectors = 16;  // joystick directions, so the log stays short
+constexpr float Pi = 3.14159265f;
+
+engine::InputOp Op(engine::InputOp::Kind kind) {
+    engine::InputOp op;
+    op.kind = kind;
+    return op;
+}
+
+engine::Vector2 Flat(const engine::Vector3& v) { return {v.x, v.y}; }
+
+// The doors of a room a player sees, with the side each leads to.
+std::vector<RoomEntrance*> Doors(game::Room& room) {
+    std::vector<RoomEntrance*> doors;
+    for (RoomEntrance* door : {room.leftEntrance.get(), room.rightEntrance.get(), room.downEntrance.get(),
+                               room.topEntrance.get()})
+        if (door && door->gameObject()->activeInHierarchy()) doors.push_back(door);
+    return doors;
+}
+
+// The first step from the current cell toward the nearest cell the goal
+// accepts, over the doors the floor map shows; none when no way leads there.
+template <class Accept>
+std::optional<engine::Vector2Int> FirstStep(const GameManager& run, Accept&& accept) {
+    const int32_t w = static_cast<int32_t>(run.cells.size());
+    if (w == 0) return std::nullopt;
+    const int32_t h = static_cast<int32_t>(run.cells[0].size());
+    const engine::Vector2Int start(run.curX, run.curY);
+    std::vector<engine::Vector2Int> first(static_cast<size_t>(w * h), engine::Vector2Int(-9, -9));
+    std::deque<engine::Vector2Int> open{start};
+    first[static_cast<size_t>(start.x * h + start.y)] = start;
+    while (!open.empty()) {
+        const engine::Vector2Int at = open.front();
+        open.pop_front();
+        const GameManager::RoomCell& cell = run.cells[static_cast<size_t>(at.x)][static_cast<size_t>(at.y)];
+        if (at != start && accept(cell)) return first[static_cast<size_t>(at.x * h + at.y)];
+        const std::pair<bool, engine::Vector2Int> ways[] = {
+            {cell.toLeft, {-1, 0}}, {cell.toRight, {1, 0}}, {cell.toDown, {0, -1}}, {cell.toTop, {0, 1}}};
+        for (const auto& [door, step] : ways) {
+            const engine::Vector2Int next(at.x + step.x, at.y + step.y);
+            if (!door || next.x < 0 || next.y < 0 || next.x >= w || next.y >= h) continue;
+            const GameManager::RoomCell& behind = run.cells[static_cast<size_t>(next.x)][static_cast<size_t>(next.y)];
+            engine::Vector2Int& mark = first[static_cast<size_t>(next.x * h + next.y)];
+            if (!behind.room || mark.x != -9) continue;
+            mark = at == start ? step : first[static_cast<size_t>(at.x * h + at.y)];
+            open.push_back(next);
+        }
+    }
+    return std::nullopt;
+}
+
+bool IsStairName(std::string_view name) { return name.find("Stair") != std::string_view::npos; }
+
+engine::GameObject* FindStair(engine::Transform* t) {
+    for (int i = 0; i < t->childCount(); ++i) {
+        engine::GameObject* child = t->GetChild(i)->gameObject();
+        if (!child->activeInHierarchy()) continue;
+        if (IsStairName(child->name)) return child;
+        if (engine::GameObject* deeper = FindStair(child->transform())) return deeper;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+engine::GameObject* Pilot::Stair(game::Room& room, const Cell& cell) {
+    auto it = stairs_.find(cell);
+    if (it == stairs_.end()) it = stairs_.emplace(cell, engine::Ref<engine::GameObject>(FindStair(room.transform()))).first;
+    engine::GameObject* stair = it->second.get();
+    return stair && stair->activeInHierarchy() ? stair : nullptr;
+}
+
+Pilot::Goal Pilot::Wayfind(game::Room& room, const Cell& cell) {
+    const GameManager& run = *GameManager::instance();
+    const int32_t floor = std::get<0>(cell);
+    // Rooms not yet entered come first, then the floor's way on.
+    std::optional<engine::Vector2Int> step = FirstStep(run, [&](const GameManager::RoomCell& c) {
+        return !visited_.contains({floor, c.x, c.y});
+    });
+    if (!step) {
+        if (engine::GameObject* stair = Stair(room, cell)) return {true, stair->transform()->position()};
+        step = FirstStep(run, [](const GameManager::RoomCell& c) {
+            return c.type == RoomType::UpStair || c.type == RoomType::Boss;
+        });
+    }
+    if (!step) return {};
+    for (RoomEntrance* door : Doors(room))
+        if (RoomEntrance::Step(door->dir()) == *step && door->open()) return {true, door->transform()->position()};
+    return {};
+}
+
+engine::Vector2 Pilot::Fight(const engine::Vector3& at, const engine::Vector3& hostile, float distance) {
+    const engine::Vector2 toward = Flat(hostile - at).normalized();
+    if (distance > 45.0f) return toward;
+    if (distance < 20.0f) return toward * -1.0f;
+    // In range: circle the hostile, turning about every two seconds.
+    const bool clockwise = (frames_ / 120) % 2 == 0;
+    return clockwise ? engine::Vector2(toward.y, -toward.x) : engine::Vector2(-toward.y, toward.x);
+}
+
+void Pilot::Shoot(bool on, std::vector<engine::InputOp>& ops) {
+    if (on == shooting_) return;
+    shooting_ = on;
+    engine::InputOp op = Op(on ? engine::InputOp::Kind::PressButton : engine::InputOp::Kind::ReleaseButton);
+    op.name = "Act1";
+    ops.push_back(op);
+}
+
+void Pilot::Steer(engine::Vector2 direction, std::vector<engine::InputOp>& ops) {
+    int32_t sector = -1;
+    if (direction.sqrMagnitude() > 0.01f) {
+        const float angle = std::atan2(direction.y, direction.x);
+        sector = static_cast<int32_t>(std::lround(angle / (2.0f * Pi) * Sectors) + Sectors) % Sectors;
+    }
+    if (!touching_) {
+        engine::InputOp begin = Op(engine::InputOp::Kind::TouchBegin);
+        begin.position = {StickX, StickY};
+        ops.push_back(begin);
+        touching_ = true;
+        return;  // the stick centres where the finger lands; it moves from the next frame
+    }
+    if (sector == direction_) return;
+    direction_ = sector;
+    engine::InputOp move = Op(engine::InputOp::Kind::TouchMove);
+    move.position = {StickX, StickY};
+    if (sector >= 0) {
+        const float angle = 2.0f * Pi * static_cast<float>(sector) / Sectors;
+        move.position = {StickX + std::cos(angle) * StickReach, StickY + std::sin(angle) * StickReach};
+    }
+    ops.push_back(move);
+}
+
+void Pilot::Step(std::vector<engine::InputOp>& ops) {
+    ++frames_;
+    GameManager* run = GameManager::instance();
+    MonsterController* player = run ? run->player.get() : nullptr;
+    game::Room* room = run ? run->CurrentRoom() : nullptr;
+    game::Monster* body = player ? player->monster.get() : nullptr;
+    if (!room || !body || !player->Alive() || !body->gameObject()->activeInHierarchy()) {
+        Shoot(false, ops);
+        if (touching_) Steer({}, ops);
+        return;
+    }
+    const Cell cell{run->save ? run->save->totalFloor : 0, run->curX, run->curY};
+    visited_.insert(cell);
+    const engine::Vector3 at = body->transform()->position();
+
+    // The nearest hostile standing in the room.
+    const game::Monster* nearest = nullptr;
+    float nearestDistance = 0.0f;
+    for (const engine::Ref<game::Monster>& mon : room->Monsters()) {
+        const game::Monster* m = mon.get();
+        const MonsterController* actor = m ? m->Controller() : nullptr;
+        if (!actor || !actor->Alive() || !m->gameObject()->activeInHierarchy() || !actor->IsOpposite(player)) continue;
+        const float d = (m->transform()->position() - at).magnitude();
+        if (!nearest || d < nearestDistance) {
+            nearest = m;
+            nearestDistance = d;
+        }
+    }
+    engine::Vector2 direction;
+    if (nearest) {
+        Shoot(true, ops);
+        direction = Fight(at, nearest->transform()->position(), nearestDistance);
+    } else {
+        Shoot(false, ops);
+        const Goal goal = Wayfind(*room, cell);
+        if (goal.any) direction = Flat(goal.position - at).normalized();
+    }
+    // Pressed against something for a second: step aside for half a second.
+    if (frames_ % 60 == 0) {
+        if (direction.sqrMagnitude() > 0.0f && (at - lastAt_).magnitude() < 2.0f) sidestepUntil_ = frames_ + 30;
+        lastAt_ = at;
+    }
+    if (frames_ < sidestepUntil_) direction = engine::Vector2(-direction.y, direction.x);
+    Steer(direction, ops);
+}

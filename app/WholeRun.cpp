@@ -1,0 +1,193 @@
+#include "WholeRun.h"
+
+#include <functional>
+
+#include "Pilot.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/input/InputFeed.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Picture.h"
+#include "game/abilities/Ability.h"
+#include "game/data/DataManager.h"
+#include "game/player/PlayerController.h"
+#include "game/run/GameManager.h"
+#include "game/run/OpenScene.h"
+#include "game/run/RunTranscript.h"
+#include "game/run/Scenes.h"
+#include "game/run/TransitUI.h"
+#include "game/settings/AbilitySetting.h"
+
+namespace {
+
+using game::DataManager;
+using game::GameManager;
+
+std::string ActiveScene() {
+    const engine::Scene* scene = engine::SceneManager::GetActiveScene();
+    return scene ? scene->name() : std::string();
+}
+
+bool RunUntil(engine::Application& app, const std::function<bool()>& done, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        if (done()) return true;
+        app.Frame();
+    }
+    return done();
+}
+
+// The start scene as a player passes it: wait out the intro, tap it, wait
+// for the start control and press it; the login happens meanwhile.
+bool PassStartScene(engine::Application& app, std::string& error) {
+    engine::SceneManager::LoadScene(0);
+    app.Frame();
+    game::OpenScene* open = engine::FindObjectOfType<game::OpenScene>();
+    if (!open) {
+        error = "the start scene did not open";
+        return false;
+    }
+    app.RunFor(open->skipwait + 0.1f);
+    open->Skip();
+    if (!RunUntil(app, [&] { return open->active && open->active->activeInHierarchy(); }, 1200)) {
+        error = "the start control never showed (the login failed?)";
+        return false;
+    }
+    open->Login();
+    if (!RunUntil(app, [] { return ActiveScene() == "Story" || ActiveScene() == "Menu"; }, 1200)) {
+        error = "the start scene led nowhere";
+        return false;
+    }
+    return DataManager::instance() != nullptr;
+}
+
+// The menu's start of a normal run, with the run's seed chosen: the run save
+// becomes the account's run and the game scene loads under the overlay.
+void StartSeededRun(int seed) {
+    DataManager* data = DataManager::instance();
+    auto save = DataManager::NewGameSave(DataManager::StartGameReq(1), data, seed);
+    data->data->game.saves = {save};
+    GameManager::NextGameMode = 1;
+    GameManager::cache = save;
+    game::TransitUI::Transit(game::TransitUI::Callback([] {
+        engine::SceneManager::LoadScene(2);
+        return false;  // the run's set-up lifts the overlay
+    }));
+}
+
+bool Entered() {
+    const GameManager* run = GameManager::instance();
+    return ActiveScene() == "Game" && run && run->init.done && run->CurrentRoom();
+}
+
+void Fill(RunOutcome& out, const game::RunTranscript& transcript) {
+    const game::RunTranscript::Counts& c = transcript.counts();
+    out.floorsReached = c.deepestFloor;
+    out.roomsEntered = c.roomsEntered;
+    out.roomsCleared = c.roomsCleared;
+    out.fightsStarted = c.fightsStarted;
+    out.fightsCleared = c.fightsCleared;
+    out.damageDealt = c.damageDealt;
+    out.damageTaken = c.damageTaken;
+    out.damageResults = c.damageResults;
+    out.deaths = c.deaths;
+    out.drops = c.drops;
+    out.floorChanges = c.floorChanges;
+    out.events = transcript.events();
+    if (const GameManager* run = GameManager::instance()) {
+        for (const GameManager::KilledRecord& k : run->killedMonsters)
+            ++out.killsByRank[std::string(
+                game::EnumTraits<game::MonsterController::Type>::Name(static_cast<game::MonsterController::Type>(k.type)))];
+        if (const auto* player = dynamic_cast<const game::PlayerController*>(run->player.get())) {
+            out.coins = player->coin;
+            out.playerHP = player->HP;
+            out.playerMaxHP = const_cast<game::PlayerController*>(player)->health.Attribute();
+            for (const auto& slot : player->abilities)
+                if (slot && slot->ability && slot->ability->setting) out.abilities.push_back(slot->ability->setting->name);
+        }
+    }
+}
+
+bool SavePicture(const std::string& path) {
+    return engine::SaveCameraPicture(engine::Camera::main(), path, 540, 960);
+}
+
+} // namespace
+
+RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* record) {
+    RunOutcome out;
+    out.seed = options.seed;
+    engine::Application app;
+    engine::Random::InitState(options.seed);
+    engine::InputFeed::Reset();
+    game::RegisterScenes(true);
+    if (!PassStartScene(app, out.error)) return out;
+    StartSeededRun(options.seed);
+    if (!RunUntil(app, Entered, 3600)) {
+        const GameManager* run = GameManager::instance();
+        out.error = run && !run->setupError.empty() ? run->setupError : "the run was never set up";
+        return out;
+    }
+    out.played = true;
+
+    game::RunTranscript transcript;
+    Pilot pilot;
+    std::vector<engine::InputOp> ops;
+    transcript.Observe();
+    const float startUnscaled = engine::Time::unscaledTime();
+    const float startScaled = engine::Time::time();
+    bool pictured = options.picture.empty();
+    out.end = "the time limit";
+    for (;;) {
+        const float played = engine::Time::unscaledTime() - startUnscaled;
+        if (!pictured && options.pictureAt >= 0 && played >= options.pictureAt) {
+            pictured = true;
+            if (SavePicture(options.picture)) out.picture = options.picture;
+        }
+        if (played >= options.seconds - 1e-4f) break;
+        const long long frame = app.frameIndex();
+        if (replay) {
+            replay->FeedUpTo(frame);
+        } else {
+            ops.clear();
+            pilot.Step(ops);
+            for (const engine::InputOp& op : ops) {
+                engine::InputFeed::Feed(op);
+                if (record) record->Add(frame, op);
+            }
+        }
+        app.Frame();
+        ++out.frames;
+        transcript.Observe();
+        const GameManager* run = GameManager::instance();
+        if (ActiveScene() == "Ending") {
+            out.end = "won: the run was cleared";
+            break;
+        }
+        if (!run || ActiveScene() != "Game") {
+            out.end = "left the run";
+            break;
+        }
+        if (run->gameOvers > 0) {
+            out.end = "lost: the team fell";
+            break;
+        }
+    }
+    out.gameTime = engine::Time::time() - startScaled;
+    out.unscaledTime = engine::Time::unscaledTime() - startUnscaled;
+    if (!pictured && SavePicture(options.picture)) out.picture = options.picture;
+    // The run's progress reaches the save file, as at a checkpoint.
+    if (GameManager* run = GameManager::instance(); run && run->save) {
+        if (DataManager* data = DataManager::instance()) {
+            data->BackupGameSave(run->save, nullptr);
+            out.savedOnExit = true;
+        }
+        transcript.AddSave(*run->save);
+    }
+    Fill(out, transcript);
+    out.digest = transcript.Digest();
+    return out;
+}

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "InputLog.h"
+#include "Options.h"
+
+// What one run showed, for the report.
+struct RunOutcome {
+    bool played = false;    // the run was set up and played
+    std::string error;      // why not, when not
+    std::string end;        // the cause of the end
+    int seed = 0;
+    int32_t floorsReached = 0;
+    int32_t roomsEntered = 0, roomsCleared = 0, fightsStarted = 0, fightsCleared = 0;
+    std::map<std::string, int32_t> killsByRank;
+    int64_t damageDealt = 0, damageTaken = 0;
+    int32_t damageResults = 0, deaths = 0, drops = 0, floorChanges = 0;
+    int32_t coins = 0, playerHP = 0, playerMaxHP = 0;
+    std::vector<std::string> abilities;  // the player's visible ones, by name
+    float gameTime = 0, unscaledTime = 0;
+    long long frames = 0;
+    int64_t events = 0;
+    bool savedOnExit = false;  // the run save was checkpointed at the end
+    std::string picture;       // the picture written, when asked
+    std::string digest;
+};
+
+// One whole run in a fresh application: the start scene into a new account
+// (or the one in the data folder), the run of the seed, played by the pilot
+// or by the replayed log until it ends or the game time is up; the run save
+// checkpointed at the end. The caller has set the assets, the data folder
+// and the clock. record, when given, receives the input fed.
+RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* record);

@@ -1,0 +1,74 @@
+#pragma once
+// The pieces the fight-frame benchmarks stand their fights from: a sample
+// actor placed on its side, and one homing shot fanned out of an actor.
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/io/Instantiate.h"
+#include "engine/io/Template.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/actors/Monster.h"
+#include "game/actors/MonsterController.h"
+#include "game/dungeon/Room.h"
+#include "game/projectiles/MainBullet.h"
+#include "game/settings/GameSetting.h"
+
+namespace bench_fight {
+
+// The busy fight both benchmarks stand: 40 actors, half of them each firing
+// one shot, 500 live particles in all.
+constexpr int kActors = 40;
+constexpr int kParticles = 500;
+constexpr int kPerShot = kParticles / (kActors / 2);
+
+// An actor of the first sample species in the room, Wild, on the Help side
+// or the Harm side, with health enough never to die in a benchmark.
+inline game::MonsterController* StandActor(game::Room* room, bool help, const engine::Vector3& position) {
+    using game::MonsterController;
+    const auto setting = game::GameSetting::instance();
+    engine::GameObject* body = engine::Instantiate(*setting->GetMonsterTemplate(1), room->transform(), false);
+    auto* model = body->GetComponent<game::Monster>();
+    if (!model) model = body->AddComponent<game::Monster>();
+    auto* actor = body->AddComponent<MonsterController>();
+    body->transform()->SetPosition(position);
+    actor->Monster(model);
+    actor->SetType(MonsterController::Type::Wild, true);
+    actor->SetStand(help ? MonsterController::Stand::Help : MonsterController::Stand::Harm, true);
+    actor->health.Attribute(1000000);
+    actor->HealthFull(false, false);
+    room->AddMonster(model);
+    return actor;
+}
+
+// Fires one main shot of `particles` long-lived homing particles straight
+// ahead; the shot instances that left go into `shots`.
+inline void FanShot(game::MonsterController* actor, int particles, std::vector<game::MainBullet*>& shots) {
+    game::Monster* model = actor->Monster();
+    game::MainBullet* main = model->mainBullet();
+    main->follow = 90.0f;
+    auto* ps = main->TryGetParticle();
+    ps->main.startLifetime = 1.0e4f;
+    ps->main.startSpeed = 8.0f;
+    ps->emission.SetBursts({engine::ParticleSystem::Burst(0.0f, particles)});
+    auto info = actor->GetShotInfo();
+    info->angle = 0.0f;
+    actor->LoadAllBullet();
+    actor->ShotBullet(info);
+    if (const auto* list = model->BulletsForTemplate(main))
+        for (size_t i = 1; i < list->size(); ++i)
+            if ((*list)[i]) shots.push_back((*list)[i].get());
+}
+
+// Tops the shots up to their particles (a hit takes a particle out); the live count.
+inline int Refill(const std::vector<game::MainBullet*>& shots, int particles) {
+    int live = 0;
+    for (game::MainBullet* b : shots) {
+        engine::ParticleSystem* ps = b->TryGetParticle();
+        if (ps->particleCount() < particles) ps->Emit(particles - ps->particleCount());
+        live += ps->particleCount();
+    }
+    return live;
+}
+
+} // namespace bench_fight

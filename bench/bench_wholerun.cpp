@@ -1,0 +1,176 @@
+// The whole run's costs: one fight frame with everything a busy fight has
+// (40 actors running their trees, 500 live colliding shot particles, the
+// head bars; target 2 ms on one core), a whole floor of the sample level
+// laid out and built with its rooms (target 20 ms), and the headless run's
+// game seconds per wall second (target 100x real time).
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include "WholeRun.h"
+#include "engine/bt/BehaviorTree.h"
+#include "engine/bt/BehaviorTreeAsset.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Transform.h"
+#include "engine/io/Instantiate.h"
+#include "engine/io/PersistentData.h"
+#include "engine/io/Resources.h"
+#include "engine/io/TrustedClock.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/actors/Monster.h"
+#include "game/actors/MonsterController.h"
+#include "game/data/DataManager.h"
+#include "game/dungeon/FightRoom.h"
+#include "game/projectiles/MainBullet.h"
+#include "game/run/GameManager.h"
+#include "game/run/Scenes.h"
+#include "game/settings/GameSetting.h"
+#include "game/ui/hud/FollowedHeadBar.h"
+
+#include "AllocCount.h"
+#include "FightActors.h"
+
+namespace {
+
+using game::MonsterController;
+
+using bench_fight::kActors;
+using bench_fight::kPerShot;
+
+// A fight room as the run stands it: the run's rig (camera, interface top
+// layer for the head bars), two sides of 20 facing each other, every actor
+// on its rank tree and showing its head bar, each Help actor with one shot
+// out of 25 homing particles that collide with the other side.
+class FightScene {
+public:
+    FightScene() {
+        engine::Resources::SetRoot(engine::Application::AssetsRoot());
+        game::GameSetting::ResetInstance();
+        game::GameManager* run = game::BuildRunRig();
+        run->setUpOnFirstFrame = false;  // the room is stood by hand
+        room = engine::GameObject::Create("Room")->AddComponent<game::FightRoom>();
+        run->cells.assign(1, std::vector<game::GameManager::RoomCell>(1));
+        run->cells[0][0].room = room;
+        run->curX = run->curY = 0;
+        const auto tree = engine::bt::BehaviorTreeAsset::Load("Behaviors/Rank1");
+        std::vector<MonsterController*> actors;
+        for (int i = 0; i < kActors; ++i) {
+            const bool help = i % 2 == 0;
+            MonsterController* actor = bench_fight::StandActor(
+                room, help, engine::Vector3(help ? -20.0f : 20.0f, static_cast<float>(i / 2) * 4.0f - 40.0f, 0.0f));
+            actor->Monster()->CreateHeadBar(true);
+            actors.push_back(actor);
+        }
+        for (size_t i = 0; i < actors.size(); ++i) {
+            engine::bt::BehaviorTree* runner = actors[i]->SetBehavior(tree);
+            if (!runner) continue;
+            runner->SetVariableValue("TargetMonster",
+                                     engine::bt::BoxedValue(static_cast<engine::Object*>(actors[(i + 1) % actors.size()])));
+            runner->EnableBehavior();
+            ++trees;
+        }
+        for (size_t i = 0; i < actors.size(); i += 2) bench_fight::FanShot(actors[i], kPerShot, shots);
+        for (MonsterController* a : actors)
+            if (a->Monster()->headBar && a->Monster()->headBar->ui) ++headBars;
+        room->active = true;
+        app.RunFrames(2);
+    }
+
+    int Refill() { return bench_fight::Refill(shots, kPerShot); }
+
+    engine::LogCapture quiet;
+    engine::Application app;
+    game::FightRoom* room = nullptr;
+    std::vector<game::MainBullet*> shots;
+    int trees = 0;
+    int headBars = 0;
+};
+
+void BM_WholeFightFrame(benchmark::State& state) {
+    FightScene scene;
+    int live = 0;
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        live = scene.Refill();
+        state.ResumeTiming();
+        const uint64_t before = bench_alloc::Count();
+        scene.app.Frame();
+        allocations += bench_alloc::Count() - before;
+    }
+    state.counters["particles"] = live;
+    state.counters["trees"] = scene.trees;
+    state.counters["headbars"] = scene.headBars;
+    state.counters["allocs/frame"] =
+        static_cast<double>(allocations) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+}
+BENCHMARK(BM_WholeFightFrame)->Unit(benchmark::kMillisecond);
+
+// The game scene set up from a new run save; then each iteration lays out
+// the first floor again and builds every room of it from the level's templates.
+void BM_WholeFloorGenerated(benchmark::State& state) {
+    engine::LogCapture quiet;
+    engine::Resources::SetRoot(engine::Application::AssetsRoot());
+    game::GameSetting::ResetInstance();
+    engine::Application app;
+    engine::Random::InitState(1);
+    game::RegisterScenes(false);
+    auto save = game::DataManager::NewGameSave(game::DataManager::StartGameReq(1), nullptr, 1);
+    game::GameManager::cache = save;
+    engine::SceneManager::LoadScene(2);
+    const auto entered = [] {
+        const game::GameManager* run = game::GameManager::instance();
+        return run && run->init.done && run->curX >= 0;
+    };
+    for (int i = 0; i < 600 && !entered(); ++i) app.Frame();
+    game::GameManager* run = game::GameManager::instance();
+    if (!run || !entered()) {
+        state.SkipWithError("the run did not set up");
+        return;
+    }
+    int rooms = 0;
+    for (auto _ : state) {
+        run->GenerateFloor(1, 1, false);
+        for (int i = 0; i < 600 && run->initingRooms > 0; ++i) app.Frame();
+        rooms = 0;
+        for (const auto& column : run->cells)
+            for (const auto& cell : column) rooms += cell.room ? 1 : 0;
+    }
+    state.counters["rooms"] = rooms;
+}
+BENCHMARK(BM_WholeFloorGenerated)->Unit(benchmark::kMillisecond);
+
+// The main command's run: game seconds simulated per wall second.
+void BM_HeadlessRun(benchmark::State& state) {
+    engine::LogCapture quiet;
+    engine::Resources::SetRoot(engine::Application::AssetsRoot());
+    game::GameSetting::ResetInstance();
+    engine::TrustedClock::Pin(1700000000);
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("md-bench-run-" + std::to_string(::getpid()));
+    Options options;
+    options.seconds = 30.0f;
+    double simulated = 0;
+    for (auto _ : state) {
+        std::filesystem::remove_all(folder);
+        engine::PersistentData::SetPath(folder.string());
+        const RunOutcome run = PlayWholeRun(options, nullptr, nullptr);
+        simulated += run.unscaledTime;
+        benchmark::DoNotOptimize(run.digest);
+    }
+    std::filesystem::remove_all(folder);
+    engine::TrustedClock::Unpin();
+    state.counters["game_s_per_wall_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_HeadlessRun)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

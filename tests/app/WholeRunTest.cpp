@@ -1,0 +1,135 @@
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "InputLog.h"
+#include "MainCommand.h"
+#include "WholeRun.h"
+#include "engine/core/Application.h"
+#include "engine/core/WorkerPool.h"
+#include "engine/io/PersistentData.h"
+#include "engine/io/Resources.h"
+#include "engine/io/SystemInfo.h"
+#include "engine/io/TrustedClock.h"
+#include "game/data/DataManager.h"
+#include "game/run/GameManager.h"
+#include "game/settings/GameSetting.h"
+
+namespace {
+
+// Whole runs of the sample content, each in its own application over a
+// fresh data folder, with the account's clock pinned.
+class WholeRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Resources::SetRoot(engine::Application::AssetsRoot());
+        game::GameSetting::ResetInstance();
+        engine::SystemInfo::SetSystemLanguage(engine::SystemLanguage::English);
+        engine::TrustedClock::Pin(1700000000);
+        base = std::filesystem::temp_directory_path() /
+               ("md-run-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(base);
+    }
+    void TearDown() override {
+        engine::PersistentData::SetPath({});
+        engine::TrustedClock::Unpin();
+        engine::WorkerPool::ResetShared(engine::WorkerPool::MachineThreads());
+        game::GameManager::cache = nullptr;
+        std::filesystem::remove_all(base);
+    }
+
+    // One run in its own data folder, named by the run.
+    RunOutcome Play(int seed, float seconds, const std::string& folder, InputLog* replay = nullptr,
+                    InputLog* record = nullptr) {
+        engine::PersistentData::SetPath((base / folder).string());
+        Options options;
+        options.seed = seed;
+        options.seconds = seconds;
+        return PlayWholeRun(options, replay, record);
+    }
+
+    std::filesystem::path base;
+};
+
+TEST_F(WholeRunTest, TwentySeedsEachPlayToTheirEndOrLimitAndTheSaveReloads) {
+    for (int seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const RunOutcome run = Play(seed, 2.0f, "seed" + std::to_string(seed));
+        ASSERT_TRUE(run.played) << run.error;
+        EXPECT_FALSE(run.end.empty());
+        // Either the run ended first or it played exactly its limit.
+        if (run.end == "the time limit") EXPECT_NEAR(run.unscaledTime, 2.0f, 1.0f / 60.0f);
+        else EXPECT_LE(run.unscaledTime, 2.0f);
+        EXPECT_GE(run.floorsReached, 1);
+        EXPECT_GE(run.roomsEntered, 1);
+        EXPECT_TRUE(run.savedOnExit);
+        EXPECT_EQ(run.digest.size(), 16u);
+
+        // The save the run wrote loads in a later session with the run in it.
+        engine::Application later;
+        game::DataManager* data = game::DataManager::NewInstance();
+        bool loaded = false;
+        data->Login([&](bool ok) { loaded = ok; });
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(data->data->loginTimes, 2);
+        ASSERT_EQ(data->data->game.saves.size(), 1u);
+        EXPECT_EQ(data->data->game.saves[0]->seed, seed);
+        EXPECT_GE(data->data->game.saves[0]->totalFloor, 1);
+    }
+}
+
+TEST_F(WholeRunTest, TheSameSeedGivesTheSameDigestAndAnotherSeedAnother) {
+    const RunOutcome one = Play(7, 3.0f, "one");
+    const RunOutcome two = Play(7, 3.0f, "two");
+    const RunOutcome other = Play(8, 3.0f, "other");
+    ASSERT_TRUE(one.played && two.played && other.played);
+    EXPECT_EQ(one.digest, two.digest);
+    EXPECT_EQ(one.events, two.events);
+    EXPECT_NE(one.digest, other.digest);
+}
+
+TEST_F(WholeRunTest, ARecordedLogReplayedGivesTheSameDigest) {
+    InputLog recorded;
+    const RunOutcome piloted = Play(3, 4.0f, "piloted", nullptr, &recorded);
+    ASSERT_TRUE(piloted.played);
+    EXPECT_FALSE(recorded.entries().empty());  // the pilot took the joystick at least
+
+    std::string error;
+    auto log = InputLog::Parse(recorded.Text(), error);
+    ASSERT_TRUE(log) << error;
+    const RunOutcome replayed = Play(3, 4.0f, "replayed", &*log);
+    ASSERT_TRUE(replayed.played);
+    EXPECT_EQ(replayed.digest, piloted.digest);
+    EXPECT_EQ(replayed.frames, piloted.frames);
+    EXPECT_TRUE(log->done());
+}
+
+TEST_F(WholeRunTest, OneWorkerThreadOrEightGiveTheSameDigest) {
+    engine::WorkerPool::ResetShared(1);
+    const RunOutcome single = Play(5, 2.0f, "single");
+    engine::WorkerPool::ResetShared(8);
+    const RunOutcome eight = Play(5, 2.0f, "eight");
+    ASSERT_TRUE(single.played && eight.played);
+    EXPECT_EQ(single.digest, eight.digest);
+}
+
+TEST_F(WholeRunTest, ABadInputLogStopsTheCommandBeforeAnythingIsTouched) {
+    std::filesystem::create_directories(base);
+    const std::filesystem::path bad = base / "bad.log";
+    std::ofstream(bad) << "monster-dungeon input 1\n0 PressButton Act1\n3 Wave Act1\n";
+    Options options;
+    options.input = bad.string();
+    options.dataDir = (base / "untouched").string();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunMainCommand(options), 2);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("bad.log: line 3: unknown change 'Wave'"), std::string::npos) << said;
+    EXPECT_FALSE(std::filesystem::exists(base / "untouched"));
+}
+
+} // namespace
