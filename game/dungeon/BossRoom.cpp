@@ -13,6 +13,7 @@
 #include "game/dungeon/MonsterGenerator.h"
 #include "game/dungeon/RoomEntrance.h"
 #include "game/dungeon/TriggerProxy.h"
+#include "game/player/PlayerController.h"
 #include "game/run/AudioManager.h"
 #include "game/run/CameraController.h"
 #include "game/run/GameManager.h"
@@ -84,13 +85,7 @@ void BossRoom::Awake() {
 }
 
 void BossRoom::InitRoom(RoomData data) {
-    if (engine::GameObject* s = stair.get())
-        if (auto* proxy = s->GetComponent<TriggerProxy>()) {
-            engine::Ref<BossRoom> self(this);
-            proxy->onEnter.Add([self](engine::GameObject* obj) {
-                if (BossRoom* r = self.get()) r->OnEnterDoor(obj);
-            });
-        }
+    ListenToStair(stair.get(), &BossRoom::OnEnterDoor);
     WatchForbiddenAreas(engine::Ref<FightRoom>(this));
     GameManager* run = GameManager::instance();
     levelBoss = run ? run->GetLevelBoss() : nullptr;
@@ -134,11 +129,7 @@ void BossRoom::OnMonsterCreated(Monster* monster) {
     monster->gameObject()->SetActive(false);
 }
 
-std::shared_ptr<RoomLotterySetting> BossRoom::GetLottery() {
-    if (lottery) return lottery.shared();
-    const GameManager* run = GameManager::instance();
-    return run ? run->GetCurrentBossRoomLottery() : nullptr;
-}
+std::shared_ptr<RoomLotterySetting> BossRoom::GetLottery() { return OwnLotteryOr(&GameManager::GetCurrentBossRoomLottery); }
 
 // --- the boss ---
 
@@ -265,6 +256,7 @@ bool BossRoom::StartFight() {
     bossEntered = true;
     SetMusic(AudioManager::BMG::None);
     if (AudioManager* audio = AudioManager::instance()) audio->PlayUIEffect(13, 1.0f, 1.0f);
+    if (auto* hero = dynamic_cast<PlayerController*>(run ? run->player.get() : nullptr)) hero->EnterBossRoom();
     waitingPlayerEnter = true;
     const bool wasFixed = lead->GetFixed();
     lead->SetFixed(true);
@@ -371,12 +363,7 @@ void AlphaBossRoom::InitRoom(RoomData data) {
     creationRealmPersist = save && save->creationRealmPersist;
     weaponAndDiseaseBossesAllKilled = save && save->weaponBossKilled && save->diseaseBossKilled;
     SetShowDoorToPullutedRoom(creationRealmPersist || weaponAndDiseaseBossesAllKilled);
-    if (TriggerProxy* proxy = pollutedTrigger.get()) {
-        engine::Ref<AlphaBossRoom> self(this);
-        proxy->onEnter.Add([self](engine::GameObject* obj) {
-            if (AlphaBossRoom* r = self.get()) r->OnEnterPollutedDoor(obj);
-        });
-    }
+    if (TriggerProxy* proxy = pollutedTrigger.get()) ListenToStair(proxy->gameObject(), &AlphaBossRoom::OnEnterPollutedDoor);
     BossRoom::InitRoom(std::move(data));
     for (const engine::Ref<RoomEntrance>* door : {&leftEntrance, &rightEntrance, &topEntrance, &downEntrance})
         if (auto* polluted = dynamic_cast<EntrancePolluted*>(door->get())) entrancePolluted = polluted;

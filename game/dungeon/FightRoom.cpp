@@ -83,10 +83,22 @@ bool FightRoom::RemoveMonster(Monster* mon) {
     return true;
 }
 
-std::shared_ptr<RoomLotterySetting> FightRoom::GetLottery() {
+std::shared_ptr<RoomLotterySetting> FightRoom::GetLottery() { return OwnLotteryOr(&GameManager::GetCurrentRoomLottery); }
+
+std::shared_ptr<RoomLotterySetting> FightRoom::OwnLotteryOr(FloorLottery floor) const {
     if (lottery) return lottery.shared();
-    const GameManager* run = GameManager::instance();
-    return run ? run->GetCurrentRoomLottery() : nullptr;
+    GameManager* run = GameManager::instance();
+    return run ? (run->*floor)() : nullptr;
+}
+
+std::shared_ptr<RoomLotterySetting> FightRoom::OwnLotteryOr(DrawnFloorLottery floor) const {
+    if (lottery) return lottery.shared();
+    GameManager* run = GameManager::instance();
+    return run ? (run->*floor)() : nullptr;
+}
+
+TriggerProxy* FightRoom::StairProxy(engine::GameObject* stair) {
+    return stair ? stair->GetComponent<TriggerProxy>() : nullptr;
 }
 
 bool FightRoom::StartFight() {

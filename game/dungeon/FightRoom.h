@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "game/dungeon/Room.h"
+#include "game/dungeon/TriggerProxy.h"
 
 namespace engine {
 class GameObject;
@@ -15,6 +16,7 @@ class Transform;
 
 namespace game {
 
+class GameManager;
 class MonsterController;
 
 // A room with a fight: it starts when the room is entered with hostile
@@ -63,6 +65,36 @@ protected:
     static int32_t DrawVanishing(const char* tag, std::size_t count, std::size_t minCount);
     // Starts TraderDisappear (1 second) on the actor's object.
     static void Vanish(MonsterController* actor);
+    // The vanishing roll over candidates: the chosen one leaves the list and
+    // vanishes a second later; whether one was chosen.
+    template <class T>
+    static bool VanishOneOf(std::vector<engine::Ref<T>>& candidates, const char* tag, std::size_t minCount) {
+        const int32_t pick = DrawVanishing(tag, candidates.size(), minCount);
+        if (pick < 0) return false;
+        const auto at = candidates.begin() + pick;
+        T* chosen = at->get();
+        candidates.erase(at);
+        Vanish(ActorOf(chosen));
+        return true;
+    }
+    static MonsterController* ActorOf(MonsterController* actor) { return actor; }
+    using Room::ActorOf;
+    // The room's own lottery when the template sets one, else the floor's of the kind.
+    using FloorLottery = std::shared_ptr<RoomLotterySetting> (GameManager::*)() const;
+    using DrawnFloorLottery = std::shared_ptr<RoomLotterySetting> (GameManager::*)();
+    std::shared_ptr<RoomLotterySetting> OwnLotteryOr(FloorLottery floor) const;
+    std::shared_ptr<RoomLotterySetting> OwnLotteryOr(DrawnFloorLottery floor) const;
+    // The stair's trigger relay calls handler with the touching object while the room lives.
+    template <class TRoom>
+    void ListenToStair(engine::GameObject* stair, void (TRoom::*handler)(engine::GameObject*)) {
+        TriggerProxy* proxy = StairProxy(stair);
+        if (!proxy) return;
+        engine::Ref<TRoom> self(static_cast<TRoom*>(this));
+        proxy->onEnter.Add([self, handler](engine::GameObject* obj) {
+            if (TRoom* r = self.get()) (r->*handler)(obj);
+        });
+    }
+    static TriggerProxy* StairProxy(engine::GameObject* stair);
     // The tutorial's "go" marker as a child of parent.
     static void AddGoEffect(engine::Transform* parent);
     // Hides the ground cells at every pair of offsets from the room's centre.

@@ -8,33 +8,13 @@
 
 namespace game {
 
-namespace {
+std::shared_ptr<RoomLotterySetting> ChallengeRoom::GetLottery() { return OwnLotteryOr(&GameManager::GetCurrentChallengeRoomLottery); }
 
-// The room's own lottery when the template sets one, else the floor's.
-template <class Floor>
-std::shared_ptr<RoomLotterySetting> OwnOr(const AssetRef<RoomLotterySetting>& own, Floor floor) {
-    if (own) return own.shared();
-    GameManager* run = GameManager::instance();
-    return run ? floor(*run) : nullptr;
-}
+std::shared_ptr<RoomLotterySetting> SkillRoom::GetLottery() { return OwnLotteryOr(&GameManager::GetCurrentSkillRoomLottery); }
 
-} // namespace
+std::shared_ptr<RoomLotterySetting> LuckRoom::GetLottery() { return OwnLotteryOr(&GameManager::GetCurrentLuckRoomLottery); }
 
-std::shared_ptr<RoomLotterySetting> ChallengeRoom::GetLottery() {
-    return OwnOr(lottery, [](GameManager& run) { return run.GetCurrentChallengeRoomLottery(); });
-}
-
-std::shared_ptr<RoomLotterySetting> SkillRoom::GetLottery() {
-    return OwnOr(lottery, [](GameManager& run) { return run.GetCurrentSkillRoomLottery(); });
-}
-
-std::shared_ptr<RoomLotterySetting> LuckRoom::GetLottery() {
-    return OwnOr(lottery, [](GameManager& run) { return run.GetCurrentLuckRoomLottery(); });
-}
-
-std::shared_ptr<RoomLotterySetting> HiddenRoom::GetLottery() {
-    return OwnOr(lottery, [](GameManager& run) { return run.GetCurrentHiddenRoomLottery(); });
-}
+std::shared_ptr<RoomLotterySetting> HiddenRoom::GetLottery() { return OwnLotteryOr(&GameManager::GetCurrentHiddenRoomLottery); }
 
 void HiddenRoom::OnDiscover() {
     FightRoom::OnDiscover();

@@ -24,13 +24,7 @@ void PollutedRoom::Awake() {
 
 void PollutedRoom::InitRoom(RoomData data) {
     FightRoom::InitRoom(std::move(data));
-    if (engine::GameObject* s = stair.get())
-        if (auto* proxy = s->GetComponent<TriggerProxy>()) {
-            engine::Ref<PollutedRoom> self(this);
-            proxy->onEnter.Add([self](engine::GameObject* obj) {
-                if (PollutedRoom* r = self.get()) r->OnStairEnter(obj);
-            });
-        }
+    ListenToStair(stair.get(), &PollutedRoom::OnStairEnter);
     WatchForbiddenAreas(engine::Ref<FightRoom>(this));
     readyToGo = true;
 }
@@ -85,11 +79,7 @@ void PollutedRoom::Update() {
     UpdateForbidden();
 }
 
-std::shared_ptr<RoomLotterySetting> PollutedRoom::GetLottery() {
-    if (lottery) return lottery.shared();
-    const GameManager* run = GameManager::instance();
-    return run ? run->GetCurrentPollutedRoomLottery() : nullptr;
-}
+std::shared_ptr<RoomLotterySetting> PollutedRoom::GetLottery() { return OwnLotteryOr(&GameManager::GetCurrentPollutedRoomLottery); }
 
 // --- the grow room ---
 
@@ -156,21 +146,10 @@ bool GrowRoom::RefreshCurrentRoomNeuturalMonsters(MonsterController* except) {
 
 void GrowRoom::OnEnter() {
     FightRoom::OnEnter();
-    if (traderDisappeared) return;
-    const int32_t pick = DrawVanishing("GrowMonDisappear", monsters.size(), 2);
-    if (pick < 0) return;
-    const auto at = monsters.begin() + pick;
-    Monster* chosen = at->get();
-    monsters.erase(at);
-    traderDisappeared = true;
-    if (chosen) Vanish(chosen->Controller());
+    if (!traderDisappeared && VanishOneOf(monsters, "GrowMonDisappear", 2)) traderDisappeared = true;
 }
 
-std::shared_ptr<RoomLotterySetting> GrowRoom::GetLottery() {
-    if (lottery) return lottery.shared();
-    GameManager* run = GameManager::instance();
-    return run ? run->GetCurrentGrowRoomLottery() : nullptr;
-}
+std::shared_ptr<RoomLotterySetting> GrowRoom::GetLottery() { return OwnLotteryOr(&GameManager::GetCurrentGrowRoomLottery); }
 
 // --- the shop ---
 
@@ -195,21 +174,10 @@ void ShopRoom::InitRoom(RoomData data) {
 
 void ShopRoom::OnEnter() {
     FightRoom::OnEnter();
-    if (traderDisappeared) return;
-    const int32_t pick = DrawVanishing("ShopMonDisappear", traders.size(), 2);
-    if (pick < 0) return;
-    const auto at = traders.begin() + pick;
-    MonsterController* chosen = at->get();
-    traders.erase(at);
-    traderDisappeared = true;
-    Vanish(chosen);
+    if (!traderDisappeared && VanishOneOf(traders, "ShopMonDisappear", 2)) traderDisappeared = true;
 }
 
-std::shared_ptr<RoomLotterySetting> ShopRoom::GetLottery() {
-    if (lottery) return lottery.shared();
-    const GameManager* run = GameManager::instance();
-    return run ? run->GetCurrentShopRoomLottery() : nullptr;
-}
+std::shared_ptr<RoomLotterySetting> ShopRoom::GetLottery() { return OwnLotteryOr(&GameManager::GetCurrentShopRoomLottery); }
 
 ENGINE_REGISTER_COMPONENT(PollutedRoom)
 ENGINE_REGISTER_COMPONENT(GrowRoom)

@@ -45,14 +45,7 @@ void DownStairRoom::InitRoom(RoomData data) {
 
 void DownStairRoom::OnEnter() {
     FightRoom::OnEnter();
-    if (traderDisappeared || monsters.empty()) return;
-    const int32_t pick = DrawVanishing("FloorMonDisappear", monsters.size(), 1);
-    if (pick < 0) return;
-    const auto at = monsters.begin() + pick;
-    Monster* chosen = at->get();
-    monsters.erase(at);
-    traderDisappeared = true;
-    if (chosen) Vanish(chosen->Controller());
+    if (!traderDisappeared && VanishOneOf(monsters, "FloorMonDisappear", 1)) traderDisappeared = true;
 }
 
 std::shared_ptr<RoomLotterySetting> DownStairRoom::GetLottery() { return Room::GetLottery(); }
@@ -64,12 +57,7 @@ void UpStairRoom::InitRoom(RoomData data) {
         if (const RoomSetting::Guide* step = CurGuide(); step && step->goEffect) AddGoEffect(s->transform());
         ps = s->GetComponentInChildren<engine::ParticleSystem>(true);
         if (engine::ParticleSystem* p = ps.get()) p->gameObject()->SetActive(false);
-        if (auto* proxy = s->GetComponent<TriggerProxy>()) {
-            engine::Ref<UpStairRoom> self(this);
-            proxy->onEnter.Add([self](engine::GameObject* obj) {
-                if (UpStairRoom* r = self.get()) r->OnStairEnter(obj);
-            });
-        }
+        ListenToStair(s, &UpStairRoom::OnStairEnter);
     }
     FightRoom::InitRoom(std::move(data));
     HideGroundCells(groundRowsToHide, groundColsToHide);
@@ -95,11 +83,7 @@ void UpStairRoom::OnExit() {
 
 std::shared_ptr<RoomLotterySetting> UpStairRoom::GetLottery() { return Room::GetLottery(); }
 
-std::shared_ptr<RoomLotterySetting> MeetRoom::GetLottery() {
-    if (lottery) return lottery.shared();
-    GameManager* run = GameManager::instance();
-    return run ? run->GetCurrentMeetRoomLottery() : nullptr;
-}
+std::shared_ptr<RoomLotterySetting> MeetRoom::GetLottery() { return OwnLotteryOr(&GameManager::GetCurrentMeetRoomLottery); }
 
 ENGINE_REGISTER_COMPONENT(DownStairRoom)
 ENGINE_REGISTER_COMPONENT(UpStairRoom)

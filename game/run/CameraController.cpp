@@ -72,25 +72,18 @@ void CameraController::UseSkyBox(bool value) {
         if (cam) cam->SetClearFlags(flags);
 }
 
-void CameraController::HideCanvas() {
-    const GameManager* run = GameManager::instance();
-    if (!run) return;
-    for (const engine::Ref<engine::CanvasGroup>& group : run->canvases)
-        if (engine::CanvasGroup* g = group.get()) {
-            g->SetAlpha(0.0f);
-            g->SetInteractable(false);
-            g->SetBlocksRaycasts(false);
-        }
-}
+void CameraController::HideCanvas() { ShowCanvas(false); }
 
-void CameraController::ShowCanvas() {
+void CameraController::ShowCanvas() { ShowCanvas(true); }
+
+void CameraController::ShowCanvas(bool shown) {
     const GameManager* run = GameManager::instance();
     if (!run) return;
     for (const engine::Ref<engine::CanvasGroup>& group : run->canvases)
         if (engine::CanvasGroup* g = group.get()) {
-            g->SetAlpha(1.0f);
-            g->SetInteractable(true);
-            g->SetBlocksRaycasts(true);
+            g->SetAlpha(shown ? 1.0f : 0.0f);
+            g->SetInteractable(shown);
+            g->SetBlocksRaycasts(shown);
         }
 }
 

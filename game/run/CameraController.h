@@ -109,6 +109,7 @@ public:
 private:
     // Time scale, zoom and follow, once.
     void Step();
+    void ShowCanvas(bool shown);
     void PlayLastScene(std::string_view trigger, MonsterController* target, Callback onRemove, Callback onDone);
     static void EnablePlayer(bool enabled);
     static void PlaceOn(engine::Transform* point, const engine::Transform* target);

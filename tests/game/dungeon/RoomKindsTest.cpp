@@ -46,7 +46,7 @@ TEST_F(FightCycleOfRoomsTest, AFightStartsOnEntryAndClearsAFrameBeforeTheDoorsOp
     MonsterController* bystander = SpawnAs<MonsterController>(kSlime, Stand::Neutral);
     room->RemoveMonster(bystander->Monster());
     fight->AddMonster(bystander->Monster());
-    TriggerRecorder* heard = AddRecorder(bystander);
+    testing::TriggerRecorder* heard = AddRecorder(bystander);
 
     ASSERT_TRUE(run->EnterRoom({0, 0}, false));
     app.Frame();

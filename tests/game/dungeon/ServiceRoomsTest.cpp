@@ -169,10 +169,13 @@ TEST_F(ShopRoomTest, OneTraderGoesOnSaleByTheLevelsChance) {
             int onSale = -1;
             if (c.mode > 0 && expected.Next(0, 1000) < c.chance) onSale = expected.Next(0, 3);
             kind->InitRoom(RoomData{});
-            for (int i = 0; i < 3; ++i)
+            for (int i = 0; i < 3; ++i) {
                 EXPECT_EQ(traders[static_cast<std::size_t>(i)]->skill.trade, i == onSale ? 3 : 7)
                     << "seed " << seed << ": seven halves to three";
-            if (c.mode > 0) EXPECT_EQ(*run->GetCurrentRandom(), expected);
+            }
+            if (c.mode > 0) {
+                EXPECT_EQ(*run->GetCurrentRandom(), expected);
+            }
         }
     }
 }

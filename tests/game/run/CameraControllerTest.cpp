@@ -18,6 +18,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "game/run/CameraController.h"
+#include "game/run/GameManager.h"
 #include "game/run/Scale2dCamera.h"
 #include "game/run/ShakeableTransform.h"
 #include "game/settings/GameSetting.h"
