@@ -7,6 +7,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/bt/BehaviorTree.h"
 #include "engine/bt/BehaviorTreeAsset.h"
 #include "engine/bt/BoxedValue.h"
 #include "game/dungeon/BossRoom.h"
@@ -122,7 +123,9 @@ TEST_F(BossRoomTest, ABossFightIsStagedFromItsEntrySceneToTheStair) {
     engine::Ref<MonsterController> third = kind->interference;
     ASSERT_TRUE(third);
 
-    // The boss falls: the death scene, then its interference goes.
+    // The boss falls: the death scene, then its interference goes. (Its tree
+    // of stages has nothing to wind down, so it stops with the blow.)
+    boss->behavior->DisableBehavior();
     boss->Kill(player);
     app.RunFrames(2);
     EXPECT_TRUE(Playing("boss.dead"));
@@ -219,13 +222,12 @@ protected:
 TEST_F(AlphaBossRoomTest, ThePollutedExitShowsWhileItsDoorIsOpenUnlessTheRunEarnedIt) {
     auto* door = engine::GameObject::Create("Door", kind->transform())->AddComponent<EntrancePolluted>();
     kind->rightEntrance = door;
-    door->SetOpen(false);
     Build();
     ASSERT_EQ(kind->entrancePolluted.get(), door);
+    door->SetOpen(false);  // the build opened it: no damage taken yet
+    kind->gameObject()->SetActive(true);
     app.Frame();
     EXPECT_FALSE(kind->ShowDoorToPullutedRoom());
-    EXPECT_FALSE(kind->pollutedDoor->gameObject()->activeSelf());
-    EXPECT_FLOAT_EQ(kind->exitDoor->localPosition().x, 0.0f);
     door->SetOpen(true);
     app.Frame();
     EXPECT_TRUE(kind->ShowDoorToPullutedRoom());
@@ -236,12 +238,16 @@ TEST_F(AlphaBossRoomTest, ThePollutedExitShowsWhileItsDoorIsOpenUnlessTheRunEarn
     door->SetOpen(false);
     app.Frame();
     EXPECT_FALSE(kind->ShowDoorToPullutedRoom());
+    EXPECT_FALSE(kind->pollutedDoor->gameObject()->activeSelf());
+    EXPECT_TRUE(kind->exitForbidden->gameObject()->activeSelf());
+    EXPECT_FLOAT_EQ(kind->exitDoor->localPosition().x, 0.0f);
     EXPECT_FLOAT_EQ(kind->exitTrigger->center().x, 0.0f);
 }
 
 TEST_F(AlphaBossRoomTest, AnEarnedExitStaysShown) {
     run->save->creationRealmPersist = true;
     Build();
+    kind->gameObject()->SetActive(true);
     app.RunFrames(2);
     EXPECT_TRUE(kind->ShowDoorToPullutedRoom());
     EXPECT_TRUE(kind->creationRealmPersist);

@@ -43,7 +43,7 @@ TEST_F(FightCycleOfRoomsTest, AFightStartsOnEntryAndClearsAFrameBeforeTheDoorsOp
     RoomEntrance* door = fight->rightEntrance.get();
     ASSERT_TRUE(door);
     // A bystander of the room hears the fight's triggers.
-    MonsterController* bystander = SpawnAs<MonsterController>(kSlime, Stand::Neutral);
+    MonsterController* bystander = SpawnAs<MonsterController>(kSlime, Stand::Help);
     room->RemoveMonster(bystander->Monster());
     fight->AddMonster(bystander->Monster());
     testing::TriggerRecorder* heard = AddRecorder(bystander);
@@ -157,25 +157,28 @@ TEST_F(FightCycleOfRoomsTest, AFoundHiddenRoomTurnsTheDoorsTowardItIntoPlainOpen
 class UpStairRoomTest : public testing::RoomKindFixture<UpStairRoom> {};
 
 TEST_F(UpStairRoomTest, ThePlayerWalkingIntoTheStairLeavesTheFloorAndOthersDoNot) {
-    kind->stair = MakeStair(25.0f);
+    kind->stair = MakeStair(15.0f);
     engine::GameObject* sparks = engine::GameObject::Create("Sparks", kind->stair->transform());
     sparks->AddComponent<engine::ParticleSystem>();
+    // A hostile standing on the stair does not take it.
+    engine::Ref<MonsterController> foe =
+        Spawn(kBat, Stand::Harm, MonsterController::Type::Default, engine::Vector3(15, 0, 0));
     Build();
     ASSERT_TRUE(kind->ps);
     EXPECT_FALSE(sparks->activeSelf()) << "hidden until the room is current";
-    // A hostile standing on the stair does not take it.
-    MonsterController* foe = Spawn(kBat, Stand::Harm, MonsterController::Type::Default, engine::Vector3(25, 0, 0));
     EnterKind();
     EXPECT_TRUE(sparks->activeSelf());
     app.RunFor(0.3f);
     EXPECT_EQ(run->floorsLeft, 0) << "a body other than the player's does nothing";
     EXPECT_TRUE(kind->fighting) << "the stair does not look at the fight";
+    // The body leaves the stair's way.
+    foe->Kill(nullptr);
+    app.RunFor(1.5f);
 
     const float startX = PlayerAt().x;
     Walk({1, 0}, 3.0f);
     EXPECT_GT(PlayerAt().x, startX + 10.0f) << "the player walked right";
     EXPECT_EQ(run->floorsLeft, 1) << "the stair leads to the next floor";
-    foe->Kill(nullptr);
     LeaveKind();
     EXPECT_FALSE(sparks->activeSelf());
 }

@@ -27,12 +27,12 @@ class PollutedRoomTest : public testing::RoomKindFixture<PollutedRoom> {
 protected:
     void SetUp() override {
         RoomKindFixture::SetUp();
-        kind->stair = MakeStair(25.0f);
+        kind->stair = MakeStair(15.0f);
     }
 };
 
 TEST_F(PollutedRoomTest, ItsStairLeadsOnPastTheLastFloorOnlyAfterItsFight) {
-    MonsterController* foe = Spawn(kBat, Stand::Harm, Type::Default, engine::Vector3(-20, 0, 0));
+    engine::Ref<MonsterController> foe = Spawn(kBat, Stand::Harm, Type::Default, engine::Vector3(-20, 0, 0));
     Build();
     EXPECT_EQ(kind->TypeOfEntranceOfNeighbors(), VoxelSetting::VoxelType::EntrancePolluted);
     EXPECT_TRUE(kind->readyToGo);
@@ -42,7 +42,7 @@ TEST_F(PollutedRoomTest, ItsStairLeadsOnPastTheLastFloorOnlyAfterItsFight) {
     run->KillAllMonsterInCurrentRoom();
     for (int frame = 0; frame < 600 && !kind->cleared; ++frame) app.Frame();
     ASSERT_TRUE(kind->cleared);
-    EXPECT_FALSE(foe->Alive());
+    EXPECT_TRUE(!foe || !foe->Alive());
     EXPECT_TRUE(kind->stair->activeSelf());
     EXPECT_TRUE(kind->forbiddenStair.Attribute()) << "barred for the stair's delay";
     app.RunFor(3.1f);
@@ -165,7 +165,8 @@ TEST_F(ShopRoomTest, OneTraderGoesOnSaleByTheLevelsChance) {
         for (int seed : {1, 2, 3, 4, 5, 6}) {
             run->randoms = {std::make_shared<engine::SeededRandom>(seed)};
             for (MonsterController* t : traders) t->skill.trade = 7;
-            engine::SeededRandom expected(seed);
+            // The floor's generator as it stands before the sale's draws.
+            engine::SeededRandom expected = *run->GetCurrentRandom();
             int onSale = -1;
             if (c.mode > 0 && expected.Next(0, 1000) < c.chance) onSale = expected.Next(0, 3);
             kind->InitRoom(RoomData{});

@@ -129,14 +129,22 @@ TEST_F(CameraControllerTest, TheTimeScaleReachesTheEngineClamped) {
 }
 
 TEST_F(CameraControllerTest, TraumaShakesByNoiseAndWearsOffInGameTime) {
+    // With game time stopped the noise holds still: the same sample at two traumas.
     shaker->maximumTranslationShake = engine::Vector3(4, 4, 4);
+    shaker->traumaExponent = 1.0f;
+    shaker->trauma = 1.0f;
+    rig->PauseTime();
+    app.Frame();
+    const engine::Vector3 full = shaker->transform()->localPosition();
+    const float t = engine::Time::time() * shaker->frequency;
+    EXPECT_NEAR(full.x, 4.0f * (2.0f * engine::Mathf::PerlinNoise(shaker->seed, t) - 1.0f), 1e-4);
+    EXPECT_NEAR(full.y, 4.0f * (2.0f * engine::Mathf::PerlinNoise(shaker->seed + 1.0f, t) - 1.0f), 1e-4);
     shaker->traumaExponent = 0.5f;
     shaker->trauma = 0.25f;
-    shaker->recoverySpeed = 0.0f;
     app.Frame();
-    const float t = engine::Time::time() * shaker->frequency;
-    const float wave = 2.0f * engine::Mathf::PerlinNoise(shaker->seed, t) - 1.0f;
-    EXPECT_NEAR(shaker->transform()->localPosition().x, 4.0f * 0.5f * wave, 1e-4) << "half the reach at 0.25";
+    EXPECT_NEAR(shaker->transform()->localPosition().x, 0.5f * full.x, 1e-4) << "half the reach at 0.25";
+    EXPECT_FLOAT_EQ(shaker->trauma, 0.25f) << "no game time, no recovery";
+    rig->ResumeTime(true);
 
     shaker->trauma = 0.3f;
     shaker->ShakeBossDead();
@@ -145,6 +153,7 @@ TEST_F(CameraControllerTest, TraumaShakesByNoiseAndWearsOffInGameTime) {
     app.RunFor(0.25f);
     EXPECT_NEAR(shaker->trauma, 0.5f, 0.05f) << "two per second";
     rig->PauseTime();
+    app.Frame();  // the pose of the trauma left
     const float held = shaker->trauma;
     const engine::Vector3 pose = shaker->transform()->localPosition();
     app.RunFrames(5);
