@@ -93,6 +93,35 @@ TEST_F(FightCycleOfRoomsTest, LeavingPausesTheFightAndReturningStartsItAgain) {
     EXPECT_TRUE(fight->fighting);
 }
 
+TEST_F(FightCycleOfRoomsTest, ATutorialStepThatDoesNotLockTheRoomKeepsTheDoorsOpenInAFight) {
+    struct Case {
+        bool step;
+        bool lockRoom;
+        bool open;
+    };
+    for (const Case& c : {Case{false, false, false}, Case{true, false, true}, Case{true, true, false}}) {
+        SCOPED_TRACE(::testing::Message() << "step " << c.step << " lock " << c.lockRoom);
+        const std::vector<Room*> rooms = BuildFloor(2, 1, 5, 1);
+        auto* fight = dynamic_cast<FightRoom*>(rooms[0]);
+        ASSERT_TRUE(fight && fight->HasHarmMonster());
+        // The room's own steps, apart from the shared layout asset.
+        fight->room = std::make_shared<RoomSetting>();
+        if (c.step) {
+            auto step = std::make_shared<RoomSetting::Guide>();
+            step->lockRoom = c.lockRoom;
+            step->openLeft = step->openRight = step->openTop = step->openDown = true;
+            fight->room->guides = {step};
+        }
+        ASSERT_TRUE(run->EnterRoom({0, 0}, false));
+        app.RunFrames(2);
+        EXPECT_TRUE(fight->fighting);
+        ASSERT_TRUE(fight->rightEntrance);
+        EXPECT_EQ(fight->rightEntrance->open(), c.open);
+        for (Room* r : rooms) engine::Destroy(r->gameObject());
+        app.Frame();
+    }
+}
+
 TEST_F(FightCycleOfRoomsTest, EachKindFallsBackOnTheFloorsLotteryOfItsKind) {
     auto own = std::make_shared<RoomLotterySetting>();
     const auto lotteryOf = [&](FightRoom* r, bool withOwn) {
