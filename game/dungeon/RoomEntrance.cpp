@@ -161,20 +161,21 @@ RoomEntrance::Dir Opposite(RoomEntrance::Dir side) {
     }
 }
 
-// The door on that side of the room becomes a plain open door of the floor's theme.
-void MakePlain(Room* room, RoomEntrance::Dir side, const std::vector<std::shared_ptr<FloorSetting::Theme>>& themes) {
-    if (!room) return;
+} // namespace
+
+RoomEntrance* RoomEntrance::MakePlain(Room* room, Dir side,
+                                      const std::vector<std::shared_ptr<FloorSetting::Theme>>* themes) {
+    if (!room) return nullptr;
     engine::Ref<RoomEntrance>* field = DoorField(*room, side);
-    if (!field || !*field) return;
-    RoomEntrance* plain = room->ChangeEntrance(field->get(), &themes);
+    if (!field || !*field) return nullptr;
+    RoomEntrance* plain = room->ChangeEntrance(field->get(), themes);
     *field = plain;
-    if (!plain) return;
+    if (!plain) return nullptr;
     plain->room = room;
     plain->SetOpen(true);
     plain->SetDir(side);
+    return plain;
 }
-
-} // namespace
 
 void EntranceGolden::Enter(MonsterController* monster) {
     GameManager* run = GameManager::instance();
@@ -187,8 +188,8 @@ void EntranceGolden::Enter(MonsterController* monster) {
     // This object is replaced now; what follows reads only copies.
     const AssetRef<Settings::SkillSetting> passed = skill;
     Room* here = room.get();
-    MakePlain(here, side, themes);
-    MakePlain(run->RoomAt(run->curX + step.x, run->curY + step.y), Opposite(side), themes);
+    MakePlain(here, side, &themes);
+    MakePlain(run->RoomAt(run->curX + step.x, run->curY + step.y), Opposite(side), &themes);
     switch (side) {
     case Dir::ToTop: run->EnterTopRoom(); break;
     case Dir::ToLeft: run->EnterLeftRoom(); break;

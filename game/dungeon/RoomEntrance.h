@@ -1,12 +1,15 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/io/AssetRef.h"
 #include "engine/math/Vector2Int.h"
+#include "game/settings/FloorSetting.h"
 #include "game/settings/SettingRefs.h"
 
 namespace engine {
@@ -63,6 +66,10 @@ public:
 
     // The grid step from the owning room's cell toward this side.
     static engine::Vector2Int Step(Dir side);
+    // The door on that side of the room becomes a plain open door (of the
+    // given themes, else the room's own); the new door, or none.
+    static RoomEntrance* MakePlain(Room* room, Dir side,
+                                   const std::vector<std::shared_ptr<FloorSetting::Theme>>* themes);
 
 protected:
     // The view-axis turn of a side; none for a value outside the four sides.

@@ -306,6 +306,8 @@ public:
     engine::Routine OnResonance(std::shared_ptr<GameSetting::MonResonanceSetting::Resonance> resonance);
     // How many learned abilities carry the resonance name.
     int32_t GetResonanceCurrent(const std::string& name);
+    // A boss-entry cut-scene begins; the player's actor has nothing to do then.
+    void EnterBossRoom() {}
 
     // --- property points and grow (PlayerControllerGrow.cpp) ---
     // Recomputes the four points from the records and the learned abilities.

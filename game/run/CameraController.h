@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "engine/core/Component.h"
@@ -8,6 +9,10 @@
 
 namespace engine {
 class Animator;
+class Camera;
+class Light;
+class LocalizedText;
+class Transform;
 } // namespace engine
 
 namespace game {
@@ -15,45 +20,101 @@ namespace game {
 class MonsterController;
 class ShakeableTransform;
 
-// The run's camera rig. Its animator plays the slow-motion and cut-scene
-// clips and drives timeScale, which the rig hands to the engine each frame:
-// the camera owns the game's time scale.
+// The run's camera rig. It follows a target with exponential smoothing,
+// keeps the view wide enough for the screen's aspect and zooms by
+// sizeScale; its animator plays the slow-motion and cut-scene clips, whose
+// events come back here. It owns the game's time scale: timeScale is handed
+// to the engine each frame.
 class CameraController : public engine::Component {
     ENGINE_DECLARE_MESSAGES()
 
 public:
     using Callback = std::function<void()>;
 
+    engine::Ref<engine::Camera> followCamera;
+    engine::Ref<engine::Camera> focusCamera;
+    engine::Ref<engine::Transform> followTransform;
+    engine::Ref<engine::Transform> focusTransform;
+    engine::Ref<engine::Transform> focusAndFollowTransform;
+    engine::Ref<engine::Transform> targetToFollow;
     engine::Ref<engine::Animator> animator;
-    engine::Ref<ShakeableTransform> shake;
+    engine::Ref<engine::LocalizedText> bossName;
     float timeScale = 1.0f;
+    float sizeScale = 1.0f;
+    engine::Ref<ShakeableTransform> shake;
+    engine::Ref<engine::Light> cameraLight;
+    float originOrthographicSize = 50.0f;
+    float designAdjustRatio = 1.0f;
+    float dampTime = 5.0f;
+    Callback bossEnterOnRoarCallback;
+    Callback bossEnterOnDoneCallback;
+    Callback bossDeadOnRemoveCallback;
+    Callback bossDeadOnDoneCallback;
+    Callback playerDeadFinishCallback;
+
+    template <class V>
+    void Fields(V& v) {
+        v("followCamera", followCamera);
+        v("focusCamera", focusCamera);
+        v("followTransform", followTransform);
+        v("focusTransform", focusTransform);
+        v("focusAndFollowTransform", focusAndFollowTransform);
+        v("animator", animator);
+        v("bossName", bossName);
+        v("shake", shake);
+        v("cameraLight", cameraLight);
+        v("dampTime", dampTime);
+    }
 
     void Awake() override;
     void LateUpdate() override;
 
-    // Clears the view with the sky box (true) or a plain colour.
-    void UseSkyBox(bool value) { useSkyBox_ = value; }
+    // The target stays when it is the current one; without animation the
+    // rig jumps onto it at once, else it glides there frame by frame.
+    void SetTarget(engine::Transform* target, bool animated);
+    // Both cameras clear to the sky box (true) or their plain colour.
+    void UseSkyBox(bool value);
     bool usingSkyBox() const { return useSkyBox_; }
+    // Every canvas group of the run goes invisible and inert, or back.
+    void HideCanvas();
+    void ShowCanvas();
 
-    // A boss's last scene: the cut-scene's animation events run onRemove
-    // (OnBossDeadRemove) and then onDone (OnBossDeadDone), once each. The
-    // cut-scene starts only from the idle clip; a rig without clips cannot
-    // play one and finishes at once.
+    // --- cut-scenes: each sets a trigger of the rig's animator ---
+    void PlayBossEnterAnimation(const std::string& name, engine::Transform* target, Callback onRoar, Callback onDone);
+    // A boss's last scenes: the clip's events run onRemove (OnBossDeadRemove)
+    // and then onDone (OnBossDeadDone), once each.
     void PlayBossDeadAnimation(MonsterController* target, Callback onRemove, Callback onDone);
     void PlayHugeBossDeadAnimation(MonsterController* target, Callback onRemove, Callback onDone);
     void PlayAlphaEnterAnimation(MonsterController* target, Callback onRemove, Callback onDone);
     void PlayHugeNightmareTailBeastEnterAnimation(MonsterController* target, Callback onRemove, Callback onDone);
+    void PlayPowerUpAnimation(engine::Transform* target);
+    void PlayPlayerDeadAnimation(engine::Transform* target, Callback callback);
     // Finishes a running last scene at once: the pending removal, then the end.
     void ResetBossDeadAnimation();
+
+    // --- the clips' animation events ---
+    void OnBossEnterRoar();
+    void OnBossEnterDone();
     void OnBossDeadRemove();
     void OnBossDeadDone();
+    void OnPlayerDeadFinished();
+
+    // Game time stops (or runs again) in this very frame.
+    void PauseTime();
+    void ResumeTime(bool instant);
+
+    // The rig's resting clip is playing.
+    bool InIdle() const;
 
 private:
-    void PlayLastScene(std::string_view trigger, Callback onRemove, Callback onDone);
+    // Time scale, zoom and follow, once.
+    void Step();
+    void ShowCanvas(bool shown);
+    void PlayLastScene(std::string_view trigger, MonsterController* target, Callback onRemove, Callback onDone);
+    static void EnablePlayer(bool enabled);
+    static void PlaceOn(engine::Transform* point, const engine::Transform* target);
 
     bool useSkyBox_ = false;
-    Callback onRemove_;
-    Callback onDone_;
 };
 
 } // namespace game

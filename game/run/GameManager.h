@@ -32,6 +32,7 @@
 #include "game/settings/SkillInfo.h"
 
 namespace engine {
+class CanvasGroup;
 class Collider;
 class ParticleSystem;
 class SphereCollider;
@@ -586,6 +587,10 @@ public:
     // Discovers the cell; false off the grid or when it already was.
     bool DiscoverRoom(const engine::Vector2Int& position);
     bool DiscoverAllRooms();
+
+    // --- what the camera's cut-scenes hide and show again ---
+    // The in-run interface's canvas groups.
+    std::vector<engine::Ref<engine::CanvasGroup>> canvases;
 
     // --- what the lotteries read and keep of the run (GameManagerLottery.cpp) ---
     // Sum of the run's lottery bonuses and global tags named tag.

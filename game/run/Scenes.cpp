@@ -2,9 +2,11 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/io/Resources.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -14,6 +16,7 @@
 #include "game/player/PlayerPowerUp.h"
 #include "game/run/CameraController.h"
 #include "game/run/GameManager.h"
+#include "game/run/ShakeableTransform.h"
 #include "game/run/OpenScene.h"
 #include "game/run/StoryScene.h"
 #include "game/ui/hud/GameUI.h"
@@ -38,14 +41,20 @@ GameManager* BuildRunRig() {
     engine::GameObject* runObject = engine::GameObject::Create("GameManager");
     auto* run = runObject->AddComponent<GameManager>();
     run->effect = engine::GameObject::Create("Effect", runObject->transform())->transform();
-    engine::GameObject* cameraObject = engine::GameObject::Create("Main Camera", runObject->transform());
+    // The rig follows its target; the shake node under it owns its own local
+    // pose, and the main camera hangs below that.
+    engine::GameObject* rigObject = engine::GameObject::Create("Camera Rig", runObject->transform());
+    rigObject->AddComponent<engine::Animator>()->SetRuntimeAnimatorController(
+        engine::Resources::Load<engine::AnimatorController>("Animators/CameraRig"));
+    engine::GameObject* shakeNode = engine::GameObject::Create("Shake", rigObject->transform());
+    shakeNode->AddComponent<ShakeableTransform>();
+    engine::GameObject* cameraObject = engine::GameObject::Create("Main Camera", shakeNode->transform());
     cameraObject->tag = "MainCamera";
-    cameraObject->transform()->SetPosition({0, 0, -10});
+    cameraObject->transform()->SetLocalPosition({0, 0, -10});
     auto* cam = cameraObject->AddComponent<engine::Camera>();
     cam->SetOrthographic(true);
     cam->SetOrthographicSize(60.0f);  // a whole room in view
-    cameraObject->AddComponent<engine::Animator>();
-    run->camera = cameraObject->AddComponent<CameraController>();
+    run->camera = rigObject->AddComponent<CameraController>();
     // Head bars go under the interface's top layer.
     engine::GameObject* screen = engine::GameObject::CreateWith<engine::RectTransform>("GameUI");
     screen->AddComponent<engine::Canvas>();

@@ -1,9 +1,35 @@
 #include "game/run/ShakeableTransform.h"
 
+#include <cmath>
+
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
+#include "engine/math/Quaternion.h"
+#include "game/run/CameraController.h"
+#include "game/run/GameManager.h"
 
 namespace game {
+
+void ShakeableTransform::Awake() { seed = engine::Random::value(); }
+
+void ShakeableTransform::Update() {
+    const float s = std::pow(trauma, traumaExponent);
+    const float t = engine::Time::time() * frequency;
+    const auto wave = [this, t](float offset) { return 2.0f * engine::Mathf::PerlinNoise(seed + offset, t) - 1.0f; };
+    engine::Transform* self = transform();
+    self->SetLocalPosition(engine::Vector3(maximumTranslationShake.x * wave(0.0f),
+                                           maximumTranslationShake.y * wave(1.0f),
+                                           maximumTranslationShake.z * wave(2.0f)) *
+                           s);
+    self->SetLocalRotation(engine::Quaternion::Euler(engine::Vector3(maximumAngularShake.x * wave(3.0f),
+                                                                     maximumAngularShake.y * wave(4.0f),
+                                                                     maximumAngularShake.z * wave(5.0f)) *
+                                                     s));
+    trauma = engine::Mathf::Clamp01(trauma - recoverySpeed * engine::Time::deltaTime());
+}
 
 void ShakeableTransform::InduceStress(float stress) { trauma = engine::Mathf::Clamp01(trauma + stress); }
 
@@ -31,6 +57,13 @@ void ShakeableTransform::ShakeBossDead() {
     InduceStress(1.0f);
 }
 
+void ShakeSource::OnEnable() {
+    const GameManager* run = GameManager::instance();
+    const CameraController* camera = run ? run->camera.get() : nullptr;
+    if (ShakeableTransform* target = camera ? camera->shake.get() : nullptr) target->ShakeSkill(shake);
+}
+
 ENGINE_REGISTER_COMPONENT(ShakeableTransform)
+ENGINE_REGISTER_COMPONENT(ShakeSource)
 
 } // namespace game

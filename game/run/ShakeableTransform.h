@@ -4,10 +4,9 @@
 
 namespace game {
 
-// A trauma-based shake on a transform of the camera rig or of the interface.
-// Trauma stays within 0 .. 1; callers add to it and the shake follows from it.
-// The per-frame noise that moves the transform comes with the camera rig; for
-// now the component keeps the trauma and the shape its callers set.
+// A trauma-based shake on a transform of the camera rig. Trauma stays within
+// 0 .. 1; callers add to it, the offset and turn follow from it by noise in
+// game time, and it wears off in game time, so a stopped game holds the shake.
 class ShakeableTransform : public engine::Component {
 public:
     engine::Vector3 maximumTranslationShake{1.0f, 1.0f, 1.0f};
@@ -16,6 +15,10 @@ public:
     float traumaExponent = 1.0f;
     float recoverySpeed = 1.0f;
     float trauma = 0.0f;
+    float seed = 0.0f;  // the noise's offset, drawn when the shake is made
+
+    void Awake() override;
+    void Update() override;
 
     // Keeps the current shape.
     void InduceStress(float stress);
@@ -35,6 +38,20 @@ public:
 
 private:
     void SetShape(float translation, float exponent);
+};
+
+// Shakes the run's camera when its object becomes active (an explosion's
+// effect, a falling rock).
+class ShakeSource : public engine::Component {
+public:
+    float shake = 0.0f;
+
+    void OnEnable() override;
+
+    template <class V>
+    void Fields(V& v) {
+        v("shake", shake);
+    }
 };
 
 } // namespace game

@@ -114,11 +114,9 @@ void ActorFixture::Hold(MonsterController* actor, Ability* ability) {
     actor->clonedAbilities.push_back(slot);
 }
 
-FightRoom* ActorFixture::UseFightRoom() {
+FightRoom* ActorFixture::ReplaceRoom(FightRoom* fight) {
     engine::Destroy(room->gameObject());
-    engine::GameObject* roomObject = engine::GameObject::Create("FightRoom");
-    auto* fight = roomObject->AddComponent<FightRoom>();
-    fight->effect = engine::GameObject::Create("Effect", roomObject->transform())->transform();
+    fight->effect = engine::GameObject::Create("Effect", fight->transform())->transform();
     fight->ready = true;
     run->cells[0][0].room = fight;
     room = fight;

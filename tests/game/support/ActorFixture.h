@@ -84,7 +84,13 @@ protected:
     static void Hold(MonsterController* actor, Ability* ability);
     // Makes a ready fight room the current room in place of the plain one;
     // Spawn puts actors into it. The run controller has not entered it yet.
-    FightRoom* UseFightRoom();
+    FightRoom* UseFightRoom() { return UseRoomKind<FightRoom>(); }
+    // The same with a room kind of the fight room's family.
+    template <class TRoom>
+    TRoom* UseRoomKind() {
+        auto* made = ReplaceRoom(engine::GameObject::Create("FightRoom")->AddComponent<TRoom>());
+        return static_cast<TRoom*>(made);
+    }
 
     engine::Application app;
     GameManager* run = nullptr;
@@ -92,6 +98,7 @@ protected:
     CameraController* camera = nullptr;
 
 private:
+    FightRoom* ReplaceRoom(FightRoom* fight);
     Monster* SpawnModel(int speciesId, const engine::Vector3& position);
     void Place(MonsterController* actor, Monster* model, MonsterController::Stand stand, MonsterController::Type type);
 
@@ -103,8 +110,10 @@ class FightRoomFixture : public ActorFixture {
 protected:
     void SetUp() override {
         ActorFixture::SetUp();
-        fight = UseFightRoom();
+        fight = MakeRoom();
     }
+    // The room the scene plays in; a fixture of a room kind makes its own.
+    virtual FightRoom* MakeRoom() { return UseFightRoom(); }
 
     // The run controller makes the room current; its next step enters it.
     void Enter() {
