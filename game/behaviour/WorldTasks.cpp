@@ -9,6 +9,7 @@
 #include "engine/io/Template.h"
 #include "game/actors/Monster.h"
 #include "game/actors/MonsterController.h"
+#include "game/dungeon/BossRoom.h"
 #include "game/dungeon/Room.h"
 #include "game/dungeon/Wall.h"
 #include "game/run/CameraController.h"
@@ -63,10 +64,13 @@ TaskStatus Find::OnUpdate() {
         target.SetValue(engine::Ref<MonsterController>(found));
         return TaskStatus::Success;
     }
-    // The player's foes find the player; the rest find the boss of a boss room (none until boss rooms exist).
+    // The player's foes find the player; the rest find the boss of a boss room.
     MonsterController* found = nullptr;
-    if (actor && actor->stand == MonsterControllerTypes::Stand::Harm)
+    if (actor && actor->stand == MonsterControllerTypes::Stand::Harm) {
         if (GameManager* run = GameManager::instance()) found = run->player.get();
+    } else if (auto* bossRoom = dynamic_cast<BossRoom*>(room)) {
+        found = bossRoom->Boss();
+    }
     target.SetValue(engine::Ref<MonsterController>(found));
     return TaskStatus::Success;
 }

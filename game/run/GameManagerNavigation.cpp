@@ -178,9 +178,11 @@ bool GameManager::EnterRoom(int32_t x, int32_t y, EnterInitPos initPos, bool for
             if (GameInput* input = p->gameInput.get()) input->gameObject()->SetActive(true);
             p->SetInteractable(true);
         }
-        // The camera rig's follow (sizeScale reset and a glide, or a jump
-        // after a wrong-room move or onto the centre) comes with the rig's
-        // own follow; until then the camera keeps its place.
+        // A glide to the player, or a jump after a wrong-room move or onto the centre.
+        if (CameraController* rig = camera.get()) {
+            rig->sizeScale = 1.0f;
+            rig->SetTarget(actor->transform(), !actor->HasAbilityTag("EnterWrongRoom", false) && pos != P::Center);
+        }
     }
 
     preX = curX;

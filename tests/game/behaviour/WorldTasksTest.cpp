@@ -8,6 +8,7 @@
 #include "game/actors/MonsterController.h"
 #include "game/behaviour/BehaviourFixture.h"
 #include "game/behaviour/WorldTasks.h"
+#include "game/dungeon/BossRoom.h"
 #include "game/dungeon/Room.h"
 #include "engine/io/Resources.h"
 #include "game/dungeon/RoomGenerator.h"
@@ -196,6 +197,27 @@ TEST_F(WorldTasksTest, FindTakesTheNearestValidTargetOrThePlayer) {
     EXPECT_EQ(find({{"sucessWhenHasTarget", true}}, other).second, other) << "kept";
     run->player = other;
     EXPECT_EQ(find({{"findPlayer", true}}, nullptr).second, other) << "a Harm actor finds the player";
+}
+
+TEST_F(WorldTasksTest, FindPlayerGivesANonHostileTheBossOfItsBossRoom) {
+    auto findPlayer = [&](MonsterController* seeker) {
+        nlohmann::json node = {{"class", "Find"}, {"source", Bound("SourceMonster")}, {"target", Bound("TargetMonster")},
+                               {"findPlayer", true}};
+        auto* runner = Run(seeker, Tree(node));
+        app.Frame();
+        return std::pair{runner->lastResult(), runner->GetVariableValue<engine::Ref<MonsterController>>("TargetMonster")->get()};
+    };
+    MonsterController* helper = Spawn(kSlime, Stand::Help, MonsterController::Type::Default, {5, 0, 0});
+    auto [plain, none] = findPlayer(helper);
+    EXPECT_EQ(plain, TaskStatus::Success);
+    EXPECT_EQ(none, nullptr) << "outside a boss room: nobody";
+    auto* bossRoom = UseRoomKind<BossRoom>();
+    MonsterController* boss = Spawn(kSlime, Stand::Harm, MonsterController::Type::Boss, {20, 0, 0});
+    MonsterController* rescued = Spawn(kSlime, Stand::Help, MonsterController::Type::Default, {5, 0, 0});
+    bossRoom->boss = boss->Monster();
+    auto [status, found] = findPlayer(rescued);
+    EXPECT_EQ(status, TaskStatus::Success);
+    EXPECT_EQ(found, boss);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "game/dungeon/RoomEntrance.h"
 #include "game/dungeon/RoomFixture.h"
 #include "game/player/PlayerFixture.h"
+#include "game/run/CameraController.h"
 #include "game/ui/hud/GameUI.h"
 
 namespace game {
@@ -104,6 +105,21 @@ TEST_F(RoomNavigationTest, AutoLandsBesideTheDoorOfTheSideItCameFrom) {
         EXPECT_TRUE(At(c.x, c.y)->HasMonster(first)) << c.name;
         EXPECT_TRUE(At(c.x, c.y)->active) << c.name;
     }
+}
+
+TEST_F(RoomNavigationTest, TheCameraFollowsThePlayerIntoEachRoom) {
+    Floor(2, 1);
+    CameraController* rig = run->camera.get();
+    ASSERT_NE(rig, nullptr);
+    rig->sizeScale = 2.0f;
+    ASSERT_TRUE(run->EnterRoom(0, 0));
+    EXPECT_EQ(rig->targetToFollow.get(), player->transform());
+    EXPECT_FLOAT_EQ(rig->sizeScale, 1.0f) << "each entry resets the zoom";
+    ASSERT_TRUE(run->EnterRoom(1, 0));
+    app.RunFor(3.0f);
+    const engine::Vector3 rigAt = rig->followTransform ? rig->followTransform->position() : rig->transform()->position();
+    EXPECT_NEAR(rigAt.x, player->transform()->position().x, 1.0f) << "the rig glides onto the player";
+    EXPECT_NEAR(rigAt.y, player->transform()->position().y, 1.0f);
 }
 
 TEST_F(RoomNavigationTest, WithoutTheDoorOfItsSideAutoTakesAnyDoorAndWithoutDoorsTheCentre) {
