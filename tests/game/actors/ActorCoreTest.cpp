@@ -75,11 +75,11 @@ TEST_P(ActorRankTest, RankSeedsStatsAndStartsAtFullHealth) {
 
 // Sample ranks: health 100, damage 10, attack speed 1, move speed 5 at creation.
 INSTANTIATE_TEST_SUITE_P(SampleRanks, ActorRankTest,
-                         ::testing::Values(RankCase{Type::Default, 100, 10, 1.0f, 5.0f, 0.0f},
-                                           RankCase{Type::Baby, 60, 6, 1.0f, 5.0f, 0.0f},
-                                           RankCase{Type::Wild, 100, 10, 1.0f, 5.0f, 0.0f},
-                                           RankCase{Type::Elite, 200, 15, 1.1f, 5.5f, 1.0f},
-                                           RankCase{Type::Boss, 1000, 20, 1.2f, 6.0f, 3.0f}));
+                         ::testing::Values(RankCase{Type::Default, 100, 10, 1.0f, 50.0f, 0.0f},
+                                           RankCase{Type::Baby, 60, 6, 1.0f, 50.0f, 0.0f},
+                                           RankCase{Type::Wild, 100, 10, 1.0f, 50.0f, 0.0f},
+                                           RankCase{Type::Elite, 200, 15, 1.1f, 55.0f, 1.0f},
+                                           RankCase{Type::Boss, 1000, 20, 1.2f, 60.0f, 3.0f}));
 
 TEST_F(ActorCoreTest, DropBonusFollowsTheLevelCurveAtTheRunsFloor) {
     const auto& curve = GameSetting::instance()->levelSetting.dropBulletCurve;
@@ -371,7 +371,7 @@ TEST_F(ActorCoreTest, ModifierReboundWithdrawsEveryZone) {
     mod->bodySizeMultiplier->Attribute(1.5f);
     EXPECT_EQ(a->health.Attribute(), 150);
     EXPECT_EQ(a->damage.Attribute(), 20);
-    EXPECT_FLOAT_EQ(a->moveSpeed.Attribute(), 7.5f);
+    EXPECT_FLOAT_EQ(a->moveSpeed.Attribute(), 75.0f);
     EXPECT_FLOAT_EQ(a->bodySize.Attribute(), 1.5f);
 
     mod->Monster(b);
@@ -379,12 +379,12 @@ TEST_F(ActorCoreTest, ModifierReboundWithdrawsEveryZone) {
     EXPECT_EQ(zonesOf(a), aBefore);
     EXPECT_EQ(a->health.Attribute(), 100);
     EXPECT_EQ(a->damage.Attribute(), 10);
-    EXPECT_FLOAT_EQ(a->moveSpeed.Attribute(), 5.0f);
+    EXPECT_FLOAT_EQ(a->moveSpeed.Attribute(), 50.0f);
     EXPECT_FLOAT_EQ(a->bodySize.Attribute(), 1.0f);
     // Fresh zones on the new actor, at their neutral values.
     EXPECT_EQ(zonesOf(b), bBefore + 13);
     EXPECT_EQ(b->health.Attribute(), 100);
-    EXPECT_FLOAT_EQ(b->moveSpeed.Attribute(), 5.0f);
+    EXPECT_FLOAT_EQ(b->moveSpeed.Attribute(), 50.0f);
 
     mod->Clear();
     EXPECT_EQ(zonesOf(b), bBefore);

@@ -142,12 +142,12 @@ TEST_F(BossRoomTest, ABossFightIsStagedFromItsEntrySceneToTheStair) {
     EXPECT_EQ(music->bmg, BMG::Scene1);
 
     // Walked into at once, the stair refuses; once ready, a new step in takes the player.
-    Walk({1, 0}, 2.5f);
+    Walk({1, 0}, 0.5f);
     EXPECT_EQ(run->floorsLeft, 0);
     app.RunFor(3.0f);
     EXPECT_FALSE(kind->forbiddenStair.Attribute());
-    Walk({-1, 0}, 1.5f);
-    Walk({1, 0}, 2.5f);
+    Walk({-1, 0}, 0.3f);
+    Walk({1, 0}, 0.5f);
     EXPECT_EQ(run->floorsLeft, 1);
 }
 
