@@ -183,7 +183,15 @@ void Pilot::Step(std::vector<engine::InputOp>& ops) {
     }
     engine::Vector2 direction;
     if (nearest) {
-        Shoot(true, ops);
+        // A press the game refused (the team was not ready yet) is let go and pressed again,
+        // as a person taps again when nothing fires.
+        quietShotFrames_ = shooting_ && !player->doingShot ? quietShotFrames_ + 1 : 0;
+        if (quietShotFrames_ > 30) {
+            Shoot(false, ops);
+            quietShotFrames_ = 0;
+        } else {
+            Shoot(true, ops);
+        }
         direction = Fight(at, nearest->transform()->position(), nearestDistance);
     } else {
         Shoot(false, ops);

@@ -51,6 +51,7 @@ private:
 
     bool touching_ = false;
     bool shooting_ = false;
+    long long quietShotFrames_ = 0;  // frames the attack has been held with no shot leaving
     int32_t direction_ = -1;  // the joystick's sector, -1 at rest
     long long frames_ = 0;
     std::set<std::tuple<int32_t, int32_t, int32_t>> visited_;  // (total floor, x, y)
