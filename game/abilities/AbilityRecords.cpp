@@ -9,7 +9,10 @@
 #include "game/player/PlayerController.h"
 #include "game/settings/GameSetting.h"
 #include "game/settings/LotterySetting.h"
+#include "game/run/GameManager.h"
+#include "game/run/Language.h"
 #include "game/skills/Skill.h"
+#include "game/ui/widgets/NoticeUI.h"
 
 namespace game {
 
@@ -98,10 +101,19 @@ void Ability::TaskAchieved(const TaskSystem::Task& task, TaskSystem&) {
     SetSave(TaskKey(task.id), 1);
     MonsterController* const owner = source.get();
     const Effect* c = config();
+    GameManager* const run = GameManager::instance();
     if (owner && c)
-        for (const auto& m : c->mission)
-            if (m && m->task.get() == &task && m->skill)
-                Skill::ApplySkill(m->skill, owner, owner, owner->transform()->position());
+        for (const auto& m : c->mission) {
+            if (!m || m->task.get() != &task) continue;
+            if (m->skill) Skill::ApplySkill(m->skill, owner, owner, owner->transform()->position());
+            if (run)
+                for (const auto& reward : m->reward)
+                    if (reward) run->GetReward(*reward);
+        }
+    // The mission's notice always shows the plain quality's description.
+    if (const Settings::AbilitySetting* s = setting.get())
+        NoticeUI::Show(Language::Localize("100390", {Language::Localize(s->name)}),
+                       MakeAbilityDescription(s, AbilityQuality::Bad, nullptr, nullptr), 0, s->icon.shared());
     if (owner) owner->OnAchieveAbilityTask(this);
 }
 

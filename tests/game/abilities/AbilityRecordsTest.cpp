@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "game/run/GameManager.h"
+#include "game/ui/widgets/NoticeUI.h"
+
 #include <limits>
 #include <memory>
 #include <string>
@@ -81,17 +84,27 @@ TEST_F(AbilityRecordsTest, AMissionCompletesOnceWithItsSkill) {
     auto heal = testing::Fx(Skill::Kind::Health, Skill::Target::Source);
     heal->health.value = 10;
     mission->skill = AssetRef<Settings::SkillSetting>(testing::MakeSkill({heal}));
+    mission->reward = {std::make_shared<GameData::Save::Reward>(), std::make_shared<GameData::Save::Reward>()};
     s->effects.front()->mission.push_back(mission);
     Ability* a = Learn(s);
     ASSERT_TRUE(a);
     actor->SetHP(1);
+    run->save->rewards.clear();
+    NoticeUI::Clear();
     a->Record("Kills", 2, TaskSystem::RecordMergeType::COUNT);
     EXPECT_EQ(actor->HP, 1);
     a->Record("Kills", 1, TaskSystem::RecordMergeType::COUNT);
     EXPECT_EQ(actor->HP, 11) << "the reward skill";
+    EXPECT_EQ(run->save->rewards.size(), 2u) << "its rewards go to the run";
+    ASSERT_EQ(NoticeUI::Count(), 1u);
+    EXPECT_EQ(NoticeUI::Current()->content, Ability::MakeAbilityDescription(s.get(), MonsterController::AbilityQuality::Bad, nullptr, nullptr))
+        << "the notice shows the plain quality's description";
     EXPECT_EQ(a->GetSave(Ability::TaskKey(4)), 1);
     a->Record("Kills", 1, TaskSystem::RecordMergeType::COUNT);
     EXPECT_EQ(actor->HP, 11) << "once";
+    EXPECT_EQ(run->save->rewards.size(), 2u);
+    EXPECT_EQ(NoticeUI::Count(), 1u);
+    NoticeUI::Clear();
 
     // Learned again with its bag, the achieved mission stays achieved.
     const std::shared_ptr<TaskData> bag = a->save;
