@@ -66,9 +66,12 @@ void UpStairRoom::InitRoom(RoomData data) {
 void UpStairRoom::OnStairEnter(engine::GameObject* obj) {
     if (!IsPlayerObject(obj)) return;
     // The stair does not look at the fight. A tutorial step that asks for a
-    // confirmation leaves the run through the run controller's exit, which
-    // the run's end owns; until then the stair leads on like any other.
-    if (GameManager* run = GameManager::instance()) run->NextFloor();
+    // confirmation leaves the run for the menu instead.
+    GameManager* run = GameManager::instance();
+    if (!run) return;
+    const RoomSetting::Guide* step = CurGuide();
+    if (step && step->goWithConfirm) run->OnExitClick();
+    else run->NextFloor();
 }
 
 void UpStairRoom::OnEnter() {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/run/TransitUI.h"
+
 #include "engine/render/ParticleSystem.h"
 #include "game/dungeon/LotteryRooms.h"
 #include "game/dungeon/RoomEntrance.h"
@@ -210,6 +212,30 @@ TEST_F(UpStairRoomTest, ThePlayerWalkingIntoTheStairLeavesTheFloorAndOthersDoNot
     EXPECT_EQ(run->floorsLeft, 1) << "the stair leads to the next floor";
     LeaveKind();
     EXPECT_FALSE(sparks->activeSelf());
+}
+
+TEST_F(UpStairRoomTest, ATutorialStepAskingForConfirmationLeavesForTheMenuInstead) {
+    kind->stair = MakeStair(15.0f);
+    Build();
+    EnterKind();
+    run->KillAllMonsterInCurrentRoom();
+    app.RunFor(1.0f);
+    // A layout of its own (the built room keeps its cells), with one step that asks for a confirmation.
+    kind->room = std::make_shared<RoomSetting>();
+    auto step = std::make_shared<RoomSetting::Guide>();
+    step->goWithConfirm = true;
+    kind->room->guides = {step};
+    kind->guideStep = 0;
+    ASSERT_EQ(kind->CurGuide(), step.get());
+    const int floorsBefore = run->floorsLeft;
+    engine::Ref<GameManager> held(run);
+    Walk({1, 0}, 3.0f);
+    // Left for the menu: the run is disposed rather than led to the next floor.
+    if (GameManager* still = held.get()) {
+        EXPECT_EQ(still->floorsLeft, floorsBefore) << "not the next floor";
+    }
+    EXPECT_EQ(GameManager::instance(), nullptr) << "the run was left";
+    run = nullptr;
 }
 
 class DownStairRoomTest : public testing::RoomKindFixture<DownStairRoom> {
