@@ -20,8 +20,7 @@ class AttackTasksTest : public testing::BehaviourFixture {
 protected:
     void SetUp() override {
         BehaviourFixture::SetUp();
-        actor = Spawn(kSlime, Stand::Harm, MonsterController::Type::Default, {0, 0, 0});
-        other = Spawn(kSlime, Stand::Help, MonsterController::Type::Default, {30, 0, 0});
+        SpawnPair({30, 0, 0});
     }
     static nlohmann::json AttackNode(float prepare, float idle, float cooldown) {
         return {{"class", "Attack"}, {"source", Bound("SourceMonster")}, {"target", Bound("TargetMonster")},
@@ -45,8 +44,6 @@ protected:
     }
     bool Attacking(engine::bt::BehaviorTree* runner) { return *runner->GetVariableValue<bool>("Attacking"); }
 
-    MonsterController* actor = nullptr;
-    MonsterController* other = nullptr;
 };
 
 TEST_F(AttackTasksTest, PhasesRunPrepareShootRestThenSucceed) {

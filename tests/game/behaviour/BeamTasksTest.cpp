@@ -25,12 +25,9 @@ protected:
     void SetUp() override {
         BehaviourFixture::SetUp();
         engine::GameObject::Create("Audio")->AddComponent<AudioManager>();
-        actor = Spawn(kSlime, Stand::Harm, MonsterController::Type::Default, {0, 0, 0});
-        other = Spawn(kSlime, Stand::Help, MonsterController::Type::Default, {30, 0, 0});
+        SpawnPair({30, 0, 0});
         app.Frame();
     }
-    MonsterController* actor = nullptr;
-    MonsterController* other = nullptr;
 };
 
 TEST_F(BeamTasksTest, RayAimFollowsTheTargetWideningThenRemovesItsLine) {

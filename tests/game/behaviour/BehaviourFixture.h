@@ -36,6 +36,13 @@ protected:
     static nlohmann::json Bound(const char* name) { return {{"variable", name}}; }
     // Frames until game time has advanced by seconds.
     void Play(float seconds);
+    // The acting slime (Harm, at the origin) and its opposite slime (Help) at otherAt.
+    void SpawnPair(const engine::Vector3& otherAt) {
+        actor = Spawn(1, MonsterController::Stand::Harm, MonsterController::Type::Default, {0, 0, 0});
+        other = Spawn(1, MonsterController::Stand::Help, MonsterController::Type::Default, otherAt);
+    }
+    MonsterController* actor = nullptr;
+    MonsterController* other = nullptr;
 };
 
 } // namespace game::testing

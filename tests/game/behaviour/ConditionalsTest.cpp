@@ -28,8 +28,7 @@ class ConditionalsTest : public testing::BehaviourFixture {
 protected:
     void SetUp() override {
         BehaviourFixture::SetUp();
-        actor = Spawn(kSlime, Stand::Harm, MonsterController::Type::Default, {0, 0, 0});
-        other = Spawn(kSlime, Stand::Help, MonsterController::Type::Default, {3, 0, 0});
+        SpawnPair({3, 0, 0});
         actor->health.Attribute(100);
         actor->HP = 30;
         app.Frame();
@@ -48,8 +47,6 @@ protected:
         app.Frame();
         return runner->lastResult();
     }
-    MonsterController* actor = nullptr;
-    MonsterController* other = nullptr;
 };
 
 struct Case {

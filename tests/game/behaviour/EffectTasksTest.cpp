@@ -16,8 +16,7 @@ class EffectTasksTest : public testing::BehaviourFixture {
 protected:
     void SetUp() override {
         BehaviourFixture::SetUp();
-        actor = Spawn(kSlime, Stand::Harm, MonsterController::Type::Default, {0, 0, 0});
-        other = Spawn(kSlime, Stand::Help, MonsterController::Type::Default, {3, 4, 0});
+        SpawnPair({3, 4, 0});
         app.Frame();
     }
     // Runs one node with output variables "I1".."I3" (ints), "F" (float) and "V" (2-vector).
@@ -37,8 +36,6 @@ protected:
     T Value(engine::bt::BehaviorTree* runner, const char* name) {
         return *runner->GetVariableValue<T>(name);
     }
-    MonsterController* actor = nullptr;
-    MonsterController* other = nullptr;
 };
 
 TEST_F(EffectTasksTest, GetHPWritesHealthMaximumAndFlooredPercent) {

@@ -23,8 +23,7 @@ class PlacementTasksTest : public testing::BehaviourFixture {
 protected:
     void SetUp() override {
         BehaviourFixture::SetUp();
-        actor = Spawn(kSlime, Stand::Harm, MonsterController::Type::Default, {0, 0, 0});
-        other = Spawn(kSlime, Stand::Help, MonsterController::Type::Default, {40, 0, 0});
+        SpawnPair({40, 0, 0});
         app.Frame();
     }
     engine::bt::BehaviorTree* Transfer(const char* kind, float distance = 0.0f, float wait = 0.0f) {
@@ -37,8 +36,6 @@ protected:
         return runner;
     }
     Vector3 Where(const MonsterController* a) const { return a->transform()->position(); }
-    MonsterController* actor = nullptr;
-    MonsterController* other = nullptr;
 };
 
 TEST_F(PlacementTasksTest, RoomKindsNeedARoomAndOtherwiseMoveNothing) {

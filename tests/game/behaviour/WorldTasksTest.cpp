@@ -28,8 +28,7 @@ class WorldTasksTest : public testing::BehaviourFixture {
 protected:
     void SetUp() override {
         BehaviourFixture::SetUp();
-        actor = Spawn(kSlime, Stand::Harm, MonsterController::Type::Default, {0, 0, 0});
-        other = Spawn(kSlime, Stand::Help, MonsterController::Type::Default, {20, 0, 0});
+        SpawnPair({20, 0, 0});
         other->health.Attribute(1000);
         other->HP = 1000;
         app.Frame();
@@ -43,8 +42,6 @@ protected:
         app.Frame();
         return runner;
     }
-    MonsterController* actor = nullptr;
-    MonsterController* other = nullptr;
 };
 
 TEST_F(WorldTasksTest, DamageDealsItsShareAndPushesAwayFromTheSource) {
