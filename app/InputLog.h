@@ -6,10 +6,10 @@
 
 #include "engine/input/InputScript.h"
 
-// The input a run was played with: per frame of the application, the
+// The input a run was played with: per frame of the run (0 is its first), the
 // changes fed to the input state, in the order fed. Its text is a version
 // line, then one change a line:
-//   monster-dungeon input 1
+//   monster-dungeon input 2
 //   <frame> PressButton|ReleaseButton <name>
 //   <frame> SetAxis <name> <value>
 //   <frame> PressKey|ReleaseKey <key>
@@ -20,7 +20,7 @@
 // Frames never go back; numbers are written so they read back exactly.
 class InputLog {
 public:
-    static constexpr const char* Header = "monster-dungeon input 1";
+    static constexpr const char* Header = "monster-dungeon input 2";
 
     struct Entry {
         long long frame = 0;

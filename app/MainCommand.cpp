@@ -86,12 +86,14 @@ int RunMainCommand(const Options& options) {
     if (options.threads > 0) engine::WorkerPool::ResetShared(static_cast<size_t>(options.threads));
 
     InputLog recorded;
-    // The game's log is kept for the report; its errors go to stderr.
+    // The game's log is kept for the report; its errors and warnings go to stderr.
     engine::LogCapture log;
     const RunOutcome outcome = PlayWholeRun(options, replay ? &*replay : nullptr,
                                             options.record.empty() ? nullptr : &recorded);
     for (const engine::LogEntry& e : log.Entries())
-        if (e.level == engine::LogLevel::Error) std::fprintf(stderr, "monster-dungeon: %s\n", e.text.c_str());
+        if (e.level == engine::LogLevel::Error || e.level == engine::LogLevel::Warning)
+            std::fprintf(stderr, "monster-dungeon: %s%s\n", e.level == engine::LogLevel::Warning ? "warning: " : "",
+                         e.text.c_str());
     if (!outcome.played) {
         std::fprintf(stderr, "monster-dungeon: %s\n", outcome.error.c_str());
         return 1;

@@ -112,10 +112,11 @@ Pilot::Goal Pilot::Wayfind(game::Room& room, const Cell& cell) {
     return {};
 }
 
-engine::Vector2 Pilot::Fight(const engine::Vector3& at, const engine::Vector3& hostile, float distance) {
+engine::Vector2 Pilot::Fight(game::Room& room, const engine::Vector3& at, const engine::Vector3& hostile, float distance) {
     const engine::Vector2 toward = Flat(hostile - at).normalized();
-    if (distance > 45.0f) return toward;
-    if (distance < 20.0f) return toward * -1.0f;
+    // Out of reach, or a wall in the line of fire: go round to it.
+    if (distance > 35.0f || !walk_.ClearLine(room, at, hostile)) return walk_.Toward(room, at, hostile);
+    if (distance < 15.0f) return toward * -1.0f;
     // In range: circle the hostile, turning about every two seconds.
     const bool clockwise = (frames_ / 120) % 2 == 0;
     return clockwise ? engine::Vector2(toward.y, -toward.x) : engine::Vector2(-toward.y, toward.x);
@@ -192,12 +193,15 @@ void Pilot::Step(std::vector<engine::InputOp>& ops) {
         } else {
             Shoot(true, ops);
         }
-        direction = Fight(at, nearest->transform()->position(), nearestDistance);
+        direction = Fight(*room, at, nearest->transform()->position(), nearestDistance);
     } else {
         Shoot(false, ops);
         const Goal goal = Wayfind(*room, cell);
-        if (goal.any) direction = Flat(goal.position - at).normalized();
+        if (goal.any) direction = walk_.Toward(*room, at, goal.position);
     }
+    // Spikes and fire hurt: step off them first.
+    if (walk_.Hurts(*room, at))
+        if (const engine::Vector2 off = walk_.OffHurtingCells(*room, at); off.sqrMagnitude() > 0.0f) direction = off;
     // Pressed against something for a second: step aside for half a second.
     if (frames_ % 60 == 0) {
         if (direction.sqrMagnitude() > 0.0f && (at - lastAt_).magnitude() < 2.0f) sidestepUntil_ = frames_ + 30;

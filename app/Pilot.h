@@ -10,6 +10,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector2Int.h"
 #include "engine/math/Vector3.h"
+#include "RoomWalk.h"
 
 namespace engine {
 class GameObject;
@@ -24,8 +25,8 @@ class Room;
 // and where they stand, the player's own health, the floor map of rooms
 // already discovered) and answers with touches and buttons. One finger holds
 // the joystick for the whole run; the first attack button is held while a
-// hostile stands in the room (the shots aim by themselves). With the room
-// clear it walks to an open door, toward the nearest room it has not been
+// hostile stands in the room (the shots aim by themselves). It walks round
+// walls and holes and off spikes and fire. With the room clear it walks to an open door, toward the nearest room it has not been
 // in, and once every room is known, to the stair in the room that has one.
 class Pilot {
 public:
@@ -43,12 +44,13 @@ private:
     };
     // The way to walk: toward an open door or the stair; none to stand.
     Goal Wayfind(game::Room& room, const std::tuple<int32_t, int32_t, int32_t>& cell);
-    engine::Vector2 Fight(const engine::Vector3& at, const engine::Vector3& hostile, float distance);
+    engine::Vector2 Fight(game::Room& room, const engine::Vector3& at, const engine::Vector3& hostile, float distance);
     void Steer(engine::Vector2 direction, std::vector<engine::InputOp>& ops);
     void Shoot(bool on, std::vector<engine::InputOp>& ops);
     // The stair object of the room, searched once per room.
     engine::GameObject* Stair(game::Room& room, const std::tuple<int32_t, int32_t, int32_t>& cell);
 
+    RoomWalk walk_;
     bool touching_ = false;
     bool shooting_ = false;
     long long quietShotFrames_ = 0;  // frames the attack has been held with no shot leaving

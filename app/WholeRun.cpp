@@ -125,6 +125,9 @@ RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* reco
     engine::InputFeed::Reset();
     game::RegisterScenes(true);
     if (!PassStartScene(app, out.error)) return out;
+    // The start scene lasts as many frames as the login takes; the run starts
+    // from the seed alone, whatever came before.
+    engine::Random::InitState(options.seed);
     StartSeededRun(options.seed);
     if (!RunUntil(app, Entered, 3600)) {
         const GameManager* run = GameManager::instance();
@@ -148,7 +151,8 @@ RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* reco
             if (SavePicture(options.picture)) out.picture = options.picture;
         }
         if (played >= options.seconds - 1e-4f) break;
-        const long long frame = app.frameIndex();
+        // Frames count from the run's first, so a log replays whatever the start scene took.
+        const long long frame = out.frames;
         if (replay) {
             replay->FeedUpTo(frame);
         } else {

@@ -461,6 +461,9 @@ public:
     DamageEvent onImmueDamage;
     DamageEvent onDamaged;
     DamageEvent onRealDamaged;
+    // Every result, direct or not (terrain, spread hits), as it is dealt: the
+    // run's record of what happened; onDamaged hears the direct hits only.
+    DamageEvent onDamageResult;
 
     // A shot's hit: a = floor((per + 100) x damage / 100 + fix), scaled by
     // factor; the number shows a as a percentage of `origin`.

@@ -261,6 +261,7 @@ void MonsterController::OnCauseDamage(MonsterController* target, const DamageRes
 
 void MonsterController::OnDamaged(const DamageResult& result, const DamageArgs& args) {
     MonsterController* const source = args.source.get();
+    onDamageResult.Invoke(ModelOf(source), monster.get(), result);
     if (!args.indirect) {
         onDamaged.Invoke(ModelOf(source), monster.get(), result);
         if (summonInfo) ApplySummonSkill(this, summonInfo->onDamagedSkill, source);

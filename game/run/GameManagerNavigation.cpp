@@ -81,6 +81,9 @@ struct Spot {
 
 Spot EntranceSpot(const RoomEntrance* door, P side) {
     engine::Vector3 at = door ? door->transform()->position() : engine::Vector3();
+    // The door stands on the wall layer below the floor; the team lands on the
+    // actors' plane, where shots and bodies meet.
+    at.z = 0.0f;
     switch (side) {
     case P::LeftEntrance: return {at + engine::Vector3(10.0f, 0.0f, 0.0f), engine::Vector2(1.0f, 0.0f)};
     case P::TopEntrance: return {at + engine::Vector3(0.0f, -10.0f, 0.0f), engine::Vector2(0.0f, -1.0f)};

@@ -22,7 +22,7 @@ int Frame() { return engine::Time::frameCount(); }
 RunTranscript::~RunTranscript() {
     for (Heard& h : heard_)
         if (MonsterController* actor = h.actor.get()) {
-            actor->onDamaged.Remove(h.damaged);
+            actor->onDamageResult.Remove(h.damaged);
             actor->onDead.Remove(h.dead);
         }
 }
@@ -52,7 +52,7 @@ void RunTranscript::Listen(MonsterController* actor) {
     Heard h;
     h.actor = actor;
     const engine::Ref<MonsterController> self(actor);
-    h.damaged = actor->onDamaged.Add([this, self](Monster*, Monster*, const MonsterController::DamageResult& r) {
+    h.damaged = actor->onDamageResult.Add([this, self](Monster*, Monster*, const MonsterController::DamageResult& r) {
         if (MonsterController* target = self.get()) OnDamaged(target, r);
     });
     h.dead = actor->onDead.Add([this, self](Monster*) {

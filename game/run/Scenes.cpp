@@ -26,7 +26,8 @@ namespace game {
 
 void BuildOpenScene(engine::Scene&) {
     engine::GameObject* root = engine::GameObject::Create("Open");
-    root->AddComponent<engine::Animator>();
+    root->AddComponent<engine::Animator>()->SetRuntimeAnimatorController(
+        engine::Resources::Load<engine::AnimatorController>("Animators/Open"));
     auto* open = root->AddComponent<OpenScene>();
     engine::GameObject* start = engine::GameObject::Create("Start", root->transform());
     start->SetActive(false);

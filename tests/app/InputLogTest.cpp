@@ -53,7 +53,7 @@ TEST(InputLogTest, ATextReadsBackToTheSameChangesExactly) {
 
 TEST(InputLogTest, BlankLinesAndWindowsLineEndsAreRead) {
     std::string error;
-    const auto log = InputLog::Parse("monster-dungeon input 1\r\n\r\n5 PressButton Act2\r\n", error);
+    const auto log = InputLog::Parse("monster-dungeon input 2\r\n\r\n5 PressButton Act2\r\n", error);
     ASSERT_TRUE(log) << error;
     ASSERT_EQ(log->entries().size(), 1u);
     EXPECT_EQ(log->entries()[0].frame, 5);
@@ -79,21 +79,21 @@ TEST_P(InputLogBadTest, IsRefusedNamingTheLine) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, InputLogBadTest,
     ::testing::Values(
-        BadLog{"", "line 1: expected the version line 'monster-dungeon input 1'"},
-        BadLog{"monster-dungeon input 2\n1 PressButton Act1\n", "line 1: expected the version line 'monster-dungeon input 1'"},
-        BadLog{"monster-dungeon input 1\nx PressButton Act1\n", "line 2: expected a frame number, got 'x'"},
-        BadLog{"monster-dungeon input 1\n-1 PressButton Act1\n", "line 2: expected a frame number, got '-1'"},
-        BadLog{"monster-dungeon input 1\n5 PressButton Act1\n\n4 ReleaseButton Act1\n", "line 4: frame 4 goes back"},
-        BadLog{"monster-dungeon input 1\n5\n", "line 2: a frame without a change"},
-        BadLog{"monster-dungeon input 1\n5 Jump Act1\n", "line 2: unknown change 'Jump'"},
-        BadLog{"monster-dungeon input 1\n5 PressButton\n", "line 2: PressButton takes 1 value(s)"},
-        BadLog{"monster-dungeon input 1\n5 TouchMove 0 1\n", "line 2: TouchMove takes 3 value(s)"},
-        BadLog{"monster-dungeon input 1\n5 TouchMove 0 1 nan\n", "line 2: bad position"},
-        BadLog{"monster-dungeon input 1\n5 TouchBegin x 1 2\n", "line 2: bad finger 'x'"},
-        BadLog{"monster-dungeon input 1\n5 SetAxis Horizontal inf\n", "line 2: bad axis value 'inf'"},
-        BadLog{"monster-dungeon input 1\n5 PressKey Hyper\n", "line 2: unknown key 'Hyper'"},
-        BadLog{"monster-dungeon input 1\n5 MouseDown one\n", "line 2: bad number 'one'"},
-        BadLog{"monster-dungeon input 1\n99999999999999999999 MouseDown 0\n",
+        BadLog{"", "line 1: expected the version line 'monster-dungeon input 2'"},
+        BadLog{"monster-dungeon input 1\n1 PressButton Act1\n", "line 1: expected the version line 'monster-dungeon input 2'"},
+        BadLog{"monster-dungeon input 2\nx PressButton Act1\n", "line 2: expected a frame number, got 'x'"},
+        BadLog{"monster-dungeon input 2\n-1 PressButton Act1\n", "line 2: expected a frame number, got '-1'"},
+        BadLog{"monster-dungeon input 2\n5 PressButton Act1\n\n4 ReleaseButton Act1\n", "line 4: frame 4 goes back"},
+        BadLog{"monster-dungeon input 2\n5\n", "line 2: a frame without a change"},
+        BadLog{"monster-dungeon input 2\n5 Jump Act1\n", "line 2: unknown change 'Jump'"},
+        BadLog{"monster-dungeon input 2\n5 PressButton\n", "line 2: PressButton takes 1 value(s)"},
+        BadLog{"monster-dungeon input 2\n5 TouchMove 0 1\n", "line 2: TouchMove takes 3 value(s)"},
+        BadLog{"monster-dungeon input 2\n5 TouchMove 0 1 nan\n", "line 2: bad position"},
+        BadLog{"monster-dungeon input 2\n5 TouchBegin x 1 2\n", "line 2: bad finger 'x'"},
+        BadLog{"monster-dungeon input 2\n5 SetAxis Horizontal inf\n", "line 2: bad axis value 'inf'"},
+        BadLog{"monster-dungeon input 2\n5 PressKey Hyper\n", "line 2: unknown key 'Hyper'"},
+        BadLog{"monster-dungeon input 2\n5 MouseDown one\n", "line 2: bad number 'one'"},
+        BadLog{"monster-dungeon input 2\n99999999999999999999 MouseDown 0\n",
                "line 2: expected a frame number, got '99999999999999999999'"}));
 
 TEST(InputLogTest, AMissingFileIsAClearError) {

@@ -121,7 +121,7 @@ TEST_F(WholeRunTest, OneWorkerThreadOrEightGiveTheSameDigest) {
 TEST_F(WholeRunTest, ABadInputLogStopsTheCommandBeforeAnythingIsTouched) {
     std::filesystem::create_directories(base);
     const std::filesystem::path bad = base / "bad.log";
-    std::ofstream(bad) << "monster-dungeon input 1\n0 PressButton Act1\n3 Wave Act1\n";
+    std::ofstream(bad) << "monster-dungeon input 2\n0 PressButton Act1\n3 Wave Act1\n";
     Options options;
     options.input = bad.string();
     options.dataDir = (base / "untouched").string();

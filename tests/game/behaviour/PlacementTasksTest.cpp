@@ -91,6 +91,7 @@ TEST_F(PlacementTasksTest, ExchangePositionSwapsAfterOneSecond) {
                                                {"target", Bound("TargetMonster")}, {"force", true}},
                                               {{"class", "Wait"}, {"waitTime", 10.0f}}});
     Run(actor, Tree(root), other);
+    Run(other, Tree({{"class", "Wait"}, {"waitTime", 10.0f}}));  // stays where it is put, not chasing
     app.Frame();
     Play(0.5f);
     EXPECT_TRUE(actor->invisible.Attribute()) << "hidden while the wait runs";

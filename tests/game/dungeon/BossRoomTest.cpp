@@ -126,6 +126,10 @@ TEST_F(BossRoomTest, ABossFightIsStagedFromItsEntrySceneToTheStair) {
     // The boss falls: the death scene, then its interference goes. (Its tree
     // of stages has nothing to wind down, so it stops with the blow.)
     boss->behavior->DisableBehavior();
+    // The hostiles shoot at the player by themselves, and a hit slows the
+    // camera; the death scene starts from the camera's idle pose.
+    for (int i = 0; i < 600 && !camera->InIdle(); ++i) app.Frame();
+    ASSERT_TRUE(camera->InIdle());
     boss->Kill(player);
     app.RunFrames(2);
     EXPECT_TRUE(Playing("boss.dead"));

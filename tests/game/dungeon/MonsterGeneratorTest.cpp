@@ -157,11 +157,11 @@ INSTANTIATE_TEST_SUITE_P(PerMille, RecipeStatTest,
 
 TEST_F(MonsterGeneratorTest, SpeedsAreFloatOffsetsOfTheFlooredCurve) {
     Select s = Recipe("speeds", kBat);
-    s.moveSpeed = 200.0f;    // curve 3 at floor 1: 3.6
+    s.moveSpeed = 200.0f;    // curve 30 at floor 1: 36
     s.attackSpeed = -500.0f;  // curve 1 at floor 1: 0.5
     Monster* m = MonsterGenerator::GenerateMonster(LotteryOf({s}));
     ASSERT_TRUE(m);
-    EXPECT_FLOAT_EQ(m->Controller()->moveSpeed.Base(), 3.6f);
+    EXPECT_FLOAT_EQ(m->Controller()->moveSpeed.Base(), 36.0f);
     EXPECT_FLOAT_EQ(m->Controller()->attackSpeed.Base(), 0.5f);
 }
 
@@ -763,7 +763,7 @@ TEST_F(GroupDrawTest, SummonRecipeShapesTheDrawnMonster) {
     EXPECT_EQ(c->health.Base(), 150);
     EXPECT_EQ(c->HP, c->health.Attribute());
     EXPECT_EQ(c->damage.Base(), 19);
-    EXPECT_FLOAT_EQ(c->moveSpeed.Base(), 1.5f);
+    EXPECT_FLOAT_EQ(c->moveSpeed.Base(), 15.0f);
     EXPECT_EQ(c->rooms, 2);
     EXPECT_FLOAT_EQ(c->duration, 8.0f);
     EXPECT_FLOAT_EQ(c->appear, 1.5f);

@@ -37,6 +37,15 @@ void ActorFixture::SetUp() {
     engine::Resources::SetRoot(engine::Application::AssetsRoot());
     GameSetting::ResetInstance();
     ASSERT_TRUE(GameSetting::instance());
+    // Scenes stood by hand place bodies a few units apart: give them bodies
+    // and reaches of that scale, not the rooms' ten units a cell.
+    GameSetting& setting = *GameSetting::instance();
+    setting.playerColliderRadius = 0.45f;
+    setting.enemyColliderRadius = 0.5f;
+    setting.neutralColliderRadius = 0.6f;
+    setting.skillNearbyDistance = 8.0f;
+    setting.defendDistance = 4.0f;
+    setting.deadVelocity = 8.0f;
 
     engine::GameObject* runObject = engine::GameObject::Create("GameManager");
     run = runObject->AddComponent<GameManager>();

@@ -1,0 +1,118 @@
+#include "RoomWalk.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "game/dungeon/Room.h"
+#include "game/dungeon/TerrainCells.h"
+
+engine::Vector2Int RoomWalk::CellOf(const game::Room& room, const engine::Vector3& world) const {
+    // PositionToPoint maps cell centres, so half a cell is added.
+    const engine::Vector3 local = room.transform()->InverseTransformPoint(world);
+    const engine::Vector3Int cell = room.PositionToPoint(local + engine::Vector3(5.0f, 5.0f, 0.0f));
+    return {cell.x, cell.y};
+}
+
+engine::Vector3 RoomWalk::CentreOf(const game::Room& room, const engine::Vector2Int& cell) const {
+    engine::Vector3 world = room.transform()->TransformPoint(room.PointToPosition(cell.x, cell.y, 0));
+    world.z = 0.0f;
+    return world;
+}
+
+bool RoomWalk::HurtsAt(const game::Room& room, const engine::Vector2Int& cell) const {
+    for (int z = 0; z < 2; ++z) {
+        const auto it = room.voxels.find(engine::Vector3Int(cell.x, cell.y, z));
+        const engine::GameObject* voxel = it == room.voxels.end() ? nullptr : it->second.get();
+        if (voxel && voxel->activeInHierarchy() &&
+            (voxel->GetComponent<game::Spikes>() || voxel->GetComponent<game::Fire>()))
+            return true;
+    }
+    return false;
+}
+
+bool RoomWalk::Hurts(const game::Room& room, const engine::Vector3& at) const {
+    // A body reaches into the cells beside its own: any hurting cell within reach counts.
+    const engine::Vector2Int cell = CellOf(room, at);
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) {
+            const engine::Vector2Int near(cell.x + dx, cell.y + dy);
+            if (!HurtsAt(room, near)) continue;
+            const engine::Vector3 centre = CentreOf(room, near);
+            if (std::fabs(centre.x - at.x) < BodyReach && std::fabs(centre.y - at.y) < BodyReach) return true;
+        }
+    return false;
+}
+
+bool RoomWalk::ClearLine(const game::Room& room, const engine::Vector3& from, const engine::Vector3& to) const {
+    const engine::Vector2Int first = CellOf(room, from), last = CellOf(room, to);
+    const float length = engine::Vector2(to.x - from.x, to.y - from.y).magnitude();
+    const int samples = static_cast<int>(length / 2.5f) + 1;  // a quarter cell apart
+    for (int i = 1; i < samples; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(samples);
+        const engine::Vector2Int cell = CellOf(room, from + (to - from) * t);
+        if (cell == first || cell == last) continue;
+        if (room.CheckForCollision(cell, cell, false)) return false;
+    }
+    return true;
+}
+
+template <class Accept>
+engine::Vector2Int RoomWalk::FirstStep(const game::Room& room, const engine::Vector2Int& start, bool avoidHurt,
+                                       Accept&& accept) {
+    const int w = room.Width(), h = room.Height();
+    if (w <= 0 || h <= 0 || start.x < 0 || start.y < 0 || start.x >= w || start.y >= h) return start;
+    from_.assign(static_cast<size_t>(w * h), -1);
+    open_.clear();
+    const int first = start.x + start.y * w;
+    from_[static_cast<size_t>(first)] = first;
+    open_.push_back(first);
+    for (size_t head = 0; head < open_.size(); ++head) {
+        const int at = open_[head];
+        const engine::Vector2Int cell(at % w, at / w);
+        if (at != first && accept(cell)) {
+            int step = at;
+            while (from_[static_cast<size_t>(step)] != first) step = from_[static_cast<size_t>(step)];
+            return {step % w, step / w};
+        }
+        const engine::Vector2Int steps[] = {{-1, 0}, {0, -1}, {0, 1}, {1, 0}};
+        for (const engine::Vector2Int& d : steps) {
+            const engine::Vector2Int next(cell.x + d.x, cell.y + d.y);
+            if (next.x < 0 || next.y < 0 || next.x >= w || next.y >= h) continue;
+            const int index = next.x + next.y * w;
+            if (from_[static_cast<size_t>(index)] != -1) continue;
+            // A goal on the border (a door) is reached from inside; nothing is walked through.
+            const bool blocked = room.CheckForCollision(cell, next, false);
+            if (blocked && !accept(next)) continue;
+            if (avoidHurt && !accept(next) && HurtsAt(room, next)) continue;
+            from_[static_cast<size_t>(index)] = at;
+            open_.push_back(index);  // a blocked goal is taken on its turn, never walked on from
+        }
+    }
+    return start;
+}
+
+engine::Vector2 RoomWalk::Toward(const game::Room& room, const engine::Vector3& at, const engine::Vector3& goal) {
+    const engine::Vector2Int start = CellOf(room, at);
+    const engine::Vector2Int target = CellOf(room, goal);
+    engine::Vector2 straight(goal.x - at.x, goal.y - at.y);
+    if (start == target) return straight.sqrMagnitude() > 1.0f ? straight.normalized() : engine::Vector2();
+    auto accept = [&](const engine::Vector2Int& c) { return c == target; };
+    engine::Vector2Int step = FirstStep(room, start, true, accept);
+    if (step == start) step = FirstStep(room, start, false, accept);
+    if (step == start) return straight.normalized();  // no way on the map: head straight, as a person would
+    if (step == target) return straight.normalized();
+    const engine::Vector3 centre = CentreOf(room, step);
+    const engine::Vector2 toward(centre.x - at.x, centre.y - at.y);
+    return toward.sqrMagnitude() > 1e-4f ? toward.normalized() : straight.normalized();
+}
+
+engine::Vector2 RoomWalk::OffHurtingCells(const game::Room& room, const engine::Vector3& at) {
+    const engine::Vector2Int start = CellOf(room, at);
+    const engine::Vector2Int step =
+        FirstStep(room, start, false, [&](const engine::Vector2Int& c) { return !HurtsAt(room, c) && !room.CheckForCollision(c, c, false); });
+    if (step == start) return {};
+    const engine::Vector3 centre = CentreOf(room, step);
+    const engine::Vector2 toward(centre.x - at.x, centre.y - at.y);
+    return toward.sqrMagnitude() > 1e-4f ? toward.normalized() : engine::Vector2();
+}

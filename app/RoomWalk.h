@@ -1,0 +1,43 @@
+#pragma once
+#include <vector>
+
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector2Int.h"
+#include "engine/math/Vector3.h"
+
+namespace game {
+class Room;
+}
+
+// The way across a room as a player reads it from the screen: walls and holes
+// block a cell, spikes and fire hurt in it. A breadth-first search over the
+// room's cells gives the direction toward the next cell of the shortest way
+// that keeps off hurting cells (through them only when no other way exists).
+class RoomWalk {
+public:
+    // How near a hurting cell's centre a body may stand before it is touched:
+    // half the cell's hurting patch and the body's radius, with a margin.
+    static constexpr float BodyReach = 7.5f;
+
+    // The direction to walk from `at` toward `goal` (world positions); zero
+    // when already there or no way leads there.
+    engine::Vector2 Toward(const game::Room& room, const engine::Vector3& at, const engine::Vector3& goal);
+    // True when a body at `at` touches a hurting cell.
+    bool Hurts(const game::Room& room, const engine::Vector3& at) const;
+    // True when no wall or hole cell lies on the straight line between the two points.
+    bool ClearLine(const game::Room& room, const engine::Vector3& from, const engine::Vector3& to) const;
+    // The direction to the nearest cell that does not hurt; zero when none.
+    engine::Vector2 OffHurtingCells(const game::Room& room, const engine::Vector3& at);
+
+private:
+    engine::Vector2Int CellOf(const game::Room& room, const engine::Vector3& world) const;
+    engine::Vector3 CentreOf(const game::Room& room, const engine::Vector2Int& cell) const;
+    bool HurtsAt(const game::Room& room, const engine::Vector2Int& cell) const;
+    // The first step from start toward the first cell `accept` takes, or start itself.
+    template <class Accept>
+    engine::Vector2Int FirstStep(const game::Room& room, const engine::Vector2Int& start, bool avoidHurt,
+                                 Accept&& accept);
+
+    std::vector<int> from_;  // per cell, the cell it was reached from (-1: not yet)
+    std::vector<int> open_;
+};
