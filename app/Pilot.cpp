@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <deque>
+#include <optional>
 #include <string_view>
 
 #include "engine/core/GameObject.h"
@@ -11,6 +12,8 @@
 #include "game/actors/MonsterController.h"
 #include "game/dungeon/Room.h"
 #include "game/dungeon/RoomEntrance.h"
+#include "game/projectiles/MainBullet.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/run/GameManager.h"
 
 namespace {
@@ -84,6 +87,36 @@ engine::GameObject* FindStair(engine::Transform* t) {
     return nullptr;
 }
 
+// A hostile shot on screen that will pass within a body's reach: the side to
+// step to, across its flight; none when nothing comes.
+std::optional<engine::Vector2> IncomingShot(game::Room& room, const MonsterController* player, const engine::Vector3& at) {
+    constexpr float Watch = 30.0f, Reach = 8.0f;
+    for (const engine::Ref<game::Monster>& mon : room.Monsters()) {
+        game::Monster* m = mon.get();
+        const MonsterController* actor = m ? m->Controller() : nullptr;
+        if (!actor || !actor->IsOpposite(player)) continue;
+        const game::Monster::BulletList* shots = m->BulletsForTemplate(m->mainBullet());
+        if (!shots) continue;
+        for (size_t i = 1; i < shots->size(); ++i) {
+            const game::MainBullet* shot = (*shots)[i].get();
+            const engine::ParticleSystem* ps = shot ? shot->particles.get() : nullptr;
+            if (!ps || ps->simulatesLocally()) continue;
+            for (const engine::ParticleSystem::Particle& p : ps->particles()) {
+                const engine::Vector2 to = Flat(at - p.position), v = Flat(p.velocity);
+                if (to.sqrMagnitude() > Watch * Watch || v.sqrMagnitude() < 1.0f || engine::Vector2::Dot(to, v) <= 0.0f)
+                    continue;
+                const engine::Vector2 along = v.normalized();
+                const engine::Vector2 across = to - along * engine::Vector2::Dot(to, along);
+                if (across.sqrMagnitude() > Reach * Reach) continue;
+                // Away from the line it flies on; either side when it comes straight on.
+                const engine::Vector2 side(-along.y, along.x);
+                return engine::Vector2::Dot(across, side) >= 0.0f ? side : side * -1.0f;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 engine::GameObject* Pilot::Stair(game::Room& room, const Cell& cell) {
@@ -130,6 +163,14 @@ void Pilot::Shoot(bool on, std::vector<engine::InputOp>& ops) {
     ops.push_back(op);
 }
 
+void Pilot::Dodge(bool on, std::vector<engine::InputOp>& ops) {
+    if (on == dodging_) return;
+    dodging_ = on;
+    engine::InputOp op = Op(on ? engine::InputOp::Kind::PressButton : engine::InputOp::Kind::ReleaseButton);
+    op.name = "Act2";
+    ops.push_back(op);
+}
+
 void Pilot::Steer(engine::Vector2 direction, std::vector<engine::InputOp>& ops) {
     int32_t sector = -1;
     if (direction.sqrMagnitude() > 0.01f) {
@@ -162,11 +203,20 @@ void Pilot::Step(std::vector<engine::InputOp>& ops) {
     game::Monster* body = player ? player->monster.get() : nullptr;
     if (!room || !body || !player->Alive() || !body->gameObject()->activeInHierarchy()) {
         Shoot(false, ops);
+        Dodge(false, ops);
         if (touching_) Steer({}, ops);
         return;
     }
     const Cell cell{run->save ? run->save->totalFloor : 0, run->curX, run->curY};
     visited_.insert(cell);
+    // Entering a room empties the controls: the finger is lifted and put down again.
+    if (cell != lastCell_ && touching_) {
+        engine::InputOp end = Op(engine::InputOp::Kind::TouchEnd);
+        ops.push_back(end);
+        touching_ = false;
+        direction_ = -1;
+    }
+    lastCell_ = cell;
     const engine::Vector3 at = body->transform()->position();
 
     // The nearest hostile standing in the room.
@@ -195,13 +245,25 @@ void Pilot::Step(std::vector<engine::InputOp>& ops) {
         }
         direction = Fight(*room, at, nearest->transform()->position(), nearestDistance);
     } else {
-        Shoot(false, ops);
+        // Only soft walls on the way: shoot through them, walking into them.
+        bool breakWall = false;
         const Goal goal = Wayfind(*room, cell);
-        if (goal.any) direction = walk_.Toward(*room, at, goal.position);
+        if (goal.any) direction = walk_.Toward(*room, at, goal.position, &breakWall);
+        Shoot(breakWall, ops);
     }
-    // Spikes and fire hurt: step off them first.
-    if (walk_.Hurts(*room, at))
+    // A shot coming: a tap of the dodge across its flight (the button is let go the next frame).
+    if (dodging_) {
+        Dodge(false, ops);
+    } else if (const std::optional<engine::Vector2> side = IncomingShot(*room, player, at)) {
+        direction = *side;
+        Dodge(true, ops);
+    }
+    // Spikes and fire hurt: step off them first, and turn aside before walking onto them.
+    if (walk_.Hurts(*room, at)) {
         if (const engine::Vector2 off = walk_.OffHurtingCells(*room, at); off.sqrMagnitude() > 0.0f) direction = off;
+    } else {
+        direction = walk_.AwayFromHurt(*room, at, direction);
+    }
     // Pressed against something for a second: step aside for half a second.
     if (frames_ % 60 == 0) {
         if (direction.sqrMagnitude() > 0.0f && (at - lastAt_).magnitude() < 2.0f) sidestepUntil_ = frames_ + 30;

@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "game/dungeon/Room.h"
 #include "game/dungeon/TerrainCells.h"
+#include "game/dungeon/Wall.h"
 
 engine::Vector2Int RoomWalk::CellOf(const game::Room& room, const engine::Vector3& world) const {
     // PositionToPoint maps cell centres, so half a cell is added.
@@ -52,14 +53,34 @@ bool RoomWalk::ClearLine(const game::Room& room, const engine::Vector3& from, co
         const float t = static_cast<float>(i) / static_cast<float>(samples);
         const engine::Vector2Int cell = CellOf(room, from + (to - from) * t);
         if (cell == first || cell == last) continue;
-        if (room.CheckForCollision(cell, cell, false)) return false;
+        if (BlockedAt(room, cell, cell)) return false;
     }
     return true;
 }
 
+bool RoomWalk::BlockedAt(const game::Room& room, const engine::Vector2Int& from, const engine::Vector2Int& cell) const {
+    if (room.CheckForCollision(from, cell, false)) return true;
+    // A theme can put a hole or a wall where the layout has floor: what stands there counts.
+    for (int z = 0; z < 2; ++z) {
+        const auto it = room.voxels.find(engine::Vector3Int(cell.x, cell.y, z));
+        const engine::GameObject* voxel = it == room.voxels.end() ? nullptr : it->second.get();
+        if (voxel && voxel->activeInHierarchy() && (voxel->GetComponent<game::Hole>() || voxel->GetComponent<game::Wall>()))
+            return true;
+    }
+    return false;
+}
+
+bool RoomWalk::SoftWallAt(const game::Room& room, const engine::Vector2Int& cell) const {
+    const int w = room.Width(), h = room.Height();
+    if (cell.x <= 0 || cell.y <= 0 || cell.x >= w - 1 || cell.y >= h - 1) return false;  // the border holds
+    const auto index = static_cast<size_t>(cell.x + cell.y * w);
+    const game::Wall* wall = index < room.walls.size() ? room.walls[index].get() : nullptr;
+    return wall && wall->quality == 0;
+}
+
 template <class Accept>
 engine::Vector2Int RoomWalk::FirstStep(const game::Room& room, const engine::Vector2Int& start, bool avoidHurt,
-                                       Accept&& accept) {
+                                       bool throughSoftWalls, Accept&& accept) {
     const int w = room.Width(), h = room.Height();
     if (w <= 0 || h <= 0 || start.x < 0 || start.y < 0 || start.x >= w || start.y >= h) return start;
     from_.assign(static_cast<size_t>(w * h), -1);
@@ -82,7 +103,8 @@ engine::Vector2Int RoomWalk::FirstStep(const game::Room& room, const engine::Vec
             const int index = next.x + next.y * w;
             if (from_[static_cast<size_t>(index)] != -1) continue;
             // A goal on the border (a door) is reached from inside; nothing is walked through.
-            const bool blocked = room.CheckForCollision(cell, next, false);
+            const bool blocked =
+                BlockedAt(room, cell, next) && !(throughSoftWalls && SoftWallAt(room, next));
             if (blocked && !accept(next)) continue;
             if (avoidHurt && !accept(next) && HurtsAt(room, next)) continue;
             from_[static_cast<size_t>(index)] = at;
@@ -92,14 +114,20 @@ engine::Vector2Int RoomWalk::FirstStep(const game::Room& room, const engine::Vec
     return start;
 }
 
-engine::Vector2 RoomWalk::Toward(const game::Room& room, const engine::Vector3& at, const engine::Vector3& goal) {
+engine::Vector2 RoomWalk::Toward(const game::Room& room, const engine::Vector3& at, const engine::Vector3& goal,
+                                 bool* breakWall) {
+    if (breakWall) *breakWall = false;
     const engine::Vector2Int start = CellOf(room, at);
     const engine::Vector2Int target = CellOf(room, goal);
     engine::Vector2 straight(goal.x - at.x, goal.y - at.y);
     if (start == target) return straight.sqrMagnitude() > 1.0f ? straight.normalized() : engine::Vector2();
     auto accept = [&](const engine::Vector2Int& c) { return c == target; };
-    engine::Vector2Int step = FirstStep(room, start, true, accept);
-    if (step == start) step = FirstStep(room, start, false, accept);
+    engine::Vector2Int step = FirstStep(room, start, true, false, accept);
+    if (step == start) step = FirstStep(room, start, false, false, accept);
+    if (step == start) {
+        step = FirstStep(room, start, false, true, accept);
+        if (step != start && SoftWallAt(room, step) && breakWall) *breakWall = true;
+    }
     if (step == start) return straight.normalized();  // no way on the map: head straight, as a person would
     if (step == target) return straight.normalized();
     const engine::Vector3 centre = CentreOf(room, step);
@@ -107,10 +135,22 @@ engine::Vector2 RoomWalk::Toward(const game::Room& room, const engine::Vector3& 
     return toward.sqrMagnitude() > 1e-4f ? toward.normalized() : straight.normalized();
 }
 
+engine::Vector2 RoomWalk::AwayFromHurt(const game::Room& room, const engine::Vector3& at,
+                                       const engine::Vector2& direction) const {
+    if (direction.sqrMagnitude() < 1e-4f) return direction;
+    constexpr float Probe = 4.0f;  // about a tenth of a second of walking
+    const float base = std::atan2(direction.y, direction.x);
+    for (const float turn : {0.0f, 0.785f, -0.785f, 1.571f, -1.571f}) {
+        const engine::Vector2 d(std::cos(base + turn), std::sin(base + turn));
+        if (!Hurts(room, at + engine::Vector3(d.x, d.y, 0.0f) * Probe)) return d;
+    }
+    return direction;
+}
+
 engine::Vector2 RoomWalk::OffHurtingCells(const game::Room& room, const engine::Vector3& at) {
     const engine::Vector2Int start = CellOf(room, at);
     const engine::Vector2Int step =
-        FirstStep(room, start, false, [&](const engine::Vector2Int& c) { return !HurtsAt(room, c) && !room.CheckForCollision(c, c, false); });
+        FirstStep(room, start, false, false, [&](const engine::Vector2Int& c) { return !HurtsAt(room, c) && !BlockedAt(room, c, c); });
     if (step == start) return {};
     const engine::Vector3 centre = CentreOf(room, step);
     const engine::Vector2 toward(centre.x - at.x, centre.y - at.y);

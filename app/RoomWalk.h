@@ -20,12 +20,17 @@ public:
     static constexpr float BodyReach = 7.5f;
 
     // The direction to walk from `at` toward `goal` (world positions); zero
-    // when already there or no way leads there.
-    engine::Vector2 Toward(const game::Room& room, const engine::Vector3& at, const engine::Vector3& goal);
+    // when already there. When only soft walls (those shots break) bar the
+    // way, it leads into the first of them and sets *breakWall.
+    engine::Vector2 Toward(const game::Room& room, const engine::Vector3& at, const engine::Vector3& goal,
+                           bool* breakWall = nullptr);
     // True when a body at `at` touches a hurting cell.
     bool Hurts(const game::Room& room, const engine::Vector3& at) const;
     // True when no wall or hole cell lies on the straight line between the two points.
     bool ClearLine(const game::Room& room, const engine::Vector3& from, const engine::Vector3& to) const;
+    // The direction itself when a short step along it stays clear of hurting
+    // cells, else the nearest turn of it that does; the direction when none does.
+    engine::Vector2 AwayFromHurt(const game::Room& room, const engine::Vector3& at, const engine::Vector2& direction) const;
     // The direction to the nearest cell that does not hurt; zero when none.
     engine::Vector2 OffHurtingCells(const game::Room& room, const engine::Vector3& at);
 
@@ -33,10 +38,13 @@ private:
     engine::Vector2Int CellOf(const game::Room& room, const engine::Vector3& world) const;
     engine::Vector3 CentreOf(const game::Room& room, const engine::Vector2Int& cell) const;
     bool HurtsAt(const game::Room& room, const engine::Vector2Int& cell) const;
-    // The first step from start toward the first cell `accept` takes, or start itself.
+    bool BlockedAt(const game::Room& room, const engine::Vector2Int& from, const engine::Vector2Int& cell) const;
+    bool SoftWallAt(const game::Room& room, const engine::Vector2Int& cell) const;
+    // The first step from start toward the first cell `accept` takes, or
+    // start itself; soft walls count as open with throughSoftWalls.
     template <class Accept>
     engine::Vector2Int FirstStep(const game::Room& room, const engine::Vector2Int& start, bool avoidHurt,
-                                 Accept&& accept);
+                                 bool throughSoftWalls, Accept&& accept);
 
     std::vector<int> from_;  // per cell, the cell it was reached from (-1: not yet)
     std::vector<int> open_;
