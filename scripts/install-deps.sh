@@ -6,7 +6,8 @@ set -eu
 
 PACKAGES="cmake ninja-build ccache g++ make pkg-config \
 libgtest-dev libgmock-dev libbenchmark-dev \
-libbullet-dev nlohmann-json3-dev libssl-dev libcpp-httplib-dev libfmt-dev libstb-dev"
+libbullet-dev nlohmann-json3-dev libssl-dev libcpp-httplib-dev libfmt-dev libstb-dev \
+libsdl2-dev"
 if [ "${1:-}" = "--fuzz" ]; then
     PACKAGES="clang-14 libclang-rt-14-dev"
 fi
