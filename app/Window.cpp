@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/math/Color.h"
@@ -40,6 +41,13 @@ bool Letterbox::ToScreen(float windowX, float windowY, int screenWidth, int scre
 }
 
 std::unique_ptr<Window> Window::Open(int gameWidth, int gameHeight, std::string& error) {
+    // SDL would fall back on its off-screen driver: a window nobody sees,
+    // unless it is asked for by name (the tests do).
+    const bool named = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!named && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         SDL_Quit();
@@ -48,10 +56,14 @@ std::unique_ptr<Window> Window::Open(int gameWidth, int gameHeight, std::string&
     std::unique_ptr<Window> w(new Window());
     w->gameWidth_ = std::max(1, gameWidth);
     w->gameHeight_ = std::max(1, gameHeight);
-    // Off screen there is no GPU to ask for: the software renderer reads back.
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
-        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    const bool offscreen = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (offscreen && !named) {
+        error = std::string("SDL found only its ") + driver + " driver";
+        return nullptr;
+    }
+    // Off screen there is no GPU to ask for: the software renderer reads back.
+    if (offscreen) SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
 
     // The phone's portrait shape, as large as nine tenths of the desktop allows.

@@ -22,8 +22,8 @@ void PrintUsage(FILE* to) {
     std::fputs(UsageText(), to);
     std::fputs("keys:\n", to);
     std::fputs(WindowInput::BindingsText().c_str(), to);
-    std::fputs("  closing the window   ends the run; its save is written as on quitting\n"
-               "  leaving the window   pauses the game as a phone sent to the background\n",
+    std::fputs("  closing the window    ends the run; its save is written as on quitting\n"
+               "  leaving the window    pauses the game as a phone sent to the background\n",
                to);
 }
 
