@@ -57,7 +57,7 @@ public:
         app.RunFrames(2);
     }
 
-    int Refill() { return Refill(shots, kPerShot); }
+    int Refill() { return bench_fight::Refill(shots, kPerShot); }
 
     engine::LogCapture quiet;
     engine::Application app;

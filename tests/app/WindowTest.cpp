@@ -29,6 +29,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "game/data/DataManager.h"
+#include "game/actors/MonsterController.h"
 #include "game/run/GameManager.h"
 #include "game/settings/GameSetting.h"
 
@@ -343,18 +344,39 @@ TEST_F(WindowTest, LosingTheFocusPausesTheGameAndLetsGoOfEverything) {
 
 // ---- whole runs ----------------------------------------------------------
 
-// A front end whose person is a list of events, pushed at their frames.
+// Where the player's fighter stands, after a frame.
+engine::Vector3 PlayerAt() {
+    const game::GameManager* run = game::GameManager::instance();
+    const game::MonsterController* player = run ? run->player.get() : nullptr;
+    return player ? player->transform()->position() : engine::Vector3();
+}
+
+// A front end whose person is a list of events, pushed at their frames; it
+// notes the player's way.
 class ScriptedWindow : public WindowFrontEnd {
 public:
     using WindowFrontEnd::WindowFrontEnd;
     std::multimap<long long, SDL_Event> events;  // by frames played
     const Window* window = nullptr;
+    std::vector<engine::Vector3> trail;
 
     bool BeforeFrame(long long frame, std::vector<engine::InputOp>& ops, InputLog* record, std::string& end) override {
         const auto [from, to] = events.equal_range(framesPlayed());
         for (auto it = from; it != to; ++it) Push(it->second, *window);
         return WindowFrontEnd::BeforeFrame(frame, ops, record, end);
     }
+    void AfterFrame() override {
+        WindowFrontEnd::AfterFrame();
+        trail.push_back(PlayerAt());
+    }
+};
+
+// No window: it feeds nothing (the replayed log does) and only notes the player's way.
+class Trail : public RunFrontEnd {
+public:
+    std::vector<engine::Vector3> trail;
+    bool BeforeFrame(long long, std::vector<engine::InputOp>&, InputLog*, std::string&) override { return true; }
+    void AfterFrame() override { trail.push_back(PlayerAt()); }
 };
 
 class WindowRunTest : public WindowTest {
@@ -447,12 +469,21 @@ TEST_F(WindowRunTest, ARunRecordedInTheWindowReplaysHeadlessToTheSameDigest) {
     std::string error;
     auto replay = InputLog::Parse(text, error);
     ASSERT_TRUE(replay) << error;
+    Trail headlessTrail;
     const RunOutcome headless = Play("headless", static_cast<float>(front.framesPlayed()) / 60.0f, &*replay, nullptr,
-                                     nullptr);
+                                     &headlessTrail);
     ASSERT_TRUE(headless.played) << headless.error;
     EXPECT_EQ(headless.frames, windowed.frames);
     EXPECT_EQ(headless.digest, windowed.digest);
-    EXPECT_EQ(headless.damageDealt, windowed.damageDealt);
+    // Frame by frame the player went the same way, and it did go somewhere.
+    ASSERT_EQ(headlessTrail.trail.size(), front.trail.size());
+    for (size_t i = 0; i < front.trail.size(); ++i) {
+        EXPECT_EQ(headlessTrail.trail[i].x, front.trail[i].x) << "frame " << i;
+        EXPECT_EQ(headlessTrail.trail[i].y, front.trail[i].y) << "frame " << i;
+        EXPECT_EQ(headlessTrail.trail[i].z, front.trail[i].z) << "frame " << i;
+    }
+    ASSERT_FALSE(front.trail.empty());
+    EXPECT_GT((front.trail.back() - front.trail.front()).magnitude(), 0.5f);
 }
 
 } // namespace
