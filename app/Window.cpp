@@ -63,8 +63,13 @@ std::unique_ptr<Window> Window::Open(int gameWidth, int gameHeight, std::string&
         return nullptr;
     }
     // Off screen there is no GPU to ask for: the software renderer reads back.
-    if (offscreen) SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // Its window surface stays in memory too, not on a GL texture.
+    int renderer = -1;
+    if (offscreen) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    for (int i = 0; offscreen && i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "software") == 0) renderer = i;
+    }
 
     // The phone's portrait shape, as large as nine tenths of the desktop allows.
     SDL_Rect desk{0, 0, 1280, 720};
@@ -77,8 +82,8 @@ std::unique_ptr<Window> Window::Open(int gameWidth, int gameHeight, std::string&
         error = SDL_GetError();
         return nullptr;  // the destructor closes the video again
     }
-    w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, 0);
+    if (renderer < 0) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, renderer, 0);
     if (!w->renderer_) {
         error = SDL_GetError();
         return nullptr;
@@ -127,7 +132,7 @@ bool Window::Upload(const engine::RenderTexture& picture) {
     return true;
 }
 
-void Window::Show() {
+void Window::PresentAgain() {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -144,10 +149,8 @@ void Window::Show() {
 
 void Window::Present(const engine::RenderTexture& picture) {
     Upload(picture);
-    Show();
+    PresentAgain();
 }
-
-void Window::PresentAgain() { Show(); }
 
 bool Window::ReadBack(std::vector<uint8_t>& rgba, int& width, int& height) const {
     if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width < 1 || height < 1) return false;

@@ -45,7 +45,10 @@ public:
     Letterbox letterbox() const;
     // Uploads the picture (rows bottom first) and presents it in the letterbox.
     void Present(const engine::RenderTexture& picture);
-    // Shows the last picture again (the window was uncovered or resized).
+    // The two halves: the picture copied into the streaming texture (false
+    // when it has no pixels or the texture cannot be had), and the texture
+    // presented (again, when the window was uncovered or resized).
+    bool Upload(const engine::RenderTexture& picture);
     void PresentAgain();
     long long presented() const { return presented_; }
 
@@ -55,8 +58,6 @@ public:
 
 private:
     Window() = default;
-    bool Upload(const engine::RenderTexture& picture);
-    void Show();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

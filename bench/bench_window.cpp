@@ -1,9 +1,8 @@
 // The window's cost per frame: the busy fight's screen drawn at the phone's
 // resolution (the game camera's picture and the interface) and uploaded into
 // the window's streaming texture (target 4 ms on one core, so 60 frames a
-// second hold beside the game's own frame). Without a display it runs under
-// SDL's off-screen driver, whose software renderer also scales the texture
-// into the window on present: a cost a GPU takes elsewhere.
+// second hold beside the game's own frame); its halves and the present
+// apart. Without a display it runs under SDL's off-screen driver.
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -11,7 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include "Window.h"
-#include "WindowFrontEnd.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Picture.h"
 #include "engine/render/Screen.h"
@@ -31,17 +29,23 @@ std::unique_ptr<Window> OpenWindow(benchmark::State& state) {
 // Render and upload: what each frame of the window adds to the game's frame.
 void BM_WindowFrameOfFight(benchmark::State& state) {
     bench_fight::FightScene scene;
+    engine::Camera* camera = engine::Camera::main();
     const std::unique_ptr<Window> window = OpenWindow(state);
-    if (!window) return;
-    WindowFrontEnd front(*window, false);
+    if (!window || !camera) {
+        if (!camera) state.SkipWithError("the rig has no main camera");
+        return;
+    }
+    engine::RenderTexture picture(engine::Screen::width(), engine::Screen::height());
+    picture.Create();
     for (auto _ : state) {
         state.PauseTiming();
         scene.Refill();
         scene.app.Frame();
         state.ResumeTiming();
-        front.Show();
+        engine::RenderScreenPicture(*camera, picture);
+        window->Upload(picture);
     }
-    state.counters["pixels"] = static_cast<double>(front.picture().width) * front.picture().height;
+    state.counters["pixels"] = static_cast<double>(picture.width) * picture.height;
 }
 BENCHMARK(BM_WindowFrameOfFight)->Unit(benchmark::kMillisecond);
 
@@ -65,15 +69,27 @@ void BM_ScreenPictureOfFight(benchmark::State& state) {
 }
 BENCHMARK(BM_ScreenPictureOfFight)->Unit(benchmark::kMillisecond);
 
-// The upload and present alone, of a picture already drawn.
+// The upload alone, of a picture already drawn.
 void BM_WindowUpload(benchmark::State& state) {
     const std::unique_ptr<Window> window = OpenWindow(state);
     if (!window) return;
     engine::RenderTexture picture(engine::Screen::width(), engine::Screen::height());
     picture.Create();
-    for (auto _ : state) window->Present(picture);
+    for (auto _ : state) window->Upload(picture);
 }
 BENCHMARK(BM_WindowUpload)->Unit(benchmark::kMillisecond);
+
+// The present of an uploaded texture: off screen SDL's software renderer
+// scales it into the window, which a GPU does elsewhere.
+void BM_WindowPresent(benchmark::State& state) {
+    const std::unique_ptr<Window> window = OpenWindow(state);
+    if (!window) return;
+    engine::RenderTexture picture(engine::Screen::width(), engine::Screen::height());
+    picture.Create();
+    window->Upload(picture);
+    for (auto _ : state) window->PresentAgain();
+}
+BENCHMARK(BM_WindowPresent)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -12,6 +12,7 @@
 
 #include "InputLog.h"
 #include "WholeRun.h"
+#include "WholeRunFixture.h"
 #include "Window.h"
 #include "WindowFrontEnd.h"
 #include "WindowInput.h"
@@ -58,25 +59,25 @@ TEST_P(LetterboxFitTest, KeepsThePhonesAspectCentredInTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, LetterboxFitTest,
                          ::testing::Values(FitCase{540, 960, {0, 0, 540, 960}},     // the same shape
-                                           FitCase{400, 400, {88, 0, 225, 400}},    // wide: bars left and right
+                                           FitCase{400, 400, {87, 0, 225, 400}},    // wide: bars left and right
                                            FitCase{540, 1200, {0, 120, 540, 960}},  // tall: bars above and below
                                            FitCase{1920, 1080, {656, 0, 608, 1080}},
                                            FitCase{0, 300, {0, 0, 0, 0}}));  // a window with no room shows nothing
 
 TEST(LetterboxTest, WindowPointsLandOnTheScreenWithItsOriginBottomLeft) {
-    const Letterbox box = Letterbox::Fit(400, 400, 1080, 1920);  // 225 x 400 at x 88
+    const Letterbox box = Letterbox::Fit(400, 400, 1080, 1920);  // 225 x 400 at x 87
     engine::Vector2 at;
-    ASSERT_TRUE(box.ToScreen(88.0f + 112.0f, 200.0f, 1080, 1920, at));
+    ASSERT_TRUE(box.ToScreen(87.0f + 112.0f, 200.0f, 1080, 1920, at));
     EXPECT_NEAR(at.x, 540.0f, 4.8f);  // one window pixel is 4.8 screen pixels
     EXPECT_NEAR(at.y, 960.0f, 4.8f);
-    ASSERT_TRUE(box.ToScreen(88.0f, 0.0f, 1080, 1920, at));  // the top-left pixel
+    ASSERT_TRUE(box.ToScreen(87.0f, 0.0f, 1080, 1920, at));  // the top-left pixel
     EXPECT_LT(at.x, 4.8f);
     EXPECT_GT(at.y, 1920.0f - 4.8f);
-    ASSERT_TRUE(box.ToScreen(312.0f, 399.0f, 1080, 1920, at));  // the bottom-right pixel
+    ASSERT_TRUE(box.ToScreen(311.0f, 399.0f, 1080, 1920, at));  // the bottom-right pixel
     EXPECT_GT(at.x, 1080.0f - 4.8f);
     EXPECT_LT(at.y, 4.8f);
-    EXPECT_FALSE(box.ToScreen(87.0f, 200.0f, 1080, 1920, at));  // on a bar
-    EXPECT_FALSE(box.ToScreen(313.0f, 200.0f, 1080, 1920, at));
+    EXPECT_FALSE(box.ToScreen(86.0f, 200.0f, 1080, 1920, at));  // on a bar
+    EXPECT_FALSE(box.ToScreen(312.0f, 200.0f, 1080, 1920, at));
     // A drag that leaves the picture is held to its edge.
     const engine::Vector2 held = box.ToScreenClamped(-50.0f, 500.0f, 1080, 1920);
     EXPECT_EQ(held.x, 0.0f);
@@ -135,17 +136,24 @@ public:
 };
 
 // A window under the off-screen driver, sized 400 x 400 so the picture has
-// bars at its sides: 225 x 400 from x 88.
+// bars at its sides: 225 x 400 from x 87; the events of its opening dropped.
+std::unique_ptr<Window> OpenSquareWindow() {
+    std::string error;
+    std::unique_ptr<Window> window = Window::Open(engine::Screen::width(), engine::Screen::height(), error);
+    EXPECT_TRUE(window) << error;
+    if (!window) return window;
+    SDL_SetWindowSize(window->handle(), 400, 400);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+    }
+    return window;
+}
+
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        window = Window::Open(engine::Screen::width(), engine::Screen::height(), error);
-        ASSERT_TRUE(window) << error;
-        SDL_SetWindowSize(window->handle(), 400, 400);
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-        }
+        window = OpenSquareWindow();
+        ASSERT_TRUE(window);
     }
 
     // One frame as the whole run steps it: the front end's changes fed, then the frame.
@@ -218,7 +226,7 @@ TEST_F(WindowTest, TheMouseIsTheTouchScreenFrameByFrame) {
     ASSERT_TRUE(Step(app, front));
     ASSERT_EQ(Input::touchCount(), 1);
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
-    EXPECT_NEAR(Input::GetTouch(0).position.x, (240.5f - 88.0f) / 225.0f * 1080.0f, 0.01f);
+    EXPECT_NEAR(Input::GetTouch(0).position.x, (240.5f - 87.0f) / 225.0f * 1080.0f, 0.01f);
     EXPECT_NEAR(Input::GetTouch(0).position.y, (1.0f - 100.5f / 400.0f) * 1920.0f, 0.01f);
 
     ASSERT_TRUE(Step(app, front));
@@ -379,44 +387,23 @@ public:
     void AfterFrame() override { trail.push_back(PlayerAt()); }
 };
 
-class WindowRunTest : public WindowTest {
+// A whole run in the window: the window of WindowTest, the folders of WholeRunFixture.
+class WindowRunTest : public WholeRunFixture {
 protected:
     void SetUp() override {
-        WindowTest::SetUp();
-        engine::Resources::SetRoot(engine::Application::AssetsRoot());
-        game::GameSetting::ResetInstance();
-        engine::SystemInfo::SetSystemLanguage(engine::SystemLanguage::English);
-        engine::TrustedClock::Pin(1700000000);
-        base = std::filesystem::temp_directory_path() /
-               ("md-window-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(base);
-    }
-    void TearDown() override {
-        engine::PersistentData::SetPath({});
-        engine::TrustedClock::Unpin();
-        engine::WorkerPool::ResetShared(engine::WorkerPool::MachineThreads());
-        game::GameManager::cache = nullptr;
-        std::filesystem::remove_all(base);
+        WholeRunFixture::SetUp();
+        window = OpenSquareWindow();
+        ASSERT_TRUE(window);
     }
 
-    RunOutcome Play(const std::string& folder, float seconds, InputLog* replay, InputLog* record,
-                    RunFrontEnd* front) {
-        engine::PersistentData::SetPath((base / folder).string());
-        Options options;
-        options.seed = 7;
-        options.seconds = seconds;
-        return PlayWholeRun(options, replay, record, front);
-    }
-
-    std::filesystem::path base;
+    std::unique_ptr<Window> window;
 };
 
 TEST_F(WindowRunTest, ClosingTheWindowEndsTheRunAndWritesTheSave) {
     ScriptedWindow front(*window, false);
     front.window = window.get();
     front.events.insert({60, WindowEvent(SDL_WINDOWEVENT_CLOSE)});
-    const RunOutcome run = Play("closed", 30.0f, nullptr, nullptr, &front);
+    const RunOutcome run = Play(7, 30.0f, "closed", nullptr, nullptr, &front);
     ASSERT_TRUE(run.played) << run.error;
     EXPECT_EQ(run.end, WindowFrontEnd::ClosedEnd);
     EXPECT_EQ(run.frames, 60);
@@ -440,7 +427,7 @@ TEST_F(WindowRunTest, ARunRecordedInTheWindowReplaysHeadlessToTheSameDigest) {
     front.window = window.get();
     // The joystick's finger pushed up and right, the attack held, keys walking
     // left, a trip to the background, then the window closed.
-    const int stickX = 88 + 38, stickY = 400 - 31;  // the pilot's resting place for the stick, in window pixels
+    const int stickX = 87 + 38, stickY = 400 - 31;  // the pilot's resting place for the stick, in window pixels
     front.events.insert({5, Mouse(SDL_MOUSEBUTTONDOWN, stickX, stickY)});
     front.events.insert({8, Mouse(SDL_MOUSEMOTION, stickX + 10, stickY - 12)});
     front.events.insert({9, Mouse(SDL_MOUSEMOTION, stickX + 18, stickY - 18)});
@@ -455,7 +442,7 @@ TEST_F(WindowRunTest, ARunRecordedInTheWindowReplaysHeadlessToTheSameDigest) {
     front.events.insert({130, Key(SDL_KEYUP, SDL_SCANCODE_SPACE)});
     front.events.insert({150, WindowEvent(SDL_WINDOWEVENT_CLOSE)});
     InputLog record;
-    const RunOutcome windowed = Play("window", 30.0f, nullptr, &record, &front);
+    const RunOutcome windowed = Play(7, 30.0f, "window", nullptr, &record, &front);
     ASSERT_TRUE(windowed.played) << windowed.error;
     EXPECT_EQ(windowed.end, WindowFrontEnd::ClosedEnd);
     ASSERT_EQ(front.framesPlayed(), 150);
@@ -470,7 +457,7 @@ TEST_F(WindowRunTest, ARunRecordedInTheWindowReplaysHeadlessToTheSameDigest) {
     auto replay = InputLog::Parse(text, error);
     ASSERT_TRUE(replay) << error;
     Trail headlessTrail;
-    const RunOutcome headless = Play("headless", static_cast<float>(front.framesPlayed()) / 60.0f, &*replay, nullptr,
+    const RunOutcome headless = Play(7, static_cast<float>(front.framesPlayed()) / 60.0f, "headless", &*replay, nullptr,
                                      &headlessTrail);
     ASSERT_TRUE(headless.played) << headless.error;
     EXPECT_EQ(headless.frames, windowed.frames);
