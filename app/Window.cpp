@@ -116,6 +116,7 @@ bool Window::Upload(const engine::RenderTexture& picture) {
         if (texture_) SDL_DestroyTexture(texture_);
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width, height);
         if (!texture_) return false;
+        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);  // smooth when the window is not the phone's size
         textureWidth_ = width;
         textureHeight_ = height;
     }

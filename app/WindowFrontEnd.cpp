@@ -18,6 +18,7 @@ void WindowFrontEnd::Pause(bool paused, long long frame, std::vector<engine::Inp
     paused_ = paused;
     // As a phone sent to the background: the fingers and keys are gone.
     if (paused) input_.ReleaseAll(ops);
+    if (watching_) return;
     engine::Application::SetPaused(paused);
     if (record) record->AddPause(frame, paused);
 }

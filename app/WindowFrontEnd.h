@@ -23,6 +23,10 @@ public:
     bool BeforeFrame(long long frame, std::vector<engine::InputOp>& ops, InputLog* record, std::string& end) override;
     void AfterFrame() override;
 
+    // A replayed log plays the run: the window only shows it, and leaving it
+    // stops the frames without pausing the game the log did not pause.
+    void SetWatching(bool watching) { watching_ = watching; }
+
     // Draws the screen's picture and presents it (AfterFrame without the pace).
     void Show();
     const engine::RenderTexture& picture() const { return picture_; }
@@ -41,6 +45,7 @@ private:
     engine::RenderTexture picture_;
     bool paced_;
     bool paused_ = false;
+    bool watching_ = false;
     long long framesPlayed_ = 0;
     uint64_t nextTick_ = 0;
 };

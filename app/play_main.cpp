@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     WindowFrontEnd front(*window);
+    front.SetWatching(!options->input.empty());
     const int code = RunMainCommand(*options, &front);
     if (code == 0 && !options->record.empty())
         std::printf("  replay        make run ARGS=\"--seed %d --seconds %.9g --input %s\" (same --now, the data "

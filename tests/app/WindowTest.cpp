@@ -1,7 +1,9 @@
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,12 +41,18 @@ namespace {
 using engine::Input;
 using engine::TouchPhase;
 
+// Wherever they run, these tests draw under SDL's off-screen driver.
+const bool kOffscreen = setenv("SDL_VIDEODRIVER", "offscreen", 1) == 0;
+
 // ---- the letterbox -------------------------------------------------------
 
 struct FitCase {
     int windowW, windowH;
     Letterbox box;
 };
+
+// Shown by its window size in the test's name.
+void PrintTo(const FitCase& c, std::ostream* out) { *out << c.windowW << "x" << c.windowH; }
 
 class LetterboxFitTest : public ::testing::TestWithParam<FitCase> {};
 
@@ -152,6 +160,7 @@ std::unique_ptr<Window> OpenSquareWindow() {
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(kOffscreen);
         window = OpenSquareWindow();
         ASSERT_TRUE(window);
     }
@@ -348,6 +357,19 @@ TEST_F(WindowTest, LosingTheFocusPausesTheGameAndLetsGoOfEverything) {
     Push(WindowEvent(SDL_WINDOWEVENT_CLOSE), *window);
     EXPECT_FALSE(Step(app, front));
     EXPECT_EQ(app.frameIndex(), before + 1);
+}
+
+TEST_F(WindowTest, WatchingAReplayLeavingTheWindowPausesNothing) {
+    engine::Application app;
+    auto* probe = engine::GameObject::Create("probe")->AddComponent<PauseProbe>();
+    WindowFrontEnd front(*window, false);
+    front.SetWatching(true);
+    InputLog record;
+    Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), *window);
+    Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), *window);
+    ASSERT_TRUE(Step(app, front, &record));
+    EXPECT_TRUE(probe->calls.empty());
+    EXPECT_TRUE(record.entries().empty());
 }
 
 // ---- whole runs ----------------------------------------------------------
