@@ -26,13 +26,12 @@ std::unique_ptr<Window> OpenWindow(benchmark::State& state) {
     return window;
 }
 
-// Render and upload: what each frame of the window adds to the game's frame.
-void BM_WindowFrameOfFight(benchmark::State& state) {
-    bench_fight::FightScene scene;
+// The busy fight, a frame played between iterations, drawn at the phone's
+// resolution; with a window, uploaded too.
+void DrawFight(benchmark::State& state, bench_fight::FightScene& scene, Window* window) {
     engine::Camera* camera = engine::Camera::main();
-    const std::unique_ptr<Window> window = OpenWindow(state);
-    if (!window || !camera) {
-        if (!camera) state.SkipWithError("the rig has no main camera");
+    if (!camera) {
+        state.SkipWithError("the rig has no main camera");
         return;
     }
     engine::RenderTexture picture(engine::Screen::width(), engine::Screen::height());
@@ -43,53 +42,42 @@ void BM_WindowFrameOfFight(benchmark::State& state) {
         scene.app.Frame();
         state.ResumeTiming();
         engine::RenderScreenPicture(*camera, picture);
-        window->Upload(picture);
+        if (window) window->Upload(picture);
     }
     state.counters["pixels"] = static_cast<double>(picture.width) * picture.height;
 }
+
+// Render and upload: what each frame of the window adds to the game's frame.
+void BM_WindowFrameOfFight(benchmark::State& state) {
+    bench_fight::FightScene scene;
+    const std::unique_ptr<Window> window = OpenWindow(state);
+    if (window) DrawFight(state, scene, window.get());
+}
 BENCHMARK(BM_WindowFrameOfFight)->Unit(benchmark::kMillisecond);
 
-// The drawing alone: the screen's picture of the fight at the phone's resolution.
+// The drawing alone.
 void BM_ScreenPictureOfFight(benchmark::State& state) {
     bench_fight::FightScene scene;
-    engine::Camera* camera = engine::Camera::main();
-    if (!camera) {
-        state.SkipWithError("the rig has no main camera");
-        return;
-    }
-    engine::RenderTexture target(engine::Screen::width(), engine::Screen::height());
-    target.Create();
-    for (auto _ : state) {
-        state.PauseTiming();
-        scene.Refill();
-        scene.app.Frame();
-        state.ResumeTiming();
-        engine::RenderScreenPicture(*camera, target);
-    }
+    DrawFight(state, scene, nullptr);
 }
 BENCHMARK(BM_ScreenPictureOfFight)->Unit(benchmark::kMillisecond);
 
-// The upload alone, of a picture already drawn.
-void BM_WindowUpload(benchmark::State& state) {
-    const std::unique_ptr<Window> window = OpenWindow(state);
-    if (!window) return;
-    engine::RenderTexture picture(engine::Screen::width(), engine::Screen::height());
-    picture.Create();
-    for (auto _ : state) window->Upload(picture);
-}
-BENCHMARK(BM_WindowUpload)->Unit(benchmark::kMillisecond);
-
-// The present of an uploaded texture: off screen SDL's software renderer
-// scales it into the window, which a GPU does elsewhere.
-void BM_WindowPresent(benchmark::State& state) {
+// The upload alone of a picture already drawn (0), and the present of an
+// uploaded texture (1): off screen SDL's software renderer scales it into the
+// window there, which a GPU does elsewhere.
+void BM_WindowUploadOrPresent(benchmark::State& state) {
     const std::unique_ptr<Window> window = OpenWindow(state);
     if (!window) return;
     engine::RenderTexture picture(engine::Screen::width(), engine::Screen::height());
     picture.Create();
     window->Upload(picture);
-    for (auto _ : state) window->PresentAgain();
+    const bool present = state.range(0) == 1;
+    for (auto _ : state) {
+        if (present) window->PresentAgain();
+        else window->Upload(picture);
+    }
 }
-BENCHMARK(BM_WindowPresent)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowUploadOrPresent)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
