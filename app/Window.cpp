@@ -133,7 +133,7 @@ bool Window::Upload(const engine::RenderTexture& picture) {
     return true;
 }
 
-void Window::PresentAgain() {
+void Window::Draw() {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -144,6 +144,10 @@ void Window::PresentAgain() {
         const SDL_Rect target{box.x, box.y, box.w, box.h};
         SDL_RenderCopy(renderer_, texture_, nullptr, &target);
     }
+}
+
+void Window::PresentAgain() {
+    Draw();
     SDL_RenderPresent(renderer_);
     ++presented_;
 }
@@ -153,8 +157,10 @@ void Window::Present(const engine::RenderTexture& picture) {
     PresentAgain();
 }
 
-bool Window::ReadBack(std::vector<uint8_t>& rgba, int& width, int& height) const {
+bool Window::ReadBack(std::vector<uint8_t>& rgba, int& width, int& height) {
     if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width < 1 || height < 1) return false;
+    // Drawn again, not presented: a presented buffer may be gone (on a GPU it is).
+    Draw();
     rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) == 0;
 }

@@ -54,10 +54,12 @@ public:
 
     // What the window shows, RGBA with the top row first; false when the
     // renderer cannot read it back.
-    bool ReadBack(std::vector<uint8_t>& rgba, int& width, int& height) const;
+    bool ReadBack(std::vector<uint8_t>& rgba, int& width, int& height);
 
 private:
     Window() = default;
+    // The black bars and the texture in the letterbox, into the back buffer.
+    void Draw();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

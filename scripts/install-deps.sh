@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the Debian packages the build needs. Idempotent: when every
 # package is present it only asks dpkg and returns. With --fuzz it installs
-# the fuzz build's compiler and libFuzzer instead (make fuzz).
+# the fuzz build's compiler and libFuzzer instead (make fuzz); with --xvfb
+# the virtual X server, to look at the window where no desktop is.
 set -eu
 
 PACKAGES="cmake ninja-build ccache g++ make pkg-config \
@@ -10,6 +11,8 @@ libbullet-dev nlohmann-json3-dev libssl-dev libcpp-httplib-dev libfmt-dev libstb
 libsdl2-dev"
 if [ "${1:-}" = "--fuzz" ]; then
     PACKAGES="clang-14 libclang-rt-14-dev"
+elif [ "${1:-}" = "--xvfb" ]; then
+    PACKAGES="xvfb xauth"
 fi
 
 missing=""
