@@ -15,7 +15,7 @@ class RenderTexture;
 }
 
 // Where the game's picture lies in a window: the largest rectangle of the
-// game's aspect that fits, centred, with black bars on the other sides.
+// game's proportions that fits, centred, with black bars on the other sides.
 // Window coordinates have their origin at the top-left corner.
 struct Letterbox {
     int x = 0, y = 0, w = 0, h = 0;

@@ -56,7 +56,7 @@ void PrintTo(const FitCase& c, std::ostream* out) { *out << c.windowW << "x" << 
 
 class LetterboxFitTest : public ::testing::TestWithParam<FitCase> {};
 
-TEST_P(LetterboxFitTest, KeepsThePhonesAspectCentredInTheWindow) {
+TEST_P(LetterboxFitTest, KeepsThePhonesProportionsCentredInTheWindow) {
     const FitCase& c = GetParam();
     const Letterbox box = Letterbox::Fit(c.windowW, c.windowH, 1080, 1920);
     EXPECT_EQ(box.x, c.box.x);
