@@ -34,6 +34,7 @@
 #include "game/data/DataManager.h"
 #include "game/actors/MonsterController.h"
 #include "game/run/GameManager.h"
+#include "game/ui/hud/GamePauseUI.h"
 #include "game/settings/GameSetting.h"
 
 namespace {
@@ -390,7 +391,11 @@ public:
     const Window* window = nullptr;
     std::vector<engine::Vector3> trail;
 
+    bool standPanel = false;  // the pause panel the in-run interface will hold, stood by hand
+
     bool BeforeFrame(long long frame, std::vector<engine::InputOp>& ops, InputLog* record, std::string& end) override {
+        if (standPanel && !game::GamePauseUI::instance())
+            engine::GameObject::Create("GamePauseUI")->AddComponent<game::GamePauseUI>();
         const auto [from, to] = events.equal_range(framesPlayed());
         for (auto it = from; it != to; ++it) Push(it->second, *window);
         return WindowFrontEnd::BeforeFrame(frame, ops, record, end);
@@ -398,7 +403,13 @@ public:
     void AfterFrame() override {
         WindowFrontEnd::AfterFrame();
         trail.push_back(PlayerAt());
+        const game::GameManager* run = game::GameManager::instance();
+        const game::MonsterController* player = run ? run->player.get() : nullptr;
+        inBattle.push_back(player && player->battle);
+        const game::GamePauseUI* panel = game::GamePauseUI::instance();
+        panelShown.push_back(panel && panel->shown);
     }
+    std::vector<bool> inBattle, panelShown;  // after each frame
 };
 
 // No window: it feeds nothing (the replayed log does) and only notes the player's way.
@@ -442,6 +453,22 @@ TEST_F(WindowRunTest, ClosingTheWindowEndsTheRunAndWritesTheSave) {
     ASSERT_TRUE(loaded);
     ASSERT_EQ(data->data->game.saves.size(), 1u);
     EXPECT_EQ(data->data->game.saves[0]->seed, 7);
+}
+
+TEST_F(WindowRunTest, LeavingTheWindowInAFightOpensThePausePanel) {
+    ScriptedWindow front(*window, false);
+    front.window = window.get();
+    front.standPanel = true;
+    front.events.insert({30, WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST)});
+    front.events.insert({30, WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)});
+    front.events.insert({40, WindowEvent(SDL_WINDOWEVENT_CLOSE)});
+    const RunOutcome run = Play(7, 30.0f, "paused", nullptr, nullptr, &front);
+    ASSERT_TRUE(run.played) << run.error;
+    ASSERT_EQ(front.panelShown.size(), 40u);
+    ASSERT_TRUE(front.inBattle[29]) << "the run's first room is a fight";
+    EXPECT_FALSE(front.panelShown[29]);
+    EXPECT_TRUE(front.panelShown[30]);  // shown before frame 30 ran, and it stays
+    EXPECT_TRUE(front.panelShown[39]);
 }
 
 TEST_F(WindowRunTest, ARunRecordedInTheWindowReplaysHeadlessToTheSameDigest) {
