@@ -107,6 +107,12 @@ Letterbox Window::letterbox() const {
     return Letterbox::Fit(width, height, gameWidth_, gameHeight_);
 }
 
+Letterbox Window::drawnLetterbox() const {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    return Letterbox::Fit(width, height, gameWidth_, gameHeight_);
+}
+
 bool Window::Upload(const engine::RenderTexture& picture) {
     const int width = picture.width, height = picture.height;
     const std::vector<engine::Color32>& pixels = picture.pixels();
@@ -134,13 +140,10 @@ bool Window::Upload(const engine::RenderTexture& picture) {
 }
 
 void Window::Draw() {
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     if (texture_) {
-        // In output pixels, which a high-density screen makes larger than window points.
-        const Letterbox box = Letterbox::Fit(width, height, gameWidth_, gameHeight_);
+        const Letterbox box = drawnLetterbox();
         const SDL_Rect target{box.x, box.y, box.w, box.h};
         SDL_RenderCopy(renderer_, texture_, nullptr, &target);
     }

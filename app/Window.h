@@ -43,6 +43,8 @@ public:
     SDL_Window* handle() const { return window_; }
     // The picture's place in the window now, in window coordinates.
     Letterbox letterbox() const;
+    // The same in the renderer's output pixels (more on a high-density screen).
+    Letterbox drawnLetterbox() const;
     // Uploads the picture (rows bottom first) and presents it in the letterbox.
     void Present(const engine::RenderTexture& picture);
     // The two halves: the picture copied into the streaming texture (false

@@ -62,8 +62,12 @@ bool WindowFrontEnd::BeforeFrame(long long frame, std::vector<engine::InputOp>& 
 }
 
 void WindowFrontEnd::Show() {
-    picture_.width = engine::Screen::width();
-    picture_.height = engine::Screen::height();
+    // Drawn at the size it is shown, at most the phone's: a window smaller
+    // than the phone's screen costs fewer pixels and needs no scaling down.
+    const Letterbox shown = window_.drawnLetterbox();
+    const bool smaller = shown.w > 0 && shown.w < engine::Screen::width();
+    picture_.width = smaller ? shown.w : engine::Screen::width();
+    picture_.height = smaller ? shown.h : engine::Screen::height();
     picture_.Create();
     if (engine::Camera* camera = engine::Camera::main()) engine::RenderScreenPicture(*camera, picture_);
     else std::fill(picture_.pixels().begin(), picture_.pixels().end(), engine::Color32(0, 0, 0, 255));

@@ -11,8 +11,9 @@
 // The whole run played in a window: before each frame it takes the window's
 // events (the mouse and keys as input changes, the focus as the
 // application's pause, a close as the end of the run), after each frame it
-// draws what the game camera and the interface show and presents it, paced
-// to 60 frames a second. The game steps its fixed frames as headless.
+// draws what the game camera and the interface show, at the size the window
+// shows it (at most the phone's screen), and presents it, paced to 60 frames
+// a second. The game steps its fixed frames as headless.
 class WindowFrontEnd : public RunFrontEnd {
 public:
     static constexpr const char* ClosedEnd = "left: the window was closed";

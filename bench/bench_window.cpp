@@ -26,15 +26,17 @@ std::unique_ptr<Window> OpenWindow(benchmark::State& state) {
     return window;
 }
 
-// The busy fight, a frame played between iterations, drawn at the phone's
-// resolution; with a window, uploaded too.
+// The busy fight, a frame played between iterations, drawn as wide as the
+// benchmark's argument (the phone's 1080, or a window half that) in the
+// phone's shape; with a window, uploaded too.
 void DrawFight(benchmark::State& state, bench_fight::FightScene& scene, Window* window) {
     engine::Camera* camera = engine::Camera::main();
     if (!camera) {
         state.SkipWithError("the rig has no main camera");
         return;
     }
-    engine::RenderTexture picture(engine::Screen::width(), engine::Screen::height());
+    const int width = static_cast<int>(state.range(0));
+    engine::RenderTexture picture(width, width * engine::Screen::height() / engine::Screen::width());
     picture.Create();
     for (auto _ : state) {
         state.PauseTiming();
@@ -53,14 +55,14 @@ void BM_WindowFrameOfFight(benchmark::State& state) {
     const std::unique_ptr<Window> window = OpenWindow(state);
     if (window) DrawFight(state, scene, window.get());
 }
-BENCHMARK(BM_WindowFrameOfFight)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowFrameOfFight)->Arg(1080)->Arg(540)->Unit(benchmark::kMillisecond);
 
 // The drawing alone.
 void BM_ScreenPictureOfFight(benchmark::State& state) {
     bench_fight::FightScene scene;
     DrawFight(state, scene, nullptr);
 }
-BENCHMARK(BM_ScreenPictureOfFight)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScreenPictureOfFight)->Arg(1080)->Unit(benchmark::kMillisecond);
 
 // The upload alone of a picture already drawn (0), and the present of an
 // uploaded texture (1): off screen SDL's software renderer scales it into the

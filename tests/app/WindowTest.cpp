@@ -197,8 +197,9 @@ TEST_F(WindowTest, OpensAndPresentsWhatTheMainCameraSeesInTheLetterbox) {
     WindowFrontEnd front(*window, false);
     ASSERT_TRUE(Step(app, front));
     EXPECT_EQ(window->presented(), 1);
-    EXPECT_EQ(front.picture().width, engine::Screen::width());
-    EXPECT_EQ(front.picture().height, engine::Screen::height());
+    // Drawn at the size the window shows it.
+    EXPECT_EQ(front.picture().width, 225);
+    EXPECT_EQ(front.picture().height, 400);
 
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
@@ -210,11 +211,18 @@ TEST_F(WindowTest, OpensAndPresentsWhatTheMainCameraSeesInTheLetterbox) {
     EXPECT_EQ(at(10, 200), (std::vector<uint8_t>{0, 0, 0}));     // a bar
     EXPECT_EQ(at(390, 10), (std::vector<uint8_t>{0, 0, 0}));
 
+    // A window larger than the phone's screen shows the phone's resolution, scaled up.
+    SDL_SetWindowSize(window->handle(), 1200, 2000);
+    front.Show();
+    EXPECT_EQ(front.picture().width, engine::Screen::width());
+    EXPECT_EQ(front.picture().height, engine::Screen::height());
+    SDL_SetWindowSize(window->handle(), 400, 400);
+
     // Without a camera the picture is black, and still presented.
     engine::Destroy(go);
     app.Frame();
     front.Show();
-    EXPECT_EQ(window->presented(), 2);
+    EXPECT_EQ(window->presented(), 3);
     ASSERT_TRUE(window->ReadBack(rgba, w, h));
     EXPECT_EQ(at(200, 200), (std::vector<uint8_t>{0, 0, 0}));
 }
