@@ -1,6 +1,7 @@
 # The two commands of the README, plus the benchmarks.
 #   make run  [ARGS="--seed 7 --seconds 30"]
 #   make test
+#   make play [ARGS="--seed 7"]   (the run in a window, SDL2)
 #   make bench
 #   make fuzz  [FUZZ_SECONDS=60]   (clang 14 and libFuzzer; build/fuzz)
 JOBS      ?= $(shell nproc)
@@ -14,7 +15,7 @@ ARGS      ?=
 export ASAN_OPTIONS  := halt_on_error=1:detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS := halt_on_error=1:print_stacktrace=1
 
-.PHONY: deps run test bench check-assets fuzz clean
+.PHONY: deps run play test bench check-assets fuzz clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -26,6 +27,12 @@ run: deps
 	@cmake -S . -B $(RELEASE) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DGAME_TESTS=OFF > /dev/null
 	@cmake --build $(RELEASE) --target monster-dungeon -j $(JOBS)
 	@./$(RELEASE)/app/monster-dungeon --assets assets $(ARGS)
+
+# The same run in a desktop window; without a window system it says so and fails.
+play: deps
+	@cmake -S . -B $(RELEASE) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DGAME_TESTS=OFF > /dev/null
+	@cmake --build $(RELEASE) --target monster-dungeon-play -j $(JOBS)
+	@./$(RELEASE)/app/monster-dungeon-play --assets assets $(ARGS)
 
 test: deps
 	@cmake -S . -B $(TESTING) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON \

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Application.h"
 #include "engine/input/InputFeed.h"
 
 namespace {
@@ -59,11 +60,18 @@ size_t Arity(Kind kind) {
 
 } // namespace
 
-void InputLog::Add(long long frame, const engine::InputOp& op) { entries_.push_back({frame, op}); }
+constexpr std::string_view kPause = "ApplicationPause";
+
+void InputLog::Add(long long frame, const engine::InputOp& op) { entries_.push_back({frame, op, std::nullopt}); }
+void InputLog::AddPause(long long frame, bool paused) { entries_.push_back({frame, {}, paused}); }
 
 std::string InputLog::Text() const {
     std::string text = fmt::format("{}\n", Header);
     for (const Entry& e : entries_) {
+        if (e.pause) {
+            text += fmt::format("{} {} {}\n", e.frame, kPause, *e.pause ? 1 : 0);
+            continue;
+        }
         const engine::InputOp& op = e.op;
         const char* kind = engine::InputScript::KindText(op.kind);
         switch (op.kind) {
@@ -116,6 +124,13 @@ std::optional<InputLog> InputLog::Parse(std::string_view text, std::string& erro
         if (entry.frame < lastFrame) return fail("frame " + std::string(words[0]) + " goes back");
         lastFrame = entry.frame;
         if (words.size() < 2) return fail("a frame without a change");
+        if (words[1] == kPause) {
+            if (words.size() != 3 || (words[2] != "0" && words[2] != "1"))
+                return fail(std::string(kPause) + " takes 1 or 0");
+            entry.pause = words[2] == "1";
+            log.entries_.push_back(std::move(entry));
+            continue;
+        }
         const std::optional<Kind> kind = KindOf(words[1]);
         if (!kind) return fail("unknown change '" + std::string(words[1]) + "'");
         if (words.size() != 2 + Arity(*kind))
@@ -186,5 +201,9 @@ bool InputLog::WriteFile(const std::string& path, std::string& error) const {
 }
 
 void InputLog::FeedUpTo(long long frame) {
-    while (next_ < entries_.size() && entries_[next_].frame <= frame) engine::InputFeed::Feed(entries_[next_++].op);
+    for (; next_ < entries_.size() && entries_[next_].frame <= frame; ++next_) {
+        const Entry& e = entries_[next_];
+        if (e.pause) engine::Application::SetPaused(*e.pause);
+        else engine::InputFeed::Feed(e.op);
+    }
 }

@@ -17,6 +17,7 @@
 //   <frame> TouchEnd|TouchCancel <finger>
 //   <frame> MouseMove <x> <y>
 //   <frame> MouseDown|MouseUp <button>
+//   <frame> ApplicationPause 1|0   (the window lost or regained the focus)
 // Frames never go back; numbers are written so they read back exactly.
 class InputLog {
 public:
@@ -25,9 +26,11 @@ public:
     struct Entry {
         long long frame = 0;
         engine::InputOp op;
+        std::optional<bool> pause;  // set: the application paused or resumed here instead
     };
 
     void Add(long long frame, const engine::InputOp& op);
+    void AddPause(long long frame, bool paused);
     const std::vector<Entry>& entries() const { return entries_; }
     std::string Text() const;
 
@@ -39,7 +42,8 @@ public:
     // Writes the text; false with error when it cannot.
     bool WriteFile(const std::string& path, std::string& error) const;
 
-    // Feeds each change of the frame to the input state, in order; the
+    // Feeds each change of the frame to the input state (a pause to the
+    // application), in order; the
     // changes of earlier frames that were skipped are fed first.
     void FeedUpTo(long long frame);
     bool done() const { return next_ >= entries_.size(); }

@@ -43,7 +43,7 @@ void PrintReport(const RunOutcome& r, const std::string& dataFolder, const char*
 
 } // namespace
 
-int RunMainCommand(const Options& options) {
+int RunMainCommand(const Options& options, RunFrontEnd* front) {
     namespace fs = std::filesystem;
     const auto wallStart = std::chrono::steady_clock::now();
     // A bad log stops the command before anything is touched.
@@ -89,7 +89,7 @@ int RunMainCommand(const Options& options) {
     // The game's log is kept for the report; its errors and warnings go to stderr.
     engine::LogCapture log;
     const RunOutcome outcome = PlayWholeRun(options, replay ? &*replay : nullptr,
-                                            options.record.empty() ? nullptr : &recorded);
+                                            options.record.empty() ? nullptr : &recorded, front);
     for (const engine::LogEntry& e : log.Entries())
         if (e.level == engine::LogLevel::Error || e.level == engine::LogLevel::Warning)
             std::fprintf(stderr, "monster-dungeon: %s%s\n", e.level == engine::LogLevel::Warning ? "warning: " : "",
@@ -110,7 +110,7 @@ int RunMainCommand(const Options& options) {
         }
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    PrintReport(outcome, dataFolder, replay ? "the input log" : "the pilot", wall);
+    PrintReport(outcome, dataFolder, replay ? "the input log" : front ? "the window" : "the pilot", wall);
     std::printf("  log           %d errors, %d warnings\n", log.Count(engine::LogLevel::Error),
                 log.Count(engine::LogLevel::Warning));
     return 0;

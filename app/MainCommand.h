@@ -1,5 +1,8 @@
 #pragma once
 #include "Options.h"
 
-// Plays one whole run headless and prints its report; the exit code.
-int RunMainCommand(const Options& options);
+class RunFrontEnd;
+
+// Plays one whole run and prints its report; the exit code. Headless unless
+// a front end (the window) plays it.
+int RunMainCommand(const Options& options, RunFrontEnd* front = nullptr);

@@ -117,7 +117,7 @@ bool SavePicture(const std::string& path) {
 
 } // namespace
 
-RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* record) {
+RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* record, RunFrontEnd* front) {
     RunOutcome out;
     out.seed = options.seed;
     engine::Application app;
@@ -153,17 +153,19 @@ RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* reco
         if (played >= options.seconds - 1e-4f) break;
         // Frames count from the run's first, so a log replays whatever the start scene took.
         const long long frame = out.frames;
+        ops.clear();
+        if (front && !front->BeforeFrame(frame, ops, record, out.end)) break;
         if (replay) {
             replay->FeedUpTo(frame);
         } else {
-            ops.clear();
-            pilot.Step(ops);
+            if (!front) pilot.Step(ops);
             for (const engine::InputOp& op : ops) {
                 engine::InputFeed::Feed(op);
                 if (record) record->Add(frame, op);
             }
         }
         app.Frame();
+        if (front) front->AfterFrame();
         ++out.frames;
         transcript.Observe();
         const GameManager* run = GameManager::instance();

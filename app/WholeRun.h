@@ -28,9 +28,22 @@ struct RunOutcome {
     std::string digest;
 };
 
+// A front end that plays the run in place of the pilot (the window): before
+// each frame it hands over the frame's input changes, or ends the run with
+// its cause; after each frame it shows the frame. record is the log being
+// written, when one is.
+class RunFrontEnd {
+public:
+    virtual ~RunFrontEnd() = default;
+    virtual bool BeforeFrame(long long frame, std::vector<engine::InputOp>& ops, InputLog* record,
+                             std::string& end) = 0;
+    virtual void AfterFrame() = 0;
+};
+
 // One whole run in a fresh application: the start scene into a new account
 // (or the one in the data folder), the run of the seed, played by the pilot
 // or by the replayed log until it ends or the game time is up; the run save
 // checkpointed at the end. The caller has set the assets, the data folder
-// and the clock. record, when given, receives the input fed.
-RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* record);
+// and the clock. record, when given, receives the input fed. A front end,
+// when given, plays instead of the pilot (a replay still feeds the log's input).
+RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* record, RunFrontEnd* front = nullptr);

@@ -36,62 +36,11 @@
 
 #include "AllocCount.h"
 #include "FightActors.h"
+#include "FightScene.h"
 
 namespace {
 
-using game::MonsterController;
-
-using bench_fight::kActors;
-using bench_fight::kPerShot;
-
-// A fight room as the run stands it: the run's rig (camera, interface top
-// layer for the head bars), two sides of 20 facing each other, every actor
-// on its rank tree and showing its head bar, each Help actor with one shot
-// out of 25 homing particles that collide with the other side.
-class FightScene {
-public:
-    FightScene() {
-        engine::Resources::SetRoot(engine::Application::AssetsRoot());
-        game::GameSetting::ResetInstance();
-        game::GameManager* run = game::BuildRunRig();
-        run->setUpOnFirstFrame = false;  // the room is stood by hand
-        room = engine::GameObject::Create("Room")->AddComponent<game::FightRoom>();
-        run->cells.assign(1, std::vector<game::GameManager::RoomCell>(1));
-        run->cells[0][0].room = room;
-        run->curX = run->curY = 0;
-        const auto tree = engine::bt::BehaviorTreeAsset::Load("Behaviors/Rank1");
-        std::vector<MonsterController*> actors;
-        for (int i = 0; i < kActors; ++i) {
-            const bool help = i % 2 == 0;
-            MonsterController* actor = bench_fight::StandActor(
-                room, help, engine::Vector3(help ? -20.0f : 20.0f, static_cast<float>(i / 2) * 4.0f - 40.0f, 0.0f));
-            actor->Monster()->CreateHeadBar(true);
-            actors.push_back(actor);
-        }
-        for (size_t i = 0; i < actors.size(); ++i) {
-            engine::bt::BehaviorTree* runner = actors[i]->SetBehavior(tree);
-            if (!runner) continue;
-            runner->SetVariableValue("TargetMonster",
-                                     engine::bt::BoxedValue(static_cast<engine::Object*>(actors[(i + 1) % actors.size()])));
-            runner->EnableBehavior();
-            ++trees;
-        }
-        for (size_t i = 0; i < actors.size(); i += 2) bench_fight::FanShot(actors[i], kPerShot, shots);
-        for (MonsterController* a : actors)
-            if (a->Monster()->headBar && a->Monster()->headBar->ui) ++headBars;
-        room->active = true;
-        app.RunFrames(2);
-    }
-
-    int Refill() { return bench_fight::Refill(shots, kPerShot); }
-
-    engine::LogCapture quiet;
-    engine::Application app;
-    game::FightRoom* room = nullptr;
-    std::vector<game::MainBullet*> shots;
-    int trees = 0;
-    int headBars = 0;
-};
+using bench_fight::FightScene;
 
 void BM_WholeFightFrame(benchmark::State& state) {
     FightScene scene;

@@ -1,14 +1,18 @@
 #!/bin/sh
 # Installs the Debian packages the build needs. Idempotent: when every
 # package is present it only asks dpkg and returns. With --fuzz it installs
-# the fuzz build's compiler and libFuzzer instead (make fuzz).
+# the fuzz build's compiler and libFuzzer instead (make fuzz); with --xvfb
+# the virtual X server, to look at the window where no desktop is.
 set -eu
 
 PACKAGES="cmake ninja-build ccache g++ make pkg-config \
 libgtest-dev libgmock-dev libbenchmark-dev \
-libbullet-dev nlohmann-json3-dev libssl-dev libcpp-httplib-dev libfmt-dev libstb-dev"
+libbullet-dev nlohmann-json3-dev libssl-dev libcpp-httplib-dev libfmt-dev libstb-dev \
+libsdl2-dev"
 if [ "${1:-}" = "--fuzz" ]; then
     PACKAGES="clang-14 libclang-rt-14-dev"
+elif [ "${1:-}" = "--xvfb" ]; then
+    PACKAGES="xvfb xauth"
 fi
 
 missing=""

@@ -194,10 +194,14 @@ bool SaveCameraPicture(Camera* camera, const std::string& path, int width, int h
     RenderTexture target(width, height);
     target.name = "Picture";
     target.Create();
-    RenderPicture(*camera, target);
-    Canvas2D canvas(target);
-    DrawLayers(canvas, camera, PictureLayer::Phase::Screen);
+    RenderScreenPicture(*camera, target);
     return target.SavePNG(path);
+}
+
+void RenderScreenPicture(const Camera& camera, RenderTexture& target) {
+    RenderPicture(camera, target);
+    Canvas2D canvas(target);
+    DrawLayers(canvas, &camera, PictureLayer::Phase::Screen);
 }
 
 } // namespace engine

@@ -43,6 +43,10 @@ private:
 // Then the picture layers of the loaded scenes for this camera.
 void RenderPicture(const Camera& camera, RenderTexture& target);
 
+// The screen as the player sees it, into the target at its size: the
+// camera's picture, then the screen overlays (UI). The window draws this.
+void RenderScreenPicture(const Camera& camera, RenderTexture& target);
+
 // The picture of the screen as the player sees it: the camera's picture at
 // that size, then the screen overlays (UI), saved as a PNG. False with an
 // error logged without a camera, for a size below 1, or when the file cannot

@@ -31,6 +31,8 @@ TEST(InputLogTest, ATextReadsBackToTheSameChangesExactly) {
     log.Add(12, Op(Kind::ReleaseButton, "Act1"));
     log.Add(12, Op(Kind::TouchEnd, {}, 0));
     log.Add(13, Op(Kind::MouseUp, {}, 1));
+    log.AddPause(13, true);
+    log.AddPause(13, false);
 
     std::string error;
     const auto back = InputLog::Parse(log.Text(), error);
@@ -40,6 +42,7 @@ TEST(InputLogTest, ATextReadsBackToTheSameChangesExactly) {
         const InputLog::Entry& a = log.entries()[i];
         const InputLog::Entry& b = back->entries()[i];
         EXPECT_EQ(a.frame, b.frame) << i;
+        EXPECT_EQ(a.pause, b.pause) << i;
         EXPECT_EQ(a.op.kind, b.op.kind) << i;
         EXPECT_EQ(a.op.name, b.op.name) << i;
         EXPECT_EQ(a.op.id, b.op.id) << i;
@@ -93,6 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLog{"monster-dungeon input 2\n5 SetAxis Horizontal inf\n", "line 2: bad axis value 'inf'"},
         BadLog{"monster-dungeon input 2\n5 PressKey Hyper\n", "line 2: unknown key 'Hyper'"},
         BadLog{"monster-dungeon input 2\n5 MouseDown one\n", "line 2: bad number 'one'"},
+        BadLog{"monster-dungeon input 2\n5 ApplicationPause yes\n", "line 2: ApplicationPause takes 1 or 0"},
+        BadLog{"monster-dungeon input 2\n5 ApplicationPause\n", "line 2: ApplicationPause takes 1 or 0"},
         BadLog{"monster-dungeon input 2\n99999999999999999999 MouseDown 0\n",
                "line 2: expected a frame number, got '99999999999999999999'"}));
 
