@@ -1,6 +1,7 @@
 // The whole run's costs: one fight frame with everything a busy fight has
-// (40 actors running their trees, 500 live colliding shot particles, the
-// head bars; target 2 ms on one core), a whole floor of the sample level
+// (40 or 640 actors running their trees with five buffs each, 500 live
+// colliding shot particles, the head bars; targets 0.25 ms and 2.5 ms on one
+// core, no allocation in a steady frame), a whole floor of the sample level
 // laid out and built with its rooms (target 20 ms), and the headless run's
 // game seconds per wall second (target 100x real time).
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "engine/io/Resources.h"
 #include "engine/io/TrustedClock.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/actors/Buff.h"
 #include "game/actors/Monster.h"
 #include "game/actors/MonsterController.h"
 #include "game/data/DataManager.h"
@@ -41,16 +43,20 @@ namespace {
 
 using game::MonsterController;
 
-using bench_fight::kActors;
 using bench_fight::kPerShot;
+using BuffType = MonsterController::BuffType;
+
+// The fanned shots: twenty, whatever the crowd, so the particles stay 500.
+constexpr int kShooters = bench_fight::kActors / 2;
 
 // A fight room as the run stands it: the run's rig (camera, interface top
-// layer for the head bars), two sides of 20 facing each other, every actor
-// on its rank tree and showing its head bar, each Help actor with one shot
-// out of 25 homing particles that collide with the other side.
+// layer for the head bars), two equal sides facing each other in ranks of
+// 20, every actor on its rank tree with five lasting buffs and showing its
+// head bar, twenty Help actors with one shot out of 25 homing particles
+// that collide with the other side.
 class FightScene {
 public:
-    FightScene() {
+    explicit FightScene(int count) {
         engine::Resources::SetRoot(engine::Application::AssetsRoot());
         game::GameSetting::ResetInstance();
         game::GameManager* run = game::BuildRunRig();
@@ -61,10 +67,16 @@ public:
         run->curX = run->curY = 0;
         const auto tree = engine::bt::BehaviorTreeAsset::Load("Behaviors/Rank1");
         std::vector<MonsterController*> actors;
-        for (int i = 0; i < kActors; ++i) {
+        for (int i = 0; i < count; ++i) {
             const bool help = i % 2 == 0;
+            const int rank = i / 2 / 20, file = i / 2 % 20;
+            const float x = 20.0f + static_cast<float>(rank) * 3.0f;
             MonsterController* actor = bench_fight::StandActor(
-                room, help, engine::Vector3(help ? -20.0f : 20.0f, static_cast<float>(i / 2) * 4.0f - 40.0f, 0.0f));
+                room, help, engine::Vector3(help ? -x : x, static_cast<float>(file) * 4.0f - 40.0f, 0.0f));
+            // Five kinds that can be held together (Rage refuses the control kinds).
+            for (const BuffType kind : {BuffType::Burn, BuffType::Harden, BuffType::Inspired, BuffType::Rage,
+                                        BuffType::FastMove})
+                actor->InsertBuff(kind, game::Buff::RemoveType::Duration, game::Buff::StackType::Auto, 1.0e6f, 0, 1);
             actor->Monster()->CreateHeadBar(true);
             actors.push_back(actor);
         }
@@ -76,7 +88,8 @@ public:
             runner->EnableBehavior();
             ++trees;
         }
-        for (size_t i = 0; i < actors.size(); i += 2) bench_fight::FanShot(actors[i], kPerShot, shots);
+        for (size_t i = 0; i < actors.size() && i < 2 * kShooters; i += 2)
+            bench_fight::FanShot(actors[i], kPerShot, shots);
         for (MonsterController* a : actors)
             if (a->Monster()->headBar && a->Monster()->headBar->ui) ++headBars;
         room->active = true;
@@ -94,7 +107,9 @@ public:
 };
 
 void BM_WholeFightFrame(benchmark::State& state) {
-    FightScene scene;
+    FightScene scene(static_cast<int>(state.range(0)));
+    // Past the first second: the pools and kept lists have their sizes.
+    scene.app.RunFrames(60);
     int live = 0;
     uint64_t allocations = 0;
     for (auto _ : state) {
@@ -105,13 +120,14 @@ void BM_WholeFightFrame(benchmark::State& state) {
         scene.app.Frame();
         allocations += bench_alloc::Count() - before;
     }
+    state.counters["actors"] = static_cast<double>(state.range(0));
     state.counters["particles"] = live;
     state.counters["trees"] = scene.trees;
     state.counters["headbars"] = scene.headBars;
     state.counters["allocs/frame"] =
         static_cast<double>(allocations) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
 }
-BENCHMARK(BM_WholeFightFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeFightFrame)->Arg(40)->Arg(640)->Unit(benchmark::kMillisecond);
 
 // The game scene set up from a new run save; then each iteration lays out
 // the first floor again and builds every room of it from the level's templates.

@@ -182,6 +182,8 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<BodyEntry>> bodies;
     std::vector<ColliderEntry*> dirtyColliders;
     std::vector<BodyEntry*> dirtyBodies;
+    std::vector<ColliderEntry*> spareColliders;  // kept room for the dirty lists
+    std::vector<BodyEntry*> spareBodies;
     std::vector<std::pair<int, int>> ignored;  // sorted (low id, high id)
     unsigned matrixVersion = 0;
     bool adopted = false;
@@ -568,15 +570,22 @@ struct PhysicsWorld::Impl {
             RefreshAll();
         }
         while (!dirtyColliders.empty() || !dirtyBodies.empty()) {
-            // Colliders first: a rebuilt collider may dirty its body.
-            std::vector<ColliderEntry*> cs;
+            // Colliders first: a rebuilt collider may dirty its body. The
+            // lists trade places with kept ones, so no step allocates them.
+            std::vector<ColliderEntry*> cs = std::move(spareColliders);
+            cs.clear();
             cs.swap(dirtyColliders);
             for (ColliderEntry* e : cs)
                 if (e) RebuildCollider(e);
-            std::vector<BodyEntry*> bs;
+            cs.clear();
+            spareColliders = std::move(cs);
+            std::vector<BodyEntry*> bs = std::move(spareBodies);
+            bs.clear();
             bs.swap(dirtyBodies);
             for (BodyEntry* b : bs)
                 if (b) RebuildBody(b);
+            bs.clear();
+            spareBodies = std::move(bs);
         }
     }
 
@@ -938,7 +947,11 @@ struct PhysicsWorld::Impl {
             }
         }
         events.clear();
+        // Emptied, its contact list's room kept for the next step.
+        std::vector<ContactPoint> room = std::move(scratch.contacts);
+        room.clear();
         scratch = Collision{};
+        scratch.contacts = std::move(room);
     }
 
     void ForgetPairsOf(int id) {
@@ -1060,6 +1073,13 @@ struct PhysicsWorld::Impl {
 
     std::vector<Collider*> Overlap(btCollisionShape& shape, const btTransform& pose, int mask, bool triggers) {
         std::vector<Collider*> found;
+        OverlapInto(shape, pose, mask, triggers, found);
+        return found;
+    }
+    // The same into the caller's list (emptied first), so a kept list allocates nothing.
+    void OverlapInto(btCollisionShape& shape, const btTransform& pose, int mask, bool triggers,
+                     std::vector<Collider*>& found) {
+        found.clear();
         btCollisionObject probe;
         probe.setCollisionShape(&shape);
         probe.setWorldTransform(pose);
@@ -1071,7 +1091,6 @@ struct PhysicsWorld::Impl {
         world.contactTest(&probe, cb);
         std::sort(found.begin(), found.end(),
                   [](const Collider* x, const Collider* y) { return x->GetInstanceID() < y->GetInstanceID(); });
-        return found;
     }
 
     struct SweepCollector : btCollisionWorld::ConvexResultCallback {
@@ -1113,7 +1132,8 @@ struct PhysicsWorld::Impl {
         const Vector3 dir = direction / mag;
         world.convexSweepTest(&shape, from, MakeTransform(origin + dir * cb.length, orientation), cb);
         if (hits.empty()) return;
-        const std::vector<Collider*> skip = Overlap(shape, from, mask, triggers);
+        thread_local std::vector<Collider*> skip;  // kept: a sweep that hits allocates nothing
+        OverlapInto(shape, from, mask, triggers, skip);
         if (skip.empty()) return;
         std::erase_if(hits, [&](const RaycastHit& h) {
             return std::binary_search(skip.begin(), skip.end(), h.collider, [](const Collider* x, const Collider* y) {
