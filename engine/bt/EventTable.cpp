@@ -47,8 +47,9 @@ EventTable::List& EventTable::Writable(std::shared_ptr<List>& list) {
 
 EventId EventTable::Insert(std::string_view name, Thunk call, Signature signature, const void* object, Key key,
                            const void* tag) {
-    auto it = lists_.find(name);
-    if (it == lists_.end()) it = lists_.emplace(std::string(name), nullptr).first;
+    const MessageId nameId = Message::Id(name);
+    auto it = lists_.find(nameId);
+    if (it == lists_.end()) it = lists_.emplace(nameId, nullptr).first;
     const EventId id = ++nextId_;
     std::shared_ptr<Entry> entry = Reuse<Entry>();
     if (entry) *entry = Entry{signature, std::move(call), id, object, key, tag};
@@ -75,7 +76,7 @@ bool EventTable::Unregister(EventId id) {
 
 bool EventTable::UnregisterMethod(std::string_view name, const Signature& signature, const void* object,
                                   const Key& key) {
-    const auto it = lists_.find(name);
+    const auto it = lists_.find(Message::Id(name));
     if (it == lists_.end() || !it->second) return false;
     auto& list = it->second;
     for (size_t i = list->size(); i-- > 0;) {
@@ -114,7 +115,7 @@ void EventTable::Clear() {
     lists_.clear();
 }
 
-void EventTable::Deliver(std::string_view name, const Signature& signature, const BoxedValue* args,
+void EventTable::Deliver(MessageId name, const Signature& signature, const BoxedValue* args,
                          void* typed) const {
     const auto it = lists_.find(name);
     if (it == lists_.end() || !it->second) return;
@@ -123,7 +124,7 @@ void EventTable::Deliver(std::string_view name, const Signature& signature, cons
         if (!e->removed && e->signature == signature) e->call(args, typed);
 }
 
-bool EventTable::Hears(std::string_view name, int arity) const {
+bool EventTable::Hears(MessageId name, int arity) const {
     const auto it = lists_.find(name);
     if (it == lists_.end() || !it->second) return false;
     const Signature wanted{arity};
@@ -133,12 +134,12 @@ bool EventTable::Hears(std::string_view name, int arity) const {
 }
 
 int EventTable::HandlerCount(std::string_view name) const {
-    const auto it = lists_.find(name);
+    const auto it = lists_.find(Message::Id(name));
     return it == lists_.end() || !it->second ? 0 : static_cast<int>(it->second->size());
 }
 
 int EventTable::HandlerCount(std::string_view name, const Signature& signature) const {
-    const auto it = lists_.find(name);
+    const auto it = lists_.find(Message::Id(name));
     if (it == lists_.end() || !it->second) return 0;
     int n = 0;
     for (const auto& e : *it->second)

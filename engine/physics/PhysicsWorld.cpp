@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include "engine/core/LentList.h"
+
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
@@ -1434,33 +1436,60 @@ bool PhysicsWorld::CapsuleCast(const Vector3& point1, const Vector3& point2, flo
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& position, float radius, int layerMask,
                                                    QueryTriggerInteraction triggers) {
-    impl_->SyncForQuery();
-    btSphereShape sphere(std::max(radius, Collider::kMinimumSize));
-    return impl_->Overlap(sphere, MakeTransform(position, Quaternion::identity), layerMask, Impl::HitTriggers(triggers));
+    std::vector<Collider*> found;
+    OverlapSphere(position, radius, found, layerMask, triggers);
+    return found;
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapBox(const Vector3& center, const Vector3& halfExtents,
                                                 const Quaternion& orientation, int layerMask,
                                                 QueryTriggerInteraction triggers) {
+    std::vector<Collider*> found;
+    OverlapBox(center, halfExtents, found, orientation, layerMask, triggers);
+    return found;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapCapsule(const Vector3& point0, const Vector3& point1, float radius,
+                                                    int layerMask, QueryTriggerInteraction triggers) {
+    std::vector<Collider*> found;
+    OverlapCapsule(point0, point1, radius, found, layerMask, triggers);
+    return found;
+}
+
+int PhysicsWorld::OverlapSphere(const Vector3& position, float radius, std::vector<Collider*>& results,
+                                int layerMask, QueryTriggerInteraction triggers) {
+    impl_->SyncForQuery();
+    btSphereShape sphere(std::max(radius, Collider::kMinimumSize));
+    impl_->OverlapInto(sphere, MakeTransform(position, Quaternion::identity), layerMask, Impl::HitTriggers(triggers),
+                       results);
+    return static_cast<int>(results.size());
+}
+
+int PhysicsWorld::OverlapBox(const Vector3& center, const Vector3& halfExtents, std::vector<Collider*>& results,
+                             const Quaternion& orientation, int layerMask, QueryTriggerInteraction triggers) {
     impl_->SyncForQuery();
     const Vector3 h{std::max(std::fabs(halfExtents.x), Collider::kMinimumSize),
                     std::max(std::fabs(halfExtents.y), Collider::kMinimumSize),
                     std::max(std::fabs(halfExtents.z), Collider::kMinimumSize)};
     btBoxShape box(Bt(h));
     box.setMargin(std::min(0.04f, std::min({h.x, h.y, h.z}) * 0.1f));
-    return impl_->Overlap(box, MakeTransform(center, orientation), layerMask, Impl::HitTriggers(triggers));
+    impl_->OverlapInto(box, MakeTransform(center, orientation), layerMask, Impl::HitTriggers(triggers), results);
+    return static_cast<int>(results.size());
 }
 
-std::vector<Collider*> PhysicsWorld::OverlapCapsule(const Vector3& point0, const Vector3& point1, float radius,
-                                                    int layerMask, QueryTriggerInteraction triggers) {
+int PhysicsWorld::OverlapCapsule(const Vector3& point0, const Vector3& point1, float radius,
+                                 std::vector<Collider*>& results, int layerMask, QueryTriggerInteraction triggers) {
     impl_->SyncForQuery();
     auto [capsule, pose] = Impl::CapsuleBetween(point0, point1, radius);
-    return impl_->Overlap(capsule, pose, layerMask, Impl::HitTriggers(triggers));
+    impl_->OverlapInto(capsule, pose, layerMask, Impl::HitTriggers(triggers), results);
+    return static_cast<int>(results.size());
 }
 
 bool PhysicsWorld::CheckSphere(const Vector3& position, float radius, int layerMask,
                                QueryTriggerInteraction triggers) {
-    return !OverlapSphere(position, radius, layerMask, triggers).empty();
+    thread_local std::vector<Collider*> kept;
+    LentList<std::vector<Collider*>> lent(kept);
+    return OverlapSphere(position, radius, lent.list(), layerMask, triggers) > 0;
 }
 
 } // namespace engine

@@ -61,9 +61,11 @@ protected:
         previousRoot_ = engine::Resources::Root();
         engine::Resources::SetRoot(engine::Application::AssetsRoot());
         GameSetting::ResetInstance();
+        previousRandom_ = engine::Random::state();
         engine::Random::InitState(20240601);
     }
     void TearDown() override {
+        engine::Random::SetState(previousRandom_);  // the tests after this one draw as before
         GameSetting::ResetInstance();
         engine::Resources::SetRoot(previousRoot_);
     }
@@ -171,6 +173,7 @@ private:
     std::ostringstream trace_;
     int frame_ = 0;
     std::string previousRoot_;
+    engine::RandomSource::State previousRandom_{};
 };
 
 TEST_F(FightTrace, TheSeededFightPlaysAsWrittenDown) {
