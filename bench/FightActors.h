@@ -46,8 +46,15 @@ inline game::MonsterController* StandActor(game::Room* room, bool help, const en
 inline void FanShot(game::MonsterController* actor, int particles, std::vector<game::MainBullet*>& shots) {
     game::Monster* model = actor->Monster();
     game::MainBullet* main = model->mainBullet();
-    main->follow = 90.0f;
     auto* ps = main->TryGetParticle();
+    // The shot instance copies the species' shot as it is when it leaves;
+    // the species' own shot is given back afterwards, so the trees' later
+    // shots are the sample's and end, and their instances are reused.
+    const float follow = main->follow;
+    const auto lifetime = ps->main.startLifetime;
+    const auto speed = ps->main.startSpeed;
+    const auto bursts = ps->emission.bursts;
+    main->follow = 90.0f;
     ps->main.startLifetime = 1.0e4f;
     ps->main.startSpeed = 8.0f;
     ps->emission.SetBursts({engine::ParticleSystem::Burst(0.0f, particles)});
@@ -55,6 +62,10 @@ inline void FanShot(game::MonsterController* actor, int particles, std::vector<g
     info->angle = 0.0f;
     actor->LoadAllBullet();
     actor->ShotBullet(info);
+    main->follow = follow;
+    ps->main.startLifetime = lifetime;
+    ps->main.startSpeed = speed;
+    ps->emission.SetBursts(bursts);
     if (const auto* list = model->BulletsForTemplate(main))
         for (size_t i = 1; i < list->size(); ++i)
             if ((*list)[i]) shots.push_back((*list)[i].get());

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/io/Resources.h"
+#include "game/actors/Buff.h"
 #include "game/dungeon/FightRoom.h"
 #include "game/run/GameManager.h"
 #include "game/run/Scenes.h"
@@ -18,13 +19,20 @@
 
 namespace bench_fight {
 
+using game::MonsterController;
+using BuffType = MonsterController::BuffType;
+
+// The fanned shots: twenty, whatever the crowd, so the particles stay 500.
+constexpr int kShooters = kActors / 2;
+
 // A fight room as the run stands it: the run's rig (camera, interface top
-// layer for the head bars), two sides of 20 facing each other, every actor
-// on its rank tree and showing its head bar, each Help actor with one shot
-// out of 25 homing particles that collide with the other side.
+// layer for the head bars), two equal sides facing each other in ranks of
+// 20, every actor on its rank tree with five lasting buffs and showing its
+// head bar, twenty Help actors with one shot out of 25 homing particles
+// that collide with the other side.
 class FightScene {
 public:
-    FightScene() {
+    explicit FightScene(int count = kActors) {
         engine::Resources::SetRoot(engine::Application::AssetsRoot());
         game::GameSetting::ResetInstance();
         game::GameManager* run = game::BuildRunRig();
@@ -34,11 +42,17 @@ public:
         run->cells[0][0].room = room;
         run->curX = run->curY = 0;
         const auto tree = engine::bt::BehaviorTreeAsset::Load("Behaviors/Rank1");
-        std::vector<game::MonsterController*> actors;
-        for (int i = 0; i < kActors; ++i) {
+        std::vector<MonsterController*> actors;
+        for (int i = 0; i < count; ++i) {
             const bool help = i % 2 == 0;
-            game::MonsterController* actor = StandActor(
-                room, help, engine::Vector3(help ? -20.0f : 20.0f, static_cast<float>(i / 2) * 4.0f - 40.0f, 0.0f));
+            const int rank = i / 2 / 20, file = i / 2 % 20;
+            const float x = 20.0f + static_cast<float>(rank) * 3.0f;
+            MonsterController* actor = StandActor(
+                room, help, engine::Vector3(help ? -x : x, static_cast<float>(file) * 4.0f - 40.0f, 0.0f));
+            // Five kinds that can be held together (Rage refuses the control kinds).
+            for (const BuffType kind : {BuffType::Burn, BuffType::Harden, BuffType::Inspired, BuffType::Rage,
+                                        BuffType::FastMove})
+                actor->InsertBuff(kind, game::Buff::RemoveType::Duration, game::Buff::StackType::Auto, 1.0e6f, 0, 1);
             actor->Monster()->CreateHeadBar(true);
             actors.push_back(actor);
         }
@@ -50,8 +64,9 @@ public:
             runner->EnableBehavior();
             ++trees;
         }
-        for (size_t i = 0; i < actors.size(); i += 2) FanShot(actors[i], kPerShot, shots);
-        for (game::MonsterController* a : actors)
+        for (size_t i = 0; i < actors.size() && i < 2 * kShooters; i += 2)
+            FanShot(actors[i], kPerShot, shots);
+        for (MonsterController* a : actors)
             if (a->Monster()->headBar && a->Monster()->headBar->ui) ++headBars;
         room->active = true;
         app.RunFrames(2);

@@ -1,6 +1,7 @@
 // The whole run's costs: one fight frame with everything a busy fight has
-// (40 actors running their trees, 500 live colliding shot particles, the
-// head bars; target 2 ms on one core), a whole floor of the sample level
+// (40 or 640 actors running their trees with five buffs each, 500 live
+// colliding shot particles, the head bars; targets 0.25 ms and 2.5 ms on one
+// core, no allocation in a steady frame), a whole floor of the sample level
 // laid out and built with its rooms (target 20 ms), and the headless run's
 // game seconds per wall second (target 100x real time).
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "engine/io/Resources.h"
 #include "engine/io/TrustedClock.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/actors/Buff.h"
 #include "game/actors/Monster.h"
 #include "game/actors/MonsterController.h"
 #include "game/data/DataManager.h"
@@ -43,7 +45,9 @@ namespace {
 using bench_fight::FightScene;
 
 void BM_WholeFightFrame(benchmark::State& state) {
-    FightScene scene;
+    FightScene scene(static_cast<int>(state.range(0)));
+    // Past the first second: the pools and kept lists have their sizes.
+    scene.app.RunFrames(60);
     int live = 0;
     uint64_t allocations = 0;
     for (auto _ : state) {
@@ -54,13 +58,14 @@ void BM_WholeFightFrame(benchmark::State& state) {
         scene.app.Frame();
         allocations += bench_alloc::Count() - before;
     }
+    state.counters["actors"] = static_cast<double>(state.range(0));
     state.counters["particles"] = live;
     state.counters["trees"] = scene.trees;
     state.counters["headbars"] = scene.headBars;
     state.counters["allocs/frame"] =
         static_cast<double>(allocations) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
 }
-BENCHMARK(BM_WholeFightFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeFightFrame)->Arg(40)->Arg(640)->Unit(benchmark::kMillisecond);
 
 // The game scene set up from a new run save; then each iteration lays out
 // the first floor again and builds every room of it from the level's templates.

@@ -73,6 +73,11 @@ public:
     // 0 to 3 untyped arguments.
     template <class... A>
     void SendEvent(std::string_view name, const A&... args) {
+        SendEvent(Message::Id(name), args...);
+    }
+    // By the interned name, for a sender that keeps it (per contact, per frame).
+    template <class... A>
+    void SendEvent(MessageId name, const A&... args) {
         static_assert(sizeof...(A) <= 3, "events carry at most three untyped arguments");
         // Boxing copies the arguments: skip it when no handler of this arity listens.
         if (!events_.Hears(name, sizeof...(A))) return;
@@ -81,6 +86,10 @@ public:
     // One argument typed as T.
     template <class T>
     void SendTypedEvent(std::string_view name, T& arg) {
+        events_.SendTyped(name, arg);
+    }
+    template <class T>
+    void SendTypedEvent(MessageId name, T& arg) {
         events_.SendTyped(name, arg);
     }
     EventTable& events() { return events_; }

@@ -1,6 +1,42 @@
 #include "engine/bt/EventTable.h"
 
+#include <memory>
+#include <vector>
+
 namespace engine::bt {
+
+namespace {
+// Entries let go, kept for the next registration: a task that registers on
+// each start and lets go at its end allocates nothing. An entry is taken
+// again only when no delivery still holds it.
+template <class E>
+std::vector<std::shared_ptr<E>>& Spare() {
+    thread_local std::vector<std::shared_ptr<E>> spare;
+    return spare;
+}
+constexpr size_t kMaxSpare = 256;
+
+template <class E>
+void Recycle(std::shared_ptr<E> entry) {
+    auto& spare = Spare<E>();
+    if (spare.size() >= kMaxSpare) return;
+    // What the handler held goes now, unless it is running (a delivery holds it).
+    if (entry.use_count() == 1) entry->call = nullptr;
+    spare.push_back(std::move(entry));
+}
+
+template <class E>
+std::shared_ptr<E> Reuse() {
+    auto& spare = Spare<E>();
+    for (size_t i = spare.size(); i-- > 0;) {
+        if (spare[i].use_count() != 1) continue;
+        std::shared_ptr<E> entry = std::move(spare[i]);
+        spare.erase(spare.begin() + static_cast<std::ptrdiff_t>(i));
+        return entry;
+    }
+    return nullptr;
+}
+} // namespace
 
 EventTable::List& EventTable::Writable(std::shared_ptr<List>& list) {
     // A delivery in progress holds the old list; it keeps walking that one.
@@ -11,11 +47,14 @@ EventTable::List& EventTable::Writable(std::shared_ptr<List>& list) {
 
 EventId EventTable::Insert(std::string_view name, Thunk call, Signature signature, const void* object, Key key,
                            const void* tag) {
-    auto it = lists_.find(name);
-    if (it == lists_.end()) it = lists_.emplace(std::string(name), nullptr).first;
+    const MessageId nameId = Message::Id(name);
+    auto it = lists_.find(nameId);
+    if (it == lists_.end()) it = lists_.emplace(nameId, nullptr).first;
     const EventId id = ++nextId_;
-    Writable(it->second).push_back(
-        std::make_shared<Entry>(Entry{signature, std::move(call), id, object, key, tag}));
+    std::shared_ptr<Entry> entry = Reuse<Entry>();
+    if (entry) *entry = Entry{signature, std::move(call), id, object, key, tag};
+    else entry = std::make_shared<Entry>(Entry{signature, std::move(call), id, object, key, tag});
+    Writable(it->second).push_back(std::move(entry));
     return id;
 }
 
@@ -24,9 +63,11 @@ bool EventTable::Unregister(EventId id) {
         if (!list) continue;
         for (size_t i = 0; i < list->size(); ++i) {
             if ((*list)[i]->id != id) continue;
-            (*list)[i]->removed = true;
+            std::shared_ptr<Entry> gone = (*list)[i];
+            gone->removed = true;
             List& w = Writable(list);
             w.erase(w.begin() + static_cast<std::ptrdiff_t>(i));
+            Recycle(std::move(gone));
             return true;
         }
     }
@@ -35,15 +76,17 @@ bool EventTable::Unregister(EventId id) {
 
 bool EventTable::UnregisterMethod(std::string_view name, const Signature& signature, const void* object,
                                   const Key& key) {
-    const auto it = lists_.find(name);
+    const auto it = lists_.find(Message::Id(name));
     if (it == lists_.end() || !it->second) return false;
     auto& list = it->second;
     for (size_t i = list->size(); i-- > 0;) {
         const Entry& e = *(*list)[i];
         if (e.object != object || e.key != key || !(e.signature == signature)) continue;
-        (*list)[i]->removed = true;
+        std::shared_ptr<Entry> gone = (*list)[i];
+        gone->removed = true;
         List& w = Writable(list);
         w.erase(w.begin() + static_cast<std::ptrdiff_t>(i));
+        Recycle(std::move(gone));
         return true;
     }
     return false;
@@ -72,7 +115,7 @@ void EventTable::Clear() {
     lists_.clear();
 }
 
-void EventTable::Deliver(std::string_view name, const Signature& signature, const BoxedValue* args,
+void EventTable::Deliver(MessageId name, const Signature& signature, const BoxedValue* args,
                          void* typed) const {
     const auto it = lists_.find(name);
     if (it == lists_.end() || !it->second) return;
@@ -81,7 +124,7 @@ void EventTable::Deliver(std::string_view name, const Signature& signature, cons
         if (!e->removed && e->signature == signature) e->call(args, typed);
 }
 
-bool EventTable::Hears(std::string_view name, int arity) const {
+bool EventTable::Hears(MessageId name, int arity) const {
     const auto it = lists_.find(name);
     if (it == lists_.end() || !it->second) return false;
     const Signature wanted{arity};
@@ -91,12 +134,12 @@ bool EventTable::Hears(std::string_view name, int arity) const {
 }
 
 int EventTable::HandlerCount(std::string_view name) const {
-    const auto it = lists_.find(name);
+    const auto it = lists_.find(Message::Id(name));
     return it == lists_.end() || !it->second ? 0 : static_cast<int>(it->second->size());
 }
 
 int EventTable::HandlerCount(std::string_view name, const Signature& signature) const {
-    const auto it = lists_.find(name);
+    const auto it = lists_.find(Message::Id(name));
     if (it == lists_.end() || !it->second) return 0;
     int n = 0;
     for (const auto& e : *it->second)

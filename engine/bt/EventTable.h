@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/bt/BoxedValue.h"
+#include "engine/core/Message.h"
 
 namespace engine::bt {
 
@@ -50,7 +51,8 @@ constexpr bool IsBoxedArg = std::is_same_v<std::remove_cvref_t<A>, BoxedValue>;
 // typed argument (any other parameter type). An event reaches exactly the
 // handlers of its name and signature, synchronously and in registration
 // order; a handler added while an event is being delivered first hears the
-// next one, one removed is skipped at once.
+// next one, one removed is skipped at once. Names are interned (the ids of
+// Message::Id): a sender of a per-contact or per-frame event keeps the id.
 class EventTable {
 public:
     struct Signature {
@@ -83,30 +85,40 @@ public:
     void UnregisterAll(const void* tag);
     void Clear();
 
-    void Send(std::string_view name) const { Deliver(name, Signature{0}, nullptr, nullptr); }
-    void Send(std::string_view name, const BoxedValue& a) const {
+    void Send(std::string_view name) const { Send(Message::Id(name)); }
+    void Send(std::string_view name, const BoxedValue& a) const { Send(Message::Id(name), a); }
+    void Send(std::string_view name, const BoxedValue& a, const BoxedValue& b) const { Send(Message::Id(name), a, b); }
+    void Send(std::string_view name, const BoxedValue& a, const BoxedValue& b, const BoxedValue& c) const {
+        Send(Message::Id(name), a, b, c);
+    }
+    void Send(MessageId name) const { Deliver(name, Signature{0}, nullptr, nullptr); }
+    void Send(MessageId name, const BoxedValue& a) const {
         const BoxedValue args[] = {a};
         Deliver(name, Signature{1}, args, nullptr);
     }
-    void Send(std::string_view name, const BoxedValue& a, const BoxedValue& b) const {
+    void Send(MessageId name, const BoxedValue& a, const BoxedValue& b) const {
         const BoxedValue args[] = {a, b};
         Deliver(name, Signature{2}, args, nullptr);
     }
-    void Send(std::string_view name, const BoxedValue& a, const BoxedValue& b, const BoxedValue& c) const {
+    void Send(MessageId name, const BoxedValue& a, const BoxedValue& b, const BoxedValue& c) const {
         const BoxedValue args[] = {a, b, c};
         Deliver(name, Signature{3}, args, nullptr);
     }
     // One argument typed as T: heard only by handlers taking a T.
     template <class T>
     void SendTyped(std::string_view name, T& arg) const {
+        SendTyped(Message::Id(name), arg);
+    }
+    template <class T>
+    void SendTyped(MessageId name, T& arg) const {
         using Plain = std::remove_cv_t<T>;
-        Deliver(name, Signature{1, std::type_index(typeid(Plain))}, nullptr,
-                const_cast<Plain*>(&arg));
+        Deliver(name, Signature{1, std::type_index(typeid(Plain))}, nullptr, const_cast<Plain*>(&arg));
     }
 
     int HandlerCount(std::string_view name) const;
     // Whether a live handler of this name takes that many untyped arguments.
-    bool Hears(std::string_view name, int arity) const;
+    bool Hears(std::string_view name, int arity) const { return Hears(Message::Id(name), arity); }
+    bool Hears(MessageId name, int arity) const;
     int HandlerCount(std::string_view name, const Signature& signature) const;
 
 private:
@@ -168,10 +180,10 @@ private:
     EventId Insert(std::string_view name, Thunk call, Signature signature, const void* object, Key key,
                    const void* tag);
     bool UnregisterMethod(std::string_view name, const Signature& signature, const void* object, const Key& key);
-    void Deliver(std::string_view name, const Signature& signature, const BoxedValue* args, void* typed) const;
+    void Deliver(MessageId name, const Signature& signature, const BoxedValue* args, void* typed) const;
     List& Writable(std::shared_ptr<List>& list);
 
-    std::map<std::string, std::shared_ptr<List>, std::less<>> lists_;
+    std::map<MessageId, std::shared_ptr<List>> lists_;
     EventId nextId_ = 0;
 };
 

@@ -82,6 +82,10 @@ public:
     }
     template <class... A>
     void SendEvent(std::string_view name, const A&... args) {
+        SendEvent(Message::Id(name), args...);
+    }
+    template <class... A>
+    void SendEvent(MessageId name, const A&... args) {
         if (!events_->Hears(name, sizeof...(A))) return;  // no boxing copies for nobody
         events_->Send(name, BoxedValue(args)...);
     }

@@ -1,5 +1,7 @@
 #include "engine/core/GameObject.h"
 
+#include <deque>
+
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -103,8 +105,21 @@ void GameObject::Dispatch(MessageId id, MessageArg* arg, Route route) {
         if (MessageThunk thunk = c->Messages().Find(id)) thunk(c, arg);
     }
     if (route == Route::Down) {
-        std::vector<GameObject*> children;
-        children.reserve(transform_->children_.size());
+        // The children as they were, in a kept list per depth of the walk
+        // (a deque keeps each list in place while deeper ones are added).
+        thread_local std::deque<std::vector<GameObject*>> kept;
+        thread_local size_t depth = 0;
+        if (kept.size() <= depth) kept.emplace_back();
+        std::vector<GameObject*>& children = kept[depth];
+        struct Level {
+            size_t& depth;
+            std::vector<GameObject*>& list;
+            ~Level() {
+                list.clear();
+                --depth;
+            }
+        } level{++depth, children};
+        children.clear();
         for (auto& child : transform_->children_) children.push_back(child.get());
         Ref<GameObject> self(this);
         for (GameObject* child : children) {

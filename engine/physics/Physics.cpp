@@ -77,6 +77,28 @@ std::vector<Collider*> Physics::OverlapCapsule(const Vector3& point0, const Vect
     return w ? w->OverlapCapsule(point0, point1, radius, layerMask, triggers) : std::vector<Collider*>{};
 }
 
+int Physics::OverlapSphereNonAlloc(const Vector3& position, float radius, std::vector<Collider*>& results,
+                                   int layerMask, QueryTriggerInteraction triggers) {
+    results.clear();
+    PhysicsWorld* w = activeWorld();
+    return w ? w->OverlapSphere(position, radius, results, layerMask, triggers) : 0;
+}
+
+int Physics::OverlapBoxNonAlloc(const Vector3& center, const Vector3& halfExtents, std::vector<Collider*>& results,
+                                const Quaternion& orientation, int layerMask, QueryTriggerInteraction triggers) {
+    results.clear();
+    PhysicsWorld* w = activeWorld();
+    return w ? w->OverlapBox(center, halfExtents, results, orientation, layerMask, triggers) : 0;
+}
+
+int Physics::OverlapCapsuleNonAlloc(const Vector3& point0, const Vector3& point1, float radius,
+                                    std::vector<Collider*>& results, int layerMask,
+                                    QueryTriggerInteraction triggers) {
+    results.clear();
+    PhysicsWorld* w = activeWorld();
+    return w ? w->OverlapCapsule(point0, point1, radius, results, layerMask, triggers) : 0;
+}
+
 bool Physics::CheckSphere(const Vector3& position, float radius, int layerMask, QueryTriggerInteraction triggers) {
     PhysicsWorld* w = activeWorld();
     return w && w->CheckSphere(position, radius, layerMask, triggers);

@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include "engine/core/LentList.h"
+
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
@@ -182,6 +184,8 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<BodyEntry>> bodies;
     std::vector<ColliderEntry*> dirtyColliders;
     std::vector<BodyEntry*> dirtyBodies;
+    std::vector<ColliderEntry*> spareColliders;  // kept room for the dirty lists
+    std::vector<BodyEntry*> spareBodies;
     std::vector<std::pair<int, int>> ignored;  // sorted (low id, high id)
     unsigned matrixVersion = 0;
     bool adopted = false;
@@ -568,15 +572,22 @@ struct PhysicsWorld::Impl {
             RefreshAll();
         }
         while (!dirtyColliders.empty() || !dirtyBodies.empty()) {
-            // Colliders first: a rebuilt collider may dirty its body.
-            std::vector<ColliderEntry*> cs;
+            // Colliders first: a rebuilt collider may dirty its body. The
+            // lists trade places with kept ones, so no step allocates them.
+            std::vector<ColliderEntry*> cs = std::move(spareColliders);
+            cs.clear();
             cs.swap(dirtyColliders);
             for (ColliderEntry* e : cs)
                 if (e) RebuildCollider(e);
-            std::vector<BodyEntry*> bs;
+            cs.clear();
+            spareColliders = std::move(cs);
+            std::vector<BodyEntry*> bs = std::move(spareBodies);
+            bs.clear();
             bs.swap(dirtyBodies);
             for (BodyEntry* b : bs)
                 if (b) RebuildBody(b);
+            bs.clear();
+            spareBodies = std::move(bs);
         }
     }
 
@@ -938,7 +949,11 @@ struct PhysicsWorld::Impl {
             }
         }
         events.clear();
+        // Emptied, its contact list's room kept for the next step.
+        std::vector<ContactPoint> room = std::move(scratch.contacts);
+        room.clear();
         scratch = Collision{};
+        scratch.contacts = std::move(room);
     }
 
     void ForgetPairsOf(int id) {
@@ -1060,6 +1075,13 @@ struct PhysicsWorld::Impl {
 
     std::vector<Collider*> Overlap(btCollisionShape& shape, const btTransform& pose, int mask, bool triggers) {
         std::vector<Collider*> found;
+        OverlapInto(shape, pose, mask, triggers, found);
+        return found;
+    }
+    // The same into the caller's list (emptied first), so a kept list allocates nothing.
+    void OverlapInto(btCollisionShape& shape, const btTransform& pose, int mask, bool triggers,
+                     std::vector<Collider*>& found) {
+        found.clear();
         btCollisionObject probe;
         probe.setCollisionShape(&shape);
         probe.setWorldTransform(pose);
@@ -1071,7 +1093,6 @@ struct PhysicsWorld::Impl {
         world.contactTest(&probe, cb);
         std::sort(found.begin(), found.end(),
                   [](const Collider* x, const Collider* y) { return x->GetInstanceID() < y->GetInstanceID(); });
-        return found;
     }
 
     struct SweepCollector : btCollisionWorld::ConvexResultCallback {
@@ -1113,7 +1134,8 @@ struct PhysicsWorld::Impl {
         const Vector3 dir = direction / mag;
         world.convexSweepTest(&shape, from, MakeTransform(origin + dir * cb.length, orientation), cb);
         if (hits.empty()) return;
-        const std::vector<Collider*> skip = Overlap(shape, from, mask, triggers);
+        thread_local std::vector<Collider*> skip;  // kept: a sweep that hits allocates nothing
+        OverlapInto(shape, from, mask, triggers, skip);
         if (skip.empty()) return;
         std::erase_if(hits, [&](const RaycastHit& h) {
             return std::binary_search(skip.begin(), skip.end(), h.collider, [](const Collider* x, const Collider* y) {
@@ -1414,33 +1436,60 @@ bool PhysicsWorld::CapsuleCast(const Vector3& point1, const Vector3& point2, flo
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& position, float radius, int layerMask,
                                                    QueryTriggerInteraction triggers) {
-    impl_->SyncForQuery();
-    btSphereShape sphere(std::max(radius, Collider::kMinimumSize));
-    return impl_->Overlap(sphere, MakeTransform(position, Quaternion::identity), layerMask, Impl::HitTriggers(triggers));
+    std::vector<Collider*> found;
+    OverlapSphere(position, radius, found, layerMask, triggers);
+    return found;
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapBox(const Vector3& center, const Vector3& halfExtents,
                                                 const Quaternion& orientation, int layerMask,
                                                 QueryTriggerInteraction triggers) {
+    std::vector<Collider*> found;
+    OverlapBox(center, halfExtents, found, orientation, layerMask, triggers);
+    return found;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapCapsule(const Vector3& point0, const Vector3& point1, float radius,
+                                                    int layerMask, QueryTriggerInteraction triggers) {
+    std::vector<Collider*> found;
+    OverlapCapsule(point0, point1, radius, found, layerMask, triggers);
+    return found;
+}
+
+int PhysicsWorld::OverlapSphere(const Vector3& position, float radius, std::vector<Collider*>& results,
+                                int layerMask, QueryTriggerInteraction triggers) {
+    impl_->SyncForQuery();
+    btSphereShape sphere(std::max(radius, Collider::kMinimumSize));
+    impl_->OverlapInto(sphere, MakeTransform(position, Quaternion::identity), layerMask, Impl::HitTriggers(triggers),
+                       results);
+    return static_cast<int>(results.size());
+}
+
+int PhysicsWorld::OverlapBox(const Vector3& center, const Vector3& halfExtents, std::vector<Collider*>& results,
+                             const Quaternion& orientation, int layerMask, QueryTriggerInteraction triggers) {
     impl_->SyncForQuery();
     const Vector3 h{std::max(std::fabs(halfExtents.x), Collider::kMinimumSize),
                     std::max(std::fabs(halfExtents.y), Collider::kMinimumSize),
                     std::max(std::fabs(halfExtents.z), Collider::kMinimumSize)};
     btBoxShape box(Bt(h));
     box.setMargin(std::min(0.04f, std::min({h.x, h.y, h.z}) * 0.1f));
-    return impl_->Overlap(box, MakeTransform(center, orientation), layerMask, Impl::HitTriggers(triggers));
+    impl_->OverlapInto(box, MakeTransform(center, orientation), layerMask, Impl::HitTriggers(triggers), results);
+    return static_cast<int>(results.size());
 }
 
-std::vector<Collider*> PhysicsWorld::OverlapCapsule(const Vector3& point0, const Vector3& point1, float radius,
-                                                    int layerMask, QueryTriggerInteraction triggers) {
+int PhysicsWorld::OverlapCapsule(const Vector3& point0, const Vector3& point1, float radius,
+                                 std::vector<Collider*>& results, int layerMask, QueryTriggerInteraction triggers) {
     impl_->SyncForQuery();
     auto [capsule, pose] = Impl::CapsuleBetween(point0, point1, radius);
-    return impl_->Overlap(capsule, pose, layerMask, Impl::HitTriggers(triggers));
+    impl_->OverlapInto(capsule, pose, layerMask, Impl::HitTriggers(triggers), results);
+    return static_cast<int>(results.size());
 }
 
 bool PhysicsWorld::CheckSphere(const Vector3& position, float radius, int layerMask,
                                QueryTriggerInteraction triggers) {
-    return !OverlapSphere(position, radius, layerMask, triggers).empty();
+    thread_local std::vector<Collider*> kept;
+    LentList<std::vector<Collider*>> lent(kept);
+    return OverlapSphere(position, radius, lent.list(), layerMask, triggers) > 0;
 }
 
 } // namespace engine

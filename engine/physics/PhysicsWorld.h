@@ -48,6 +48,13 @@ public:
                                       const Quaternion& orientation, int layerMask, QueryTriggerInteraction triggers);
     std::vector<Collider*> OverlapCapsule(const Vector3& point0, const Vector3& point1, float radius, int layerMask,
                                           QueryTriggerInteraction triggers);
+    // The same into a list the caller keeps (emptied first); the count found.
+    int OverlapSphere(const Vector3& position, float radius, std::vector<Collider*>& results, int layerMask,
+                      QueryTriggerInteraction triggers);
+    int OverlapBox(const Vector3& center, const Vector3& halfExtents, std::vector<Collider*>& results,
+                   const Quaternion& orientation, int layerMask, QueryTriggerInteraction triggers);
+    int OverlapCapsule(const Vector3& point0, const Vector3& point1, float radius, std::vector<Collider*>& results,
+                       int layerMask, QueryTriggerInteraction triggers);
     bool CheckSphere(const Vector3& position, float radius, int layerMask, QueryTriggerInteraction triggers);
 
     // Reads every moved transform into the world now.

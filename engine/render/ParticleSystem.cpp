@@ -5,6 +5,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LentList.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/Collider.h"
@@ -539,7 +540,11 @@ void ParticleSystem::SendMessages() {
     const Ref<ParticleSystem> self(this);
     const Ref<GameObject> own(gameObject());
     if (collision.sendCollisionMessages && !struck_.empty()) {
-        const std::vector<Struck> struck = struck_;
+        // A copy, since receivers may change the list; a kept one, lent.
+        thread_local std::vector<Struck> kept;
+        LentList<std::vector<Struck>> lent(kept);
+        std::vector<Struck>& struck = lent.list();
+        struck.assign(struck_.begin(), struck_.end());
         for (const Struck& s : struck) {
             if (GameObject* me = own.get(); me && s.object) SendOther(me, s.object.get());
             if (GameObject* other = s.object.get(); other && own) SendOther(other, own.get());

@@ -1,6 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/LentList.h"
 #include "engine/ui/ILayoutElement.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/UIBehaviour.h"
@@ -10,12 +11,15 @@ namespace {
 RectTransform* AsRect(Transform* t) { return dynamic_cast<RectTransform*>(t); }
 
 template <class F>
-void ForEachBehaviour(GameObject* go, F&& f) {
-    // Callbacks may add components; walk by index over the count at the start.
-    const auto& list = go->Components();
-    const size_t count = list.size();
-    for (size_t i = 0; i < count && i < list.size(); ++i)
-        if (auto* b = dynamic_cast<UIBehaviour*>(list[i].get())) f(b);
+void ForEachBehaviour(const RectTransform* rect, F&& f) {
+    // The behaviours the element held at the start (its kept roles, no type
+    // tests); callbacks may add or free components, one freed is skipped.
+    thread_local std::vector<std::pair<Ref<Component>, UIBehaviour*>> kept;
+    LentList<std::vector<std::pair<Ref<Component>, UIBehaviour*>>> lent(kept);
+    auto& list = lent.list();
+    for (const auto& e : rect->parts().behaviours) list.emplace_back(Ref<Component>(e.component), e.role);
+    for (auto& [component, behaviour] : list)
+        if (component) f(behaviour);
 }
 } // namespace
 
@@ -33,7 +37,13 @@ const RectTransform::Parts& RectTransform::parts() const {
     bool valid = partsValid_ && parts_.all.size() == list.size();
     for (size_t i = 0; valid && i < list.size(); ++i) valid = parts_.all[i].get() == list[i].get();
     if (valid) return parts_;
-    parts_ = Parts{};
+    // Emptied in place: the lists keep their room for the next look.
+    parts_.all.clear();
+    parts_.elements.clear();
+    parts_.selfControllers.clear();
+    parts_.controllers.clear();
+    parts_.groups.clear();
+    parts_.behaviours.clear();
     for (const auto& owned : list) {
         Component* c = owned.get();
         parts_.all.emplace_back(c);
@@ -230,7 +240,7 @@ void RectTransform::OnTransformChanged() {
         // Moved through its local or world position; otherwise (rotation,
         // scale, or its children were reordered) the layout looks again.
         if (!(localPosition() == placedLocal_)) AdoptLocalPosition();
-        else ForEachBehaviour(gameObject(), [](UIBehaviour* b) { b->OnTransformChildrenChanged(); });
+        else ForEachBehaviour(this, [](UIBehaviour* b) { b->OnTransformChildrenChanged(); });
     }
     // Otherwise a new parent: OnParentChanged follows and settles it.
 }
@@ -247,12 +257,12 @@ void RectTransform::OnParentChanged() {
         Place();
     }
     if (oldParent && oldParent->gameObject()) {
-        ForEachBehaviour(oldParent->gameObject(), [](UIBehaviour* b) { b->OnTransformChildrenChanged(); });
+        ForEachBehaviour(oldParent, [](UIBehaviour* b) { b->OnTransformChildrenChanged(); });
         LayoutRebuilder::MarkLayoutForRebuild(oldParent);
     }
     if (RectTransform* p = AsRect(parent()))
-        ForEachBehaviour(p->gameObject(), [](UIBehaviour* b) { b->OnTransformChildrenChanged(); });
-    ForEachBehaviour(gameObject(), [](UIBehaviour* b) { b->OnTransformParentChanged(); });
+        ForEachBehaviour(p, [](UIBehaviour* b) { b->OnTransformChildrenChanged(); });
+    ForEachBehaviour(this, [](UIBehaviour* b) { b->OnTransformParentChanged(); });
     MarkParentLayout();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/LentList.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
@@ -56,10 +57,15 @@ void UISystem::MarkLayoutRoot(RectTransform* root) {
 void UISystem::RebuildLayouts() {
     // A rebuild may mark others (a fitter resizing a parent); a few rounds settle it.
     for (int round = 0; round < 4 && !pending_.empty(); ++round) {
-        std::vector<Ref<RectTransform>> batch;
+        // Kept lists, lent per round: a frame that lays out allocates nothing.
+        thread_local std::vector<Ref<RectTransform>> keptBatch;
+        thread_local std::vector<std::pair<size_t, RectTransform*>> keptOrder;
+        LentList<std::vector<Ref<RectTransform>>> lentBatch(keptBatch);
+        LentList<std::vector<std::pair<size_t, RectTransform*>>> lentOrder(keptOrder);
+        std::vector<Ref<RectTransform>>& batch = lentBatch.list();
         batch.swap(pending_);
         // Outer layouts first, so inner ones see their final sizes.
-        std::vector<std::pair<size_t, RectTransform*>> order;
+        std::vector<std::pair<size_t, RectTransform*>>& order = lentOrder.list();
         for (const auto& r : batch) {
             RectTransform* rt = r.get();
             if (!rt || !rt->gameObject()->activeInHierarchy()) continue;
@@ -73,7 +79,12 @@ void UISystem::RebuildLayouts() {
 }
 
 void UISystem::UpdateCanvases() {
-    for (Canvas* canvas : canvases()) {
+    thread_local std::vector<Canvas*> kept;
+    LentList<std::vector<Canvas*>> lent(kept);
+    std::vector<Canvas*>& live = lent.list();
+    for (const auto& c : canvases_)
+        if (Canvas* canvas = c.get(); canvas && canvas->isActiveAndEnabled()) live.push_back(canvas);
+    for (Canvas* canvas : live) {
         if (auto* scaler = canvas->GetComponent<CanvasScaler>(); scaler && scaler->isActiveAndEnabled()) scaler->Handle();
         canvas->UpdateRootRect();
     }

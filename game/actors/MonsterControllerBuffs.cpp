@@ -140,8 +140,12 @@ void MonsterController::RestoreBuff(BuffType type, const BuffPtr& buff) {
 }
 
 bool MonsterController::RemoveBuff(int32_t buffMask, bool requireDetonatable) {
+    // The kinds of the mask in the table's order, read in place: a touch
+    // that removes nothing builds no list.
+    const int32_t single = Bits(BuffMap::ParseBuffIntoSingle(static_cast<BuffType>(buffMask)));
     std::vector<BuffPtr> chosen;
-    for (const BuffMap::Entry& entry : ParseBuffMask(buffMask)) {
+    for (const BuffMap::Entry& entry : BuffMap::Entries()) {
+        if ((single & Bits(entry.kind)) == 0) continue;
         const BuffPtr* held = buffs.TryGet(entry.kind);
         if (held && (!requireDetonatable || (*held)->detonatable)) chosen.push_back(*held);
     }

@@ -272,6 +272,17 @@ bool OnActorLayer(const engine::GameObject* go) {
     return go->layer == help || go->layer == harm || go->layer == persist;
 }
 
+// The tree events a contact sends, interned once (they go per contact and step).
+struct ContactEvents {
+    engine::MessageId collideWith = engine::Message::Id("CollideWith");
+    engine::MessageId collide = engine::Message::Id("OnCollide");
+    engine::MessageId collideWall = engine::Message::Id("OnCollideWall");
+};
+const ContactEvents& Events() {
+    static const ContactEvents events;
+    return events;
+}
+
 // The actor of the model the collider belongs to, if any.
 MonsterController* ActorOf(engine::Collision& collision) {
     engine::GameObject* go = collision.gameObject;
@@ -298,7 +309,8 @@ void MonsterController::TouchActor(MonsterController* other, bool pushOffPlayer)
             ApplyForce(away.normalized() * 10000.0f, true, true, true);
         }
     }
-    SendEventToBehavior("OnCollide", static_cast<engine::Object*>(other));
+    if (engine::bt::BehaviorTree* tree = behavior.get())
+        tree->SendEvent(Events().collide, static_cast<engine::Object*>(other));
 }
 
 void MonsterController::OnContactBegin(engine::Collision& collision) {
@@ -329,7 +341,8 @@ void MonsterController::Touch(engine::Collision& collision, bool begins) {
         }
         onTouchWall.Invoke(monster.get());
         if (cell) {
-            SendEventToBehavior("OnCollideWall", static_cast<engine::Object*>(cell));
+            if (engine::bt::BehaviorTree* tree = behavior.get())
+                tree->SendEvent(Events().collideWall, static_cast<engine::Object*>(cell));
         } else if (begins && IsPlayer()) {
             if (RoomEntrance* door = go->GetComponent<RoomEntrance>()) {
                 std::erase_if(contacts, [&](const auto& c) { return !c || c.get() == collision.collider; });
@@ -339,7 +352,7 @@ void MonsterController::Touch(engine::Collision& collision, bool begins) {
     } else if (OnActorLayer(go)) {
         if (MonsterController* other = ActorOf(collision); other && other != this) TouchActor(other, begins);
     }
-    SendEventToBehavior("CollideWith", collision);
+    if (engine::bt::BehaviorTree* tree = behavior.get()) tree->SendTypedEvent(Events().collideWith, collision);
 }
 
 void MonsterController::OnContactEnd(engine::Collision& collision) {

@@ -340,6 +340,33 @@ TEST(EventTableTest, HearsOnlyLiveUntypedHandlersOfTheNameAndArity) {
     EXPECT_TRUE(table.Hears("OnDamage", 0));
 }
 
+// A task that lets go of its handler at its end and registers again at its
+// next start; a handler may let go of itself and register anew while it runs.
+TEST(EventTableTest, HandlersLetGoAndRegisteredAgainHearAsNewOnes) {
+    EventTable table;
+    std::vector<std::string> heard;
+    EventId self = 0;
+    self = table.Register("OnAttack", [&] {
+        heard.push_back("first");
+        table.Unregister(self);
+        table.Register("OnAttack", [&] { heard.push_back("second"); });
+    });
+    table.Register("OnAttack", [&] { heard.push_back("other"); });
+    table.Send("OnAttack");
+    EXPECT_EQ(heard, (std::vector<std::string>{"first", "other"}));  // the new one hears the next
+    heard.clear();
+    table.Send(Message::Id("OnAttack"));
+    EXPECT_EQ(heard, (std::vector<std::string>{"other", "second"}));
+    for (int start = 0; start < 3; ++start) {
+        const EventId id = table.Register("OnInterrupt", [&, start] { heard.push_back(std::to_string(start)); });
+        table.Send("OnInterrupt");
+        EXPECT_TRUE(table.Unregister(id));
+        table.Send("OnInterrupt");
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{"other", "second", "0", "1", "2"}));
+    EXPECT_EQ(table.HandlerCount("OnInterrupt"), 0);
+}
+
 TEST_F(BehaviorTreeTest, StockSendEventCarriesItsArgumentsIntoTheTree) {
     BehaviorTree* runner = Runner(
         {{"variables", {{{"name", "Count"}, {"type", "SharedInt"}, {"value", 7}}}},

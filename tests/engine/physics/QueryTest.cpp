@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <functional>
 #include <fstream>
 
 #include "engine/core/Log.h"
@@ -74,6 +75,40 @@ TEST_F(PhysicsQuery, HitsComeByDistanceThenByInstanceIdAndOverlapsByInstanceId) 
     EXPECT_FALSE(Physics::CheckSphere({0, 5, 0}, 1.0f));
     // The same question twice gives the same answer.
     EXPECT_EQ(Names(Physics::SphereCastAll({-2, 0, 0}, 0.3f, {1, 0, 0})), byDistance);
+}
+
+TEST_F(PhysicsQuery, OverlapsIntoAKeptListAnswerAsTheListsDoAndKeepItsRoom) {
+    Box(Make("far", {8, 0, 0}), {1, 1, 1});
+    Box(Make("near", {2, 0, 0}), {1, 1, 1});
+    Sphere(Make("ball", {4, 0, 0}), 1.0f);
+    Make("pill", {4, 3, 0})->AddComponent<CapsuleCollider>()->SetHeight(3.0f);
+    std::vector<Collider*> kept;
+    kept.reserve(8);
+    const Collider* const* room = kept.data();
+    struct Case {
+        const char* name;
+        std::function<int()> into;
+        std::function<std::vector<Collider*>()> list;
+    };
+    const std::vector<Case> cases = {
+        {"sphere", [&] { return Physics::OverlapSphereNonAlloc({4, 0, 0}, 3.0f, kept); },
+         [] { return Physics::OverlapSphere({4, 0, 0}, 3.0f); }},
+        {"box", [&] { return Physics::OverlapBoxNonAlloc({4, 0, 0}, {5, 1, 1}, kept); },
+         [] { return Physics::OverlapBox({4, 0, 0}, {5, 1, 1}); }},
+        {"capsule", [&] { return Physics::OverlapCapsuleNonAlloc({2, 0, 0}, {4, 3, 0}, 0.5f, kept); },
+         [] { return Physics::OverlapCapsule({2, 0, 0}, {4, 3, 0}, 0.5f); }},
+        {"nothing there", [&] { return Physics::OverlapSphereNonAlloc({0, 30, 0}, 1.0f, kept); },
+         [] { return Physics::OverlapSphere({0, 30, 0}, 1.0f); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kept.assign(1, nullptr);  // what the list held before is gone
+        const int count = c.into();
+        const std::vector<Collider*> expected = c.list();
+        EXPECT_EQ(count, static_cast<int>(expected.size()));
+        EXPECT_EQ(Names(kept), Names(expected));
+        EXPECT_EQ(kept.data(), room);
+    }
 }
 
 TEST_F(PhysicsQuery, LayerMaskAndTriggerInteractionFilterResults) {
