@@ -113,23 +113,19 @@ bool PlayerController::InteractWithProvider(bool apply) {
     const int32_t trade = info->trade;
     const std::shared_ptr<Settings::SkillSetting> skillAsset = info->skill.shared();
     switch (info->priceType) {
-    case PriceType::MaxShield: {
-        const int32_t cost = SharePrice(price, trade);
-        if (pollutedShieldMultiplier->Attribute() * 100.0f < static_cast<float>(cost)) {
-            ShowBubble(Bubble::OutOfMaxShield);
-        } else if (offering->UseSkill(this, apply)) {
-            PolluteShield(cost);
-            ++interactions;
-            return true;
-        }
-        break;
-    }
+    case PriceType::MaxShield:
     case PriceType::MaxHealth: {
+        // Percentage points of the maximum shield or health not paid away yet.
+        const bool shield = info->priceType == PriceType::MaxShield;
+        const DynamicMultiplierAttribute::ZonePtr& left = shield ? pollutedShieldMultiplier : pollutedHealthMultiplier;
         const int32_t cost = SharePrice(price, trade);
-        if (pollutedHealthMultiplier->Attribute() * 100.0f < static_cast<float>(cost)) {
-            ShowBubble(Bubble::OutOfMaxHealth);
+        if (left->Attribute() * 100.0f < static_cast<float>(cost)) {
+            ShowBubble(shield ? Bubble::OutOfMaxShield : Bubble::OutOfMaxHealth);
         } else if (offering->UseSkill(this, apply)) {
-            PolluteHealth(cost);
+            if (shield)
+                PolluteShield(cost);
+            else
+                PolluteHealth(cost);
             ++interactions;
             return true;
         }

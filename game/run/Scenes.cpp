@@ -85,6 +85,7 @@ PlayerController* BuildPlayerRig(engine::Transform* parent) {
     reach->SetRadius(kInteractReach);
     object->layer = engine::LayerMask::NameToLayer("Help");
     player->interact = reach;
+    player->gameUI = GameUI::instance();
     for (int i = 0; i < 2; ++i)
         player->monsters.emplace_back(
             engine::GameObject::Create("Slot", hud->transform())->AddComponent<MonsterSlot>());

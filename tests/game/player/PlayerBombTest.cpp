@@ -85,6 +85,7 @@ TEST_F(PlayerBombTest, TheSkillButtonFiresABombThatBlastsTheFoesAround) {
     app.Frame();
     engine::InputFeed::ReleaseButton("Act4");
     EXPECT_EQ(player->bombsUsed, 1);
+    EXPECT_EQ(news->ready, 1) << "the abilities hear the bomb is ready";
     EXPECT_EQ(player->BombCount(), 1) << "the use counted down";
     app.RunFor(3.0f);  // the fuse, then the death delay, then the blast
     EXPECT_EQ(nearHp - near->HP, 7) << "the blast hit the foe beside it";
