@@ -175,6 +175,30 @@ TEST_F(PlayerInteractTest, ATalkerTalksBeforeItSells) {
     EXPECT_EQ(trader->talking, 1);
 }
 
+TEST_F(PlayerInteractTest, PayingCoinsShowsTheCountAndAnEmptyPurseTellsTheAbilities) {
+    TriggerRecorder* recorder = AddRecorder(player);
+    struct Case {
+        int32_t coins, count;
+        bool force, paid;
+        int32_t left;
+        int outOfGold;  // OnPlayerOutOfGold fired so far
+    } cases[] = {
+        {9, 10, false, false, 9, 0},  // short and not forced: nothing changes
+        {9, 0, true, false, 9, 0},    // nothing to pay
+        {20, 5, false, true, 15, 0},
+        {9, 10, true, true, 0, 1},    // forced past the purse: empty, and the abilities hear of it
+    };
+    for (const Case& c : cases) {
+        player->coin = c.coins;
+        EXPECT_EQ(player->DecCoin(c.count, c.force), c.paid) << c.coins << " " << c.count;
+        EXPECT_EQ(player->coin, c.left);
+        if (c.paid) {
+            EXPECT_EQ(ui->coinCount, c.left) << "the counter shows it";
+        }
+        EXPECT_EQ(recorder->Count(Ability::When::OnPlayerOutOfGold), c.outOfGold);
+    }
+}
+
 TEST_F(PlayerInteractTest, WithoutAProviderTheButtonRefuses) { EXPECT_FALSE(player->InteractWithProvider(true)); }
 
 TEST_F(PlayerInteractTest, ARefusedLessonOpensThePanelAndARecycleTakesNoCoinsForARefusedUse) {
