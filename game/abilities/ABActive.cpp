@@ -12,6 +12,7 @@
 #include "game/actors/Monster.h"
 #include "game/dungeon/Room.h"
 #include "game/player/MonsterSlot.h"
+#include "game/actors/controllers/SimpleControllers.h"
 #include "game/player/PlayerController.h"
 #include "game/projectiles/CurveEffect.h"
 #include "game/projectiles/MainBullet.h"
@@ -29,12 +30,6 @@ using BuffType = MonsterControllerTypes::BuffType;
 engine::Vector3 At(const MonsterController* m) { return m ? m->transform()->position() : engine::Vector3(); }
 
 PlayerController* AsPlayer(MonsterController* m) { return dynamic_cast<PlayerController*>(m); }
-
-MonsterController* ActorOf(engine::Object* o) {
-    if (auto* c = dynamic_cast<MonsterController*>(o)) return c;
-    if (auto* g = dynamic_cast<engine::GameObject*>(o)) return g->GetComponent<MonsterController>();
-    return nullptr;
-}
 
 // The instance at index of the shots made from the first surround template.
 MainBullet* SurroundShot(const std::vector<engine::Ref<MainBullet>>& surround, MonsterController* owner, size_t index) {
@@ -174,21 +169,21 @@ void ABDoubleSkill::OnBeTargetOfSkill(MonsterController::OnBeTargetOfSkillArgs& 
 
 // --- incendiary bomb ---
 
-void ABIncendiaryBomb::OnPlayerBombReadyMsg(engine::Object*& bomb) {
-    MonsterController* c = ActorOf(bomb);
+void ABIncendiaryBomb::OnPlayerBombReadyMsg(PlayerController::OnBombReadyMsgArgs& args) {
+    MonsterController* c = args.bomb.get();
     const TemplateRef effect = ReferencedEffect(1);
     if (game::Monster* m = c ? c->Monster() : nullptr; m && effect) m->PlayEffectOnRoot(*effect);
 }
 
-void ABIncendiaryBomb::OnPlayerExplosionHitMsg(engine::Object*& hit) {
-    if (MonsterController* target = ActorOf(hit))
+void ABIncendiaryBomb::OnPlayerExplosionHitMsg(PlayerController::OnHitMsgArgs& args) {
+    if (MonsterController* target = args.target.get())
         target->InsertBuff(BuffType::Burn, Buff::RemoveType::Duration, Buff::StackType::Auto, BurnTime, 0, BurnStack,
                            false, false, source.get());
 }
 
-void ABIncendiaryBomb::OnPlayerBurnHitMsg(engine::Object*& hit) {
+void ABIncendiaryBomb::OnPlayerBurnHitMsg(PlayerController::OnHitMsgArgs& args) {
     MonsterController* owner = source.get();
-    MonsterController* target = ActorOf(hit);
+    MonsterController* target = args.target.get();
     if (!owner || !target) return;
     const auto value = static_cast<int32_t>(std::floor(static_cast<float>(owner->damage.Attribute()) * BurnDamage));
     target->Damage(MonsterController::DamageArgs(owner, value));

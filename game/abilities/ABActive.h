@@ -8,6 +8,7 @@
 #include "game/abilities/Ability.h"
 #include "game/actors/DynamicAttribute.h"
 #include "game/actors/MonsterController.h"
+#include "game/player/PlayerController.h"
 
 namespace engine {
 class ParticleSystem;
@@ -76,9 +77,9 @@ public:
     static constexpr float BurnTime = 5.0f;
     static constexpr int32_t BurnStack = 5;
     static constexpr float BurnDamage = 0.25f;
-    void OnPlayerBombReadyMsg(engine::Object*& bomb);
-    void OnPlayerExplosionHitMsg(engine::Object*& hit);
-    void OnPlayerBurnHitMsg(engine::Object*& hit);
+    void OnPlayerBombReadyMsg(PlayerController::OnBombReadyMsgArgs& args);
+    void OnPlayerExplosionHitMsg(PlayerController::OnHitMsgArgs& args);
+    void OnPlayerBurnHitMsg(PlayerController::OnHitMsgArgs& args);
     ENGINE_DECLARE_MESSAGES()
 };
 

@@ -20,6 +20,7 @@
 #include "game/actors/DynamicAttribute.h"
 #include "game/actors/Monster.h"
 #include "game/actors/MonsterControllerTypes.h"
+#include "game/actors/Interactor.h"
 #include "game/actors/Provider.h"
 #include "game/actors/defend/IDefend.h"
 #include "game/projectiles/MainBulletTypes.h"
@@ -643,8 +644,13 @@ public:
     // Every opposite monster of the room turns on this actor.
     bool Taunt();
     // Talk: n lines take n + 1 talks, the last one (on ".") finishes it.
-    std::string ProvideTalk() { return GetTalk(); }
-    virtual void Talk();
+    std::string ProvideTalk() override { return GetTalk(); }
+    void Talk() override;
+    // Alive and offering a skill not used up or a talk line.
+    bool ShouldInteract();
+    // The party interacting with this actor (the player); the actor faces it
+    // while it interacts. None once that party is gone.
+    engine::Ref<Interactor> interactor;
     // A delayed action holds `pending` until it runs.
     void DelayDoThing(float delay, std::function<void()> thing);
     engine::Routine DelayDo(float delay, std::function<void()> thing);
@@ -706,7 +712,7 @@ public:
     static void SkillCooldown(const Settings::SkillSetting& s, int32_t r, int32_t& room, float& time);
     void SkillCooldown(int32_t& room, float& time);
     // The player's reduction, for the player and its summons; 0 for others.
-    virtual int32_t SkillCooldownReduce();
+    int32_t SkillCooldownReduce() override;
     // Once per cleared fight: charge the skill, or consume it while it grants an ability.
     void ChargeOrConsumeSkill();
     // Grants or removes the ability that comes with the carried skill.
@@ -721,7 +727,7 @@ public:
     void ConfigSkillPrice();
     // What this actor offers: none for a Harm actor, without a skill, or used
     // (unless includeUsed); the decoys of an unread ciphertext are prepared.
-    virtual SkillTypes::Info* ProvideSkill(bool includeUsed);
+    SkillTypes::Info* ProvideSkill(bool includeUsed) override;
     // The message "OnBeTargetOfSkill": an actor used its carried skill on the receiver.
     struct OnBeTargetOfSkillArgs {
         std::shared_ptr<Settings::SkillSetting> skill;
@@ -730,7 +736,7 @@ public:
         engine::Vector3 center;
     };
     // Fires the carried skill at target (its effects only when apply).
-    virtual bool UseSkill(MonsterController* target, bool apply);
+    bool UseSkill(MonsterController* target, bool apply) override;
     // The step on one record: cooldowns, uses, frees, price, disappearing.
     virtual bool UseSkill(SkillTypes::Info& info, MonsterController* target, bool apply);
     // The current talk line is not empty.

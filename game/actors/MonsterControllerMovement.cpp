@@ -110,6 +110,11 @@ void MonsterController::FixedUpdate() {
             } else if (!doingShot) {
                 StepMoving(m, false);
             }
+            if (Interactor* party = interactor.get(); party && party->Interacting()) {
+                engine::Vector3 toward = party->Position() - transform()->position();
+                toward.z = 0.0f;
+                if (!IsZero(toward)) faceDir = toward.normalized();
+            }
             if (stand == Stand::Help && doingShot && m && m->attackAction().continueAiming) FaceNearestTarget(false);
         }
         if (a && faceable.Attribute() && !IsZero(faceDir) && !doingShot) ApplyFace(0.15f);

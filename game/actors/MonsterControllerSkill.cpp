@@ -32,8 +32,8 @@ int32_t PriceAt(const std::vector<int32_t>& table, int32_t index) {
 // This actor is the one whose skill the player's skill button fires.
 bool IsPlayersActiveSource(const MonsterController* actor) {
     const GameManager* run = GameManager::instance();
-    const auto* player = run ? dynamic_cast<const PlayerController*>(run->player.get()) : nullptr;
-    return player && player->activeSkillSource.get() == actor;
+    auto* player = run ? dynamic_cast<PlayerController*>(run->player.get()) : nullptr;
+    return player && player->GetActiveSkillSource() == actor;
 }
 
 void SkillButtonFeedback(bool sound) {

@@ -21,4 +21,10 @@ std::string MonsterController::GetTalk() const {
     return talks[static_cast<size_t>(talking)];
 }
 
+bool MonsterController::ShouldInteract() {
+    if (HP <= 0) return false;
+    if (HasSkill() && !SkillUsed()) return true;
+    return !GetTalk().empty();
+}
+
 } // namespace game

@@ -6,6 +6,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Image.h"
 
 namespace game {
 
@@ -14,6 +15,7 @@ void AttackCost::SetCost(int32_t cost, int32_t plus, int32_t minus) {
         std::fill(points.begin(), points.end(), Pip::Hidden);
         simplifiedPoint = true;
         simplifiedPointImg = pip;
+        simplifiedPointNumColor = pip == Pip::Cost ? costColor : plusColor;
         char text[16];
         std::snprintf(text, sizeof text, "x%d", static_cast<int>(n));
         simplifiedPointNum = text;
@@ -28,6 +30,16 @@ void AttackCost::SetCost(int32_t cost, int32_t plus, int32_t minus) {
                     : i < minus + cost + plus ? Pip::Plus
                                               : Pip::Hidden;
     }
+}
+
+void GameInput::SetDefenseCooldown(float fill) {
+    defenseCooldownFill = fill;
+    if (engine::Image* image = defenseCooldownImage.get()) image->SetFillAmount(fill);
+}
+
+bool GameInput::InteractButtonShown() const {
+    const engine::GameObject* button = interactButton.get();
+    return button && button->activeInHierarchy();
 }
 
 void MyJoystick::fix(bool value) {

@@ -6,7 +6,13 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
+
+namespace engine {
+class Animator;
+class Image;
+} // namespace engine
 
 namespace game {
 
@@ -20,7 +26,11 @@ public:
     std::vector<Pip> points = std::vector<Pip>(10, Pip::Hidden);
     bool simplifiedPoint = false;
     std::string simplifiedPointNum;
-    Pip simplifiedPointImg = Pip::Hidden;  // the sprite and colour of the simplified pip
+    Pip simplifiedPointImg = Pip::Hidden;  // the sprite of the simplified pip
+    engine::Color costColor = engine::Color::white;
+    engine::Color plusColor = engine::Color::white;
+    engine::Color minusColor = engine::Color::white;
+    engine::Color simplifiedPointNumColor = engine::Color::white;  // the simplified pip's text colour
 
     void SetCost(int32_t cost, int32_t plus, int32_t minus);
 };
@@ -86,6 +96,15 @@ public:
     std::array<AttackButton, 2> attackBtns;
     engine::Ref<MyJoystick> joystick;
     float defenseCooldownFill = 1.0f;  // the defend cooldown image's fill
+    engine::Ref<engine::Image> defenseCooldownImage;
+    // The separate interact button; hidden, the skill button interacts too.
+    engine::Ref<engine::GameObject> interactButton;
+    engine::Ref<engine::Image> interactButtonIcon;
+    engine::Ref<engine::Animator> interactAnimator;
+    engine::Ref<engine::GameObject> moveIcon;  // hidden while the joystick is fixed
+    // The defend cooldown's fill, shown on the image when there is one.
+    void SetDefenseCooldown(float fill);
+    bool InteractButtonShown() const;
 
     // Dropped while the object is inactive.
     void AddInputCommand(InputCommand command);

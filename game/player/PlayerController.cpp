@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Random.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -12,6 +13,7 @@
 #include "game/player/PlayerPowerUp.h"
 #include "game/run/GameManager.h"
 #include "game/settings/GameSetting.h"
+#include "game/ui/hud/GameUI.h"
 
 namespace game {
 
@@ -25,12 +27,10 @@ void PlayerController::Awake() {
     drag.Attribute(10.0f);
     mass.autoSync = true;
     drag.autoSync = true;
-    mass.onAttributeChanges.Add([this](float to, float) {
-        if (engine::Rigidbody* body = rigidBody.get()) body->SetMass(to);
-    });
-    drag.onAttributeChanges.Add([this](float to, float) {
-        if (engine::Rigidbody* body = rigidBody.get()) body->SetDrag(to);
-    });
+    mass.onAttributeChanges.Add(this, &PlayerController::OnMassChanges);
+    drag.onAttributeChanges.Add(this, &PlayerController::OnDragChanges);
+    nightVisionRange.autoSync = true;
+    nightVisionRange.onAttributeChanges.Add(this, &PlayerController::OnNightVisionRangeChanges);
     pollutedHealthMultiplier = health.GetMultiplierModifyZone();
     pollutedShieldMultiplier = shield.GetMultiplierModifyZone();
     pollutedHealthMultiplier->Attribute(1.0f);
@@ -61,9 +61,12 @@ bool PlayerController::ShouldDropPowerWhenCauseRealDamage() const {
     return !(p && p->InPowerUp());
 }
 
+GameUI* PlayerController::UI() const { return gameUI ? gameUI.get() : GameUI::instance(); }
+
 bool PlayerController::IncCoin(int32_t count) {
     if (count <= 0) return false;
     coin = std::min(coin + count, MaxCoinCount);
+    if (GameUI* ui = UI()) ui->SetCoinCount(coin);
     if (GameManager* run = GameManager::instance()) {
         run->RecordTaskData("GoldMaxPerPlay", coin, DataManagerTypes::RecordMergeType::MAX, 0, true);
         run->RecordTaskData("GetGoldCount", count, DataManagerTypes::RecordMergeType::COUNT, 0, true);
@@ -74,9 +77,17 @@ bool PlayerController::IncCoin(int32_t count) {
 }
 
 bool PlayerController::DecCoin(int32_t count, bool force) {
-    if (count < 0) return false;
+    if (count <= 0) return false;
     if (coin < count && !force) return false;
     coin = std::max(coin - count, 0);
+    if (GameUI* ui = UI()) ui->SetCoinCount(coin);
+    if (HasAbilityTag("EatGold")) Health(count, true, false);
+    // Some of what was paid may come back as coins to pick up.
+    if (engine::Random::Range(0, 1000) < GetAbilityTagSum("RestoreGold", false))
+        if (GameManager* run = GameManager::instance()) run->PlayCoinEffect(transform()->position(), count);
+    if (coin <= 0) Ability::ApplyPassiveAbilities(this, nullptr, Ability::When::OnPlayerOutOfGold);
+    int32_t now = coin;
+    SendMessage("OnPlayerCoinChanges", now);
     return true;
 }
 
@@ -95,81 +106,65 @@ int32_t PlayerController::CoinPrice(int32_t price, int32_t trade) {
     return static_cast<int32_t>(std::floor(cost + 1e-9));
 }
 
-int32_t PlayerController::AddBomb(int32_t count) {
-    const int32_t added = std::clamp(count, 0, std::max(maxBombs - bombs, 0));
-    bombs += added;
-    return added;
+namespace {
+// Pays whole percentage points from the share left; false when fewer remain
+// (or for a negative payment, which would give a share back).
+bool PayShare(DynamicMultiplierAttribute::ZonePtr& zone, int32_t points) {
+    if (points < 0) return false;
+    // Whole points only, so the run save keeps exactly what was paid.
+    const float left = std::round(zone->Attribute() * 100.0f);
+    if (left < static_cast<float>(points)) return false;
+    zone->Attribute((left - static_cast<float>(points)) / 100.0f);
+    return true;
 }
+} // namespace
 
-void PlayerController::DelBomb(int32_t count) { bombs = std::max(bombs - std::max(count, 0), 0); }
-
-bool PlayerController::UseBomb(const engine::Vector3& position) {
-    if (bombs <= 0) return false;
-    --bombs;
-    bombsFired.push_back(position);
+bool PlayerController::PolluteHealth(int32_t points) {
+    if (!PayShare(pollutedHealthMultiplier, points)) return false;
+    health.Sync();
+    SetHP(HP);
     return true;
 }
 
-void PlayerController::PolluteHealth(int32_t points) {
-    if (points <= 0) return;
-    // Whole points only, so the run save keeps exactly what was paid.
-    const float left = std::round(pollutedHealthMultiplier->Attribute() * 100.0f) - static_cast<float>(points);
-    pollutedHealthMultiplier->Attribute(std::max(left, 0.0f) / 100.0f);
-    health.Sync();
-    SetHP(HP);
-}
-
-void PlayerController::PolluteShield(int32_t points) {
-    if (points <= 0) return;
-    const float left = std::round(pollutedShieldMultiplier->Attribute() * 100.0f) - static_cast<float>(points);
-    pollutedShieldMultiplier->Attribute(std::max(left, 0.0f) / 100.0f);
+bool PlayerController::PolluteShield(int32_t points) {
+    if (!PayShare(pollutedShieldMultiplier, points)) return false;
     shield.Sync();
+    return true;
 }
 
-void PlayerController::ShowPlayerInfo(const AbilityTypes::Info*, int32_t, InfoMode mode) { panels.push_back(mode); }
+void PlayerController::ResetDefenseCooldown() {
+    if (defend) defend->ResetCooldown();
+}
 
 void PlayerController::TimeElapse(float duration) {
-    for (const AbilitySlotPtr& slot : abilities) {
-        Ability* a = slot ? slot->ability.get() : nullptr;
+    if (defend) defend->CooldownElapse(duration);
+    for (size_t i = 0; i < abilities.size(); ++i) {
+        Ability* a = abilities[i] ? abilities[i]->ability.get() : nullptr;
         if (!a) continue;
         const float c = a->GetCooldown();
         if (c <= 0.0f) continue;
-        const auto whole = static_cast<int32_t>(std::floor(duration / c));
-        for (int32_t i = 0; i < whole; ++i) {
+        float r = duration;
+        while (c <= r) {
             a->OnAvailable();
             Ability::ApplyPassiveAbility(this, nullptr, a, Ability::When::OnAvaliable);
+            r -= c;
         }
-        if (a->lastused >= 0.0f) a->SetLastused(a->lastused - (duration - static_cast<float>(whole) * c));
+        if (r > 0.0f && a->lastused >= 0.0f) a->SetLastused(a->lastused - r);
+        RestartAvailableEffect(static_cast<int32_t>(i));
     }
 }
 
-int32_t PlayerController::ChargeActiveSkill(int32_t rooms) {
-    MonsterController* source = activeSkillSource ? activeSkillSource.get() : this;
-    return source->ChargeSkill(rooms, false);
-}
+int32_t PlayerController::ChargeActiveSkill(int32_t rooms) { return GetActiveSkillSource()->ChargeSkill(rooms, false); }
 
 void PlayerController::OnIncCoinMsg(int& count) { IncCoin(count); }
 
-void PlayerController::OnBombReady(engine::Object*& bomb) {
-    engine::Object* arg = bomb;
-    SendMessage("OnPlayerBombReadyMsg", arg);
-}
-
-void PlayerController::OnBombHit(engine::Object*& target) {
-    engine::Object* arg = target;
-    SendMessage("OnPlayerExplosionHitMsg", arg);
-}
-
-// A burn the player set hurts an actor again: abilities hear of it.
-void PlayerController::OnBurnHit(MonsterController* target) {
-    engine::Object* arg = target;
-    if (target) SendMessage("OnPlayerBurnHitMsg", arg);
-}
-
 ENGINE_MESSAGES(PlayerController, MonsterController,
                 ENGINE_RECEIVER(PlayerController, "IncCoin", OnIncCoinMsg),
-                ENGINE_RECEIVER(PlayerController, "OnBombReady", OnBombReady),
-                ENGINE_RECEIVER(PlayerController, "OnBombHit", OnBombHit))
+                ENGINE_RECEIVER(PlayerController, "OnBombReady", OnBombReadyMsg),
+                ENGINE_RECEIVER(PlayerController, "OnBombHit", OnBombHitMsg),
+                ENGINE_RECEIVER(PlayerController, "OnTriggerEnter", OnTriggerEnter),
+                ENGINE_RECEIVER(PlayerController, "OnTriggerStay", OnTriggerStay),
+                ENGINE_RECEIVER(PlayerController, "OnTriggerExit", OnTriggerExit))
 
 ENGINE_REGISTER_COMPONENT(PlayerController)
 

@@ -6,6 +6,8 @@
 #include <optional>
 #include <utility>
 #include <string>
+#include <string_view>
+#include <array>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -24,13 +26,17 @@
 
 namespace engine {
 class Camera;
+class Collider;
 class Light;
+class ParticleSystem;
 } // namespace engine
 
 namespace game {
 
 class GameInput;
 class GameManager;
+class GameUI;
+class InstantBombFireMouth;
 class MonsterLotterySetting;
 class MonsterSlot;
 class PlayerPowerUp;
@@ -41,8 +47,10 @@ class PlayerPowerUp;
 // PlayerControllerControl.cpp (input queue, movement, shot gate),
 // PlayerControllerTeam.cpp (team slots), PlayerControllerDamage.cpp (injury
 // protection, real hits, healing, death), PlayerControllerGrow.cpp (property
-// points), PlayerControllerSave.cpp (the run save).
-class PlayerController : public MonsterController, public PlayerControllerTypes {
+// points), PlayerControllerSave.cpp (the run save), PlayerControllerInteract.cpp
+// (providers, the skill button and its sources), PlayerControllerBombs.cpp
+// (the bomb summon and the riddle ghost).
+class PlayerController : public MonsterController, public PlayerControllerTypes, public Interactor {
     ENGINE_DECLARE_MESSAGES()
 
 public:
@@ -62,6 +70,16 @@ public:
     static const SlotPredicate NotEmptyAndNotFullAbility;
     static const SlotPredicate NotEmptyAndNotHasSkill;
     static constexpr int32_t MaxCoinCount = 999;
+    // The companion ghost's farewell lines (localization keys).
+    static constexpr std::array<std::string_view, 3> GhostTalks{"100436", "100437", "100438"};
+
+    // The arguments of the messages the player sends its abilities.
+    struct OnHitMsgArgs {
+        engine::Ref<MonsterController> target;
+    };
+    struct OnBombReadyMsgArgs {
+        engine::Ref<InstantBombFireMouth> bomb;
+    };
     static constexpr float ControlDelay = 0.3f;
 
     // The most of the maximum health lost within one short window.
@@ -136,16 +154,20 @@ public:
 
     // --- scene references ---
     engine::Ref<GameInput> gameInput;
+    engine::Ref<GameUI> gameUI;  // none: the run's interface
+    engine::Ref<engine::Collider> interact;  // the interaction trigger on the player's object
+    engine::Ref<engine::Light> playerLight;
+    engine::Ref<engine::ParticleSystem> powerLostEmitter;  // shows the stored bullets terrain takes
     std::vector<engine::Ref<MonsterSlot>> monsters;  // the two team slots
     InjuryProtection injuryProtection;
     std::vector<Drop> touchDrops;
 
-    // --- items (least form: the bomb uses as a count) ---
-    int32_t bombs = 0;
-    int32_t maxBombs = 99;
+    // --- items ---
+    // The bomb summon: its carried skill's uses left are the player's bombs.
+    engine::Ref<game::Monster> bomb;
     int32_t ciphertext = -1;  // the riddle held, -1 none
     engine::Ref<MonsterController> ghost;  // the companion that carries the held riddle
-    std::vector<engine::Vector3> bombsFired;
+    int32_t bombsUsed = 0;  // fired bombs summoned this run
 
     // --- team state ---
     int32_t fighting = -1;
@@ -175,9 +197,8 @@ public:
     // --- links ---
     engine::Ref<PlayerPowerUp> powerUp;
     engine::Event<>::Id ghostListener = 0;
-    engine::Ref<MonsterController> activeSkillSource;  // the summon whose skill the skill button uses
-    std::vector<InfoMode> panels;  // opened player panels, kept until the interface reads them
-    int32_t defendCooldownResets = 0;
+    engine::Ref<engine::GameObject> stealthingEff;  // made on the first stealth, then switched
+    int32_t interactions = 0;   // provider talks and purchases
     int32_t exchanges = 0;      // successful exchanges and joins
     int32_t guideTriggers = 0;  // guide triggers raised
     using GuideTrigger = RoomSetting::Guide::Transition::Trigger;
@@ -195,6 +216,45 @@ public:
     // --- identity ---
     bool IsPlayer() const override { return true; }
     bool ShouldDropPowerWhenCauseRealDamage() const override;
+    // The interface the player writes to: its own, else the run's.
+    GameUI* UI() const;
+    bool DisplayPlayerHealthBar() const { return displayPlayerHealthBar; }
+
+    // --- interaction (PlayerControllerInteract.cpp) ---
+    Provider* provider() const { return _provider.get(); }
+    void provider(Provider* value);
+    void StopInteract() override { SetInteractTarget(nullptr); }
+    bool Interacting() override { return static_cast<bool>(interactTarget); }
+    engine::Vector3 Position() override;
+    MonsterController* InteractTarget() const { return interactTarget.get(); }
+    void Interact() { InteractWithProvider(true); }
+    // The interact button: the provider talks, or sells its skill for coins
+    // or a share of maximum health or shield.
+    bool InteractWithProvider(bool apply);
+    // The skill button: the interaction when the interact button is hidden,
+    // else the active skill source's carried skill.
+    void UsePlayerSkill(bool apply);
+    // The player panel bought the ability on offer: coins, then the skill's use without its effects.
+    bool RecycleLearnAbilitySkill(PropertyType property);
+    void ShowPlayerInfo() { ShowPlayerInfo(nullptr, 0, InfoMode::Info); }
+    SkillTypes::Info* ProvideSkill(bool includeUsed) override;
+    MonsterController* GetActiveSkillSource();
+    std::vector<MonsterController*> GetAvailableSkillSources();
+    void SetActiveSkillSource(MonsterController* source);
+    std::vector<game::Monster*> Summon(const SummonInfoPtr& info, const engine::Vector3& pos, int32_t index) override;
+    using MonsterController::Summon;
+    void RemoveSummon(game::Monster* mon, bool trigger, bool kill) override;
+    using MonsterController::RemoveSummon;
+    // The interaction trigger's contacts.
+    void OnTriggerEnter(engine::Collider* other);
+    void OnTriggerStay(engine::Collider* other);
+    void OnTriggerExit(engine::Collider* other);
+    void OnDestroyVoxel(Voxel* voxel) override;
+    // Every ability of the player's list records the value.
+    void RecordTaskData(const std::string& name, int32_t value, DataManagerTypes::RecordMergeType merge, int32_t pos);
+    // The run controller's save test.
+    void DebugAction();
+    void Theme() {}
 
     // --- control (PlayerControllerControl.cpp) ---
     bool Move(const engine::Vector3& direction) override;
@@ -264,15 +324,18 @@ public:
     bool StealCoin(int32_t count) override;
     // A coin price after the trade factor and the shop discount.
     int32_t CoinPrice(int32_t price, int32_t trade);
+    // Bombs are the uses left of the bomb summon's carried skill (PlayerControllerBombs.cpp).
     int32_t AddBomb(int32_t count);
-    void DelBomb(int32_t count);
-    int32_t BombCount() const { return bombs; }
-    bool UseBomb(const engine::Vector3& position);
-    bool UseBomb() { return UseBomb(transform()->position()); }
-    void PolluteHealth(int32_t points);
-    void PolluteShield(int32_t points);
+    int32_t DelBomb(int32_t count);
+    int32_t BombCount() const;
+    // Summons a fired bomb there (at the player without a position).
+    bool UseBomb(std::optional<engine::Vector3> position);
+    bool UseBomb() { return UseBomb(std::nullopt); }
+    // Pays whole percentage points of the maximum health (shield); false when fewer remain.
+    bool PolluteHealth(int32_t points);
+    bool PolluteShield(int32_t points);
     void ShowPlayerInfo(const AbilityTypes::Info* offered, int32_t price, InfoMode mode);
-    void ResetDefenseCooldown() { ++defendCooldownResets; }
+    void ResetDefenseCooldown();
     // Empties the run's fired resonances; how many it held.
     int32_t ClearResonances();
     // Ability cooldowns fast-forwarded by duration seconds.
@@ -292,9 +355,14 @@ public:
     void OnRevive();
     // The messages of pickups and the bomb summon.
     void OnIncCoinMsg(int& count);
-    void OnBombReady(engine::Object*& bomb);
-    void OnBombHit(engine::Object*& target);
+    void OnBombReady(InstantBombFireMouth* bomb);
+    void OnBombHit(MonsterController* target);
+    void OnBombReadyMsg(engine::Object*& bomb);
+    void OnBombHitMsg(engine::Object*& target);
     void OnBurnHit(MonsterController* target) override;
+    // The companion leaves: released, a farewell line for duration seconds,
+    // then gone. Runs on the run controller, so it outlives the player's routines.
+    static engine::Routine ShowGhostTalkAndDisappear(engine::Ref<MonsterController> ghost, float duration);
 
     // --- hooks (PlayerControllerHooks.cpp) ---
     // After the base's update: property points and the run's ability records.
@@ -308,6 +376,41 @@ public:
     int32_t GetResonanceCurrent(const std::string& name);
     // A boss-entry cut-scene begins; the player's actor has nothing to do then.
     void EnterBossRoom() {}
+    bool LearnCertainAbilityInternal(const std::shared_ptr<Settings::AbilitySetting>& setting, bool init, bool force,
+                                     int32_t pos, std::vector<AbilitySlotPtr>* slots, bool notify,
+                                     LearnTrigger trigger, std::shared_ptr<TaskData> save) override;
+    bool ForgetAbility(int32_t index, bool recycle) override;
+    using MonsterController::ForgetAbility;
+    // The property is not used: forgetting gives nothing back.
+    bool ForgetAbilityAndReturnProperty(int32_t idx, PropertyType property);
+    bool ForgetAbilityAndReturnValidProperty(int32_t idx);
+    // The stats the ability tags drive.
+    void OnAbilityTagChanges() override;
+    void OnAbilitySlotAvailable(const AbilitySlotPtr& slot, int32_t index) override;
+    void OnAchieveAbilityTask(Ability* ability) override;
+    bool Defend(const engine::Vector2& direction, float distance, float speed) override;
+    void OnEnterStealth() override;
+    void OnExitStealth() override;
+    void OnSummonQueueChanges() override;
+    int32_t SummonBasicShoots() override;
+    BulletEffects& DropBulletEffects(BulletEffects& effects) override;
+    void OnNoAtkOrBeAtkChanges(bool to, bool from) override;
+    float ShieldRecoverSpeed() override;
+    // OR of the category masks of the learned abilities.
+    int32_t GetCategoryMask();
+    // Seconds, from the tag "SwitchCooldown".
+    float SwitchCooldown();
+    int32_t GetCustomAp(int32_t level);
+    // A summon that attacks with the player, picked at random; none without one.
+    game::Monster* RandomAttackableSummon();
+    void OnMassChanges(float to, float from);
+    void OnDragChanges(float to, float from);
+    void OnNightVisionRangeChanges(bool to, bool from);
+    // The run's named effect on the player's transform.
+    engine::GameObject* PlayEffect(const std::string& name, float randomOffset, bool randomRotation, float randomScale);
+    using MonsterController::PlayEffect;
+    // Shakes the head bar's stored-bullet indicator.
+    void ShakeStoredBulletIndicator();
 
     // --- property points and grow (PlayerControllerGrow.cpp) ---
     // Recomputes the four points from the records and the learned abilities.
@@ -366,9 +469,9 @@ public:
     void EnterNewLevel();
     // The interaction trigger; switching it off also drops the target.
     void SetInteractable(bool value);
-    // Least form: the target is kept and the guide told; the interaction itself comes with the economy.
     void SetInteractTarget(MonsterController* target);
     engine::Ref<MonsterController> interactTarget;
+    engine::Ref<Provider> _provider;
     // While auto-battle is on: in battle the move, defend and attack
     // controls are off and the behaviour tree steers; out of battle they are back.
     void AutoBattle();
@@ -392,7 +495,13 @@ private:
     bool WorkShoot(int32_t slot);
     bool WorkStopShoot(int32_t slot);
     void PutOnFightingModel();
+    void ShowMainOutOfBattle();
     engine::Routine TutorialRevive();
+    // The other object's actor when the player should interact with it.
+    MonsterController* InteractableOf(engine::Collider* other);
+    // The HUD effect of a ready ability slot restarts.
+    void RestartAvailableEffect(int32_t index);
+    BulletEffects dropCopies_;
 };
 
 } // namespace game

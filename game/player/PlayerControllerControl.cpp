@@ -14,6 +14,12 @@
 #include "game/run/AudioManager.h"
 #include "game/run/GameManager.h"
 #include "game/settings/AbilitySetting.h"
+#include "engine/physics/Collider.h"
+#include "engine/ui/Button.h"
+#include "game/run/ShakeableTransform.h"
+#include "game/ui/hud/FollowedHeadBar.h"
+#include "game/ui/hud/GameUI.h"
+#include "game/ui/hud/HeadBar.h"
 
 namespace game {
 
@@ -37,11 +43,12 @@ void PlayerController::PutOnFightingModel() {
 void PlayerController::Update() {
     GameInput* input = gameInput.get();
     if (defend && input) {
-        input->defenseCooldownFill = defend->CooldownPercentage();
+        input->SetDefenseCooldown(defend->CooldownPercentage());
         if (input->defenseCooldownFill < 1.0f) {
             defendCooldownNotify = true;
         } else if (defendCooldownNotify) {
-            defendCooldownNotify = false;  // the HUD's "defense.valid" fires once here
+            defendCooldownNotify = false;
+            if (GameUI* ui = UI()) ui->SetTrigger("defense.valid");
         }
     }
     if (!monster) return;  // the queue waits for a fighting monster
@@ -117,14 +124,10 @@ bool PlayerController::WorkStopShoot(int32_t slot) {
 
 bool PlayerController::WorkCommand(int32_t command) {
     switch (static_cast<Command>(command)) {
-    case Command::UseSkill: {
-        // Abilities hear of the press before the skill's source uses it.
-        engine::Ref<MonsterController> from(activeSkillSource ? activeSkillSource.get() : this);
-        SendMessage("PlayerWillUseActiveSkill", from);
-        UseSkill(nullptr, true);
+    case Command::UseSkill:
+        UsePlayerSkill(true);
         Act();
         return false;
-    }
     case Command::Shoot:
         return WorkShoot(0);
     case Command::ShootSec:
@@ -145,11 +148,21 @@ bool PlayerController::WorkCommand(int32_t command) {
         if (defend) defend->Release();
         return false;
     case Command::NextSkill:
+        if (GameUI* ui = UI()) ui->OnClickNextPlayerAvailableSkill();
+        Act();
+        return false;
     case Command::MainSkill:
+        if (GameUI* ui = UI()) ui->OnClickMainPlayerSkill();
         Act();
         return false;
     case Command::PowerUp:
-        if (PlayerPowerUp* p = powerUp.get(); p && p->PowerUpAvailable()) p->PowerUp();
+        if (PlayerPowerUp* p = powerUp.get(); p && p->PowerUpAvailable()) {
+            // The button's click is bound to the power-up; without a button it is pressed directly.
+            if (engine::Button* button = p->powerUpButton.get())
+                button->onClick.Invoke();
+            else
+                p->PowerUp();
+        }
         return false;
     }
     return false;
@@ -206,7 +219,15 @@ bool PlayerController::CanPlayShot() {
         return true;
     StopShoot();
     UISound(12);
+    if (!BulletEnough(info.get())) ShakeStoredBulletIndicator();
     return false;
+}
+
+void PlayerController::ShakeStoredBulletIndicator() {
+    game::Monster* m = monster.get();
+    FollowedHeadBar* follower = m ? m->headBar.get() : nullptr;
+    HeadBar* bar = follower ? follower->ui.get() : nullptr;
+    if (ShakeableTransform* shaker = bar ? bar->storeIndicatorShaker.get() : nullptr) shaker->InduceStress(1.0f);
 }
 
 bool PlayerController::Shoot(bool once, bool, float speed) {
@@ -226,12 +247,16 @@ float PlayerController::PlayShot(bool autoaim, float speed) {
 
 int32_t PlayerController::ShotBullet(const game::Monster::ShotInfoPtr& info) {
     const int32_t fired = MonsterController::ShotBullet(info);
-    if (fired > 0 && info && monster && info->shotTemplate.get() == monster->mainBullet()) UISound(24, 0.5f);
+    if (fired > 0 && info && monster && info->shotTemplate.get() == monster->mainBullet()) {
+        ShakeStoredBulletIndicator();
+        UISound(24, 0.5f);
+    }
     return fired;
 }
 
 void PlayerController::OnActive() {
     MonsterController::OnActive();
+    SetInteractTarget(nullptr);
     controlable.Attribute(false);
     if (controlDelay_) StopCoroutine(controlDelay_);
     controlDelay_ = StartCoroutine(DelayControl());
@@ -244,18 +269,41 @@ engine::Routine PlayerController::DelayControl() {
 
 void PlayerController::OnStartFight() {
     MonsterController::OnStartFight();
+    if (game::Monster* m = monster.get()) m->InterruptOnEnterBattle();
     movedDistance = 0.0f;
     if (monster) lastPosition = monster->transform()->position();
+    SetInteractable(false);
+    if (GameUI* ui = UI()) {
+        ui->HideAllPop(false);
+        ui->SetBool("main.visible", false);
+    }
+    AutoBattle();
     InjuryProtectionFinish();
 }
 
-void PlayerController::OnPauseFight() { MonsterController::OnPauseFight(); }
+// Out of the fight: the main panel and the interaction come back.
+void PlayerController::ShowMainOutOfBattle() {
+    GameUI* ui = UI();
+    if (ui) ui->SetBool("main.visible", true);
+    if (engine::Collider* trigger = interact.get()) trigger->SetEnabled(true);
+    if (ui) ui->Dirty();
+}
+
+void PlayerController::OnPauseFight() {
+    MonsterController::OnPauseFight();
+    if (inSwitch) return;
+    ShowMainOutOfBattle();
+    AutoBattle();
+}
 
 void PlayerController::OnClearFight() {
     MonsterController::OnClearFight();
     if (inSwitch) return;
+    ShowMainOutOfBattle();
     Ability::ApplyPassiveAbilities(this, nullptr, Ability::When::OnPlayerClearFight);
     InvokeGuideTrigger(GuideTrigger::ClearFight);
+    if (GameUI* ui = UI()) ui->PlayEffectDone();
+    AutoBattle();
 }
 
 void PlayerController::InjuryProtectionFinish() {

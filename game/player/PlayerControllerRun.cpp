@@ -1,6 +1,5 @@
 // What the run asks of the player between rooms and floors: a new floor or
-// level, a revive, interaction, and the riddles (ciphertexts) the player
-// carries through its ghost companion.
+// level, a revive, auto battle.
 #include <iterator>
 #include <limits>
 
@@ -19,7 +18,10 @@
 #include "game/player/PlayerController.h"
 #include "game/run/GameManager.h"
 #include "game/settings/GameSetting.h"
+#include "engine/ui/RectTransform.h"
+#include "game/ui/hud/FollowedHeadBar.h"
 #include "game/ui/hud/GameUI.h"
+#include "game/ui/hud/HeadBar.h"
 
 namespace game {
 
@@ -35,17 +37,6 @@ void PlayerController::TrimMirrorBullets() {
 
 void PlayerController::EnterNewLevel() { SendMessage("OnPlayerEnterNewLevel"); }
 
-void PlayerController::SetInteractable(bool value) {
-    if (colliderBody) colliderBody->SetEnabled(value);
-    if (!value) SetInteractTarget(nullptr);
-}
-
-void PlayerController::SetInteractTarget(MonsterController* target) {
-    if (interactTarget.get() == target) return;
-    interactTarget = target;
-    if (target) InvokeGuideTrigger(GuideTrigger::Interact);
-}
-
 void PlayerController::AutoBattle() {
     if (!autoBattle) return;
     using UI = RoomSetting::Guide::DisabledUI;
@@ -57,7 +48,6 @@ void PlayerController::AutoBattle() {
 }
 
 void PlayerController::EnterNewFloor() {
-    AutoBattle();
     GameManager* run = GameManager::instance();
     const std::shared_ptr<engine::SeededRandom> random = run ? run->GetCurrentRandom() : nullptr;
     // Both draws come from the floor's generator, the fog's first.
@@ -67,6 +57,11 @@ void PlayerController::EnterNewFloor() {
     displayPlayerHealthBar = true;
     if (HasAbilityTag("HideHeadBar") && random)
         displayPlayerHealthBar = random->Next(0, 1000) < GetAbilityTagSum("HideHeadBar", false);
+    if (game::Monster* m = monster.get())
+        if (FollowedHeadBar* follower = m->headBar.get())
+            if (HeadBar* bar = follower->ui.get())
+                if (engine::RectTransform* frame = bar->bar.get()) frame->gameObject()->SetActive(displayPlayerHealthBar);
+    AutoBattle();
     Ability::ApplyPassiveAbilities(this, nullptr, Ability::When::OnPlayerEnterFloor);
     // A snapshot: a trigger may summon or release.
     const std::vector<engine::Ref<game::Monster>> followers = summons;
@@ -82,64 +77,6 @@ void PlayerController::OnRevive() {
     LoadAllBullet();
     IncShield(std::numeric_limits<int32_t>::max(), true);
     Interrupt(true, false);
-}
-
-bool PlayerController::GetCiphertext(int32_t index) {
-    if (index == ciphertext) return false;
-    const auto setting = GameSetting::instance();
-    GameManager* run = GameManager::instance();
-    const auto* configs = run && run->save ? &run->save->ciphertexts.configs : nullptr;
-    // An index the run does not hold is refused before anything moves: the
-    // riddle held stays with the player.
-    if (!configs || index < 0 || index >= static_cast<int32_t>(configs->size())) return false;
-    if (!ghost) {
-        const auto& recipe = setting->specialSummons.ghost;
-        const std::vector<game::Monster*> made =
-            recipe ? Summon(recipe, transform()->position(), -1) : std::vector<game::Monster*>();
-        if (MonsterController* c = made.empty() || !made.front() ? nullptr : made.front()->Controller()) {
-            ghost = c;
-            ghostListener = c->onSkillUsed.Add([this] { OnCiphertextUsed(); });
-        }
-    }
-    if (ciphertext >= 0 && setting->specialLotterys.ghost) {
-        // The riddle held so far goes back into the room on a riddle ghost.
-        if (game::Monster* back = MonsterGenerator::GenerateMonster(setting->specialLotterys.ghost.shared())) {
-            if (auto* riddle = dynamic_cast<MONGhost*>(back->Controller())) riddle->SetCiphertext(ciphertext);
-            back->transform()->SetPosition(transform()->position());
-            Room* room = run ? run->CurrentRoom() : nullptr;
-            if (room)
-                room->AddMonster(back);
-            else
-                engine::Destroy(back->gameObject());
-        }
-    }
-    MonsterController* companion = ghost.get();
-    if (!companion) return false;
-    const auto& config = (*configs)[static_cast<size_t>(index)];
-    if (game::Monster* m = companion->Monster()) m->SetVariation(config.variation);
-    const auto& all = setting->ciphertextSetting.ciphertexts;
-    const auto real = config.ciphertexts.empty() ? all.size() : static_cast<size_t>(config.ciphertexts.front());
-    if (real < all.size() && all[real]) companion->LearnSkill(all[real]->skill, nullptr, 0, false, false, false);
-    companion->BindSkillWithCiphertext(index);
-    if (game::Monster* m = companion->Monster()) m->UpdateHeadBar(false);
-    ciphertext = index;
-    if (GameUI* hud = GameUI::instance()) hud->Dirty();
-    return true;
-}
-
-void PlayerController::OnCiphertextUsed() {
-    MonsterController* companion = ghost.get();
-    if (ciphertext < 0 || !companion) return;
-    GameManager* run = GameManager::instance();
-    const bool first = run && run->InterpreteCiphertext(ciphertext);
-    ciphertext = -1;
-    companion->onSkillUsed.Remove(ghostListener);
-    ghostListener = 0;
-    // Its farewell talk comes with the run's talk sequences; until then the
-    // companion leaves at once either way.
-    (void)first;
-    companion->Disappear();
-    ghost = nullptr;
 }
 
 } // namespace game

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -144,9 +145,11 @@ void PlayerController::Load(const GameData::Save& save) {
         SetSkillConsume(save.skill.consume, true);
     }
     disableShoot.Attribute(save.disablePlayerShoot);
-    // The bombs saved replace the count: a save and resume never grows them.
-    bombs = 0;
+    // The bombs saved replace the count: a save and resume never grows them,
+    // also when a fresh bomb carrier brings more uses than were saved.
+    DelBomb(BombCount());
     AddBomb(save.bomb);
+    if (BombCount() > save.bomb) DelBomb(BombCount() - std::max(save.bomb, 0));
     ciphertext = save.ciphertext;
     SetHP(save.hp > 0 ? save.hp : health.Attribute());
     SetStoredBullet(save.bullet > 0 ? save.bullet : 0);

@@ -1,13 +1,24 @@
 #include "game/player/PlayerPowerUp.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "game/player/PlayerController.h"
+#include "game/run/CameraController.h"
+#include "game/run/GameManager.h"
 
 namespace game {
 
 void PlayerPowerUp::Awake() {
     if (!player) player = gameObject()->GetComponent<PlayerController>();
+    if (!powerUpAnimator) powerUpAnimator = gameObject()->GetComponent<engine::Animator>();
+    if (engine::Animator* a = powerUpAnimator.get()) a->SetKeepAnimatorStateOnDisable(true);
+}
+
+engine::GameObject* PlayerPowerUp::Effect() {
+    if (!effect_)
+        if (PlayerController* p = player.get()) effect_ = p->PlayEffect("PowerUp", 0.0f, false, 0.0f);
+    return effect_.get();
 }
 
 void PlayerPowerUp::OnDestroy() {
@@ -19,10 +30,15 @@ bool PlayerPowerUp::PowerUpAvailable() {
     return !inPowerUp && p && p->battle && p->storedBullets >= p->bullet.Attribute();
 }
 
-void PlayerPowerUp::Update() { animatorAvailable = PowerUpAvailable(); }
+void PlayerPowerUp::Update() {
+    animatorAvailable = PowerUpAvailable();
+    if (engine::Animator* a = powerUpAnimator.get()) a->SetBool("PowerUpAvailable", animatorAvailable);
+}
 
 bool PlayerPowerUp::PowerUp() {
     if (!PowerUpAvailable()) return false;
+    GameManager* run = GameManager::instance();
+    if (CameraController* camera = run ? run->camera.get() : nullptr) camera->PlayPowerUpAnimation(transform());
     converting_ = StartCoroutine(Converting());
     return true;
 }
@@ -32,6 +48,7 @@ engine::Routine PlayerPowerUp::Converting() {
     if (!attackSpeed) attackSpeed = p->attackSpeed.GetModifyZone();
     inPowerUp = true;
     attackSpeed->Attribute(2.0f);
+    if (engine::GameObject* fx = Effect()) fx->SetActive(true);
     for (;;) {
         PlayerController* q = player.get();
         if (!q || !q->battle || q->storedBullets <= 0) break;
@@ -39,8 +56,9 @@ engine::Routine PlayerPowerUp::Converting() {
         if (taken > 0) q->LoadBullet(taken);
         co_await engine::WaitForSeconds{convertStoredBulletInterval};
     }
-    inPowerUp = false;
     if (attackSpeed) attackSpeed->Attribute(1.0f);
+    if (engine::GameObject* fx = effect_.get()) fx->SetActive(false);
+    inPowerUp = false;
 }
 
 ENGINE_REGISTER_COMPONENT(PlayerPowerUp)

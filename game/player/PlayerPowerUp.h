@@ -4,6 +4,12 @@
 #include "engine/core/Routine.h"
 #include "game/actors/DynamicAttribute.h"
 
+namespace engine {
+class Animator;
+class Button;
+class GameObject;
+} // namespace engine
+
 namespace game {
 
 class PlayerController;
@@ -14,10 +20,14 @@ class PlayerController;
 class PlayerPowerUp : public engine::Component {
 public:
     float convertStoredBulletInterval = 0.3f;
+    engine::Ref<engine::Button> powerUpButton;  // its click is the power-up
     engine::Ref<PlayerController> player;
+    engine::Ref<engine::Animator> powerUpAnimator;  // the button's, taken when the component wakes
     DynamicMultiplierAttribute::ZonePtr attackSpeed;
     bool inPowerUp = false;
     bool animatorAvailable = false;  // the button animator's "PowerUpAvailable"
+    // The "PowerUp" effect on the player, made on first use.
+    engine::GameObject* Effect();
 
     bool PowerUpAvailable();
     bool InPowerUp() const { return inPowerUp; }
@@ -31,6 +41,7 @@ public:
 private:
     engine::Routine Converting();
     engine::RoutineHandle converting_;
+    engine::Ref<engine::GameObject> effect_;
 };
 
 } // namespace game

@@ -264,10 +264,14 @@ void GameManager::OnFixJoystickValueChanges(bool) {
     if (!input || !input->joystick) return;
     const bool fixed = save->mode > 0 && data && data->data->config.fixMovementJoystick;
     input->joystick->fix(fixed);
+    if (engine::GameObject* icon = input->moveIcon.get()) icon->SetActive(!fixed);
 }
 
 void GameManager::OnIndependentInteractiveButtonValueChanges(bool) {
-    // The interact button comes with the in-run interface; nothing to switch yet.
+    auto* p = dynamic_cast<PlayerController*>(player.get());
+    GameInput* input = p ? p->gameInput.get() : nullptr;
+    engine::GameObject* button = input ? input->interactButton.get() : nullptr;
+    if (button) button->SetActive(save->mode > 0 && data && data->data->config.independentInteractiveButton);
 }
 
 void GameManager::Inited() {

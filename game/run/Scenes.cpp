@@ -7,6 +7,8 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/io/Resources.h"
+#include "engine/core/LayerMask.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -23,6 +25,11 @@
 #include "game/ui/menus/MenuUI.h"
 
 namespace game {
+
+namespace {
+// How near a trader or talker must come for the player to interact, in world units.
+constexpr float kInteractReach = 15.0f;
+} // namespace
 
 void BuildOpenScene(engine::Scene&) {
     engine::GameObject* root = engine::GameObject::Create("Open");
@@ -73,6 +80,13 @@ PlayerController* BuildPlayerRig(engine::Transform* parent) {
     auto* player = object->AddComponent<PlayerController>();
     power->player = player;
     player->gameInput = input;
+    // The interaction trigger finds traders and talkers beside the player.
+    auto* reach = object->AddComponent<engine::SphereCollider>();
+    reach->SetIsTrigger(true);
+    reach->SetRadius(kInteractReach);
+    object->layer = engine::LayerMask::NameToLayer("Help");
+    player->interact = reach;
+    player->gameUI = GameUI::instance();
     for (int i = 0; i < 2; ++i)
         player->monsters.emplace_back(
             engine::GameObject::Create("Slot", hud->transform())->AddComponent<MonsterSlot>());

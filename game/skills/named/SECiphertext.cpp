@@ -84,11 +84,8 @@ bool SECiphertext012::Apply() {
     const int32_t n = (player->BombCount() + 1) / 2;
     player->DelBomb(n);
     Room* room = CurrentRoom();
-    for (int32_t i = 0; i < n; ++i) {
-        // The bombs were taken off already: each is fired as a fresh one.
-        player->AddBomb(1);
+    for (int32_t i = 0; i < n; ++i)
         player->UseBomb(room ? room->GetRandomValidPositionInWorldSpace() : PositionOf(player));
-    }
     return true;
 }
 

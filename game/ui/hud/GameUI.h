@@ -1,5 +1,4 @@
 #pragma once
-#include <string>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -12,6 +11,7 @@
 #include "game/common/SingletonComponent.h"
 #include "game/settings/RoomSetting.h"
 #include "game/settings/SettingRefs.h"
+#include "game/settings/SkillInfo.h"
 
 namespace engine {
 class Animator;
@@ -117,6 +117,37 @@ public:
     std::string sceneTitle;
     std::string sceneText;
     void PlayEffectScene(const std::string& sceneName, const std::string& text);
+
+    // --- what the player's actor drives (GameUIPlayer.cpp; least forms: the
+    // state the panels will show) ---
+    // Animator flags and triggers by name; nothing without an animator.
+    void SetBool(const std::string& name, bool value);
+    void SetTrigger(const std::string& name);
+    // The main panel's ready flashes, one per visible ability slot.
+    std::vector<engine::Ref<engine::GameObject>> abilitiesAvailableEffects;
+    // Full-screen masks; element 1 darkens the room around a night-vision player.
+    std::vector<engine::Ref<engine::GameObject>> bgMasks;
+    // The in-run player panel and what it was opened with (mode: the player's InfoMode).
+    struct PlayerInfo {
+        bool shown = false;
+        bool offers = false;  // an ability is on offer
+        AbilityTypes::Info offered;
+        int32_t price = 0;
+        int32_t mode = 0;
+    };
+    PlayerInfo playerInfo;
+    int32_t playerInfoOpened = 0;
+    void ShowPlayerInfo(const AbilityTypes::Info* offered, int32_t price, int32_t mode);
+    // The pop-ups over actors and buttons close (a fight starts).
+    int32_t popsHidden = 0;
+    void HideAllPop(bool animated);
+    // The cleared fight's "done" effect.
+    int32_t effectsDone = 0;
+    void PlayEffectDone();
+    // The skill button cycles the sources: the next summon carrying a skill,
+    // or back to the player's own skill.
+    void OnClickNextPlayerAvailableSkill();
+    void OnClickMainPlayerSkill();
 };
 
 } // namespace game

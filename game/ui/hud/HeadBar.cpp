@@ -10,6 +10,7 @@
 #include "engine/io/Instantiate.h"
 #include "engine/io/Template.h"
 #include "engine/ui/Image.h"
+#include "game/player/PlayerController.h"
 #include "engine/ui/LocalizedText.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
@@ -116,6 +117,7 @@ void HeadBar::UpdateHPAndSDSize() {
 bool HeadBar::HealthBarDue() const {
     const MonsterController* const actor = controller_.get();
     if (!actor) return false;
+    if (const auto* player = dynamic_cast<const PlayerController*>(actor)) return player->DisplayPlayerHealthBar();
     return actor->IsPlayer() ||
            (actor->stand == MonsterController::Stand::Harm && actor->type == MonsterController::Type::Elite) ||
            (actor->summonInfo && actor->summonInfo->displayHealthBar);

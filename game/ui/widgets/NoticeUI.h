@@ -10,6 +10,8 @@ class Sprite;
 
 namespace game {
 
+class Ability;
+
 // The in-run notice strip (an ability learned, a mission done). Least form:
 // notices wait in order and the first one is the one showing; its template
 // and animation join it with the interface widgets.
@@ -30,6 +32,8 @@ public:
     // The showing notice is done: the next one shows.
     static void Next();
     static size_t Count() { return Queue().size(); }
+    // A learned ability: its localized name, description, icon and quality.
+    static void ShowAbility(Ability* ability);
     static void Clear() { Queue().clear(); }
 
 private:

@@ -308,5 +308,30 @@ TEST_F(CiphertextTest, TheGhostHandsItsRiddleToThePlayerWhoseCompanionCarriesIt)
     EXPECT_FALSE(player->ghost);
 }
 
+TEST_F(CiphertextTest, AFirstReadingGetsTheCompanionsFarewellAndARepeatedOneNone) {
+    struct Case {
+        bool readBefore;
+        bool standsAfterOneSecond;
+    } cases[] = {{false, true}, {true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.readBefore);
+        run->save->ciphertexts.configs[0].interpreted = c.readBefore;
+        ASSERT_TRUE(player->GetCiphertext(0));
+        const engine::Ref<MonsterController> companion = player->ghost;
+        ASSERT_TRUE(companion);
+        ASSERT_TRUE(companion->UseSkill(player, true));
+        EXPECT_FALSE(player->ghost);
+        EXPECT_EQ(player->ciphertext, -1);
+        app.RunFor(1.0f);
+        EXPECT_EQ(companion && companion->Alive(), c.standsAfterOneSecond);
+        if (c.standsAfterOneSecond) {
+            EXPECT_FALSE(companion->summoner) << "released before it talks";
+        }
+        app.RunFor(1.5f);
+        EXPECT_FALSE(companion && companion->Alive()) << "gone after its two seconds";
+        app.RunFor(3.0f);
+    }
+}
+
 } // namespace
 } // namespace game

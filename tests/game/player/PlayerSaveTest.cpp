@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "game/data/GameData.h"
 #include "game/player/PlayerFixture.h"
+#include "game/support/BombRecipes.h"
 #include "game/settings/GameSetting.h"
 
 namespace game::testing {
@@ -11,6 +12,7 @@ namespace {
 class PlayerSaveTest : public PlayerFixture {};
 
 TEST_F(PlayerSaveTest, TheSavedFieldsComeBack) {
+    BombRecipes recipes(1);
     player->coin = 42;
     player->level = 3;
     player->PolluteHealth(30);
@@ -35,7 +37,6 @@ TEST_F(PlayerSaveTest, TheSavedFieldsComeBack) {
     // A fresh player reads them back; bombs are not added to what it had.
     player->pollutedHealthMultiplier->Attribute(1.0f);
     player->health.Sync();
-    player->bombs = 3;
     player->Load(save);
     EXPECT_EQ(player->BombCount(), 3) << "a resume never grows the bombs";
     EXPECT_EQ(player->ciphertext, 2);

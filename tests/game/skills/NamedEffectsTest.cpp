@@ -21,6 +21,7 @@
 #include "game/skills/Skill.h"
 #include "engine/io/Resources.h"
 #include "game/settings/LotterySetting.h"
+#include "game/support/BombRecipes.h"
 #include "game/support/SkillFixture.h"
 
 namespace game {
@@ -76,13 +77,18 @@ TEST_F(NamedEffectsTest, RiddleCoinTheftOnlyOnThePlayer) {
 TEST_F(NamedEffectsTest, RiddleBombsFireHalfRoundedUp) {
     struct Case {
         int32_t bombs;
-        size_t fired;
+        int32_t fired;
+        int32_t left;
     };
-    for (const Case c : {Case{1, 1}, Case{3, 2}, Case{0, 0}}) {
-        player->bombs = c.bombs;
-        player->bombsFired.clear();
+    testing::BombRecipes recipes(1);
+    for (const Case c : {Case{1, 1, 0}, Case{3, 2, 1}, Case{0, 0, 0}}) {
+        player->DelBomb(player->BombCount());
+        player->AddBomb(c.bombs);
+        ASSERT_EQ(player->BombCount(), c.bombs);
+        player->bombsUsed = 0;
         EXPECT_TRUE(Apply("SECiphertext012", player, player));
-        EXPECT_EQ(player->bombsFired.size(), c.fired) << c.bombs;
+        EXPECT_EQ(player->bombsUsed, c.fired) << c.bombs;
+        EXPECT_EQ(player->BombCount(), c.left) << c.bombs;
     }
 }
 

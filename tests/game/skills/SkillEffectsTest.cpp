@@ -17,6 +17,7 @@
 #include "game/skills/Skill.h"
 #include "engine/io/Resources.h"
 #include "game/settings/LotterySetting.h"
+#include "game/support/BombRecipes.h"
 #include "game/support/SkillFixture.h"
 
 namespace game {
@@ -190,9 +191,14 @@ TEST_F(SkillEffectsTest, WorldKindsReachTheRunController) {
     revive->incReviveTimes.count = 2;
     EXPECT_TRUE(Apply(revive, player, nullptr));
     EXPECT_EQ(run->save->reviveTimes, 2);
-    EXPECT_TRUE(Apply(Fx(Kind::AddPlayerBomb, Target::None), player, nullptr));
-    EXPECT_TRUE(Apply(Fx(Kind::UsePlayerBomb, Target::None), player, nullptr));
-    EXPECT_FALSE(Apply(Fx(Kind::UsePlayerBomb, Target::None), player, nullptr));
+    {
+        testing::BombRecipes recipes(1);
+        EXPECT_TRUE(Apply(Fx(Kind::AddPlayerBomb, Target::None), player, nullptr));
+        EXPECT_EQ(player->BombCount(), 1);
+        player->DelBomb(1);  // the carrier's skill is used up: the next bomb is its last
+        EXPECT_TRUE(Apply(Fx(Kind::UsePlayerBomb, Target::None), player, nullptr));
+        EXPECT_FALSE(Apply(Fx(Kind::UsePlayerBomb, Target::None), player, nullptr)) << "no carrier left";
+    }
     // A Damage effect with target None damages its own source.
     EffectPtr self = Fx(Kind::Damage, Target::None);
     self->damage.value = 1;

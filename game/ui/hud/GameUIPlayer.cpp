@@ -1,0 +1,94 @@
+// What the player's actor drives on the in-run interface: animator flags,
+// the player panel, pop-ups and the skill button's source.
+#include <algorithm>
+
+#include "engine/anim/Animator.h"
+#include "game/player/GameInput.h"
+#include "game/player/PlayerController.h"
+#include "game/run/AudioManager.h"
+#include "game/run/GameManager.h"
+#include "game/ui/hud/GameUI.h"
+
+namespace game {
+
+namespace {
+constexpr int32_t kOpenSound = 10;
+constexpr int32_t kCloseSound = 11;
+constexpr int32_t kSwitchSound = 27;
+
+PlayerController* RunPlayer() {
+    GameManager* run = GameManager::instance();
+    return run ? dynamic_cast<PlayerController*>(run->player.get()) : nullptr;
+}
+
+void UISound(int32_t index) {
+    if (AudioManager* audio = AudioManager::instance()) audio->PlayUIEffect(index, 1.0f, 1.0f);
+}
+} // namespace
+
+void GameUI::SetBool(const std::string& name, bool value) {
+    if (engine::Animator* a = animator.get()) a->SetBool(name, value);
+}
+
+void GameUI::SetTrigger(const std::string& name) {
+    if (engine::Animator* a = animator.get()) a->SetTrigger(name);
+}
+
+void GameUI::ShowPlayerInfo(const AbilityTypes::Info* offered, int32_t price, int32_t mode) {
+    playerInfo.shown = true;
+    playerInfo.offers = offered != nullptr;
+    playerInfo.offered = offered ? *offered : AbilityTypes::Info();
+    playerInfo.price = price;
+    playerInfo.mode = mode;
+    ++playerInfoOpened;
+    UISound(kOpenSound);
+    // The player stands still while the panel is open.
+    if (PlayerController* player = RunPlayer()) {
+        if (GameInput* input = player->gameInput.get()) {
+            input->ClearInputCommands();
+            input->ClearInputMovement();
+        }
+        player->Move(engine::Vector3::zero);
+        player->InvokeGuideTrigger(PlayerController::GuideTrigger::OpenMenu);
+    }
+}
+
+void GameUI::HideAllPop(bool resetSlots) {
+    ++popsHidden;
+    playerInfo.shown = false;
+    UISound(kCloseSound);
+    if (resetSlots) Dirty();
+    if (PlayerController* player = RunPlayer()) player->InvokeGuideTrigger(PlayerController::GuideTrigger::CloseMenu);
+}
+
+void GameUI::PlayEffectDone() {
+    ++effectsDone;
+    SetTrigger("effect.done");
+}
+
+void GameUI::OnClickNextPlayerAvailableSkill() {
+    PlayerController* player = RunPlayer();
+    if (!player) return;
+    const std::vector<MonsterController*> sources = player->GetAvailableSkillSources();
+    if (sources.empty()) return;
+    const MonsterController* current = player->GetActiveSkillSource();
+    const auto at = std::find(sources.begin(), sources.end(), current);
+    // Wrapping; the first when the current one is not a listed summon.
+    MonsterController* next = at == sources.end() || at + 1 == sources.end() ? sources.front() : *(at + 1);
+    if (next == current) return;
+    player->SetActiveSkillSource(next);
+    Dirty();
+    SetTrigger("skill.tonext");
+    UISound(kSwitchSound);
+}
+
+void GameUI::OnClickMainPlayerSkill() {
+    PlayerController* player = RunPlayer();
+    if (!player || player->GetActiveSkillSource() == player) return;
+    player->SetActiveSkillSource(player);
+    Dirty();
+    SetTrigger("skill.tomain");
+    UISound(kSwitchSound);
+}
+
+} // namespace game
