@@ -6,7 +6,7 @@
 // The command line of the game's main command.
 struct Options {
     int seed = 1;           // the run's seed, at least 1
-    float seconds = 30.0f;  // game time to play at most, in fixed frames
+    float seconds = 1800.0f;  // game time to play at most, in fixed frames: enough for the sample level
     std::string dataDir;    // the persistent data folder; empty: the default
     std::string assetsDir;  // empty: the engine's default
     std::string picture;    // a PNG of the game camera, when set

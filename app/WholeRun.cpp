@@ -103,6 +103,9 @@ void Fill(RunOutcome& out, const game::RunTranscript& transcript) {
                 game::EnumTraits<game::MonsterController::Type>::Name(static_cast<game::MonsterController::Type>(k.type)))];
         if (const auto* player = dynamic_cast<const game::PlayerController*>(run->player.get())) {
             out.coins = player->coin;
+            out.bombsHeld = player->BombCount();
+            out.bombsFired = player->bombsUsed;
+            out.interactions = player->interactions;
             out.playerHP = player->HP;
             out.playerMaxHP = const_cast<game::PlayerController*>(player)->health.Attribute();
             for (const auto& slot : player->abilities)
