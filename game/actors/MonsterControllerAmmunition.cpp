@@ -279,7 +279,9 @@ void MonsterController::IncStoredBullet(int32_t count) {
 // --- the reload routine ---
 
 void MonsterController::TryDoingBullet() {
-    if (doingBullet || !gameObject()->activeInHierarchy()) return;
+    // A disabled actor (the player held by a cut-scene) hosts no routine; the
+    // next change of its bullets starts the reload.
+    if (doingBullet || !isActiveAndEnabled()) return;
     if (bulletRoutine_) StopCoroutine(bulletRoutine_);
     bulletRoutine_ = StartCoroutine(DoBullet());
 }

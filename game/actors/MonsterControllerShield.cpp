@@ -34,14 +34,14 @@ void MonsterController::StopShieldRecovery() {
 
 void MonsterController::TryDoShield(bool force) {
     if (!useShield || (doingShield && !force)) return;
-    if (!gameObject()->activeInHierarchy() || FullShield()) return;
+    if (!isActiveAndEnabled() || FullShield()) return;  // a disabled actor hosts no routine
     if (force && doingShield) StopShieldRecovery();
     shieldRoutine_ = StartCoroutine(DoShield(false));
 }
 
 void MonsterController::TryDoShieldImmediately() {
     if (!useShield || doingShield) return;
-    if (!gameObject()->activeInHierarchy() || FullShield()) return;
+    if (!isActiveAndEnabled() || FullShield()) return;  // a disabled actor hosts no routine
     shieldRoutine_ = StartCoroutine(DoShield(true));
 }
 

@@ -259,7 +259,8 @@ void PlayerController::OnActive() {
     SetInteractTarget(nullptr);
     controlable.Attribute(false);
     if (controlDelay_) StopCoroutine(controlDelay_);
-    controlDelay_ = StartCoroutine(DelayControl());
+    // Held by a cut-scene the player is disabled; enabling gives control back.
+    if (isActiveAndEnabled()) controlDelay_ = StartCoroutine(DelayControl());
 }
 
 engine::Routine PlayerController::DelayControl() {

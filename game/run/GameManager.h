@@ -519,7 +519,7 @@ public:
     // Discovered and explored cells with a room.
     std::vector<RoomCell> GetSafeRooms(bool includeCurrent = true) const;
     // The pause panel opens when a normal run in battle is sent to the background.
-    void OnApplicationPause(bool pause);
+    void OnApplicationPause(bool pause) override;
     // The pause panel's sound switch: the level's track back, or silence.
     void OnSoundValueChanges(bool value);
 

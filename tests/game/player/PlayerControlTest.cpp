@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/InputFeed.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/player/PlayerFixture.h"
@@ -24,6 +25,23 @@ TEST_F(PlayerControlTest, TheTeamHoldsTwoAndTheFirstFights) {
     EXPECT_FALSE(room->HasMonster(second));
     EXPECT_EQ(first->Controller(), player);
     EXPECT_EQ(second->Controller(), player);
+}
+
+// A boss room's entry scene holds the player (disabled) while the team joins
+// the room: nothing may start a routine then, and enabling gives control back.
+TEST_F(PlayerControlTest, JoiningARoomWhileHeldStartsNoRoutineAndEnablingGivesControlBack) {
+    engine::LogCapture log;
+    room->inActive = true;  // the current room, as a room move leaves it
+    player->SetEnabled(false);
+    room->RemoveMonster(first);
+    ASSERT_TRUE(room->AddMonster(first));
+    player->IncExceedBullet(1);  // a bullet change would start the reload
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << "no routine started on a held player";
+    EXPECT_FALSE(player->controlable.Attribute());
+    player->SetEnabled(true);
+    EXPECT_TRUE(player->controlable.Attribute());
+    app.Frame();
+    EXPECT_TRUE(player->controlable.Attribute());
 }
 
 TEST_F(PlayerControlTest, SlotPredicatesAnswerBySlot) {
