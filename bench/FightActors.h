@@ -1,8 +1,13 @@
 #pragma once
 // The pieces the fight-frame benchmarks stand their fights from: a sample
 // actor placed on its side, and one homing shot fanned out of an actor.
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
+#include "AllocCount.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/io/Instantiate.h"
@@ -79,6 +84,26 @@ inline int Refill(const std::vector<game::MainBullet*>& shots, int particles) {
         if (ps->particleCount() < particles) ps->Emit(particles - ps->particleCount());
         live += ps->particleCount();
     }
+    return live;
+}
+
+// One timed frame of the scene per iteration, its shots refilled untimed
+// first; sets "allocs/frame" (the frames' own, not the refills') and returns
+// the particles live at the last refill.
+template <class Scene>
+int TimeFrames(benchmark::State& state, Scene& scene) {
+    int live = 0;
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        live = scene.Refill();
+        state.ResumeTiming();
+        const uint64_t before = bench_alloc::Count();
+        scene.app.Frame();
+        allocations += bench_alloc::Count() - before;
+    }
+    state.counters["allocs/frame"] =
+        static_cast<double>(allocations) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
     return live;
 }
 

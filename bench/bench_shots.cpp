@@ -56,23 +56,12 @@ public:
 
 void BM_ShotFrame(benchmark::State& state) {
     ShotScene scene;
-    int live = 0;
-    uint64_t allocations = 0;  // in the frames only, not the refills
-    for (auto _ : state) {
-        state.PauseTiming();
-        live = scene.Refill();
-        state.ResumeTiming();
-        const uint64_t before = bench_alloc::Count();
-        scene.app.Frame();
-        allocations += bench_alloc::Count() - before;
-    }
+    const int live = bench_fight::TimeFrames(state, scene);
     int hits = 0;
     for (game::MainBullet* b : scene.shots) hits += b->param->GetDamageTimes();
     state.counters["particles"] = live;
     state.counters["hits"] = hits;
     state.counters["actors"] = kActors;
-    state.counters["allocs/frame"] =
-        static_cast<double>(allocations) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
 }
 BENCHMARK(BM_ShotFrame)->Unit(benchmark::kMicrosecond);
 

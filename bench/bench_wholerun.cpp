@@ -48,22 +48,11 @@ void BM_WholeFightFrame(benchmark::State& state) {
     FightScene scene(static_cast<int>(state.range(0)));
     // Past the first second: the pools and kept lists have their sizes.
     scene.app.RunFrames(60);
-    int live = 0;
-    uint64_t allocations = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        live = scene.Refill();
-        state.ResumeTiming();
-        const uint64_t before = bench_alloc::Count();
-        scene.app.Frame();
-        allocations += bench_alloc::Count() - before;
-    }
+    const int live = bench_fight::TimeFrames(state, scene);
     state.counters["actors"] = static_cast<double>(state.range(0));
     state.counters["particles"] = live;
     state.counters["trees"] = scene.trees;
     state.counters["headbars"] = scene.headBars;
-    state.counters["allocs/frame"] =
-        static_cast<double>(allocations) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
 }
 BENCHMARK(BM_WholeFightFrame)->Arg(40)->Arg(640)->Unit(benchmark::kMillisecond);
 
