@@ -22,6 +22,7 @@
 #include "game/settings/GameSetting.h"
 #include "game/settings/RoomSetting.h"
 #include "game/data/GameData.h"
+#include "game/dungeon/Wall.h"
 #include "game/player/PlayerControllerTypes.h"
 
 namespace engine {
@@ -101,16 +102,8 @@ public:
         int32_t moveSpeed = 0;
     };
     using GrowConfig = Settings::AbilitySetting::Effect::Grow;
-    // What the i-th drop caused by touch damage may bring.
-    struct Drop {
-        int32_t probability = 0;  // per mille
-        AssetRef<MonsterLotterySetting> lottery;
-        template <class V>
-        void Fields(V& v) {
-            v("probability", probability);
-            v("lottery", lottery);
-        }
-    };
+    // What the i-th drop caused by touch damage may bring: a roll as walls make it.
+    using Drop = Wall::Drop;
 
     // --- run record ---
     int32_t coin = 0;

@@ -66,17 +66,7 @@ engine::Routine PlayerController::InjuryProtecting() {
 }
 
 void PlayerController::DropOnTouch(GameManager& run) {
-    const int32_t i = run.GetDropsCount("TouchDamageDrop");
-    if (i < 0 || i >= static_cast<int32_t>(touchDrops.size())) return;
-    const Drop& drop = touchDrops[static_cast<size_t>(i)];
-    if (engine::Random::Range(0, 1000) >= drop.probability) return;
-    game::Monster* dropped = MonsterGenerator::GenerateMonster(drop.lottery.shared());
-    Room* room = run.CurrentRoom();
-    if (!dropped || !room) return;
-    const engine::Vector3 at = transform()->position();
-    dropped->transform()->SetPosition(engine::Vector3(at.x, at.y, 0.0f));
-    room->AddMonster(dropped);
-    run.CountDrops("TouchDamageDrop");
+    Wall::RollDrop(touchDrops, "TouchDamageDrop", transform()->position(), run.CurrentRoom());
 }
 
 void PlayerController::OnRealDamage(const DamageResult& result, const DamageArgs& args) {
