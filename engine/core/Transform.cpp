@@ -20,6 +20,7 @@ Transform::~Transform() { children_.clear(); }
 
 void Transform::Changed() {
     hasChanged = true;
+    ++worldEpoch_;
     OnTransformChanged();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -78,6 +79,11 @@ public:
     // Raised after any change of this transform's placement (not its parents').
     bool hasChanged = false;
 
+    // Counts placement changes of every transform (moves, turns, scales and
+    // new parents), so a cache of world positions can tell it is still true.
+    // Transforms live on the main thread only.
+    static uint64_t WorldEpoch() { return worldEpoch_; }
+
 protected:
     // Derived transforms (rect transforms) hear of their own changes.
     virtual void OnTransformChanged() {}
@@ -96,6 +102,7 @@ private:
     Vector3 localScale_ = Vector3::one;
     Transform* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
+    static inline uint64_t worldEpoch_ = 0;
 };
 
 } // namespace engine

@@ -210,7 +210,9 @@ TEST(Transforms, WritingTheHeldValueChangesNothing) {
     };
     for (const Case& c : cases) {
         a->transform()->hasChanged = false;
+        const uint64_t epoch = Transform::WorldEpoch();
         c.write(*a->transform());
         EXPECT_EQ(a->transform()->hasChanged, c.changes) << c.what;
+        EXPECT_EQ(Transform::WorldEpoch() != epoch, c.changes) << c.what;
     }
 }
