@@ -7,6 +7,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LentList.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
@@ -116,6 +117,39 @@ void DrawCollider(const Collider& c, PictureView& view) {
     }
 }
 
+// What a picture draws, found in one walk of the active objects in the
+// order a search of every object by type gives: the renderers, the particle
+// systems without a renderer of their own, and the colliders of objects no
+// renderer draws.
+struct PictureParts {
+    std::vector<Renderer*>& renderers;
+    std::vector<ParticleSystem*>& systems;
+    std::vector<Collider*>& colliders;
+};
+
+void CollectParts(const GameObject* go, const PictureParts& parts) {
+    if (!go->activeInHierarchy()) return;
+    const size_t firstSystem = parts.systems.size();
+    const size_t firstCollider = parts.colliders.size();
+    bool ownRenderer = false;
+    bool drawn = false;
+    for (const auto& c : go->Components()) {
+        if (auto* r = dynamic_cast<Renderer*>(c.get())) {
+            parts.renderers.push_back(r);
+            if (dynamic_cast<ParticleSystemRenderer*>(r)) ownRenderer = true;  // drawn as a renderer (or switched off)
+            if (r->isActiveAndEnabled() && r->DrawsInPicture()) drawn = true;
+        } else if (auto* ps = dynamic_cast<ParticleSystem*>(c.get())) {
+            parts.systems.push_back(ps);
+        } else if (auto* col = dynamic_cast<Collider*>(c.get())) {
+            parts.colliders.push_back(col);
+        }
+    }
+    if (ownRenderer) parts.systems.resize(firstSystem);
+    if (drawn) parts.colliders.resize(firstCollider);
+    const Transform* t = go->transform();
+    for (int i = 0; i < t->childCount(); ++i) CollectParts(t->GetChild(i)->gameObject(), parts);
+}
+
 void DrawLayers(Canvas2D& canvas, const Camera* camera, PictureLayer::Phase phase) {
     Application* app = Application::Current();
     if (!app) return;
@@ -149,24 +183,31 @@ void RenderPicture(const Camera& camera, RenderTexture& target) {
         items.push_back({layerValue, order, view.Depth(at), sequence++, std::move(draw)});
     };
 
-    for (Renderer* r : FindObjectsOfType<Renderer>()) {
+    // Kept between pictures; a picture drawn while one is being drawn walks with lists of its own.
+    thread_local std::vector<Renderer*> keptRenderers;
+    thread_local std::vector<ParticleSystem*> keptSystems;
+    thread_local std::vector<Collider*> keptColliders;
+    LentList<std::vector<Renderer*>> renderers(keptRenderers);
+    LentList<std::vector<ParticleSystem*>> systems(keptSystems);
+    LentList<std::vector<Collider*>> colliders(keptColliders);
+    const PictureParts parts{renderers.list(), systems.list(), colliders.list()};
+    if (Application* app = Application::Current())
+        for (Scene* scene : app->LoadedScenes())
+            for (GameObject* root : scene->GetRootGameObjects()) CollectParts(root, parts);
+
+    for (Renderer* r : parts.renderers) {
         if (!r->isActiveAndEnabled() || !r->DrawsInPicture() || !view.Sees(r->gameObject())) continue;
         add(SortingLayer::GetLayerValueFromID(r->sortingLayerID()), r->sortingOrder(), r->transform()->position(),
             [r, &view] { r->DrawPicture(view); });
     }
     const int defaultLayer = SortingLayer::GetLayerValueFromID(0);
-    for (ParticleSystem* ps : FindObjectsOfType<ParticleSystem>()) {
+    for (ParticleSystem* ps : parts.systems) {
         if (!ps->isActiveAndEnabled() || ps->particleCount() == 0 || !view.Sees(ps->gameObject())) continue;
-        if (ps->GetComponent<ParticleSystemRenderer>()) continue;  // drawn as a renderer above (or switched off)
         add(defaultLayer, 0, ps->transform()->position(),
             [ps, &view] { ParticleSystemRenderer::DrawParticles(*ps, view, Color::white); });
     }
-    for (Collider* c : FindObjectsOfType<Collider>()) {
+    for (Collider* c : parts.colliders) {
         if (!c->isActiveAndEnabled() || !view.Sees(c->gameObject())) continue;
-        bool drawn = false;
-        for (Renderer* r : c->gameObject()->GetComponents<Renderer>())
-            if (r->isActiveAndEnabled() && r->DrawsInPicture()) drawn = true;
-        if (drawn) continue;
         add(defaultLayer, 0, c->transform()->TransformPoint(c->shapeCenter()), [c, &view] { DrawCollider(*c, view); });
     }
 

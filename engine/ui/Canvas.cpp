@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
@@ -53,6 +54,19 @@ void Canvas::UpdateRootRect() {
     if (!(rt->pivot() == Vector2(0.5f, 0.5f))) rt->SetPivot({0.5f, 0.5f});
     if (rt->sizeDelta() != size) rt->SetSizeDelta(size);
     if (rt->anchoredPosition() != screen * 0.5f) rt->SetAnchoredPosition(screen * 0.5f);
+}
+
+CanvasScaler* Canvas::scaler() const {
+    if (scalerKnown_) {
+        if (CanvasScaler* kept = scaler_.get()) return kept;
+        // A kept scaler freed without its leaving heard reads empty: search then too.
+        if (!scalerHeld_) return nullptr;
+    }
+    CanvasScaler* found = GetComponent<CanvasScaler>();
+    scaler_ = found;
+    scalerHeld_ = found != nullptr;
+    scalerKnown_ = true;
+    return found;
 }
 
 void Canvas::OnEnable() {

@@ -9,6 +9,7 @@
 namespace engine {
 
 class Camera;
+class CanvasScaler;
 
 // A surface the interface is drawn on. A root canvas in screen space covers
 // the screen: its rectangle is the screen size divided by the scale factor
@@ -50,6 +51,11 @@ public:
     // Sizes a root screen canvas to the screen (the interface system calls it each frame).
     void UpdateRootRect();
 
+    // The object's first scaler, kept from one search to the next; a
+    // scaler waking or going on the object makes the next ask search again.
+    CanvasScaler* scaler() const;
+    void ForgetScaler() { scalerKnown_ = false; }
+
     void OnEnable() override;
     void OnDisable() override;
 
@@ -67,6 +73,9 @@ public:
 
 private:
     float scaleFactor_ = 1.0f;
+    mutable Ref<CanvasScaler> scaler_;
+    mutable bool scalerKnown_ = false;
+    mutable bool scalerHeld_ = false;  // the search found one
 };
 
 // Hierarchy order for sorting: a canvas or graphic further down the scene's

@@ -40,11 +40,23 @@ float CanvasScaler::ComputeScaleFactor() const {
 }
 
 void CanvasScaler::Handle() {
-    Canvas* canvas = GetComponent<Canvas>();
-    if (!canvas || !canvas->isRootCanvas() || canvas->renderMode == Canvas::RenderMode::WorldSpace) return;
+    if (Canvas* canvas = GetComponent<Canvas>()) Handle(*canvas);
+}
+
+void CanvasScaler::Handle(Canvas& canvas) {
+    if (!canvas.isRootCanvas() || canvas.renderMode == Canvas::RenderMode::WorldSpace) return;
     const float f = ComputeScaleFactor();
-    if (f != canvas->scaleFactor()) canvas->SetScaleFactor(f);
-    canvas->referencePixelsPerUnit = referencePixelsPerUnit;
+    if (f != canvas.scaleFactor()) canvas.SetScaleFactor(f);
+    canvas.referencePixelsPerUnit = referencePixelsPerUnit;
+}
+
+// The canvas keeps its scaler between frames: tell it when one joins or goes.
+void CanvasScaler::Awake() {
+    if (Canvas* canvas = GetComponent<Canvas>()) canvas->ForgetScaler();
+}
+
+void CanvasScaler::OnDestroy() {
+    if (Canvas* canvas = GetComponent<Canvas>()) canvas->ForgetScaler();
 }
 
 ENGINE_REGISTER_COMPONENT(CanvasScaler)

@@ -6,6 +6,8 @@
 
 namespace engine {
 
+class Canvas;
+
 // Sets its canvas's scale factor from the screen: a constant factor, or the
 // screen measured against a reference resolution (matching width, height or
 // a blend of the two in log space, expanding or shrinking). Applied by the
@@ -27,8 +29,12 @@ public:
     // The factor for the current screen.
     float ComputeScaleFactor() const;
     void Handle();
+    // The same for the object's canvas, already found.
+    void Handle(Canvas& canvas);
 
+    void Awake() override;
     void OnEnable() override { Handle(); }
+    void OnDestroy() override;
 
     template <class V>
     void Fields(V& v) {

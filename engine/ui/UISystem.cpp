@@ -85,7 +85,7 @@ void UISystem::UpdateCanvases() {
     for (const auto& c : canvases_)
         if (Canvas* canvas = c.get(); canvas && canvas->isActiveAndEnabled()) live.push_back(canvas);
     for (Canvas* canvas : live) {
-        if (auto* scaler = canvas->GetComponent<CanvasScaler>(); scaler && scaler->isActiveAndEnabled()) scaler->Handle();
+        if (CanvasScaler* scaler = canvas->scaler(); scaler && scaler->isActiveAndEnabled()) scaler->Handle(*canvas);
         canvas->UpdateRootRect();
     }
 }

@@ -138,6 +138,7 @@ bool Room::AddMonster(Monster* mon) {
         }
     }
     mons.emplace_back(mon);
+    roster_.MarkChanged();
     if (actor)
         for (const engine::Ref<Monster>& summon : std::vector<engine::Ref<Monster>>(actor->summons))
             if (summon) AddMonster(summon.get());
@@ -152,6 +153,7 @@ void Room::ParentUnderRun(Monster* mon) {
 bool Room::RemoveMonster(Monster* mon) {
     if (!HasMonster(mon)) return false;
     std::erase_if(mons, [mon](const engine::Ref<Monster>& m) { return !m || m.get() == mon; });
+    roster_.MarkChanged();
     ParentUnderRun(mon);
     MonsterController* actor = mon->Controller();
     if (actor && actor->room.get() == this) actor->room = nullptr;
@@ -169,6 +171,7 @@ bool Room::ReplaceMonster(Monster* fm, Monster* to) {
     ParentUnderRun(fm);
     to->transform()->SetParent(transform(), true);
     mons.emplace_back(to);
+    roster_.MarkChanged();
     return true;
 }
 

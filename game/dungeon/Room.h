@@ -20,6 +20,7 @@
 #include "engine/math/Vector3Int.h"
 #include "game/actors/MonsterControllerTypes.h"
 #include "game/dungeon/RoomData.h"
+#include "game/dungeon/RoomRoster.h"
 #include "game/settings/FloorSetting.h"
 #include "game/settings/RoomSetting.h"
 #include "game/settings/SettingRefs.h"
@@ -120,6 +121,8 @@ public:
     bool ready = false;
     bool inActive = false;  // the enter step ran and the exit step has not
     bool inLocked = false;  // the doors are shut by the room
+    // Written only through AddMonster, RemoveMonster and ReplaceMonster,
+    // which tell the roster of the nearest-member asks.
     std::vector<engine::Ref<Monster>> mons;
     std::vector<engine::Ref<Monster>> rewards;  // parked until the room clears
     int32_t guideStep = 0;
@@ -250,6 +253,8 @@ public:
                                        float distance = std::numeric_limits<float>::infinity()) const;
     std::vector<MonsterController*> GetOppositeMonstersWithBuff(int32_t buffMask,
                                                                 const MonsterController* target) const;
+    // The roster the nearest-member asks read (tests tell a shared reading by it).
+    const RoomRoster& Roster() const { return roster_; }
     // A free cell's local position (the cell stays free); the origin without one.
     engine::Vector3 GetRandomValidPosition() const;
     engine::Vector3 GetRandomValidPositionInWorldSpace() const;
@@ -325,6 +330,7 @@ private:
     int32_t inFlight_ = 0;                     // workers running for this room
     RoomGenerator* workerGenerator_ = nullptr;  // the generator a worker reads
     mutable engine::Ref<RoomGenerator> generator_;
+    mutable RoomRoster roster_;  // the members as the nearest-member asks read them
     int32_t buildSeed_ = 0;  // the build's draws, fixed before the worker runs
     uint64_t guideListener_ = 0;
 public:

@@ -112,33 +112,10 @@ std::vector<MonsterController*> Room::GetNotOppositeMonsters(const MonsterContro
     return found;
 }
 
-namespace {
-
-// The first of the nearest members to `from` that `takes` accepts, with a
-// squared distance below `bound`.
-template <class Takes>
-Monster* NearestMember(const std::vector<engine::Ref<Monster>>& mons, const engine::Vector3& from, float bound,
-                       Takes&& takes) {
-    Monster* best = nullptr;
-    for (const engine::Ref<Monster>& ref : mons) {
-        Monster* mon = ref.get();
-        MonsterController* actor = mon ? mon->Controller() : nullptr;
-        if (!actor || !actor->Alive() || !takes(mon, actor)) continue;
-        const float d = (mon->transform()->position() - from).sqrMagnitude();
-        if (d < bound) {
-            bound = d;
-            best = mon;
-        }
-    }
-    return best;
-}
-
-} // namespace
-
 Monster* Room::GetNearestOppositeMonster(const Monster* target, float distance, bool includingInvisible) const {
     const MonsterController* self = target ? target->Controller() : nullptr;
     if (!self) return nullptr;
-    return NearestMember(mons, target->transform()->position(), distance, [&](Monster* mon, MonsterController* actor) {
+    return roster_.Nearest(mons, target->transform()->position(), distance, [&](Monster* mon, MonsterController* actor) {
         return actor->stand != Stand::Neutral && self->IsOpposite(actor) && !mon->ignoreBullet.Attribute() &&
                !mon->persist.Attribute() && (includingInvisible || !actor->invisible.Attribute());
     });
@@ -148,7 +125,7 @@ Monster* Room::GetNearestOppositeMonster(const engine::Vector3& position, const 
                                          bool includeIgnoreBullet, float distance) const {
     const MonsterController* self = target ? target->Controller() : nullptr;
     if (!self) return nullptr;
-    return NearestMember(mons, position, distance, [&](Monster* mon, MonsterController* actor) {
+    return roster_.Nearest(mons, position, distance, [&](Monster* mon, MonsterController* actor) {
         return self->IsOpposite(actor) && !actor->stealth.Attribute() && !mon->persist.Attribute() &&
                (includeIgnoreBullet || !mon->ignoreBullet.Attribute());
     });

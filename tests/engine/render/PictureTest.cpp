@@ -16,6 +16,7 @@
 #include "engine/render/Canvas2D.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/ParticleSystemRenderer.h"
 #include "engine/render/Picture.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
@@ -157,6 +158,63 @@ TEST_F(PictureTest, CullingMaskAndSkyBoxClear) {
     cam->SetCullingMask(-1);
     RenderPicture(*cam, target);
     EXPECT_EQ(target.GetPixel32(5, 5), Color32(255, 0, 0, 255));
+}
+
+// The picture finds what it draws as it stands when it is taken: which
+// colliders a renderer covers, which particle systems draw themselves,
+// what sleeps, and the hierarchy's order for equal sorting.
+TEST_F(PictureTest, EachPictureDrawsWhatTheObjectsHoldNow) {
+    const Color32 black(0, 0, 0, 255);
+    const Color32 red(255, 0, 0, 255);
+    const Color32 green(0, 255, 0, 255);
+    RenderTexture target(10, 10);
+    const auto centre = [&] {
+        RenderPicture(*cam, target);
+        return target.GetPixel32(5, 5);
+    };
+
+    // A collider drawn by its object's renderer shows the renderer; with the renderer off, the collider.
+    SpriteRenderer* covered = Square("covered", Vector3::zero, Color::red, 0);
+    covered->gameObject()->AddComponent<BoxCollider>()->SetSize(Vector3(2.0f, 2.0f, 1.0f));
+    EXPECT_EQ(centre(), red);
+    covered->SetEnabled(false);
+    const Color32 shape = centre();
+    EXPECT_NE(shape, black) << "the collider stands in";
+    EXPECT_NE(shape, red);
+    covered->SetEnabled(true);
+    EXPECT_EQ(centre(), red);
+    DestroyImmediate(covered->gameObject());
+    EXPECT_EQ(centre(), black);
+
+    // Particles with a renderer of their own are that renderer's to draw (here switched off).
+    GameObject* spark = GameObject::Create("spark");
+    auto* ps = spark->AddComponent<ParticleSystem>();
+    ps->Stop(false, ParticleSystemStopBehavior::StopEmittingAndClear);
+    ps->shape.enabled = false;
+    ps->main.startSpeed = 0.0f;
+    ps->main.startSize = 2.0f;
+    ps->main.startColor = Color::green;
+    ps->main.simulationSpace = ParticleSystemSimulationSpace::World;
+    ps->Emit(1);
+    EXPECT_EQ(centre(), green);
+    auto* own = spark->AddComponent<ParticleSystemRenderer>();
+    own->SetEnabled(false);
+    EXPECT_EQ(centre(), black);
+    DestroyImmediate(own);
+    EXPECT_EQ(centre(), green);
+    DestroyImmediate(spark);
+
+    // Under a sleeping parent nothing draws; equal sorting goes to the later
+    // object of the hierarchy, a child before the next root.
+    GameObject* parent = GameObject::Create("parent");
+    SpriteRenderer* next = Square("next", Vector3::zero, Color::green, 0);
+    SpriteRenderer* child = Square("child", Vector3::zero, Color::red, 0);
+    child->transform()->SetParent(parent->transform(), true);
+    EXPECT_EQ(centre(), green) << "the child comes before the later root";
+    next->gameObject()->SetActive(false);
+    EXPECT_EQ(centre(), red);
+    parent->SetActive(false);
+    EXPECT_EQ(centre(), black);
 }
 
 TEST_F(PictureTest, BadRequestsWriteNothingAndSayWhy) {
