@@ -57,7 +57,9 @@ ENGINE_MESSAGES(Changer, Component, ENGINE_RECEIVER(Changer, "OnTouch", OnTouch)
 class Asker : public Component {
 public:
     Cell** seen = nullptr;
-    void OnDestroy() override { *seen = GetComponent<Cell>(); }
+    void OnDestroy() override {
+        if (seen) *seen = GetComponent<Cell>();
+    }
 };
 
 struct KeptAnswers : ::testing::Test {

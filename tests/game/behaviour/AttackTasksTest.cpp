@@ -99,6 +99,33 @@ TEST_F(AttackTasksTest, CooldownCountsFromTheShotAndScalesWithFrequency) {
     EXPECT_EQ(attack->state, 1) << "the cooldown is over";
 }
 
+// In cooldown under a repeater the node starts and ends every tick; its two
+// handlers stay for the tree's run (not one more a start) and act only
+// while it shoots, so events between its runs change nothing.
+TEST_F(AttackTasksTest, HandlersStayForTheRunAndHearNothingBetweenShots) {
+    const nlohmann::json loop = {
+        {"class", "Repeater"},
+        {"repeatForever", true},
+        {"children",
+         {{{"class", "Selector"},
+           {"children", {AttackNode(0.0f, 0.0f, 100.0f), {{"class", "Wait"}, {"waitTime", 0.0f}}}}}}}};
+    auto* runner = Run(actor, Tree(loop), other);
+    auto* attack = runner->FindTask<tasks::Attack>();
+    for (int i = 0; i < 10; ++i) {
+        app.Frame();
+        runner->SendEvent("OnAttack");
+        runner->SendEvent("OnInterrupt");
+        EXPECT_EQ(attack->state, 0);
+        EXPECT_EQ(attack->lastAttackTime, 0.0f);
+        EXPECT_EQ(runner->events().HandlerCount("OnAttack"), 1);
+        EXPECT_EQ(runner->events().HandlerCount("OnInterrupt"), 1);
+    }
+    EXPECT_EQ(runner->executionStatus(), TaskStatus::Running);
+    runner->DisableBehavior(false);
+    EXPECT_EQ(runner->events().HandlerCount("OnAttack"), 0);
+    EXPECT_EQ(runner->events().HandlerCount("OnInterrupt"), 0);
+}
+
 TEST_F(AttackTasksTest, ForceAttacksInsideTheCooldown) {
     nlohmann::json node = AttackNode(0.0f, 0.0f, 100.0f);
     node["force"] = true;
