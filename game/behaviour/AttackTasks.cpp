@@ -71,9 +71,10 @@ void Attack::Unregister() {
     registered_ = false;
 }
 
-// The handlers stay until the tree's run ends: they act only while shooting
-// (state 2), and an attack in cooldown starts and ends every tick.
-void Attack::OnEnd() { state = 0; }
+void Attack::OnEnd() {
+    state = 0;
+    Unregister();
+}
 
 TaskStatus Attack::Wait(MonsterController* actor) {
     if (!moving.value()) actor->Move(engine::Vector3{});

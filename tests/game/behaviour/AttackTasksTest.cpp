@@ -99,10 +99,10 @@ TEST_F(AttackTasksTest, CooldownCountsFromTheShotAndScalesWithFrequency) {
     EXPECT_EQ(attack->state, 1) << "the cooldown is over";
 }
 
-// In cooldown under a repeater the node starts and ends every tick; its two
-// handlers stay for the tree's run (not one more a start) and act only
-// while it shoots, so events between its runs change nothing.
-TEST_F(AttackTasksTest, HandlersStayForTheRunAndHearNothingBetweenShots) {
+// In cooldown under a repeater the node starts and ends every tick: it lets
+// go of its two handlers at each end (none pile up), and events between its
+// runs change nothing.
+TEST_F(AttackTasksTest, ACooldownLoopLetsGoOfItsHandlersEachTick) {
     const nlohmann::json loop = {
         {"class", "Repeater"},
         {"repeatForever", true},
@@ -117,13 +117,10 @@ TEST_F(AttackTasksTest, HandlersStayForTheRunAndHearNothingBetweenShots) {
         runner->SendEvent("OnInterrupt");
         EXPECT_EQ(attack->state, 0);
         EXPECT_EQ(attack->lastAttackTime, 0.0f);
-        EXPECT_EQ(runner->events().HandlerCount("OnAttack"), 1);
-        EXPECT_EQ(runner->events().HandlerCount("OnInterrupt"), 1);
+        EXPECT_EQ(runner->events().HandlerCount("OnAttack"), 0);
+        EXPECT_EQ(runner->events().HandlerCount("OnInterrupt"), 0);
     }
     EXPECT_EQ(runner->executionStatus(), TaskStatus::Running);
-    runner->DisableBehavior(false);
-    EXPECT_EQ(runner->events().HandlerCount("OnAttack"), 0);
-    EXPECT_EQ(runner->events().HandlerCount("OnInterrupt"), 0);
 }
 
 TEST_F(AttackTasksTest, ForceAttacksInsideTheCooldown) {
