@@ -1,5 +1,6 @@
 #include "engine/bt/EventTable.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,10 @@ std::shared_ptr<E> Reuse() {
 }
 } // namespace
 
+namespace {
+bool Untyped(const EventTable::Signature& s) { return s.typed == std::type_index(typeid(void)); }
+} // namespace
+
 EventTable::List& EventTable::Writable(std::shared_ptr<List>& list) {
     // A delivery in progress holds the old list; it keeps walking that one.
     if (!list) list = std::make_shared<List>();
@@ -45,104 +50,106 @@ EventTable::List& EventTable::Writable(std::shared_ptr<List>& list) {
     return *list;
 }
 
-EventId EventTable::Insert(std::string_view name, Thunk call, Signature signature, const void* object, Key key,
+const EventTable::Named* EventTable::Lookup(MessageId name) const {
+    const auto it = std::lower_bound(lists_.begin(), lists_.end(), name,
+                                     [](const Named& n, MessageId id) { return n.name < id; });
+    return it != lists_.end() && it->name == name ? &*it : nullptr;
+}
+
+EventId EventTable::Insert(MessageId name, Thunk call, Signature signature, const void* object, Key key,
                            const void* tag) {
-    const MessageId nameId = Message::Id(name);
-    auto it = lists_.find(nameId);
-    if (it == lists_.end()) it = lists_.emplace(nameId, nullptr).first;
-    const EventId id = ++nextId_;
+    auto it = std::lower_bound(lists_.begin(), lists_.end(), name,
+                               [](const Named& n, MessageId id) { return n.name < id; });
+    if (it == lists_.end() || it->name != name) it = lists_.insert(it, Named{name, nullptr, {}});
+    const EventId id = (static_cast<EventId>(name) << 32) | ++nextId_;
+    if (Untyped(signature) && signature.arity >= 0 && signature.arity < 4) ++it->untyped[signature.arity];
     std::shared_ptr<Entry> entry = Reuse<Entry>();
     if (entry) *entry = Entry{signature, std::move(call), id, object, key, tag};
     else entry = std::make_shared<Entry>(Entry{signature, std::move(call), id, object, key, tag});
-    Writable(it->second).push_back(std::move(entry));
+    Writable(it->list).push_back(std::move(entry));
     return id;
 }
 
+void EventTable::Drop(Named& named, size_t index, bool recycle) {
+    std::shared_ptr<Entry> gone = (*named.list)[index];
+    gone->removed = true;
+    const Signature& s = gone->signature;
+    if (Untyped(s) && s.arity >= 0 && s.arity < 4) --named.untyped[s.arity];
+    List& w = Writable(named.list);
+    w.erase(w.begin() + static_cast<std::ptrdiff_t>(index));
+    if (recycle) Recycle(std::move(gone));
+}
+
 bool EventTable::Unregister(EventId id) {
-    for (auto& [name, list] : lists_) {
-        if (!list) continue;
-        for (size_t i = 0; i < list->size(); ++i) {
-            if ((*list)[i]->id != id) continue;
-            std::shared_ptr<Entry> gone = (*list)[i];
-            gone->removed = true;
-            List& w = Writable(list);
-            w.erase(w.begin() + static_cast<std::ptrdiff_t>(i));
-            Recycle(std::move(gone));
-            return true;
-        }
+    Named* named = Lookup(static_cast<MessageId>(id >> 32));
+    if (!named || !named->list) return false;
+    const List& list = *named->list;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i]->id != id) continue;
+        Drop(*named, i, true);
+        return true;
     }
     return false;
 }
 
 bool EventTable::UnregisterMethod(std::string_view name, const Signature& signature, const void* object,
                                   const Key& key) {
-    const auto it = lists_.find(Message::Id(name));
-    if (it == lists_.end() || !it->second) return false;
-    auto& list = it->second;
-    for (size_t i = list->size(); i-- > 0;) {
-        const Entry& e = *(*list)[i];
+    Named* named = Lookup(Message::Id(name));
+    if (!named || !named->list) return false;
+    const List& list = *named->list;
+    for (size_t i = list.size(); i-- > 0;) {
+        const Entry& e = *list[i];
         if (e.object != object || e.key != key || !(e.signature == signature)) continue;
-        std::shared_ptr<Entry> gone = (*list)[i];
-        gone->removed = true;
-        List& w = Writable(list);
-        w.erase(w.begin() + static_cast<std::ptrdiff_t>(i));
-        Recycle(std::move(gone));
+        Drop(*named, i, true);
         return true;
     }
     return false;
 }
 
 void EventTable::UnregisterAll(const void* tag) {
-    for (auto& [name, list] : lists_) {
-        if (!list) continue;
+    for (Named& named : lists_) {
+        if (!named.list) continue;
         bool any = false;
-        for (const auto& e : *list)
+        for (const auto& e : *named.list)
             if (e->tag == tag) any = true;
         if (!any) continue;
-        List& w = Writable(list);
-        for (size_t i = w.size(); i-- > 0;) {
-            if (w[i]->tag != tag) continue;
-            w[i]->removed = true;
-            w.erase(w.begin() + static_cast<std::ptrdiff_t>(i));
-        }
+        for (size_t i = named.list->size(); i-- > 0;)
+            if ((*named.list)[i]->tag == tag) Drop(named, i, false);
     }
 }
 
 void EventTable::Clear() {
-    for (auto& [name, list] : lists_)
-        if (list)
-            for (auto& e : *list) e->removed = true;
+    for (Named& named : lists_)
+        if (named.list)
+            for (auto& e : *named.list) e->removed = true;
     lists_.clear();
 }
 
 void EventTable::Deliver(MessageId name, const Signature& signature, const BoxedValue* args,
                          void* typed) const {
-    const auto it = lists_.find(name);
-    if (it == lists_.end() || !it->second) return;
-    const std::shared_ptr<List> snapshot = it->second;
+    const Named* named = Lookup(name);
+    if (!named || !named->list) return;
+    const std::shared_ptr<List> snapshot = named->list;
     for (const auto& e : *snapshot)
         if (!e->removed && e->signature == signature) e->call(args, typed);
 }
 
 bool EventTable::Hears(MessageId name, int arity) const {
-    const auto it = lists_.find(name);
-    if (it == lists_.end() || !it->second) return false;
-    const Signature wanted{arity};
-    for (const auto& e : *it->second)
-        if (!e->removed && e->signature == wanted) return true;
-    return false;
+    if (arity < 0 || arity >= 4) return false;
+    const Named* named = Lookup(name);
+    return named && named->untyped[static_cast<size_t>(arity)] > 0;
 }
 
 int EventTable::HandlerCount(std::string_view name) const {
-    const auto it = lists_.find(Message::Id(name));
-    return it == lists_.end() || !it->second ? 0 : static_cast<int>(it->second->size());
+    const Named* named = Lookup(Message::Id(name));
+    return !named || !named->list ? 0 : static_cast<int>(named->list->size());
 }
 
 int EventTable::HandlerCount(std::string_view name, const Signature& signature) const {
-    const auto it = lists_.find(Message::Id(name));
-    if (it == lists_.end() || !it->second) return 0;
+    const Named* named = Lookup(Message::Id(name));
+    if (!named || !named->list) return 0;
     int n = 0;
-    for (const auto& e : *it->second)
+    for (const auto& e : *named->list)
         if (e->signature == signature) ++n;
     return n;
 }

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,6 +63,11 @@ public:
     // Handler: a callable taking (), (const BoxedValue&) up to three of them, or (T&) for a typed event.
     template <class F>
     EventId Register(std::string_view name, F&& handler, const void* tag = nullptr) {
+        return Register(Message::Id(name), std::forward<F>(handler), tag);
+    }
+    // By interned name: a task that registers on each start keeps the id.
+    template <class F>
+    EventId Register(MessageId name, F&& handler, const void* tag = nullptr) {
         using Args = typename detail::CallableTraits<std::decay_t<F>>::Args;
         return Insert(name, MakeThunk<Args>(std::forward<F>(handler)), SignatureOf<Args>(), nullptr, {}, tag);
     }
@@ -72,7 +76,8 @@ public:
     EventId Register(std::string_view name, C* object, void (C::*method)(A...), const void* tag = nullptr) {
         auto bound = [object, method](A... a) { (object->*method)(std::forward<A>(a)...); };
         using Args = std::tuple<A...>;
-        return Insert(name, MakeThunk<Args>(std::move(bound)), SignatureOf<Args>(), object, KeyOf(method), tag);
+        return Insert(Message::Id(name), MakeThunk<Args>(std::move(bound)), SignatureOf<Args>(), object, KeyOf(method),
+                      tag);
     }
 
     bool Unregister(EventId id);
@@ -134,6 +139,13 @@ private:
         bool removed = false;
     };
     using List = std::vector<std::shared_ptr<Entry>>;
+    // The handlers of one name, and how many of them take each count of
+    // untyped arguments (a sender asks that before boxing anything).
+    struct Named {
+        MessageId name = 0;
+        std::shared_ptr<List> list;
+        std::array<int, 4> untyped{};
+    };
 
     template <class Args>
     static Signature SignatureOf() {
@@ -177,14 +189,17 @@ private:
         return k;
     }
 
-    EventId Insert(std::string_view name, Thunk call, Signature signature, const void* object, Key key,
-                   const void* tag);
+    EventId Insert(MessageId name, Thunk call, Signature signature, const void* object, Key key, const void* tag);
     bool UnregisterMethod(std::string_view name, const Signature& signature, const void* object, const Key& key);
     void Deliver(MessageId name, const Signature& signature, const BoxedValue* args, void* typed) const;
     List& Writable(std::shared_ptr<List>& list);
+    const Named* Lookup(MessageId name) const;
+    Named* Lookup(MessageId name) { return const_cast<Named*>(static_cast<const EventTable*>(this)->Lookup(name)); }
+    // An entry leaves its list (marked removed, so a delivery holding it skips it).
+    void Drop(Named& named, size_t index, bool recycle);
 
-    std::map<MessageId, std::shared_ptr<List>> lists_;
-    EventId nextId_ = 0;
+    std::vector<Named> lists_;  // by name id, ascending
+    uint32_t nextId_ = 0;  // an id is the name id above this count, so a removal finds its list
 };
 
 } // namespace engine::bt

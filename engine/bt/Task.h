@@ -57,7 +57,7 @@ public:
     GameObject* gameObject() const;
     Transform* transform() const;
 
-    const std::string& friendlyName() const { return friendlyName_; }
+    const std::string& friendlyName() const { return *friendlyName_; }
     // Position in the tree, depth first from the root (0).
     int id() const { return id_; }
     ParentTask* parent() const { return parent_; }
@@ -69,6 +69,11 @@ public:
     // with the tree at the latest.
     template <class F>
     EventId RegisterEvent(std::string_view name, F&& handler) {
+        return events_->Register(name, std::forward<F>(handler), treeTag_);
+    }
+    // By interned name: a task that registers on each start keeps the id.
+    template <class F>
+    EventId RegisterEvent(MessageId name, F&& handler) {
         return events_->Register(name, std::forward<F>(handler), treeTag_);
     }
     template <class C, class... A>
@@ -94,19 +99,23 @@ private:
     friend class TreeInstance;
     friend class ParentTask;
 
+    static const std::string& NoName();
+
+    // What each tick reads comes first, beside the table pointer, so a
+    // task's step touches as few cache lines as it can.
+    bool running_ = false;
+    bool guardsChildren_ = false;  // a composite with an abort type
+    TaskStatus status_ = TaskStatus::Inactive;
+    unsigned lastStartTick_ = 0;
+    int indexInParent_ = -1;
+    ParentTask* asParent_ = nullptr;  // this task, when it has children
+    ParentTask* parent_ = nullptr;
+    Composite* guardedBy_ = nullptr;  // a conditional's parent composite that may abort on it
     BehaviorTree* owner_ = nullptr;
     EventTable* events_ = nullptr;
     const void* treeTag_ = nullptr;
-    ParentTask* parent_ = nullptr;
-    ParentTask* asParent_ = nullptr;  // this task, when it has children
-    Composite* guardedBy_ = nullptr;  // a conditional's parent composite that may abort on it
-    bool guardsChildren_ = false;     // a composite with an abort type
-    std::string friendlyName_;
+    const std::string* friendlyName_ = &NoName();  // held by the tree
     int id_ = -1;
-    int indexInParent_ = -1;
-    bool running_ = false;
-    TaskStatus status_ = TaskStatus::Inactive;
-    unsigned lastStartTick_ = 0;
 };
 
 class Action : public Task {

@@ -49,7 +49,8 @@ Task* TreeInstance::Build(const BehaviorTreeAsset::Node& node, const std::string
     task->parent_ = parent;
     task->indexInParent_ = index;
     task->id_ = static_cast<int>(tasks_.size());
-    task->friendlyName_ = node.name.empty() ? node.className : node.name;
+    names_.push_back(node.name.empty() ? node.className : node.name);
+    task->friendlyName_ = &names_.back();
     task->asParent_ = dynamic_cast<ParentTask*>(task);
     tasks_.push_back(std::move(owned));
 

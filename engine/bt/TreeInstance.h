@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -72,6 +73,7 @@ private:
     BehaviorTree* owner_;
     EventTable& events_;
     const BehaviorTreeAsset& asset_;
+    std::deque<std::string> names_;  // the tasks' friendly names (a deque keeps them in place; they outlive the tasks)
     std::vector<std::unique_ptr<Task>> tasks_;
     Task* root_ = nullptr;
     std::vector<std::shared_ptr<SharedVariable>> variables_;

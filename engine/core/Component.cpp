@@ -11,6 +11,8 @@ namespace engine {
 Component::Component() = default;
 
 Component::~Component() {
+    // Gone from its object's list (or about to go): what it kept of us goes.
+    if (gameObject_) gameObject_->ComponentsChanged();
     StopAllCoroutines();
     if (Application* app = Application::Current()) app->Unregister(this);
 }

@@ -14,8 +14,40 @@ GameObject::~GameObject() {
     // Children go first (they live in the transform), then the other
     // components in reverse order of addition, the transform last.
     if (transform_) transform_->children_.clear();
-    while (components_.size() > 1) components_.pop_back();
+    while (components_.size() > 1) {
+        ComponentsChanged();  // before the component's own destructor can ask
+        components_.pop_back();
+    }
+    ComponentsChanged();
     components_.clear();
+}
+
+void GameObject::ComponentsChanged() {
+    ++componentsVersion_;
+    typed_.fill(TypedAnswer{});
+    receivers_.fill(ReceiverList{});
+}
+
+const GameObject::ReceiverList* GameObject::Receivers(MessageId id) {
+    for (const ReceiverList& r : receivers_)
+        if (r.id == id) return &r;
+    ReceiverList found;
+    found.id = id;
+    // Indices are kept in a byte; a longer list is not kept.
+    if (components_.size() > 255) return nullptr;
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (MessageThunk thunk = c->Messages().Find(id)) {
+            if (found.count == kKeptReceivers) return nullptr;
+            found.index[found.count] = static_cast<uint8_t>(i);
+            found.thunk[found.count] = thunk;
+            ++found.count;
+        }
+    }
+    ReceiverList& slot = receivers_[nextReceivers_];
+    nextReceivers_ = static_cast<uint8_t>((nextReceivers_ + 1) % receivers_.size());
+    slot = found;
+    return &slot;
 }
 
 int GameObject::ChildCount() const { return transform_->childCount(); }
@@ -79,6 +111,7 @@ Component* GameObject::Adopt(std::unique_ptr<Component> c, uint8_t mask) {
     Component* raw = c.get();
     raw->Attach(this, mask);
     components_.push_back(std::move(c));
+    ComponentsChanged();
     if (activeInHierarchy_ && !freeing_) {
         raw->awoken_ = true;
         raw->Awake();
@@ -100,7 +133,23 @@ void GameObject::Dispatch(MessageId id, MessageArg* arg, Route route) {
     if (!activeInHierarchy_) return;
     // Components added during dispatch are not called; removed ones are skipped.
     const size_t count = components_.size();
-    for (size_t i = 0; i < count && i < components_.size(); ++i) {
+    size_t next = 0;  // where a walk of the live list goes on
+    if (const ReceiverList* kept = Receivers(id)) {
+        // A copy: a receiver may send another message here and evict the list.
+        const ReceiverList list = *kept;
+        const uint32_t version = componentsVersion_;
+        next = count;
+        for (uint8_t k = 0; k < list.count; ++k) {
+            const size_t i = list.index[k];
+            list.thunk[k](components_[i].get(), arg);
+            if (componentsVersion_ != version) {
+                // The list changed under the walk: on as the live walk would.
+                next = i + 1;
+                break;
+            }
+        }
+    }
+    for (size_t i = next; i < count && i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (MessageThunk thunk = c->Messages().Find(id)) thunk(c, arg);
     }

@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -97,6 +99,30 @@ private:
     friend class Application;
     friend class Component;
 
+    // What the per-contact and per-frame callers ask again and again, kept
+    // until the component list changes: the answer of GetComponent<T> (none
+    // included) and the receivers of a message, in component order.
+    struct TypedAnswer {
+        const void* type = nullptr;
+        void* found = nullptr;
+    };
+    static constexpr size_t kKeptReceivers = 3;
+    struct ReceiverList {
+        MessageId id = 0;  // 0: unused
+        uint8_t count = 0;
+        uint8_t index[kKeptReceivers] = {};
+        MessageThunk thunk[kKeptReceivers] = {};
+    };
+    template <class T>
+    struct TypeKey {
+        static constexpr char tag = 0;
+    };
+    // A component joined or left: the kept answers go.
+    void ComponentsChanged();
+    // The kept receivers of id, found now when not kept; none when there
+    // are more than can be kept.
+    const ReceiverList* Receivers(MessageId id);
+
     template <class A>
     void DispatchWith(std::string_view message, A& arg, Route route) {
         MessageArg a{&typeid(std::remove_cvref_t<A>), const_cast<std::remove_const_t<A>*>(&arg)};
@@ -114,6 +140,11 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
 
     std::vector<std::unique_ptr<Component>> components_;
+    mutable std::array<TypedAnswer, 4> typed_{};
+    std::array<ReceiverList, 2> receivers_{};
+    uint32_t componentsVersion_ = 0;
+    mutable uint8_t nextTyped_ = 0;
+    uint8_t nextReceivers_ = 0;
     Transform* transform_ = nullptr;
     Scene* scene_ = nullptr;
     bool activeSelf_ = true;
@@ -152,6 +183,7 @@ GameObject* GameObject::CreateWith(std::string name, Transform* parent) {
     t->Attach(go.get(), ComponentCallbacks::MaskOf<TTransform>());
     go->transform_ = t.get();
     go->components_.push_back(std::move(t));
+    go->ComponentsChanged();
     return Place(std::move(go), parent);
 }
 
@@ -172,9 +204,19 @@ Base* GameObject::AddComponentAs(std::string_view className) {
 
 template <class T>
 T* GameObject::GetComponent() const {
-    for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+    const void* const key = &TypeKey<std::remove_cv_t<T>>::tag;
+    for (const TypedAnswer& a : typed_)
+        if (a.type == key) return static_cast<T*>(a.found);
+    T* found = nullptr;
+    for (const auto& c : components_) {
+        if (auto* t = dynamic_cast<T*>(c.get())) {
+            found = t;
+            break;
+        }
+    }
+    typed_[nextTyped_] = TypedAnswer{key, const_cast<std::remove_cv_t<T>*>(found)};
+    nextTyped_ = static_cast<uint8_t>((nextTyped_ + 1) % typed_.size());
+    return found;
 }
 
 template <class T>

@@ -206,46 +206,63 @@ void MonsterController::RemoveAllBuffs() {
 void MonsterController::UpdateBuffs(RemoveType type) {
     if (buffs.empty()) return;
     game::Monster* const mon = monster.get();
-    // The walk holds the buffs to the end, as a local list would.
+    // The walk holds the buffs to the end, as a local list would, from the
+    // first call out of a buff on: until then nothing can change the
+    // container, so its buffs are read in place (most frames call out none).
     engine::LentList lend(heldBuffs_);
     std::vector<BuffPtr>& held = lend.list();
-    held.reserve(buffs.size());
-    for (const auto& [kind, buff] : buffs) held.push_back(buff);
+    bool holding = false;
+    const size_t count = buffs.size();
+    auto next = buffs.begin();
+    const auto hold = [&] {
+        if (holding) return;
+        held.reserve(buffs.size());
+        for (const auto& [kind, buff] : buffs) held.push_back(buff);
+        holding = true;
+    };
 
     std::vector<BuffPtr> ended;
     const float delta = engine::Time::deltaTime();
-    for (const BuffPtr& buff : held) {
-        if (buff->ToRemove() ||
-            ((Bits(buff->removeType) & Bits(RemoveType::StopForceMoving)) != 0 && !forceMoving)) {
-            ended.push_back(buff);
+    for (size_t i = 0; i < count; ++i) {
+        const BuffPtr* buff = holding ? &held[i] : &(next++)->second;
+        if ((*buff)->ToRemove() ||
+            ((Bits((*buff)->removeType) & Bits(RemoveType::StopForceMoving)) != 0 && !forceMoving)) {
+            ended.push_back(*buff);
             continue;
         }
         if (type == RemoveType::Duration) {
             // Ticks run for every held buff, whatever ends it.
-            const float interval = buff->interval;
-            const float before = interval > 0.0f ? std::floor(buff->elapsed / interval) : 0.0f;
-            buff->elapsed += delta;
-            const float after = interval > 0.0f ? std::floor(buff->elapsed / interval) : 0.0f;
-            if (interval > 0.0f && after != before) buff->OnUpdate(mon);
+            const float interval = (*buff)->interval;
+            const float before = interval > 0.0f ? std::floor((*buff)->elapsed / interval) : 0.0f;
+            (*buff)->elapsed += delta;
+            const float after = interval > 0.0f ? std::floor((*buff)->elapsed / interval) : 0.0f;
+            if (interval > 0.0f && after != before) {
+                hold();
+                buff = &held[i];
+                (*buff)->OnUpdate(mon);
+            }
         }
-        if ((Bits(type) & Bits(buff->removeType)) == 0) continue;
+        if ((Bits(type) & Bits((*buff)->removeType)) == 0) continue;
         switch (type) {
         case RemoveType::Duration:
-            if (buff->elapsed >= buff->duration) ended.push_back(buff);
+            if ((*buff)->elapsed >= (*buff)->duration) ended.push_back(*buff);
             break;
         case RemoveType::Rooms:
-            --buff->rooms;
-            buff->OnUpdate(mon);
-            if (buff->rooms <= 0) ended.push_back(buff);
+            hold();
+            buff = &held[i];
+            --(*buff)->rooms;
+            (*buff)->OnUpdate(mon);
+            if ((*buff)->rooms <= 0) ended.push_back(*buff);
             break;
         default:
-            ended.push_back(buff);
+            ended.push_back(*buff);
             break;
         }
     }
     // The ended buffs go by their own kinds: a mask of them read as a group
     // value would also take buffs that have not ended.
     if (ended.empty()) return;
+    hold();
     std::vector<BuffPtr> ordered;
     for (const BuffMap::Entry& entry : BuffMap::Entries())
         for (const BuffPtr& buff : ended)

@@ -24,6 +24,17 @@ namespace game::tasks {
 using engine::bt::BoxedValue;
 
 namespace {
+// The tree events an attack listens to on each start, interned once.
+struct AttackEvents {
+    engine::MessageId attack = engine::Message::Id("OnAttack");
+    engine::MessageId interrupt = engine::Message::Id("OnInterrupt");
+    engine::MessageId soon = engine::Message::Id("AttackSoon");
+};
+const AttackEvents& Events() {
+    static const AttackEvents events;
+    return events;
+}
+
 void FaceToward(MonsterController* actor, const engine::Vector3& from, const engine::Vector3& to) {
     actor->Face(Flat(to - from), false, false);
 }
@@ -37,10 +48,10 @@ void Attack::OnStart() {
     prepareDuration = prepareTime.value();
     idleDuration = idleTime.value();
     if (!registered_) {
-        onAttack_ = RegisterEvent("OnAttack", [this] {
+        onAttack_ = RegisterEvent(Events().attack, [this] {
             if (state == 2) lastAttackTime = Now();
         });
-        onInterrupt_ = RegisterEvent("OnInterrupt", [this] {
+        onInterrupt_ = RegisterEvent(Events().interrupt, [this] {
             if (state == 2) state = -1;
         });
         registered_ = true;
@@ -89,7 +100,7 @@ TaskStatus Attack::OnUpdate() {
             if (talk.empty()) actor->ShowBubble(HeadBarTypes::Bubble::AttackSoon);
             else actor->ShowTalkBubble(talk, 2.0f, false);
         }
-        SendEvent("AttackSoon");
+        SendEvent(Events().soon);
         if (const MonsterController* other = target.value().get())
             FaceToward(actor, OwnPosition(*this), other->transform()->position());
         if (!moving.value()) actor->Move(engine::Vector3{});

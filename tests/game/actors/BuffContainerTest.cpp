@@ -510,6 +510,42 @@ TEST_F(BuffContainerTest, PeriodicTicksFollowTheIntervalOverRealFrames) {
     EXPECT_EQ(roomy->ticks, 4);
 }
 
+// A tick that takes out a buff later in the walk: the walk still holds that
+// one (it advances with the others, and goes only after the walk), as a list
+// of the held buffs taken when the walk begins would.
+class TakingBuff : public CountingBuff {
+public:
+    TakingBuff(MonsterController* holder, BuffType victim)
+        : CountingBuff(RemoveType::Duration, 100.0f, 0, 0.01f), holder(holder), victim(victim) {}
+    void OnUpdate(Monster* m) override {
+        CountingBuff::OnUpdate(m);
+        if (armed) holder->RemoveBuff(victim);
+        armed = false;
+    }
+    MonsterController* holder;
+    BuffType victim;
+    bool armed = true;
+};
+class GoneBuff : public CountingBuff {
+public:
+    explicit GoneBuff(float* last) : CountingBuff(RemoveType::Duration, 100.0f, 0, -1.0f), last(last) {}
+    ~GoneBuff() override { *last = elapsed; }
+    float* last;
+};
+
+TEST_F(BuffContainerTest, ABuffTakenOutByAnEarlierTickIsStillWalkedThatFrame) {
+    MonsterController* const actor = Spawn(Stand::Help);
+    float last = -1.0f;
+    auto taking = std::make_shared<TakingBuff>(actor, BuffType::Burn);
+    actor->RestoreBuff(BuffType::Poison, taking);
+    actor->RestoreBuff(BuffType::Burn, std::make_shared<GoneBuff>(&last));
+    app.Frame();
+    EXPECT_EQ(taking->ticks, 1);
+    EXPECT_FALSE(actor->buffs.ContainsKey(BuffType::Burn));
+    EXPECT_GT(taking->elapsed, 0.0f);
+    EXPECT_FLOAT_EQ(last, taking->elapsed);  // freed after its own step of the walk
+}
+
 TEST_F(BuffContainerTest, ARoomsBuffEndsAtAFightClearAfterOneTick) {
     MonsterController* const actor = Spawn(Stand::Harm);
     auto oneRoom = std::make_shared<CountingBuff>(RemoveType::Rooms, 0.0f, 1, -1.0f);

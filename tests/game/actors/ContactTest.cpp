@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "engine/bt/BehaviorTree.h"
+#include "engine/bt/BehaviorTreeAsset.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Transform.h"
@@ -70,6 +74,79 @@ TEST_F(ContactTest, AWallTouchIsReported) {
     engine::Destroy(wall);
     app.RunFor(0.1f);
     EXPECT_TRUE(actor->contacts.empty() || !actor->contacts.front()) << "an ended contact is dropped";
+}
+
+// The wall's cell is found once and kept by the wall's object: a cell taken
+// off or put on the wall must show at the next contact step.
+TEST_F(ContactTest, TheTreeHearsTheCellTheWallHoldsNow) {
+    MonsterController* actor = Spawn(kSlime, Stand::Help, MonsterController::Type::Default, engine::Vector3(0, 0, 0));
+    engine::GameObject* wall = engine::GameObject::Create("Wall");
+    wall->layer = engine::LayerMask::NameToLayer("Wall");
+    wall->transform()->SetPosition(engine::Vector3(0.9f, 0, 0));
+    wall->AddComponent<engine::BoxCollider>()->SetSize(engine::Vector3(1, 1, 1));
+    Voxel* first = wall->AddComponent<Voxel>();
+    // A plain wall on the other side keeps the actor wedged in contact.
+    engine::GameObject* plain = engine::GameObject::Create("Wall");
+    plain->layer = wall->layer;
+    plain->transform()->SetPosition(engine::Vector3(-0.9f, 0, 0));
+    plain->AddComponent<engine::BoxCollider>()->SetSize(engine::Vector3(1, 1, 1));
+    engine::bt::BehaviorTree* runner =
+        actor->SetBehavior(engine::bt::BehaviorTreeAsset::FromJson({{"root", {{"class", "Idle"}}}}, "Test/Idle"));
+    ASSERT_NE(runner, nullptr);
+    runner->EnableBehavior();
+    std::vector<engine::Object*> cells;
+    runner->RegisterEvent("OnCollideWall", [&](const engine::bt::BoxedValue& cell) { cells.push_back(cell.object()); });
+    int touches = 0;
+    actor->onTouchWall.Add([&](Monster*) { ++touches; });
+
+    app.RunFor(0.1f);
+    ASSERT_FALSE(cells.empty());
+    for (engine::Object* c : cells) EXPECT_EQ(c, first);
+    engine::DestroyImmediate(first);
+    cells.clear();
+    const int before = touches;
+    app.RunFor(0.1f);
+    EXPECT_TRUE(cells.empty()) << "no cell is told once the wall has none";
+    EXPECT_GT(touches, before) << "the wall still touches";
+    Voxel* second = wall->AddComponent<Voxel>();
+    app.RunFor(0.1f);
+    ASSERT_FALSE(cells.empty());
+    for (engine::Object* c : cells) EXPECT_EQ(c, second);
+}
+
+// Contacts end in any order and with colliders gone; a lasting contact is
+// told only while its own contact is held.
+TEST_F(ContactTest, ContactsOfSeveralWallsComeAndGo) {
+    MonsterController* actor = Spawn(kSlime, Stand::Help, MonsterController::Type::Default, engine::Vector3(0, 0, 0));
+    std::vector<engine::GameObject*> walls;
+    for (const engine::Vector3& at : {engine::Vector3(0.9f, 0, 0), engine::Vector3(-0.9f, 0, 0), engine::Vector3(0, 0.9f, 0),
+                                     engine::Vector3(0, -0.9f, 0)}) {
+        engine::GameObject* wall = engine::GameObject::Create("Wall");
+        wall->layer = engine::LayerMask::NameToLayer("Wall");
+        wall->transform()->SetPosition(at);
+        wall->AddComponent<engine::BoxCollider>()->SetSize(engine::Vector3(1, 1, 1));
+        walls.push_back(wall);
+    }
+    app.RunFor(0.1f);
+    EXPECT_EQ(actor->contacts.size(), 4u);
+    engine::Destroy(walls[1]);
+    app.RunFor(0.1f);
+    int live = 0;
+    for (const auto& c : actor->contacts) live += c ? 1 : 0;
+    EXPECT_EQ(live, 3) << "the walls left are still held";
+    for (size_t i : {0u, 2u, 3u}) engine::Destroy(walls[i]);
+    app.RunFor(0.1f);
+    for (const auto& c : actor->contacts) EXPECT_FALSE(c);
+    // A wall put back begins a contact held once.
+    engine::GameObject* again = engine::GameObject::Create("Wall");
+    again->layer = engine::LayerMask::NameToLayer("Wall");
+    again->transform()->SetPosition(engine::Vector3(0.9f, 0, 0));
+    auto* box = again->AddComponent<engine::BoxCollider>();
+    box->SetSize(engine::Vector3(1, 1, 1));
+    app.RunFor(0.1f);
+    int held = 0;
+    for (const auto& c : actor->contacts) held += c.get() == box ? 1 : 0;
+    EXPECT_EQ(held, 1);
 }
 
 } // namespace

@@ -99,6 +99,30 @@ TEST_F(AttackTasksTest, CooldownCountsFromTheShotAndScalesWithFrequency) {
     EXPECT_EQ(attack->state, 1) << "the cooldown is over";
 }
 
+// In cooldown under a repeater the node starts and ends every tick: it lets
+// go of its two handlers at each end (none pile up), and events between its
+// runs change nothing.
+TEST_F(AttackTasksTest, ACooldownLoopLetsGoOfItsHandlersEachTick) {
+    const nlohmann::json loop = {
+        {"class", "Repeater"},
+        {"repeatForever", true},
+        {"children",
+         {{{"class", "Selector"},
+           {"children", {AttackNode(0.0f, 0.0f, 100.0f), {{"class", "Wait"}, {"waitTime", 0.0f}}}}}}}};
+    auto* runner = Run(actor, Tree(loop), other);
+    auto* attack = runner->FindTask<tasks::Attack>();
+    for (int i = 0; i < 10; ++i) {
+        app.Frame();
+        runner->SendEvent("OnAttack");
+        runner->SendEvent("OnInterrupt");
+        EXPECT_EQ(attack->state, 0);
+        EXPECT_EQ(attack->lastAttackTime, 0.0f);
+        EXPECT_EQ(runner->events().HandlerCount("OnAttack"), 0);
+        EXPECT_EQ(runner->events().HandlerCount("OnInterrupt"), 0);
+    }
+    EXPECT_EQ(runner->executionStatus(), TaskStatus::Running);
+}
+
 TEST_F(AttackTasksTest, ForceAttacksInsideTheCooldown) {
     nlohmann::json node = AttackNode(0.0f, 0.0f, 100.0f);
     node["force"] = true;

@@ -1,0 +1,99 @@
+// The event table keeps, per name, how many handlers of each untyped arity
+// listen; every way a handler leaves must keep that count true.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/bt/EventTable.h"
+
+using namespace engine;
+using namespace engine::bt;
+
+namespace {
+struct Cell {
+    int hits = 0;
+    void Hit(const BoxedValue&) { ++hits; }
+};
+} // namespace
+
+TEST(EventTableCounts, EveryWayOfLeavingIsCounted) {
+    const int tagA = 0, tagB = 0;
+    using Leave = void (*)(EventTable&, EventId, Cell&, const void*);
+    struct Case {
+        const char* how;
+        bool method;  // the handler is a member function
+        Leave leave;
+        bool stillHears;
+    };
+    const Case cases[] = {
+        {"by id", false, [](EventTable& t, EventId id, Cell&, const void*) { EXPECT_TRUE(t.Unregister(id)); }, false},
+        {"by method", true,
+         [](EventTable& t, EventId, Cell& cell, const void*) { EXPECT_TRUE(t.Unregister("OnHit", &cell, &Cell::Hit)); },
+         false},
+        {"by tag", false, [](EventTable& t, EventId, Cell&, const void* tag) { t.UnregisterAll(tag); }, false},
+        {"all", true, [](EventTable& t, EventId, Cell&, const void*) { t.Clear(); }, false},
+        // An id never given, or one already gone, takes nobody.
+        {"unknown id", false, [](EventTable& t, EventId id, Cell&, const void*) { EXPECT_FALSE(t.Unregister(id + 1)); },
+         true},
+        {"twice", true,
+         [](EventTable& t, EventId id, Cell&, const void*) {
+             EXPECT_TRUE(t.Unregister(id));
+             EXPECT_FALSE(t.Unregister(id));
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        EventTable table;
+        Cell cell;
+        const EventId id = c.method ? table.Register("OnHit", &cell, &Cell::Hit, &tagA)
+                                    : table.Register("OnHit", [&cell](const BoxedValue& v) { cell.Hit(v); }, &tagA);
+        table.Register("OnOther", [](const BoxedValue&) {}, &tagB);
+        ASSERT_TRUE(table.Hears("OnHit", 1));
+        c.leave(table, id, cell, &tagA);
+        EXPECT_EQ(table.Hears("OnHit", 1), c.stillHears) << c.how;
+        EXPECT_EQ(table.Hears("OnOther", 1), std::string(c.how) != "all") << c.how;
+        EXPECT_FALSE(table.Hears("OnHit", 0)) << c.how;
+        table.Send("OnHit", BoxedValue(1));
+        EXPECT_EQ(cell.hits, c.stillHears ? 1 : 0) << c.how;
+        // Registered again, it is heard again.
+        table.Register("OnHit", [](const BoxedValue&) {});
+        EXPECT_TRUE(table.Hears("OnHit", 1)) << c.how;
+    }
+}
+
+// A handler that lets go of itself while it runs: the count follows at once,
+// and the delivery in progress goes on over the list it began with.
+TEST(EventTableCounts, LettingGoDuringDelivery) {
+    EventTable table;
+    std::vector<std::string> heard;
+    EventId first = 0, second = 0;
+    first = table.Register("OnAttack", [&] {
+        heard.push_back("first");
+        table.Unregister(first);
+        table.Unregister(second);
+        heard.push_back(table.Hears("OnAttack", 0) ? "still" : "none");
+    });
+    second = table.Register("OnAttack", [&] { heard.push_back("second"); });
+    table.Send("OnAttack");
+    EXPECT_EQ(heard, (std::vector<std::string>{"first", "none"}));  // the one let go is skipped at once
+    EXPECT_FALSE(table.Hears("OnAttack", 0));
+    EXPECT_EQ(table.HandlerCount("OnAttack"), 0);
+}
+
+// Registering by interned name is registering by the name.
+TEST(EventTableCounts, InternedNamesAreTheNames) {
+    EventTable table;
+    std::vector<int> heard;
+    const MessageId attack = Message::Id("OnAttack");
+    const EventId a = table.Register(attack, [&] { heard.push_back(1); });
+    table.Register("OnAttack", [&] { heard.push_back(2); });
+    table.Register(Message::Id("OnOther"), [&] { heard.push_back(3); });
+    table.Send("OnAttack");
+    table.Send(attack);
+    EXPECT_EQ(heard, (std::vector<int>{1, 2, 1, 2}));
+    EXPECT_TRUE(table.Unregister(a));
+    EXPECT_FALSE(table.Unregister(a));
+    EXPECT_EQ(table.HandlerCount("OnAttack"), 1);
+    EXPECT_EQ(table.HandlerCount("OnOther"), 1);
+}

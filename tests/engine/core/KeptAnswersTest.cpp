@@ -1,0 +1,184 @@
+// What a game object keeps of its components between asks (the answer of a
+// type search, the receivers of a message) must follow every change of the
+// component list.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+using namespace engine;
+
+namespace {
+std::vector<std::string>* heard = nullptr;
+
+class Cell : public Component {
+    ENGINE_DECLARE_MESSAGES()
+public:
+    std::string label = "cell";
+    void OnTouch() { heard->push_back(label); }
+};
+ENGINE_MESSAGES(Cell, Component, ENGINE_RECEIVER(Cell, "OnTouch", OnTouch))
+
+class Spike : public Cell {};
+
+// Hears the touch and, on its first, changes the object's list under the walk.
+class Changer : public Component {
+    ENGINE_DECLARE_MESSAGES()
+public:
+    enum class Does { Nothing, AddCell, DestroyFirst, SendOther };
+    Does does = Does::Nothing;
+    Component* first = nullptr;
+    void OnTouch() {
+        heard->push_back("changer");
+        const Does now = does;
+        does = Does::Nothing;
+        switch (now) {
+        case Does::AddCell: gameObject()->AddComponent<Cell>()->label = "added"; break;
+        case Does::DestroyFirst: DestroyImmediate(first); break;
+        case Does::SendOther:
+            // Two names not kept yet take both kept lists, the walk's too.
+            gameObject()->SendMessage("OnThird");
+            gameObject()->SendMessage("OnFourth");
+            gameObject()->SendMessage("OnOther");
+            break;
+        case Does::Nothing: break;
+        }
+    }
+    void OnOther() { heard->push_back("other"); }
+};
+ENGINE_MESSAGES(Changer, Component, ENGINE_RECEIVER(Changer, "OnTouch", OnTouch),
+                ENGINE_RECEIVER(Changer, "OnOther", OnOther))
+
+// Asks its object for a cell while it is being freed.
+class Asker : public Component {
+public:
+    Cell** seen = nullptr;
+    void OnDestroy() override {
+        if (seen) *seen = GetComponent<Cell>();
+    }
+};
+
+struct KeptAnswers : ::testing::Test {
+    void SetUp() override { heard = &log; }
+    void TearDown() override { heard = nullptr; }
+    Application app;
+    std::vector<std::string> log;
+};
+} // namespace
+
+TEST_F(KeptAnswers, TypeSearchFollowsAddsAndRemovals) {
+    GameObject* go = GameObject::Create("wall");
+    EXPECT_EQ(go->GetComponent<Cell>(), nullptr);  // none is kept too
+    auto* spike = go->AddComponent<Spike>();
+    EXPECT_EQ(go->GetComponent<Cell>(), spike);
+    EXPECT_EQ(go->GetComponent<Spike>(), spike);
+    auto* cell = go->AddComponent<Cell>();
+    EXPECT_EQ(go->GetComponent<Cell>(), spike);  // the first in order still
+    DestroyImmediate(spike);
+    EXPECT_EQ(go->GetComponent<Cell>(), cell);
+    EXPECT_EQ(go->GetComponent<Spike>(), nullptr);
+    Destroy(cell);
+    EXPECT_EQ(go->GetComponent<Cell>(), cell);  // until the end of the frame
+    app.Frame();
+    EXPECT_EQ(go->GetComponent<Cell>(), nullptr);
+    EXPECT_EQ(go->GetComponent<Transform>(), go->transform());
+}
+
+TEST_F(KeptAnswers, MoreTypesThanKeptStillAnswerRight) {
+    GameObject* go = GameObject::Create("wall");
+    auto* cell = go->AddComponent<Cell>();
+    auto* changer = go->AddComponent<Changer>();
+    auto* asker = go->AddComponent<Asker>();
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(go->GetComponent<Cell>(), cell);
+        EXPECT_EQ(go->GetComponent<Spike>(), nullptr);
+        EXPECT_EQ(go->GetComponent<Changer>(), changer);
+        EXPECT_EQ(go->GetComponent<Asker>(), asker);
+        EXPECT_EQ(go->GetComponent<Transform>(), go->transform());
+        EXPECT_EQ(go->GetComponent<Component>(), go->transform());
+    }
+}
+
+TEST_F(KeptAnswers, AskedWhileTheObjectIsFreed) {
+    GameObject* go = GameObject::Create("wall");
+    auto* asker = go->AddComponent<Asker>();
+    auto* cell = go->AddComponent<Cell>();
+    EXPECT_EQ(go->GetComponent<Cell>(), cell);
+    Cell* seen = nullptr;
+    asker->seen = &seen;
+    Destroy(go);
+    app.Frame();
+    EXPECT_EQ(seen, cell);  // destroy callbacks run before anything is freed
+}
+
+TEST_F(KeptAnswers, ReceiversFollowTheComponentList) {
+    GameObject* go = GameObject::Create("wall");
+    go->SendMessage("OnTouch");  // nobody yet
+    auto* a = go->AddComponent<Cell>();
+    a->label = "a";
+    go->SendMessage("OnTouch");
+    auto* b = go->AddComponent<Cell>();
+    b->label = "b";
+    go->SendMessage("OnTouch");
+    DestroyImmediate(a);
+    go->SendMessage("OnTouch");
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "a", "b", "b"}));
+    // More receivers than a kept list holds: every one still hears, in order.
+    log.clear();
+    for (const char* label : {"c", "d", "e"}) go->AddComponent<Cell>()->label = label;
+    go->SendMessage("OnTouch");
+    go->SendMessage("OnTouch");
+    EXPECT_EQ(log, (std::vector<std::string>{"b", "c", "d", "e", "b", "c", "d", "e"}));
+}
+
+TEST_F(KeptAnswers, ReceiversFollowEnablingAndActivity) {
+    GameObject* go = GameObject::Create("wall");
+    auto* a = go->AddComponent<Cell>();
+    go->SendMessage("OnTouch");
+    a->SetEnabled(false);  // a disabled component still hears messages, as in the engine
+    go->SendMessage("OnTouch");
+    go->SetActive(false);
+    go->SendMessage("OnTouch");
+    go->SetActive(true);
+    go->SendMessage("OnTouch");
+    EXPECT_EQ(log, (std::vector<std::string>{"cell", "cell", "cell"}));
+}
+
+// A receiver that changes the list during the walk: the walk goes on over
+// the live list from where it was.
+TEST_F(KeptAnswers, ChangesDuringTheWalk) {
+    struct Case {
+        Changer::Does does;
+        std::vector<std::string> first, second;
+    };
+    const Case cases[] = {
+        // A component added during dispatch is not called; it hears the next one.
+        {Changer::Does::AddCell, {"a", "changer", "b"}, {"a", "changer", "b", "added"}},
+        // The first removed: the list shifts under the walk, which goes on from the next place.
+        {Changer::Does::DestroyFirst, {"a", "changer"}, {"changer", "b"}},
+        // Nested messages on the same object take the kept lists; the walk keeps its own.
+        {Changer::Does::SendOther, {"a", "changer", "other", "b"}, {"a", "changer", "b"}},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        GameObject* go = GameObject::Create("wall");
+        auto* a = go->AddComponent<Cell>();
+        a->label = "a";
+        auto* changer = go->AddComponent<Changer>();
+        go->AddComponent<Cell>()->label = "b";
+        changer->does = c.does;
+        changer->first = a;
+        go->SendMessage("OnOther");  // a second kept list beside the touch's
+        log.clear();
+        go->SendMessage("OnTouch");
+        EXPECT_EQ(log, c.first) << static_cast<int>(c.does);
+        log.clear();
+        go->SendMessage("OnTouch");
+        EXPECT_EQ(log, c.second) << static_cast<int>(c.does);
+        DestroyImmediate(go);
+    }
+}
