@@ -33,7 +33,9 @@ TEST(KeptBlocksTest, AFreedBlockServesTheNextOfItsSizeOnly) {
         kept_blocks::Give(a, c.first);
         void* b = kept_blocks::Take(c.second);
         std::memset(b, 0xcd, c.second);
-        if (c.same) EXPECT_EQ(b, a);
+        if (c.same) {
+            EXPECT_EQ(b, a);
+        }
         EXPECT_NE(b, busy);
         kept_blocks::Give(b, c.second);
         kept_blocks::Give(busy, c.first);

@@ -53,8 +53,11 @@ TEST_F(LiveShotCopyTest, ADetachedInstanceFiresFromItsOwnParts) {
         ASSERT_TRUE(b->root);
         // Its references point into its own tree, not the template's.
         EXPECT_EQ(b->root->GetComponentInChildren<MainBullet>(true), b);
-        for (const auto& e : b->effects)
-            if (e) EXPECT_TRUE(e->transform()->IsChildOf(b->root->transform()));
+        for (const auto& e : b->effects) {
+            if (e) {
+                EXPECT_TRUE(e->transform()->IsChildOf(b->root->transform()));
+            }
+        }
     }
 }
 
