@@ -65,6 +65,27 @@ void BM_ShotFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ShotFrame)->Unit(benchmark::kMicrosecond);
 
+// A shot instance leaving: the sample species' shot tree copied live
+// (arg 0: field by field; arg 1: written and read as a template), then freed.
+void BM_CopyShot(benchmark::State& state) {
+    engine::Application app;
+    const BenchRun bench = MakeBenchRun();
+    MonsterController* actor = bench_fight::StandActor(bench.room, true, engine::Vector3());
+    game::MainBullet* main = actor->Monster()->mainBullet();
+    engine::GameObject* shot = main->root ? main->root.get() : main->gameObject();
+    const bool throughJson = state.range(0) != 0;
+    const uint64_t before = bench_alloc::Count();
+    for (auto _ : state) {
+        engine::GameObject* copy =
+            throughJson ? engine::InstantiateThroughJson(shot) : engine::Instantiate(shot);
+        benchmark::DoNotOptimize(copy);
+        engine::DestroyImmediate(copy);
+    }
+    bench_alloc::Report(state, before);
+    state.SetLabel(throughJson ? "written and read" : "field by field");
+}
+BENCHMARK(BM_CopyShot)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

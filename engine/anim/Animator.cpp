@@ -5,6 +5,7 @@
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LentList.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -493,11 +494,14 @@ void Animator::Step(float deltaTime) {
 
 void Animator::FirePending() {
     if (pending_.empty()) return;
-    // Receivers may play, rebind or free this animator: fire from a list of our own.
-    std::vector<PendingEvent> fire = std::move(pending_);
-    pending_.clear();
+    // Receivers may play, rebind or free this animator: fire from a list of
+    // our own, a kept one (not a member: this may be freed) whose capacity
+    // the pending list takes in exchange, so neither allocates again.
+    static std::vector<PendingEvent> kept;
+    LentList<std::vector<PendingEvent>> fire(kept);
+    fire.list().swap(pending_);
     Ref<Animator> self(this);
-    for (const PendingEvent& p : fire) {
+    for (const PendingEvent& p : fire.list()) {
         if (!self) return;
         sender_.Fire(this, p.clip->events()[p.index], p.clip->name, true);
     }

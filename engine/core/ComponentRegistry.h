@@ -15,6 +15,7 @@ class GameObject;
 class Transform;
 class JsonReader;
 class JsonWriter;
+class FieldCopy;
 
 // Component types by class name: the game adds abilities, skill effects and
 // controllers by the class name its settings store, and templates name the
@@ -32,6 +33,9 @@ public:
         // live objects fill components through them (see engine/io/JsonReader.h).
         void (*readFields)(Component& component, JsonReader& reader, const nlohmann::ordered_json& json) = nullptr;
         void (*writeFields)(Component& component, JsonWriter& writer, nlohmann::ordered_json& out) = nullptr;
+        // A live copy's fields straight from the original (same class), as
+        // writing and reading them would give.
+        void (*copyFields)(Component& to, Component& from, FieldCopy& copy) = nullptr;
         // A transform class: makes a game object whose transform is of this class.
         GameObject* (*createObject)(std::string name, Transform* parent) = nullptr;
     };
@@ -54,6 +58,7 @@ private:
 } // namespace engine
 
 #include "engine/core/Component.h"
+#include "engine/io/FieldCopy.h"
 #include "engine/io/JsonReader.h"
 #include "engine/io/JsonWriter.h"
 
@@ -69,6 +74,13 @@ void ComponentRegistry::Register(std::string name) {
         };
         entry.writeFields = [](Component& c, JsonWriter& writer, JsonValue& out) {
             writer.WriteRecord(out, static_cast<T&>(c));
+        };
+        entry.copyFields = [](Component& to, Component& from, FieldCopy& copy) {
+            try {
+                copy.CopyRecord(static_cast<T&>(to), static_cast<T&>(from));
+            } catch (const FieldCopy::NotAMember&) {
+                copy.CopyRecordThroughJson(static_cast<T&>(to), static_cast<T&>(from));
+            }
         };
     }
     if constexpr (std::is_base_of_v<Transform, T>) {

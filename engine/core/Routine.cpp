@@ -1,6 +1,7 @@
 #include "engine/core/Routine.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/KeptBlocks.h"
 
 namespace engine {
 namespace {
@@ -14,6 +15,10 @@ Wait Stamp(Wait::Kind kind) {
     return w;
 }
 } // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) { return kept_blocks::Take(size); }
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept { kept_blocks::Give(frame, size); }
 
 bool RoutineHandle::Running() const {
     auto s = state_.lock();

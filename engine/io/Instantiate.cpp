@@ -1,13 +1,18 @@
 #include "engine/io/Instantiate.h"
 
+#include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Application.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/LayerMask.h"
+#include "engine/core/LentList.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/io/FieldCopy.h"
 #include "engine/io/Resources.h"
 #include "engine/io/TemplateParts.h"
 
@@ -127,21 +132,10 @@ private:
 
 // A live tree written for copying: references into the tree as node numbers
 // (pre-order), anything else through side tables, so the copy keeps them.
-class CopyWriteContext final : public WriteContext {
+class CopyWriteContext final : public FieldCopy::WriteSide {
 public:
     std::unordered_map<const GameObject*, int> nodeIndex;
     std::vector<Ref<Object>> externals;
-    std::vector<std::shared_ptr<Asset>> assets;
-
-    void WriteAsset(JsonValue& out, const std::shared_ptr<Asset>& asset, const std::string&, JsonWriter&) override {
-        if (!asset) {
-            out = nullptr;
-            return;
-        }
-        out = JsonValue::object();
-        out["$asset"] = assets.size();
-        assets.push_back(asset);
-    }
 
     void WriteObject(JsonValue& out, Object* object, JsonWriter&) override {
         if (!object) {
@@ -177,9 +171,7 @@ public:
     const std::vector<GameObject*>* nodes = nullptr;
 
     std::shared_ptr<Asset> ResolveAsset(const JsonValue& value, JsonReader& reader) override {
-        const JsonValue* index = JsonReader::FindMember(value, "$asset");
-        if (!index) return ReadContext::ResolveAsset(value, reader);
-        return written_.assets.at(index->get<std::size_t>());
+        return FieldCopy::ResolveAssetPlace(value, written_, reader);
     }
 
     Object* ResolveObject(const JsonValue& value, const ObjectQuery& query, JsonReader& reader) override {
@@ -315,7 +307,8 @@ GameObject* Instantiate(const AssetRef<Template>& original, const Vector3& posit
 }
 
 namespace {
-GameObject* CopyLive(GameObject* original, TemplateBuilder& builder) {
+// The live copy through the template writer and reader.
+GameObject* CopyLiveThroughJson(GameObject* original, TemplateBuilder& builder) {
     std::vector<GameObject*> originals;
     Collect(original, originals);
     CopyWriteContext written;
@@ -327,6 +320,115 @@ GameObject* CopyLive(GameObject* original, TemplateBuilder& builder) {
     context.nodes = &builder.nodes();
     return builder.Build(description, original->name + "(Clone)", context);
 }
+
+// The objects of the original tree (game objects, transforms, components)
+// beside their copies, sorted by the original; a component that was not
+// copied has none.
+using CopyPairs = std::vector<std::pair<Object*, Object*>>;
+
+class CopyTargets final : public FieldCopy::Targets {
+public:
+    explicit CopyTargets(const CopyPairs& pairs) : pairs_(pairs) {}
+    Object* Map(Object* original) override {
+        const auto it = std::lower_bound(pairs_.begin(), pairs_.end(), original,
+                                         [](const auto& pair, const Object* o) { return pair.first < o; });
+        return it != pairs_.end() && it->first == original ? it->second : original;
+    }
+
+private:
+    const CopyPairs& pairs_;
+};
+
+struct PendingCopy {
+    Component* to;
+    Component* from;
+    const ComponentRegistry::Entry* entry;
+};
+
+// The lists a live copy works in, kept between copies.
+CopyPairs keptPairs;
+std::vector<PendingCopy> keptPending;
+
+// Builds the copy of one object as the reader builds it from the written
+// node (header values through the same checks), then its children.
+GameObject* CopyNode(GameObject* go, Transform* parent, std::string name, bool isRoot, FieldCopy& copy,
+                     CopyPairs& pairs, std::vector<PendingCopy>& pending) {
+    Transform* t = go->transform();
+    const Transform& kind = *t;
+    const auto* transformEntry = ComponentRegistry::Find(std::type_index(typeid(kind)));
+    const bool typed = transformEntry && typeid(kind) != typeid(Transform) && transformEntry->createObject;
+    Vector3 localPosition;
+    Quaternion localRotation = Quaternion::identity;
+    Vector3 localScale = Vector3::one;
+    // The copy's root starts where the original stands in the world.
+    copy.CopyValue(localPosition, isRoot ? t->position() : t->localPosition());
+    copy.CopyValue(localRotation, isRoot ? t->rotation() : t->localRotation());
+    copy.CopyValue(localScale, t->localScale());
+    int layer = 0;
+    if (go->layer >= 0 && go->layer < LayerMask::kLayerCount) layer = go->layer;
+    else copy.reader().Report("layer " + std::to_string(go->layer) + " out of range 0..31");
+
+    GameObject* made = typed ? transformEntry->createObject(std::move(name), parent)
+                             : GameObject::Create(std::move(name), parent);
+    made->tag = go->tag;
+    made->layer = layer;
+    made->SetActive(go->activeSelf());
+    Transform* madeTransform = made->transform();
+    madeTransform->SetLocalPosition(localPosition);
+    madeTransform->SetLocalRotation(localRotation);
+    madeTransform->SetLocalScale(localScale);
+    pairs.emplace_back(go, made);
+    pairs.emplace_back(t, madeTransform);
+    if (typed && transformEntry->copyFields) pending.push_back(PendingCopy{madeTransform, t, transformEntry});
+
+    const auto& components = go->Components();
+    for (std::size_t i = 1; i < components.size(); ++i) {
+        Component* c = components[i].get();
+        const Component& ckind = *c;
+        const auto* entry = ComponentRegistry::Find(std::type_index(typeid(ckind)));
+        if (!entry || entry->createObject) {
+            if (!entry)
+                Log::Warning(std::string("Instantiate: component class not registered, not copied: ") +
+                             typeid(ckind).name());
+            pairs.emplace_back(c, nullptr);
+            continue;
+        }
+        Component* component = made->AddComponent(entry->name);
+        pairs.emplace_back(c, component);
+        if (!component) continue;
+        component->SetEnabled(c->enabled());
+        if (entry->copyFields) pending.push_back(PendingCopy{component, c, entry});
+    }
+    for (int i = 0; i < t->childCount(); ++i) {
+        GameObject* child = t->GetChild(i)->gameObject();
+        CopyNode(child, madeTransform, child->name, false, copy, pairs, pending);
+    }
+    return made;
+}
+
+// The live copy field by field, as the writer and reader would make it:
+// the same objects in the same order, then every field.
+GameObject* CopyLive(GameObject* original, GameObject*& holder) {
+    LentList<CopyPairs> pairs(keptPairs);
+    LentList<std::vector<PendingCopy>> pending(keptPending);
+    CopyTargets targets(pairs.list());
+    FieldCopy copy(targets, original->name);
+    holder = GameObject::Create("", nullptr);
+    holder->SetActive(false);
+    GameObject* root =
+        CopyNode(original, holder->transform(), original->name + "(Clone)", true, copy, pairs.list(), pending.list());
+    std::sort(pairs.list().begin(), pairs.list().end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const PendingCopy& p : pending.list()) p.entry->copyFields(*p.to, *p.from, copy);
+    for (const DataError& problem : copy.reader().problems()) Log::Error(problem.what());
+    return root;
+}
+
+GameObject* PlaceCopy(GameObject* root, GameObject* holder, Transform* parent, bool worldPositionStays) {
+    root->transform()->SetParent(parent, worldPositionStays);
+    DestroyImmediate(holder);
+    return root;
+}
 } // namespace
 
 GameObject* Instantiate(GameObject* original, Transform* parent, bool worldPositionStays) {
@@ -334,9 +436,9 @@ GameObject* Instantiate(GameObject* original, Transform* parent, bool worldPosit
         Log::Error("Instantiate: the object to copy is none");
         return nullptr;
     }
-    TemplateBuilder builder(original->name);
-    GameObject* root = CopyLive(original, builder);
-    return Finish(builder, root, parent, worldPositionStays);
+    GameObject* holder = nullptr;
+    GameObject* root = CopyLive(original, holder);
+    return PlaceCopy(root, holder, parent, worldPositionStays);
 }
 
 GameObject* Instantiate(GameObject* original, const Vector3& position, const Quaternion& rotation,
@@ -345,11 +447,22 @@ GameObject* Instantiate(GameObject* original, const Vector3& position, const Qua
         Log::Error("Instantiate: the object to copy is none");
         return nullptr;
     }
-    TemplateBuilder builder(original->name);
-    GameObject* root = CopyLive(original, builder);
+    GameObject* holder = nullptr;
+    GameObject* root = CopyLive(original, holder);
+    // Under the holder (at the origin) local placement is world placement.
     root->transform()->SetLocalPosition(position);
     root->transform()->SetLocalRotation(rotation);
-    return Finish(builder, root, parent, true);
+    return PlaceCopy(root, holder, parent, true);
+}
+
+GameObject* InstantiateThroughJson(GameObject* original, Transform* parent, bool worldPositionStays) {
+    if (!original) {
+        Log::Error("Instantiate: the object to copy is none");
+        return nullptr;
+    }
+    TemplateBuilder builder(original->name);
+    GameObject* root = CopyLiveThroughJson(original, builder);
+    return Finish(builder, root, parent, worldPositionStays);
 }
 
 } // namespace engine

@@ -35,6 +35,11 @@ GameObject* Instantiate(GameObject* original, Transform* parent = nullptr, bool 
 GameObject* Instantiate(GameObject* original, const Vector3& position, const Quaternion& rotation,
                         Transform* parent = nullptr);
 
+// The same copy of a live object made by writing it as a template and
+// reading that back: the form the direct copy above answers for (tests
+// compare the two).
+GameObject* InstantiateThroughJson(GameObject* original, Transform* parent = nullptr, bool worldPositionStays = false);
+
 // The root's component of class T in a new copy of the template (a template
 // of a named class); none when the root has none.
 template <class T>

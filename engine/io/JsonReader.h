@@ -122,6 +122,7 @@ public:
     static const JsonValue* FindMember(const JsonValue& object, std::string_view name);
 
 private:
+    friend class FieldCopy;  // runs the same hooks around a direct copy
     struct Segment {
         enum class Kind : uint8_t { Name, Index, Key } kind;
         std::string_view name;

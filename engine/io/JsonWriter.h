@@ -80,6 +80,7 @@ public:
     static JsonValue& AddMember(JsonValue& object, std::string_view name);
 
 private:
+    friend class FieldCopy;  // runs the same hooks around a direct copy
     template <class E>
     void WriteEnum(JsonValue& out, E value);
     template <class K>

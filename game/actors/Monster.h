@@ -279,7 +279,14 @@ public:
     };
 
     // A pool list: element 0 is the template itself, instances follow.
-    using BulletList = std::vector<engine::Ref<MainBullet>>;
+    // Instances that are gone are dropped from it as new ones join (all
+    // but the first instance, whose place the surround abilities read);
+    // `dropped` counts them, as the template's cap still counts them until
+    // the instances are taken out.
+    struct BulletList : std::vector<engine::Ref<MainBullet>> {
+        using std::vector<engine::Ref<MainBullet>>::vector;
+        int dropped = 0;
+    };
     using BulletPool = std::unordered_map<int, BulletList>;
 
     // Animator parameter ids.

@@ -19,7 +19,8 @@ namespace game {
 void MonsterController::ComposeBullet(
     BulletEffects& bullet, const std::vector<std::shared_ptr<Settings::AbilitySetting::Effect::Bullet>>& effects,
     int32_t bonus) {
-    const int32_t t = GetAbilityTagSum("ComposeBulletBonus", false);
+    static const std::string bonusTag = "ComposeBulletBonus";  // made once, not per bullet
+    const int32_t t = GetAbilityTagSum(bonusTag, false);
     const auto& shared = GameSetting::instance()->monBulletSetting.bullets;
     for (const auto& e : effects) {
         if (!e) continue;

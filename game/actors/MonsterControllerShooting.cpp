@@ -7,6 +7,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/KeptBlocks.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "game/abilities/Ability.h"
@@ -32,7 +33,8 @@ bool PlaysCharged(const MainBullet* shot) {
 // --- the request and the moment a shot leaves ---
 
 game::Monster::ShotInfoPtr MonsterController::GetShotInfo(game::Monster* model) {
-    auto info = std::make_shared<game::Monster::ShotInfo>();
+    // A request per shot: its block is a kept one, freed when its last shot lets go.
+    auto info = std::allocate_shared<game::Monster::ShotInfo>(engine::KeptAllocator<game::Monster::ShotInfo>());
     info->monster = this;
     MonsterController* const s = summoner.get();
     const bool summonerPays = summonInfo && (summonInfo->attackForSummoner || summonInfo->consumeSummonerBullet);
@@ -72,7 +74,8 @@ int32_t MonsterController::ShotBullet(const game::Monster::ShotInfoPtr& info) {
     int32_t used = 0;
     if (info->bullet) {
         payer->DropBullet(info->cost, *info->effects, BulletDropRule::Default);
-        if (HasAbilityTag("StoredBulletWithHalfBulletEffect")) GenBulletEffect(info->plus, *info->effects, -500);
+        static const std::string halfEffectTag = "StoredBulletWithHalfBulletEffect";  // made once, not per shot
+        if (HasAbilityTag(halfEffectTag)) GenBulletEffect(info->plus, *info->effects, -500);
         used = payer->DecStoreBullet(info->plus, false);
         if (used < info->plus && payer->IsPlayer()) {
             info->exceed = info->plus - used;
@@ -86,7 +89,8 @@ int32_t MonsterController::ShotBullet(const game::Monster::ShotInfoPtr& info) {
         Ability::ApplyActiveAbilityOnShoot(*e->ability, payer, info->shoots, info->ignoreWall);
         if (e->ability->shotEffect && m) m->PlayEffectOnRoot(*e->ability->shotEffect);
     }
-    if (m && !HasAbilityTag("DisableOriginBullet")) m->DoShot(info);
+    static const std::string noOriginTag = "DisableOriginBullet";  // made once, not per shot
+    if (m && !HasAbilityTag(noOriginTag)) m->DoShot(info);
     const engine::Vector3 center = info->center ? *info->center : payer->transform()->position();
     for (const BulletEffectPtr& e : riding)
         if (e && e->ability) Ability::ApplyActiveAbilityDidShoot(*e->ability, info->monster.get(), payer, center);

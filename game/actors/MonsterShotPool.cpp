@@ -1,5 +1,6 @@
 // The species model's shot pool: instances per template, reuse, the cap,
 // masks per side, interrupts and clean-up.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -25,6 +26,14 @@ void SendToTree(MainBullet* b, std::string_view message) {
         r->BroadcastMessage(message);
     else
         b->gameObject()->BroadcastMessage(message);
+}
+
+// Drops the instances that are gone, keeping the first instance's place.
+void DropGone(Monster::BulletList& list) {
+    if (list.size() <= 2) return;
+    const auto kept = std::remove_if(list.begin() + 2, list.end(), [](const auto& ref) { return !ref; });
+    list.dropped += static_cast<int>(list.end() - kept);
+    list.erase(kept, list.end());
 }
 
 } // namespace
@@ -64,7 +73,7 @@ MainBullet* Monster::GetBullet(bool detachValue, Monster* src, MainBullet* shotT
         it = pool.emplace(key, BulletList{engine::Ref<MainBullet>(shotTemplate)}).first;
     } else {
         BulletList& list = it->second;
-        const int instances = static_cast<int>(list.size()) - 1;
+        const int instances = static_cast<int>(list.size()) - 1 + list.dropped;
         if (shotTemplate->count > 0 && instances >= shotTemplate->count) {
             // At the cap: any free instance, else the oldest firing is taken back.
             MainBullet* oldest = nullptr;
@@ -86,7 +95,11 @@ MainBullet* Monster::GetBullet(bool detachValue, Monster* src, MainBullet* shotT
         }
     }
     MainBullet* const instance = NewBulletInstance(detachValue, src, shotTemplate);
-    if (instance) pool[key].push_back(engine::Ref<MainBullet>(instance));
+    if (instance) {
+        BulletList& list = pool[key];
+        DropGone(list);
+        list.push_back(engine::Ref<MainBullet>(instance));
+    }
     return instance;
 }
 
@@ -138,7 +151,8 @@ MainBullet* Monster::PlayShot(float speed, int keyshoot, Monster* src) {
         if (MonsterController* const c = Controller()) c->PlayEffect(3, static_cast<float>(v));
     }
     MonsterController* const c = Controller();
-    if (c && c->HasAbilityTag("DisableOriginBullet")) return nullptr;
+    static const std::string noOriginTag = "DisableOriginBullet";  // made once, not per shot
+    if (c && c->HasAbilityTag(noOriginTag)) return nullptr;
     MainBullet* const main = mainBullet();
     if (!main) return nullptr;
     prepare = c ? c->GetShotInfo(this) : std::make_shared<ShotInfo>();
@@ -249,6 +263,7 @@ void TakeOutInstances(Monster& model, Act act) {
             if (b) act(b);
             list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
         }
+        list.dropped = 0;  // those would have been taken out here
     }
 }
 
@@ -282,6 +297,7 @@ void Monster::MoveMirrorBulletsTo(Monster* other) {
             b->Init(b->detach, this, this);
         }
         list.clear();
+        list.dropped = 0;
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -201,4 +202,38 @@ TEST_F(RoutineTest, FailureInTheLoopIsLoggedAndTheRoutineEnds) {
     app.RunFrames(2);
     EXPECT_TRUE(capture.Contains(LogLevel::Error, "boom"));
     EXPECT_EQ(app.RoutineCount(), 0u);
+}
+
+namespace {
+// A routine whose frame holds a buffer of its own; it writes its tag in it
+// across waits, so a frame kept from an ended routine that was handed out
+// twice, or a buffer not its own, shows as a wrong sum.
+Routine Tally(int tag, int waits, std::vector<int>& sums) {
+    int buffer[40];
+    for (int& b : buffer) b = tag;
+    for (int i = 0; i < waits; ++i) {
+        co_await NextFrame{};
+        for (int& b : buffer) b += tag;
+    }
+    int sum = 0;
+    for (int b : buffer) sum += b;
+    sums.push_back(sum);
+}
+} // namespace
+
+TEST_F(RoutineTest, FramesOfEndedRoutinesServeNewOnesAlone) {
+    std::vector<int> sums;
+    // Waves of routines that start while others of the same size end.
+    for (int wave = 0; wave < 4; ++wave) {
+        for (int tag = 1; tag <= 5; ++tag) host->StartCoroutine(Tally(tag + wave * 10, tag % 3, sums));
+        app.Frame();
+    }
+    for (int i = 0; i < 4; ++i) app.Frame();
+    ASSERT_EQ(sums.size(), 20u);
+    std::vector<int> expected;
+    for (int wave = 0; wave < 4; ++wave)
+        for (int tag = 1; tag <= 5; ++tag) expected.push_back((tag + wave * 10) * (tag % 3 + 1) * 40);
+    std::sort(sums.begin(), sums.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(sums, expected);
 }

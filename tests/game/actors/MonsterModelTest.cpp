@@ -189,6 +189,48 @@ TEST_F(MonsterModelTest, FreeInstanceIsReusedOnlyForTheMatchingDetachFlag) {
     }
 }
 
+// Instances that are gone leave the list as new ones join, yet the cap
+// counts them as before: the pick of a later shot does not change.
+TEST_F(MonsterModelTest, GoneInstancesLeaveThePoolListButStillCountTowardsTheCap) {
+    Monster* const m = Spawn(3, false);
+    MainBullet* const shotTemplate = m->m_mainBullet.get();
+    MainBullet* const first = m->GetBullet(false, m, shotTemplate);
+    MainBullet* const second = Fire(m, true);
+    MainBullet* const third = Fire(m, true);
+    ASSERT_TRUE(first && second && third);
+    ASSERT_EQ(m->BulletsForTemplate(shotTemplate)->size(), 4u);
+    for (MainBullet* b : {first, second, third}) engine::Destroy(b->root.get());
+    app_.Frame();
+
+    // At the cap with none left: a new one, and the gone ones after the
+    // first instance's place are dropped.
+    MainBullet* kept = m->GetBullet(true, m, shotTemplate);
+    ASSERT_TRUE(kept);
+    const Monster::BulletList* list = m->BulletsForTemplate(shotTemplate);
+    ASSERT_EQ(list->size(), 3u);
+    EXPECT_FALSE((*list)[1]);  // the first instance's place reads as gone
+    EXPECT_EQ((*list)[2].get(), kept);
+    // Still at the cap: any free one is taken, whatever its detach flag.
+    EXPECT_EQ(m->GetBullet(false, m, shotTemplate), kept);
+
+    // Shots that come and go keep the list as it is.
+    for (int i = 0; i < 5; ++i) {
+        engine::Destroy(kept->root.get());
+        app_.Frame();
+        kept = m->GetBullet(true, m, shotTemplate);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(m->BulletsForTemplate(shotTemplate)->size(), 3u);
+    }
+    // Taking the instances out forgets the gone ones: below the cap again.
+    m->RemoveBullets();
+    app_.Frame();
+    EXPECT_EQ(m->BulletsForTemplate(shotTemplate)->size(), 1u);
+    MainBullet* const fresh = m->GetBullet(true, m, shotTemplate);
+    ASSERT_TRUE(fresh);
+    MainBullet* const other = m->GetBullet(false, m, shotTemplate);
+    EXPECT_NE(other, fresh);  // below the cap the detach flag must match
+}
+
 TEST_F(MonsterModelTest, UncappedTemplateGrowsByOneInstanceWhileAllAreInUse) {
     Monster* const m = Spawn(0, false);
     std::vector<MainBullet*> fired;

@@ -1,0 +1,71 @@
+#include "engine/core/KeptBlocks.h"
+
+#include <array>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#else
+#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#endif
+
+namespace engine {
+namespace kept_blocks {
+namespace {
+
+constexpr std::size_t kStep = 64;
+constexpr std::size_t kClasses = 64;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+// Set once the thread's pool is gone: blocks freed later (by statics) go to the heap.
+thread_local bool poolGone = false;
+
+struct Pool {
+    std::array<FreeBlock*, kClasses> heads{};
+    ~Pool() {
+        poolGone = true;
+        for (std::size_t c = 0; c < kClasses; ++c)
+            while (FreeBlock* block = heads[c]) {
+                ASAN_UNPOISON_MEMORY_REGION(block, c * kStep);
+                heads[c] = block->next;
+                ::operator delete(block);
+            }
+    }
+};
+
+thread_local Pool pool;
+
+// At least one step, so a kept block always holds its list link.
+std::size_t SizeClass(std::size_t size) { return size <= kStep ? 1 : (size + kStep - 1) / kStep; }
+
+} // namespace
+
+void* Take(std::size_t size) {
+    const std::size_t c = SizeClass(size);
+    if (c >= kClasses || poolGone) return ::operator new(size);
+    FreeBlock*& head = pool.heads[c];
+    if (FreeBlock* block = head) {
+        ASAN_UNPOISON_MEMORY_REGION(block, c * kStep);
+        head = block->next;
+        return block;
+    }
+    return ::operator new(c * kStep);
+}
+
+void Give(void* block, std::size_t size) noexcept {
+    const std::size_t c = SizeClass(size);
+    if (c >= kClasses || poolGone) {
+        ::operator delete(block);
+        return;
+    }
+    auto* kept = static_cast<FreeBlock*>(block);
+    kept->next = pool.heads[c];
+    pool.heads[c] = kept;
+    ASAN_POISON_MEMORY_REGION(kept, c * kStep);
+}
+
+} // namespace kept_blocks
+} // namespace engine
