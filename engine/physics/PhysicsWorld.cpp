@@ -64,55 +64,19 @@ bool HasReceiver(const GameObject* go, MessageId id) {
 
 struct BodyEntry;
 
-// The placement of a collider's transform and its parents as last read: when
-// every local value and parent link is unchanged, so is the world pose, and
-// the world need not recompute it (most colliders are resting terrain).
-struct TransformChain {
-    struct Link {
-        const Transform* transform;
-        Vector3 position, scale;
-        Quaternion rotation;
-    };
-    static constexpr int kMaxDepth = 4;
-    Link links[kMaxDepth];
-    int depth = 0;  // 0: not taken (too deep, or never read)
-
-    void Take(const Transform* t) {
-        depth = 0;
-        for (int i = 0; t; ++i, t = t->parent()) {
-            if (i == kMaxDepth) {
-                depth = 0;
-                return;
-            }
-            links[i] = {t, t->localPosition(), t->localScale(), t->localRotation()};
-            depth = i + 1;
-        }
-    }
-    // Checks each link's parent before reading it, so a freed former parent is never touched.
-    bool Unchanged() const {
-        if (depth == 0) return false;
-        for (int i = 0; i < depth; ++i) {
-            const Link& l = links[i];
-            const Transform* t = l.transform;
-            if (!Same(t->localPosition(), l.position) || !Same(t->localRotation(), l.rotation) ||
-                !Same(t->localScale(), l.scale))
-                return false;
-            if (t->parent() != (i + 1 < depth ? links[i + 1].transform : nullptr)) return false;
-        }
-        return true;
-    }
-};
-
 // The world's record of one collider: its shape and, when it is static or a
 // trigger, its own collision object.
-struct ColliderEntry {
+// It watches the collider's transform, so a resting collider costs nothing
+// until its placement (or an ancestor's) changes.
+struct ColliderEntry final : PlacementWatch {
     // Read for every collider every step: kept together at the front.
     bool inWorld = false;
     bool dirty = false;
+    bool moved = false;  // on the world's list of moved colliders
     bool trigger = false;
     int layer = 0;
     const GameObject* go = nullptr;
-    TransformChain chain;  // own objects only
+    uint64_t version = 0;  // the transform's placement version as last read
     PhysicsWorld::Impl* impl = nullptr;
     Collider* collider = nullptr;
     int id = 0;
@@ -123,6 +87,8 @@ struct ColliderEntry {
     Vector3 pos, scale{1, 1, 1};
     Quaternion rot;
     btTransform local = btTransform::getIdentity();  // a solid child's pose in its body
+
+    void PlacementChanged() override;
 };
 
 struct BodyEntry {
@@ -186,6 +152,7 @@ struct PhysicsWorld::Impl {
     std::vector<BodyEntry*> dirtyBodies;
     std::vector<ColliderEntry*> spareColliders;  // kept room for the dirty lists
     std::vector<BodyEntry*> spareBodies;
+    std::vector<ColliderEntry*> movedColliders, spareMoved;
     std::vector<std::pair<int, int>> ignored;  // sorted (low id, high id)
     unsigned matrixVersion = 0;
     bool adopted = false;
@@ -335,6 +302,11 @@ struct PhysicsWorld::Impl {
         e->dirty = true;
         dirtyColliders.push_back(e);
     }
+    void MarkMoved(ColliderEntry* e) {
+        if (e->moved) return;
+        e->moved = true;
+        movedColliders.push_back(e);
+    }
     void MarkDirty(BodyEntry* b) {
         if (b->dirty) return;
         b->dirty = true;
@@ -376,7 +348,7 @@ struct PhysicsWorld::Impl {
         e->pos = t->position();
         e->rot = t->rotation();
         e->scale = t->lossyScale();
-        e->chain.Take(t);
+        e->version = t->placementVersion();
     }
     btTransform ShapePose(const ColliderEntry* e) const {
         const Vector3 c = Vector3::Scale(e->collider->shapeCenter(), e->scale);
@@ -639,20 +611,33 @@ struct PhysicsWorld::Impl {
             }
             if (refilter) world.refreshBroadphaseProxy(body);
         }
-        for (auto& ep : colliders) {
-            ColliderEntry* e = ep.get();
+        // Layers are plain fields of the objects: each collider's is compared.
+        // Placements are told: only the colliders whose transform (or an
+        // ancestor) changed are read, in the order of the collider list.
+        for (auto& ep : colliders)
+            if (ep->inWorld && ep->go->layer != ep->layer) MarkMoved(ep.get());
+        if (movedColliders.empty()) return FinishSync();
+        std::vector<ColliderEntry*> moved = std::move(spareMoved);
+        moved.clear();
+        moved.swap(movedColliders);
+        std::erase(moved, nullptr);
+        std::sort(moved.begin(), moved.end(),
+                  [](const ColliderEntry* x, const ColliderEntry* y) { return x->index < y->index; });
+        for (ColliderEntry* e : moved) {
+            e->moved = false;
             if (!e->inWorld) continue;
             const GameObject* go = e->go;
             if (go->layer != e->layer) {
                 e->layer = go->layer;
                 world.refreshBroadphaseProxy(e->object.get());
             }
-            if (e->chain.Unchanged()) continue;
             const Transform* t = go->transform();
+            const uint64_t version = t->placementVersion();
+            if (version == e->version) continue;
+            e->version = version;
             const Vector3 p = t->position();
             const Quaternion q = t->rotation();
             const Vector3 s = t->lossyScale();
-            e->chain.Take(t);
             if (!Same(s, e->scale)) {
                 MarkDirty(e);
                 continue;
@@ -665,6 +650,11 @@ struct PhysicsWorld::Impl {
             obj->setInterpolationWorldTransform(obj->getWorldTransform());
             world.updateSingleAabb(obj);
         }
+        moved.clear();
+        spareMoved = std::move(moved);
+        FinishSync();
+    }
+    void FinishSync() {
         if (!dirtyColliders.empty() || !dirtyBodies.empty()) SyncMembership();
     }
 
@@ -968,7 +958,7 @@ struct PhysicsWorld::Impl {
 
     static bool Accepts(const ColliderEntry* e, int mask, bool triggers) {
         if (e->trigger && !triggers) return false;
-        return InMask(mask, e->collider->gameObject()->layer);
+        return InMask(mask, e->go->layer);
     }
     static bool ObjectAccepts(const btCollisionObject* obj, int mask, bool triggers) {
         if (obj->getUserIndex() == kColliderObject)
@@ -1116,8 +1106,9 @@ struct PhysicsWorld::Impl {
     };
 
     // Sweeps a shape, unsorted hits into the caller's list (cleared first);
-    // colliders it overlaps at the start are passed over. The overlap test
-    // runs only when the sweep hit something, as most casts hit nothing.
+    // colliders it overlaps at the start are passed over. Most casts hit
+    // nothing; when one hits, only the objects hit can be among those it
+    // starts in, so only they are tested for the overlap.
     void Sweep(btConvexShape& shape, const Quaternion& orientation, const Vector3& origin, const Vector3& direction,
                float maxDistance, int mask, QueryTriggerInteraction q, std::vector<RaycastHit>& hits) {
         hits.clear();
@@ -1135,13 +1126,46 @@ struct PhysicsWorld::Impl {
         world.convexSweepTest(&shape, from, MakeTransform(origin + dir * cb.length, orientation), cb);
         if (hits.empty()) return;
         thread_local std::vector<Collider*> skip;  // kept: a sweep that hits allocates nothing
-        OverlapInto(shape, from, mask, triggers, skip);
+        StartOverlaps(shape, from, mask, triggers, hits, skip);
         if (skip.empty()) return;
-        std::erase_if(hits, [&](const RaycastHit& h) {
-            return std::binary_search(skip.begin(), skip.end(), h.collider, [](const Collider* x, const Collider* y) {
-                return x->GetInstanceID() < y->GetInstanceID();
-            });
-        });
+        std::erase_if(hits, [&](const RaycastHit& h) { return std::find(skip.begin(), skip.end(), h.collider) != skip.end(); });
+    }
+
+    // The collision object a collider is part of.
+    static btCollisionObject* ObjectOf(const Collider* c) {
+        ColliderEntry* e = EntryOf(c);
+        if (!e) return nullptr;
+        if (e->object) return e->object.get();
+        return e->body && e->body->body ? e->body->body.get() : nullptr;
+    }
+
+    // The colliders of the objects hit that the shape overlaps at its pose,
+    // each object tested as the world's overlap test tests it: when its
+    // broadphase box meets the shape's, with the same pair test.
+    void StartOverlaps(btConvexShape& shape, const btTransform& pose, int mask, bool triggers,
+                       const std::vector<RaycastHit>& hits, std::vector<Collider*>& found) {
+        found.clear();
+        btCollisionObject probe;
+        probe.setCollisionShape(&shape);
+        probe.setWorldTransform(pose);
+        btVector3 mn, mx;
+        shape.getAabb(pose, mn, mx);
+        const btDbvtVolume bounds = btDbvtVolume::FromMM(mn, mx);
+        OverlapCollector cb;
+        cb.mask = mask;
+        cb.triggers = triggers;
+        cb.query = &probe;
+        cb.out = &found;
+        for (size_t i = 0; i < hits.size(); ++i) {
+            btCollisionObject* obj = ObjectOf(hits[i].collider);
+            if (!obj) continue;
+            bool tested = false;
+            for (size_t j = 0; j < i && !tested; ++j) tested = ObjectOf(hits[j].collider) == obj;
+            if (tested) continue;
+            const auto* proxy = static_cast<const btDbvtProxy*>(obj->getBroadphaseHandle());
+            if (!proxy || !proxy->leaf || !Intersect(proxy->leaf->volume, bounds)) continue;
+            world.contactPairTest(&probe, obj, cb);
+        }
     }
 
     // The nearest of unsorted hits.
@@ -1164,6 +1188,8 @@ struct PhysicsWorld::Impl {
         return {btCapsuleShape(std::max(radius, Collider::kMinimumSize), len), MakeTransform((p0 + p1) * 0.5f, q)};
     }
 };
+
+void ColliderEntry::PlacementChanged() { impl->MarkMoved(this); }
 
 // ---- PhysicsWorld ----------------------------------------------------------
 
@@ -1201,6 +1227,7 @@ void PhysicsWorld::AddCollider(Collider* collider) {
     e->index = impl_->colliders.size();
     collider->world_ = this;
     collider->entry_ = e.get();
+    collider->transform()->AddPlacementWatch(e.get());
     impl_->MarkDirty(e.get());
     impl_->colliders.push_back(std::move(e));
 }
@@ -1212,6 +1239,7 @@ void PhysicsWorld::RemoveCollider(Collider* collider) {
     im.Unlink(e);
     if (e->inWorld) im.world.removeCollisionObject(e->object.get());
     if (e->dirty) std::replace(im.dirtyColliders.begin(), im.dirtyColliders.end(), e, static_cast<ColliderEntry*>(nullptr));
+    if (e->moved) std::replace(im.movedColliders.begin(), im.movedColliders.end(), e, static_cast<ColliderEntry*>(nullptr));
     im.ForgetPairsOf(e->id);
     collider->world_ = nullptr;
     collider->entry_ = nullptr;
