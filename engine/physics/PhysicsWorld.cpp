@@ -64,6 +64,15 @@ bool HasReceiver(const GameObject* go, MessageId id) {
 
 struct BodyEntry;
 
+// A collider's material as the contacts combine it, copied when the collider
+// is (re)built (a new material rebuilds it), so a contact reads no collider.
+struct Surface {
+    float dynamicFriction = 0.6f;
+    float bounciness = 0.0f;
+    PhysicMaterialCombine frictionCombine = PhysicMaterialCombine::Average;
+    PhysicMaterialCombine bounceCombine = PhysicMaterialCombine::Average;
+};
+
 // The world's record of one collider: its shape and, when it is static or a
 // trigger, its own collision object.
 // It watches the collider's transform, so a resting collider costs nothing
@@ -77,6 +86,8 @@ struct ColliderEntry final : PlacementWatch {
     int layer = 0;
     const GameObject* go = nullptr;
     uint64_t version = 0;  // the transform's placement version as last read
+    int slot = -1;         // its place in the world's layer list while it has its own object
+    Surface surface;
     PhysicsWorld::Impl* impl = nullptr;
     Collider* collider = nullptr;
     int id = 0;
@@ -103,6 +114,10 @@ struct BodyEntry {
     bool dirty = false;
     bool inWorld = false;
     bool kinematicMove = false;
+    // The body's kind as of its last rebuild (a change of either rebuilds it
+    // before the next step), read by the pair filters without the component.
+    bool detects = true;
+    bool dynamic = true;
     Vector3 pos, prePos, preVelocity;
     Quaternion rot, preRot;
 };
@@ -153,10 +168,25 @@ struct PhysicsWorld::Impl {
     std::vector<ColliderEntry*> spareColliders;  // kept room for the dirty lists
     std::vector<BodyEntry*> spareBodies;
     std::vector<ColliderEntry*> movedColliders, spareMoved;
+    // The layer each collider with its own object had when last read, beside
+    // where to read it now: the per-step layer check touches only this list
+    // and the objects' layer fields.
+    struct LayerSlot {
+        const int* layer;
+        int seen;
+        ColliderEntry* entry;
+    };
+    std::vector<LayerSlot> layerSlots;
     std::vector<std::pair<int, int>> ignored;  // sorted (low id, high id)
     unsigned matrixVersion = 0;
     bool adopted = false;
-    std::vector<ContactRecord> records;
+    struct RecordKey {
+        int lo, hi;
+        bool trigger;
+        int seq, index;
+    };
+    std::vector<ContactRecord> records, sorted;
+    std::vector<RecordKey> keys;
     std::vector<PairState> pairs, nextPairs;
     std::vector<Event> events;
     Collision scratch;
@@ -201,12 +231,11 @@ struct PhysicsWorld::Impl {
         return b->solids.size() == 1 ? b->solids[0] : nullptr;
     }
 
-    static const PhysicMaterial* MaterialOf(const btCollisionObject* obj) {
-        if (obj->getUserIndex() == kColliderObject)
-            return &static_cast<ColliderEntry*>(obj->getUserPointer())->collider->material();
+    static const Surface* MaterialOf(const btCollisionObject* obj) {
+        if (obj->getUserIndex() == kColliderObject) return &static_cast<ColliderEntry*>(obj->getUserPointer())->surface;
         if (obj->getUserIndex() == kBodyObject) {
             auto* b = static_cast<BodyEntry*>(obj->getUserPointer());
-            if (!b->solids.empty()) return &b->solids[0]->collider->material();
+            if (!b->solids.empty()) return &b->solids[0]->surface;
         }
         return nullptr;
     }
@@ -229,14 +258,14 @@ struct PhysicsWorld::Impl {
         return (a + b) * 0.5f;
     }
     static btScalar CombinedFriction(const btCollisionObject* o0, const btCollisionObject* o1) {
-        const PhysicMaterial* a = MaterialOf(o0);
-        const PhysicMaterial* b = MaterialOf(o1);
+        const Surface* a = MaterialOf(o0);
+        const Surface* b = MaterialOf(o1);
         if (!a || !b) return o0->getFriction() * o1->getFriction();
         return Combine(a->dynamicFriction, b->dynamicFriction, a->frictionCombine, b->frictionCombine);
     }
     static btScalar CombinedRestitution(const btCollisionObject* o0, const btCollisionObject* o1) {
-        const PhysicMaterial* a = MaterialOf(o0);
-        const PhysicMaterial* b = MaterialOf(o1);
+        const Surface* a = MaterialOf(o0);
+        const Surface* b = MaterialOf(o1);
         if (!a || !b) return o0->getRestitution() * o1->getRestitution();
         return Combine(a->bounciness, b->bounciness, a->bounceCombine, b->bounceCombine);
     }
@@ -262,10 +291,10 @@ struct PhysicsWorld::Impl {
         const BodyEntry* bb = b->body;
         if (!ba && !bb) return false;
         if (ba && ba == bb) return false;
-        if ((ba && !ba->rb->detectCollisions_) || (bb && !bb->rb->detectCollisions_)) return false;
+        if ((ba && !ba->detects) || (bb && !bb->detects)) return false;
         if (!a->trigger && !b->trigger) {
-            const bool dynA = ba && !ba->rb->isKinematic_;
-            const bool dynB = bb && !bb->rb->isKinematic_;
+            const bool dynA = ba && ba->dynamic;
+            const bool dynB = bb && bb->dynamic;
             if (!dynA && !dynB) return false;
         }
         if (!PhysicsSettings::Get().LayersCollide(a->layer, b->layer)) return false;
@@ -306,6 +335,22 @@ struct PhysicsWorld::Impl {
         if (e->moved) return;
         e->moved = true;
         movedColliders.push_back(e);
+    }
+    void Seat(ColliderEntry* e) {
+        if (e->slot < 0) {
+            e->slot = static_cast<int>(layerSlots.size());
+            layerSlots.push_back(LayerSlot{&e->go->layer, e->layer, e});
+        } else {
+            layerSlots[static_cast<size_t>(e->slot)].seen = e->layer;
+        }
+    }
+    void Unseat(ColliderEntry* e) {
+        if (e->slot < 0) return;
+        const LayerSlot last = layerSlots.back();
+        layerSlots[static_cast<size_t>(e->slot)] = last;
+        last.entry->slot = e->slot;
+        layerSlots.pop_back();
+        e->slot = -1;
     }
     void MarkDirty(BodyEntry* b) {
         if (b->dirty) return;
@@ -370,9 +415,14 @@ struct PhysicsWorld::Impl {
         ReadPose(e);
         e->trigger = trigger;
         e->layer = c->gameObject()->layer;
+        const PhysicMaterial& m = c->material();
+        e->surface = {m.dynamicFriction, m.bounciness, m.frictionCombine, m.bounceCombine};
         e->shape = c->CreateShape(e->scale);
         e->shape->setUserPointer(e);
         if (solidChild) {
+            // Its body reads it; it needs no watch nor layer slot of its own.
+            Unseat(e);
+            c->transform()->RemovePlacementWatch(e);
             e->object.reset();
             if (e->body != body) {
                 e->body = body;
@@ -408,6 +458,8 @@ struct PhysicsWorld::Impl {
         obj->setCollisionFlags(flags);
         world.addCollisionObject(obj, 1, -1);
         e->inWorld = true;
+        c->transform()->AddPlacementWatch(e);
+        Seat(e);
     }
 
     static Vector3 LinearFactor(RigidbodyConstraints c) {
@@ -424,6 +476,8 @@ struct PhysicsWorld::Impl {
     void RebuildBody(BodyEntry* b) {
         b->dirty = false;
         Rigidbody* rb = b->rb;
+        b->detects = rb->detectCollisions_;
+        b->dynamic = !rb->isKinematic_;
         if (b->inWorld) {
             world.removeRigidBody(b->body.get());
             b->inWorld = false;
@@ -614,8 +668,8 @@ struct PhysicsWorld::Impl {
         // Layers are plain fields of the objects: each collider's is compared.
         // Placements are told: only the colliders whose transform (or an
         // ancestor) changed are read, in the order of the collider list.
-        for (auto& ep : colliders)
-            if (ep->inWorld && ep->go->layer != ep->layer) MarkMoved(ep.get());
+        for (const LayerSlot& slot : layerSlots)
+            if (*slot.layer != slot.seen) MarkMoved(slot.entry);
         if (movedColliders.empty()) return FinishSync();
         std::vector<ColliderEntry*> moved = std::move(spareMoved);
         moved.clear();
@@ -629,6 +683,7 @@ struct PhysicsWorld::Impl {
             const GameObject* go = e->go;
             if (go->layer != e->layer) {
                 e->layer = go->layer;
+                Seat(e);
                 world.refreshBroadphaseProxy(e->object.get());
             }
             const Transform* t = go->transform();
@@ -797,9 +852,15 @@ struct PhysicsWorld::Impl {
                 ColliderEntry* lo = swap ? cb : ca;
                 ColliderEntry* hi = swap ? ca : cb;
                 if (!current || current->a != lo || current->b != hi || current->count == 4) {
-                    records.push_back(ContactRecord{lo->id, hi->id, lo->trigger || hi->trigger, seq++, lo, hi, 0,
-                                                    {}, {}, {}});
-                    current = &records.back();
+                    // Filled in place: the points are written as they come.
+                    current = &records.emplace_back();
+                    current->lo = lo->id;
+                    current->hi = hi->id;
+                    current->trigger = lo->trigger || hi->trigger;
+                    current->seq = seq++;
+                    current->a = lo;
+                    current->b = hi;
+                    current->count = 0;
                 }
                 // Bullet's normal points from body 1 to body 0.
                 const Vector3 normal = Ev(pt.m_normalWorldOnB);
@@ -809,12 +870,25 @@ struct PhysicsWorld::Impl {
                 ++current->count;
             }
         }
-        std::sort(records.begin(), records.end(), [](const ContactRecord& x, const ContactRecord& y) {
+        // Sorted by small keys, then the records laid out once in that order.
+        keys.clear();
+        for (size_t i = 0; i < records.size(); ++i) {
+            const ContactRecord& rec = records[i];
+            keys.push_back(RecordKey{rec.lo, rec.hi, rec.trigger, rec.seq, static_cast<int>(i)});
+        }
+        std::sort(keys.begin(), keys.end(), [](const RecordKey& x, const RecordKey& y) {
             if (x.lo != y.lo) return x.lo < y.lo;
             if (x.hi != y.hi) return x.hi < y.hi;
             if (x.trigger != y.trigger) return x.trigger < y.trigger;
             return x.seq < y.seq;
         });
+        bool inOrder = true;
+        for (size_t i = 0; i < keys.size() && inOrder; ++i) inOrder = keys[i].index == static_cast<int>(i);
+        if (!inOrder) {
+            sorted.clear();
+            for (const RecordKey& k : keys) sorted.push_back(records[static_cast<size_t>(k.index)]);
+            records.swap(sorted);
+        }
 
         // Compare with the pairs of the last step: enter, stay, exit.
         events.clear();
@@ -1227,7 +1301,6 @@ void PhysicsWorld::AddCollider(Collider* collider) {
     e->index = impl_->colliders.size();
     collider->world_ = this;
     collider->entry_ = e.get();
-    collider->transform()->AddPlacementWatch(e.get());
     impl_->MarkDirty(e.get());
     impl_->colliders.push_back(std::move(e));
 }
@@ -1240,6 +1313,7 @@ void PhysicsWorld::RemoveCollider(Collider* collider) {
     if (e->inWorld) im.world.removeCollisionObject(e->object.get());
     if (e->dirty) std::replace(im.dirtyColliders.begin(), im.dirtyColliders.end(), e, static_cast<ColliderEntry*>(nullptr));
     if (e->moved) std::replace(im.movedColliders.begin(), im.movedColliders.end(), e, static_cast<ColliderEntry*>(nullptr));
+    im.Unseat(e);
     im.ForgetPairsOf(e->id);
     collider->world_ = nullptr;
     collider->entry_ = nullptr;
