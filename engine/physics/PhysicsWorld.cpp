@@ -87,6 +87,10 @@ struct ColliderEntry final : PlacementWatch {
     const GameObject* go = nullptr;
     uint64_t version = 0;  // the transform's placement version as last read
     int slot = -1;         // its place in the world's layer list while it has its own object
+    // Which contact and trigger messages it hears, asked once per step while
+    // the contacts are gathered (no receiver runs then); a bit per message.
+    unsigned listenStep = 0;
+    uint8_t listenAsked = 0, listenHeard = 0;
     Surface surface;
     PhysicsWorld::Impl* impl = nullptr;
     Collider* collider = nullptr;
@@ -180,6 +184,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::pair<int, int>> ignored;  // sorted (low id, high id)
     unsigned matrixVersion = 0;
     bool adopted = false;
+    unsigned listenStep = 0;  // counts the contact gatherings
     struct RecordKey {
         int lo, hi;
         bool trigger;
@@ -831,6 +836,7 @@ struct PhysicsWorld::Impl {
     // ---- contacts ------------------------------------------------------
 
     void CollectContacts() {
+        ++listenStep;
         records.clear();
         const float offset = PhysicsSettings::Get().contactOffset;
         const int manifolds = dispatcher.getNumManifolds();
@@ -941,9 +947,25 @@ struct PhysicsWorld::Impl {
         Collider* b = pair.b.get();
         if (!a || !b) return;
         // Nobody listens on either side: nothing to build.
-        if (!Listens(a, id) && !Listens(b, id)) return;
+        const int bit = (pair.trigger ? 3 : 0) + static_cast<int>(phase);
+        if (!ListensThisStep(a, id, bit) && !ListensThisStep(b, id, bit)) return;
         events.push_back(Event{phase, pair.trigger, pair.a, pair.b, static_cast<int>(first),
                                static_cast<int>(end - first), VelocityOf(a), VelocityOf(b)});
+    }
+
+    bool ListensThisStep(const Collider* c, MessageId id, int bit) {
+        ColliderEntry* e = EntryOf(c);
+        if (!e) return Listens(c, id);
+        if (e->listenStep != listenStep) {
+            e->listenStep = listenStep;
+            e->listenAsked = e->listenHeard = 0;
+        }
+        const auto mask = static_cast<uint8_t>(1u << bit);
+        if (!(e->listenAsked & mask)) {
+            e->listenAsked |= mask;
+            if (Listens(c, id)) e->listenHeard |= mask;
+        }
+        return (e->listenHeard & mask) != 0;
     }
 
     static GameObject* BodyObject(const Collider* c) {
@@ -1197,12 +1219,49 @@ struct PhysicsWorld::Impl {
         cb.length = CastLength(origin, maxDistance);
         cb.out = &hits;
         const Vector3 dir = direction / mag;
-        world.convexSweepTest(&shape, from, MakeTransform(origin + dir * cb.length, orientation), cb);
+        SweepAll(shape, from, MakeTransform(origin + dir * cb.length, orientation), cb);
         if (hits.empty()) return;
         thread_local std::vector<Collider*> skip;  // kept: a sweep that hits allocates nothing
         StartOverlaps(shape, from, mask, triggers, hits, skip);
         if (skip.empty()) return;
         std::erase_if(hits, [&](const RaycastHit& h) { return std::find(skip.begin(), skip.end(), h.collider) != skip.end(); });
+    }
+
+    // Sweeps the shape against each object the collector accepts whose
+    // broadphase box the swept box meets, as the world's sweep does. The shape
+    // keeps its orientation along the way, so the box it sweeps is its own
+    // box at the start and no turning motion is worked out for the cast.
+    struct SweepVisitor : btBroadphaseRayCallback {
+        const btConvexShape* shape = nullptr;
+        const btTransform* from = nullptr;
+        const btTransform* to = nullptr;
+        btCollisionWorld::ConvexResultCallback* cb = nullptr;
+        bool process(const btBroadphaseProxy* proxy) override {
+            if (cb->m_closestHitFraction == 0.0f) return false;
+            auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (cb->needsCollision(obj->getBroadphaseHandle()))
+                btCollisionWorld::objectQuerySingle(shape, *from, *to, obj, obj->getCollisionShape(),
+                                                    obj->getWorldTransform(), *cb, 0.0f);
+            return true;
+        }
+    };
+    void SweepAll(const btConvexShape& shape, const btTransform& from, const btTransform& to,
+                  btCollisionWorld::ConvexResultCallback& cb) {
+        btVector3 mn, mx;
+        shape.getAabb(btTransform(from.getBasis(), btVector3(0, 0, 0)), mn, mx);
+        SweepVisitor visit;
+        visit.shape = &shape;
+        visit.from = &from;
+        visit.to = &to;
+        visit.cb = &cb;
+        const btVector3 path = to.getOrigin() - from.getOrigin();
+        const btVector3 unit = path.fuzzyZero() ? btVector3(0, 0, 0) : path.normalized();
+        for (int i = 0; i < 3; ++i) {
+            visit.m_rayDirectionInverse[i] = unit[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / unit[i];
+            visit.m_signs[i] = visit.m_rayDirectionInverse[i] < 0.0f;
+        }
+        visit.m_lambda_max = unit.dot(path);
+        broadphase.rayTest(from.getOrigin(), to.getOrigin(), visit, mn, mx);
     }
 
     // The collision object a collider is part of.

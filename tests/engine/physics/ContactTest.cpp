@@ -263,3 +263,33 @@ TEST_F(PhysicsContact, OnlyADynamicBodyThatDetectsCollisionsTouchesASolid) {
 
 } // namespace
 } // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+// Whether anyone listens is asked again each step: a receiver added or taken
+// away mid-contact is heard, or no longer heard, from the next step on.
+TEST_F(PhysicsContact, AReceiverAddedOrRemovedMidContactIsHeardFromTheNextStep) {
+    GameObject* wall = Make("wall", {1.2f, 0, 0});
+    Box(wall, {1, 4, 1});
+    GameObject* other = Make("other", {-1.2f, 0, 0});
+    Box(other, {1, 4, 1});
+    GameObject* ball = Make("ball", {0, 0, 0});
+    Sphere(ball, 0.75f);
+    Body(ball);
+    Step(3);  // resting against both walls, nobody listening
+
+    auto* ears = wall->AddComponent<Recorder>();
+    Step();
+    EXPECT_EQ(ears->Count("OnCollisionStay"), 1);
+    auto* ballEars = ball->AddComponent<Recorder>();
+    Step();
+    EXPECT_EQ(ears->Count("OnCollisionStay"), 2);
+    EXPECT_EQ(ballEars->Count("OnCollisionStay"), 2);  // one from each wall
+    DestroyImmediate(ears);
+    Step();
+    EXPECT_EQ(ballEars->Count("OnCollisionStay"), 4);
+}
+
+} // namespace
+} // namespace physics_test
