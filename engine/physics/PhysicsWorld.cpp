@@ -124,6 +124,20 @@ struct BodyEntry {
     bool dynamic = true;
     Vector3 pos, prePos, preVelocity;
     Quaternion rot, preRot;
+    // The basis of the last rotation put into a pose: a resting or frozen
+    // rotation is turned into a matrix once, not each step.
+    Quaternion basisRot;
+    btMatrix3x3 basis;
+    bool basisKnown = false;
+
+    btTransform Pose(const Vector3& p, const Quaternion& q) {
+        if (!basisKnown || !(q.x == basisRot.x && q.y == basisRot.y && q.z == basisRot.z && q.w == basisRot.w)) {
+            basis.setRotation(btQuaternion(q.x, q.y, q.z, q.w));
+            basisRot = q;
+            basisKnown = true;
+        }
+        return btTransform(basis, btVector3(p.x, p.y, p.z));
+    }
 };
 
 struct PhysicsWorld::Impl {
@@ -135,6 +149,7 @@ struct PhysicsWorld::Impl {
         }
     };
     struct ContactRecord {
+        ContactRecord() {}  // filled field by field where it is made: no clearing first
         int lo, hi;
         bool trigger;
         int seq;
@@ -185,11 +200,14 @@ struct PhysicsWorld::Impl {
     unsigned matrixVersion = 0;
     bool adopted = false;
     unsigned listenStep = 0;  // counts the contact gatherings
+    // The order (lo, hi, trigger, seq) as two unsigned words; ids keep their
+    // signed order through the offset.
     struct RecordKey {
-        int lo, hi;
-        bool trigger;
-        int seq, index;
+        uint64_t pair;   // lo, hi
+        uint64_t order;  // trigger, seq
+        size_t index;
     };
+    static uint64_t Ordered(int v) { return static_cast<uint32_t>(v) ^ 0x80000000u; }
     std::vector<ContactRecord> records, sorted;
     std::vector<RecordKey> keys;
     std::vector<PairState> pairs, nextPairs;
@@ -729,13 +747,13 @@ struct PhysicsWorld::Impl {
         Rigidbody* rb = b->rb;
         btRigidBody* body = b->body.get();
         if (rb->isKinematic_) {
-            const btTransform current = MakeTransform(b->pos, b->rot);
+            const btTransform current = b->Pose(b->pos, b->rot);
             body->setInterpolationWorldTransform(current);
             b->kinematicMove = rb->hasMovePosition_ || rb->hasMoveRotation_;
             if (b->kinematicMove) {
                 const Vector3 p = rb->hasMovePosition_ ? rb->movePosition_ : b->pos;
                 const Quaternion q = rb->hasMoveRotation_ ? rb->moveRotation_ : b->rot;
-                body->setWorldTransform(MakeTransform(p, q));
+                body->setWorldTransform(b->Pose(p, q));
             } else {
                 body->setWorldTransform(current);
             }
@@ -811,7 +829,7 @@ struct PhysicsWorld::Impl {
                     body->setAngularVelocity(w * (rb->maxAngularVelocity_ / w.length()));
             }
             if (fix) {
-                body->setWorldTransform(MakeTransform(p, q));
+                body->setWorldTransform(b->Pose(p, q));
                 body->setInterpolationWorldTransform(body->getWorldTransform());
             }
             if (Same(p, b->pos) && Same(q, b->rot)) return;
@@ -880,19 +898,17 @@ struct PhysicsWorld::Impl {
         keys.clear();
         for (size_t i = 0; i < records.size(); ++i) {
             const ContactRecord& rec = records[i];
-            keys.push_back(RecordKey{rec.lo, rec.hi, rec.trigger, rec.seq, static_cast<int>(i)});
+            keys.push_back(RecordKey{Ordered(rec.lo) << 32 | Ordered(rec.hi),
+                                     static_cast<uint64_t>(rec.trigger) << 32 | Ordered(rec.seq), i});
         }
         std::sort(keys.begin(), keys.end(), [](const RecordKey& x, const RecordKey& y) {
-            if (x.lo != y.lo) return x.lo < y.lo;
-            if (x.hi != y.hi) return x.hi < y.hi;
-            if (x.trigger != y.trigger) return x.trigger < y.trigger;
-            return x.seq < y.seq;
+            return x.pair != y.pair ? x.pair < y.pair : x.order < y.order;
         });
         bool inOrder = true;
-        for (size_t i = 0; i < keys.size() && inOrder; ++i) inOrder = keys[i].index == static_cast<int>(i);
+        for (size_t i = 0; i < keys.size() && inOrder; ++i) inOrder = keys[i].index == i;
         if (!inOrder) {
             sorted.clear();
-            for (const RecordKey& k : keys) sorted.push_back(records[static_cast<size_t>(k.index)]);
+            for (const RecordKey& k : keys) sorted.push_back(records[k.index]);
             records.swap(sorted);
         }
 
