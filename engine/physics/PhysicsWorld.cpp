@@ -995,10 +995,24 @@ struct PhysicsWorld::Impl {
         return HasReceiver(c->gameObject(), id) || HasReceiver(BodyObject(c), id);
     }
 
-    void SendTo(Collider* self, MessageId id, MessageArg* arg) {
+    // To the collider's object, then to its body's object when that is
+    // another. Who hears is asked once; the body's object is asked again only
+    // after the collider's own receivers ran, as they may change or destroy
+    // it. `fill` builds the argument when somebody hears.
+    template <class Fill>
+    void SendTo(Collider* self, MessageId id, MessageArg* arg, Fill&& fill) {
         GameObject* go = self->gameObject();
-        Ref<GameObject> bodyObject(BodyObject(self));
-        if (HasReceiver(go, id)) go->Dispatch(id, arg, GameObject::Route::Self);
+        GameObject* body = BodyObject(self);
+        const bool selfHears = HasReceiver(go, id);
+        const bool bodyHears = HasReceiver(body, id);
+        if (!selfHears && !bodyHears) return;
+        fill();
+        if (!selfHears) {
+            body->Dispatch(id, arg, GameObject::Route::Self);
+            return;
+        }
+        Ref<GameObject> bodyObject(body);
+        go->Dispatch(id, arg, GameObject::Route::Self);
         if (GameObject* b = bodyObject.get(); b && HasReceiver(b, id)) b->Dispatch(id, arg, GameObject::Route::Self);
     }
 
@@ -1032,22 +1046,16 @@ struct PhysicsWorld::Impl {
                 const MessageId id = ids.trigger[phase];
                 Collider* other = b;
                 MessageArg arg{&typeid(Collider*), &other};
-                SendTo(a, id, &arg);
+                SendTo(a, id, &arg, [] {});
                 if (!ev.a.get() || !ev.b.get() || !b->entry_) continue;
                 other = a;
-                SendTo(b, id, &arg);
+                SendTo(b, id, &arg, [] {});
             } else {
                 const MessageId id = ids.collision[phase];
                 MessageArg arg{&typeid(Collision), &scratch};
-                if (Listens(a, id)) {
-                    FillCollision(a, b, ev, true);
-                    SendTo(a, id, &arg);
-                }
+                SendTo(a, id, &arg, [&] { FillCollision(a, b, ev, true); });
                 if (!ev.a.get() || !ev.b.get() || !a->entry_ || !b->entry_) continue;
-                if (Listens(b, id)) {
-                    FillCollision(b, a, ev, false);
-                    SendTo(b, id, &arg);
-                }
+                SendTo(b, id, &arg, [&] { FillCollision(b, a, ev, false); });
             }
         }
         events.clear();
