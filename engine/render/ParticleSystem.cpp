@@ -438,10 +438,10 @@ bool ParticleSystem::CollideWith(PhysicsWorld& physics, Particle& p, const Vecto
     e.normal = hit.normal;
     e.velocity = worldVelocity;
     e.colliderComponent = Ref<Component>(hit.collider);
-    // A particle strikes once a step at most: room for every particle is
-    // taken once, not grown hit by hit, and kept from step to step.
+    // A particle strikes once a step at most: room for the live particles is
+    // taken at once, not grown hit by hit, and kept from step to step.
     if (collisionEvents_.size() == collisionEvents_.capacity())
-        collisionEvents_.reserve(std::max(particles_.capacity(), 2 * collisionEvents_.capacity()));
+        collisionEvents_.reserve(std::max(particles_.size(), 2 * collisionEvents_.capacity()));
     collisionEvents_.push_back(e);
 
     GameObject* object = hit.collider->gameObject();
