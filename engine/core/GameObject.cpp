@@ -66,6 +66,7 @@ GameObject* GameObject::Place(std::unique_ptr<GameObject> go, Transform* parent)
     if (parent) {
         raw->scene_ = parent->gameObject()->scene_;
         raw->transform_->parent_ = parent;
+        raw->transform_->ForgetWorldPlacement();  // world values read before it had a parent
         parent->children_.push_back(std::move(go));
     } else {
         Scene* scene = Application::Get().activeScene();

@@ -16,12 +16,66 @@ bool Same(const Quaternion& a, const Quaternion& b) { return a.x == b.x && a.y =
 Vector3 InverseScale(const Vector3& s) { return {SafeInverse(s.x), SafeInverse(s.y), SafeInverse(s.z)}; }
 } // namespace
 
-Transform::~Transform() { children_.clear(); }
+PlacementWatch::~PlacementWatch() {
+    if (watched_) watched_->RemovePlacementWatch(this);
+}
+
+Transform::~Transform() {
+    children_.clear();
+    for (PlacementWatch* w = watches_; w;) {
+        PlacementWatch* next = w->next_;
+        w->watched_ = nullptr;
+        w->next_ = nullptr;
+        w = next;
+    }
+    watches_ = nullptr;
+}
 
 void Transform::Changed() {
     hasChanged = true;
     ++worldEpoch_;
+    ForgetWorldPlacement();
     OnTransformChanged();
+}
+
+void Transform::ForgetWorldPlacement() {
+    if (!keptBelow_) return;  // nothing here or below holds a world value
+    keptBelow_ = false;
+    kept_ = 0;
+    for (PlacementWatch* w = watches_; w; w = w->next_) w->PlacementChanged();
+    for (const auto& child : children_) child->transform()->ForgetWorldPlacement();
+}
+
+void Transform::KeepWorldPlacement() const {
+    for (const Transform* t = this; t && !t->keptBelow_; t = t->parent_) t->keptBelow_ = true;
+}
+
+uint64_t Transform::placementVersion() const {
+    if (!(kept_ & kVersion)) {
+        placementVersion_ = ++placementStamps_;
+        kept_ |= kVersion;
+        KeepWorldPlacement();
+    }
+    return placementVersion_;
+}
+
+void Transform::AddPlacementWatch(PlacementWatch* watch) {
+    if (watch->watched_ == this) return;
+    if (watch->watched_) watch->watched_->RemovePlacementWatch(watch);
+    watch->watched_ = this;
+    watch->next_ = watches_;
+    watches_ = watch;
+}
+
+void Transform::RemovePlacementWatch(PlacementWatch* watch) {
+    if (watch->watched_ != this) return;
+    for (PlacementWatch** link = &watches_; *link; link = &(*link)->next_)
+        if (*link == watch) {
+            *link = watch->next_;
+            break;
+        }
+    watch->watched_ = nullptr;
+    watch->next_ = nullptr;
 }
 
 void Transform::SetLocalPosition(const Vector3& v) {
@@ -41,10 +95,29 @@ void Transform::SetLocalScale(const Vector3& v) {
     Changed();
 }
 
-Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
-Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Vector3 Transform::position() const {
+    if (!(kept_ & kPosition)) {
+        worldPosition_ = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+        kept_ |= kPosition;
+        KeepWorldPlacement();
+    }
+    return worldPosition_;
+}
+Quaternion Transform::rotation() const {
+    if (!(kept_ & kRotation)) {
+        worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+        kept_ |= kRotation;
+        KeepWorldPlacement();
+    }
+    return worldRotation_;
+}
 Vector3 Transform::lossyScale() const {
-    return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+    if (!(kept_ & kScale)) {
+        worldScale_ = parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+        kept_ |= kScale;
+        KeepWorldPlacement();
+    }
+    return worldScale_;
 }
 
 void Transform::SetPosition(const Vector3& v) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(v) : v); }
@@ -57,8 +130,13 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
-    const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    if (!(kept_ & kMatrix)) {
+        const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+        worldMatrix_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+        kept_ |= kMatrix;
+        KeepWorldPlacement();
+    }
+    return worldMatrix_;
 }
 Matrix4x4 Transform::worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
 

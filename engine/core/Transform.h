@@ -12,9 +12,32 @@
 namespace engine {
 
 class GameObject;
+class Transform;
+
+// Hears that the world placement of the transform it watches may have changed
+// (its own or an ancestor's local values, or a new parent). It is told at
+// least once after each read of the transform's placementVersion(), so a
+// reader that keeps world values reads the version again when told.
+class PlacementWatch {
+public:
+    PlacementWatch() = default;
+    PlacementWatch(const PlacementWatch&) = delete;
+    PlacementWatch& operator=(const PlacementWatch&) = delete;
+    virtual void PlacementChanged() = 0;
+    const Transform* watched() const { return watched_; }
+
+protected:
+    ~PlacementWatch();
+
+private:
+    friend class Transform;
+    Transform* watched_ = nullptr;
+    PlacementWatch* next_ = nullptr;
+};
 
 // Placement in the 3D hierarchy. World values are derived from the local ones
-// through the parents; the transform owns its children's game objects.
+// through the parents and kept until this transform or an ancestor changes;
+// the transform owns its children's game objects.
 class Transform : public Component {
 public:
     Transform() = default;
@@ -84,6 +107,14 @@ public:
     // Transforms live on the main thread only.
     static uint64_t WorldEpoch() { return worldEpoch_; }
 
+    // A stamp that differs from every earlier one once this transform's world
+    // placement may have changed (its own change, an ancestor's, a new parent).
+    uint64_t placementVersion() const;
+    // A watch hears of this transform's placement changes until it is taken
+    // off or the transform goes; a watch is on one transform at a time.
+    void AddPlacementWatch(PlacementWatch* watch);
+    void RemovePlacementWatch(PlacementWatch* watch);
+
 protected:
     // Derived transforms (rect transforms) hear of their own changes.
     virtual void OnTransformChanged() {}
@@ -94,6 +125,9 @@ private:
     friend class Scene;
     friend class Application;
     void Changed();
+    // Drops the kept world values of this transform and everything below it.
+    void ForgetWorldPlacement();
+    void KeepWorldPlacement() const;
     static void SetSceneOf(GameObject* go, Scene* scene);
     std::vector<std::unique_ptr<GameObject>>& SiblingList() const;
 
@@ -102,7 +136,22 @@ private:
     Vector3 localScale_ = Vector3::one;
     Transform* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
+    PlacementWatch* watches_ = nullptr;
+
+    // World values kept since they were last computed (the same arithmetic
+    // as walking the parents): a bit each while it holds.
+    enum : uint8_t { kPosition = 1, kRotation = 2, kScale = 4, kMatrix = 8, kVersion = 16 };
+    mutable uint8_t kept_ = 0;
+    // Set while this transform or one below it keeps a world value; its
+    // parent's is then set too, so a change walks down only where values are kept.
+    mutable bool keptBelow_ = false;
+    mutable Vector3 worldPosition_;
+    mutable Quaternion worldRotation_;
+    mutable Vector3 worldScale_;
+    mutable uint64_t placementVersion_ = 0;
+    mutable Matrix4x4 worldMatrix_;
     static inline uint64_t worldEpoch_ = 0;
+    static inline uint64_t placementStamps_ = 0;
 };
 
 } // namespace engine

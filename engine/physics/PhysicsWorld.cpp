@@ -64,55 +64,34 @@ bool HasReceiver(const GameObject* go, MessageId id) {
 
 struct BodyEntry;
 
-// The placement of a collider's transform and its parents as last read: when
-// every local value and parent link is unchanged, so is the world pose, and
-// the world need not recompute it (most colliders are resting terrain).
-struct TransformChain {
-    struct Link {
-        const Transform* transform;
-        Vector3 position, scale;
-        Quaternion rotation;
-    };
-    static constexpr int kMaxDepth = 4;
-    Link links[kMaxDepth];
-    int depth = 0;  // 0: not taken (too deep, or never read)
-
-    void Take(const Transform* t) {
-        depth = 0;
-        for (int i = 0; t; ++i, t = t->parent()) {
-            if (i == kMaxDepth) {
-                depth = 0;
-                return;
-            }
-            links[i] = {t, t->localPosition(), t->localScale(), t->localRotation()};
-            depth = i + 1;
-        }
-    }
-    // Checks each link's parent before reading it, so a freed former parent is never touched.
-    bool Unchanged() const {
-        if (depth == 0) return false;
-        for (int i = 0; i < depth; ++i) {
-            const Link& l = links[i];
-            const Transform* t = l.transform;
-            if (!Same(t->localPosition(), l.position) || !Same(t->localRotation(), l.rotation) ||
-                !Same(t->localScale(), l.scale))
-                return false;
-            if (t->parent() != (i + 1 < depth ? links[i + 1].transform : nullptr)) return false;
-        }
-        return true;
-    }
+// A collider's material as the contacts combine it, copied when the collider
+// is (re)built (a new material rebuilds it), so a contact reads no collider.
+struct Surface {
+    float dynamicFriction = 0.6f;
+    float bounciness = 0.0f;
+    PhysicMaterialCombine frictionCombine = PhysicMaterialCombine::Average;
+    PhysicMaterialCombine bounceCombine = PhysicMaterialCombine::Average;
 };
 
 // The world's record of one collider: its shape and, when it is static or a
 // trigger, its own collision object.
-struct ColliderEntry {
+// It watches the collider's transform, so a resting collider costs nothing
+// until its placement (or an ancestor's) changes.
+struct ColliderEntry final : PlacementWatch {
     // Read for every collider every step: kept together at the front.
     bool inWorld = false;
     bool dirty = false;
+    bool moved = false;  // on the world's list of moved colliders
     bool trigger = false;
     int layer = 0;
     const GameObject* go = nullptr;
-    TransformChain chain;  // own objects only
+    uint64_t version = 0;  // the transform's placement version as last read
+    int slot = -1;         // its place in the world's layer list while it has its own object
+    // Which contact and trigger messages it hears, asked once per step while
+    // the contacts are gathered (no receiver runs then); a bit per message.
+    unsigned listenStep = 0;
+    uint8_t listenAsked = 0, listenHeard = 0;
+    Surface surface;
     PhysicsWorld::Impl* impl = nullptr;
     Collider* collider = nullptr;
     int id = 0;
@@ -123,6 +102,8 @@ struct ColliderEntry {
     Vector3 pos, scale{1, 1, 1};
     Quaternion rot;
     btTransform local = btTransform::getIdentity();  // a solid child's pose in its body
+
+    void PlacementChanged() override;
 };
 
 struct BodyEntry {
@@ -137,8 +118,26 @@ struct BodyEntry {
     bool dirty = false;
     bool inWorld = false;
     bool kinematicMove = false;
+    // The body's kind as of its last rebuild (a change of either rebuilds it
+    // before the next step), read by the pair filters without the component.
+    bool detects = true;
+    bool dynamic = true;
     Vector3 pos, prePos, preVelocity;
     Quaternion rot, preRot;
+    // The basis of the last rotation put into a pose: a resting or frozen
+    // rotation is turned into a matrix once, not each step.
+    Quaternion basisRot;
+    btMatrix3x3 basis;
+    bool basisKnown = false;
+
+    btTransform Pose(const Vector3& p, const Quaternion& q) {
+        if (!basisKnown || !(q.x == basisRot.x && q.y == basisRot.y && q.z == basisRot.z && q.w == basisRot.w)) {
+            basis.setRotation(btQuaternion(q.x, q.y, q.z, q.w));
+            basisRot = q;
+            basisKnown = true;
+        }
+        return btTransform(basis, btVector3(p.x, p.y, p.z));
+    }
 };
 
 struct PhysicsWorld::Impl {
@@ -150,6 +149,7 @@ struct PhysicsWorld::Impl {
         }
     };
     struct ContactRecord {
+        ContactRecord() {}  // filled field by field where it is made: no clearing first
         int lo, hi;
         bool trigger;
         int seq;
@@ -186,10 +186,30 @@ struct PhysicsWorld::Impl {
     std::vector<BodyEntry*> dirtyBodies;
     std::vector<ColliderEntry*> spareColliders;  // kept room for the dirty lists
     std::vector<BodyEntry*> spareBodies;
+    std::vector<ColliderEntry*> movedColliders, spareMoved;
+    // The layer each collider with its own object had when last read, beside
+    // where to read it now: the per-step layer check touches only this list
+    // and the objects' layer fields.
+    struct LayerSlot {
+        const int* layer;
+        int seen;
+        ColliderEntry* entry;
+    };
+    std::vector<LayerSlot> layerSlots;
     std::vector<std::pair<int, int>> ignored;  // sorted (low id, high id)
     unsigned matrixVersion = 0;
     bool adopted = false;
-    std::vector<ContactRecord> records;
+    unsigned listenStep = 0;  // counts the contact gatherings
+    // The order (lo, hi, trigger, seq) as two unsigned words; ids keep their
+    // signed order through the offset.
+    struct RecordKey {
+        uint64_t pair;   // lo, hi
+        uint64_t order;  // trigger, seq
+        size_t index;
+    };
+    static uint64_t Ordered(int v) { return static_cast<uint32_t>(v) ^ 0x80000000u; }
+    std::vector<ContactRecord> records, sorted;
+    std::vector<RecordKey> keys;
     std::vector<PairState> pairs, nextPairs;
     std::vector<Event> events;
     Collision scratch;
@@ -234,12 +254,11 @@ struct PhysicsWorld::Impl {
         return b->solids.size() == 1 ? b->solids[0] : nullptr;
     }
 
-    static const PhysicMaterial* MaterialOf(const btCollisionObject* obj) {
-        if (obj->getUserIndex() == kColliderObject)
-            return &static_cast<ColliderEntry*>(obj->getUserPointer())->collider->material();
+    static const Surface* MaterialOf(const btCollisionObject* obj) {
+        if (obj->getUserIndex() == kColliderObject) return &static_cast<ColliderEntry*>(obj->getUserPointer())->surface;
         if (obj->getUserIndex() == kBodyObject) {
             auto* b = static_cast<BodyEntry*>(obj->getUserPointer());
-            if (!b->solids.empty()) return &b->solids[0]->collider->material();
+            if (!b->solids.empty()) return &b->solids[0]->surface;
         }
         return nullptr;
     }
@@ -262,14 +281,14 @@ struct PhysicsWorld::Impl {
         return (a + b) * 0.5f;
     }
     static btScalar CombinedFriction(const btCollisionObject* o0, const btCollisionObject* o1) {
-        const PhysicMaterial* a = MaterialOf(o0);
-        const PhysicMaterial* b = MaterialOf(o1);
+        const Surface* a = MaterialOf(o0);
+        const Surface* b = MaterialOf(o1);
         if (!a || !b) return o0->getFriction() * o1->getFriction();
         return Combine(a->dynamicFriction, b->dynamicFriction, a->frictionCombine, b->frictionCombine);
     }
     static btScalar CombinedRestitution(const btCollisionObject* o0, const btCollisionObject* o1) {
-        const PhysicMaterial* a = MaterialOf(o0);
-        const PhysicMaterial* b = MaterialOf(o1);
+        const Surface* a = MaterialOf(o0);
+        const Surface* b = MaterialOf(o1);
         if (!a || !b) return o0->getRestitution() * o1->getRestitution();
         return Combine(a->bounciness, b->bounciness, a->bounceCombine, b->bounceCombine);
     }
@@ -295,10 +314,10 @@ struct PhysicsWorld::Impl {
         const BodyEntry* bb = b->body;
         if (!ba && !bb) return false;
         if (ba && ba == bb) return false;
-        if ((ba && !ba->rb->detectCollisions_) || (bb && !bb->rb->detectCollisions_)) return false;
+        if ((ba && !ba->detects) || (bb && !bb->detects)) return false;
         if (!a->trigger && !b->trigger) {
-            const bool dynA = ba && !ba->rb->isKinematic_;
-            const bool dynB = bb && !bb->rb->isKinematic_;
+            const bool dynA = ba && ba->dynamic;
+            const bool dynB = bb && bb->dynamic;
             if (!dynA && !dynB) return false;
         }
         if (!PhysicsSettings::Get().LayersCollide(a->layer, b->layer)) return false;
@@ -334,6 +353,27 @@ struct PhysicsWorld::Impl {
         if (e->dirty) return;
         e->dirty = true;
         dirtyColliders.push_back(e);
+    }
+    void MarkMoved(ColliderEntry* e) {
+        if (e->moved) return;
+        e->moved = true;
+        movedColliders.push_back(e);
+    }
+    void Seat(ColliderEntry* e) {
+        if (e->slot < 0) {
+            e->slot = static_cast<int>(layerSlots.size());
+            layerSlots.push_back(LayerSlot{&e->go->layer, e->layer, e});
+        } else {
+            layerSlots[static_cast<size_t>(e->slot)].seen = e->layer;
+        }
+    }
+    void Unseat(ColliderEntry* e) {
+        if (e->slot < 0) return;
+        const LayerSlot last = layerSlots.back();
+        layerSlots[static_cast<size_t>(e->slot)] = last;
+        last.entry->slot = e->slot;
+        layerSlots.pop_back();
+        e->slot = -1;
     }
     void MarkDirty(BodyEntry* b) {
         if (b->dirty) return;
@@ -376,7 +416,7 @@ struct PhysicsWorld::Impl {
         e->pos = t->position();
         e->rot = t->rotation();
         e->scale = t->lossyScale();
-        e->chain.Take(t);
+        e->version = t->placementVersion();
     }
     btTransform ShapePose(const ColliderEntry* e) const {
         const Vector3 c = Vector3::Scale(e->collider->shapeCenter(), e->scale);
@@ -398,9 +438,14 @@ struct PhysicsWorld::Impl {
         ReadPose(e);
         e->trigger = trigger;
         e->layer = c->gameObject()->layer;
+        const PhysicMaterial& m = c->material();
+        e->surface = {m.dynamicFriction, m.bounciness, m.frictionCombine, m.bounceCombine};
         e->shape = c->CreateShape(e->scale);
         e->shape->setUserPointer(e);
         if (solidChild) {
+            // Its body reads it; it needs no watch nor layer slot of its own.
+            Unseat(e);
+            c->transform()->RemovePlacementWatch(e);
             e->object.reset();
             if (e->body != body) {
                 e->body = body;
@@ -436,6 +481,8 @@ struct PhysicsWorld::Impl {
         obj->setCollisionFlags(flags);
         world.addCollisionObject(obj, 1, -1);
         e->inWorld = true;
+        c->transform()->AddPlacementWatch(e);
+        Seat(e);
     }
 
     static Vector3 LinearFactor(RigidbodyConstraints c) {
@@ -452,6 +499,8 @@ struct PhysicsWorld::Impl {
     void RebuildBody(BodyEntry* b) {
         b->dirty = false;
         Rigidbody* rb = b->rb;
+        b->detects = rb->detectCollisions_;
+        b->dynamic = !rb->isKinematic_;
         if (b->inWorld) {
             world.removeRigidBody(b->body.get());
             b->inWorld = false;
@@ -639,20 +688,34 @@ struct PhysicsWorld::Impl {
             }
             if (refilter) world.refreshBroadphaseProxy(body);
         }
-        for (auto& ep : colliders) {
-            ColliderEntry* e = ep.get();
+        // Layers are plain fields of the objects: each collider's is compared.
+        // Placements are told: only the colliders whose transform (or an
+        // ancestor) changed are read, in the order of the collider list.
+        for (const LayerSlot& slot : layerSlots)
+            if (*slot.layer != slot.seen) MarkMoved(slot.entry);
+        if (movedColliders.empty()) return FinishSync();
+        std::vector<ColliderEntry*> moved = std::move(spareMoved);
+        moved.clear();
+        moved.swap(movedColliders);
+        std::erase(moved, nullptr);
+        std::sort(moved.begin(), moved.end(),
+                  [](const ColliderEntry* x, const ColliderEntry* y) { return x->index < y->index; });
+        for (ColliderEntry* e : moved) {
+            e->moved = false;
             if (!e->inWorld) continue;
             const GameObject* go = e->go;
             if (go->layer != e->layer) {
                 e->layer = go->layer;
+                Seat(e);
                 world.refreshBroadphaseProxy(e->object.get());
             }
-            if (e->chain.Unchanged()) continue;
             const Transform* t = go->transform();
+            const uint64_t version = t->placementVersion();
+            if (version == e->version) continue;
+            e->version = version;
             const Vector3 p = t->position();
             const Quaternion q = t->rotation();
             const Vector3 s = t->lossyScale();
-            e->chain.Take(t);
             if (!Same(s, e->scale)) {
                 MarkDirty(e);
                 continue;
@@ -665,6 +728,11 @@ struct PhysicsWorld::Impl {
             obj->setInterpolationWorldTransform(obj->getWorldTransform());
             world.updateSingleAabb(obj);
         }
+        moved.clear();
+        spareMoved = std::move(moved);
+        FinishSync();
+    }
+    void FinishSync() {
         if (!dirtyColliders.empty() || !dirtyBodies.empty()) SyncMembership();
     }
 
@@ -679,13 +747,13 @@ struct PhysicsWorld::Impl {
         Rigidbody* rb = b->rb;
         btRigidBody* body = b->body.get();
         if (rb->isKinematic_) {
-            const btTransform current = MakeTransform(b->pos, b->rot);
+            const btTransform current = b->Pose(b->pos, b->rot);
             body->setInterpolationWorldTransform(current);
             b->kinematicMove = rb->hasMovePosition_ || rb->hasMoveRotation_;
             if (b->kinematicMove) {
                 const Vector3 p = rb->hasMovePosition_ ? rb->movePosition_ : b->pos;
                 const Quaternion q = rb->hasMoveRotation_ ? rb->moveRotation_ : b->rot;
-                body->setWorldTransform(MakeTransform(p, q));
+                body->setWorldTransform(b->Pose(p, q));
             } else {
                 body->setWorldTransform(current);
             }
@@ -761,7 +829,7 @@ struct PhysicsWorld::Impl {
                     body->setAngularVelocity(w * (rb->maxAngularVelocity_ / w.length()));
             }
             if (fix) {
-                body->setWorldTransform(MakeTransform(p, q));
+                body->setWorldTransform(b->Pose(p, q));
                 body->setInterpolationWorldTransform(body->getWorldTransform());
             }
             if (Same(p, b->pos) && Same(q, b->rot)) return;
@@ -786,6 +854,7 @@ struct PhysicsWorld::Impl {
     // ---- contacts ------------------------------------------------------
 
     void CollectContacts() {
+        ++listenStep;
         records.clear();
         const float offset = PhysicsSettings::Get().contactOffset;
         const int manifolds = dispatcher.getNumManifolds();
@@ -807,9 +876,15 @@ struct PhysicsWorld::Impl {
                 ColliderEntry* lo = swap ? cb : ca;
                 ColliderEntry* hi = swap ? ca : cb;
                 if (!current || current->a != lo || current->b != hi || current->count == 4) {
-                    records.push_back(ContactRecord{lo->id, hi->id, lo->trigger || hi->trigger, seq++, lo, hi, 0,
-                                                    {}, {}, {}});
-                    current = &records.back();
+                    // Filled in place: the points are written as they come.
+                    current = &records.emplace_back();
+                    current->lo = lo->id;
+                    current->hi = hi->id;
+                    current->trigger = lo->trigger || hi->trigger;
+                    current->seq = seq++;
+                    current->a = lo;
+                    current->b = hi;
+                    current->count = 0;
                 }
                 // Bullet's normal points from body 1 to body 0.
                 const Vector3 normal = Ev(pt.m_normalWorldOnB);
@@ -819,12 +894,23 @@ struct PhysicsWorld::Impl {
                 ++current->count;
             }
         }
-        std::sort(records.begin(), records.end(), [](const ContactRecord& x, const ContactRecord& y) {
-            if (x.lo != y.lo) return x.lo < y.lo;
-            if (x.hi != y.hi) return x.hi < y.hi;
-            if (x.trigger != y.trigger) return x.trigger < y.trigger;
-            return x.seq < y.seq;
+        // Sorted by small keys, then the records laid out once in that order.
+        keys.clear();
+        for (size_t i = 0; i < records.size(); ++i) {
+            const ContactRecord& rec = records[i];
+            keys.push_back(RecordKey{Ordered(rec.lo) << 32 | Ordered(rec.hi),
+                                     static_cast<uint64_t>(rec.trigger) << 32 | Ordered(rec.seq), i});
+        }
+        std::sort(keys.begin(), keys.end(), [](const RecordKey& x, const RecordKey& y) {
+            return x.pair != y.pair ? x.pair < y.pair : x.order < y.order;
         });
+        bool inOrder = true;
+        for (size_t i = 0; i < keys.size() && inOrder; ++i) inOrder = keys[i].index == i;
+        if (!inOrder) {
+            sorted.clear();
+            for (const RecordKey& k : keys) sorted.push_back(records[k.index]);
+            records.swap(sorted);
+        }
 
         // Compare with the pairs of the last step: enter, stay, exit.
         events.clear();
@@ -877,9 +963,25 @@ struct PhysicsWorld::Impl {
         Collider* b = pair.b.get();
         if (!a || !b) return;
         // Nobody listens on either side: nothing to build.
-        if (!Listens(a, id) && !Listens(b, id)) return;
+        const int bit = (pair.trigger ? 3 : 0) + static_cast<int>(phase);
+        if (!ListensThisStep(a, id, bit) && !ListensThisStep(b, id, bit)) return;
         events.push_back(Event{phase, pair.trigger, pair.a, pair.b, static_cast<int>(first),
                                static_cast<int>(end - first), VelocityOf(a), VelocityOf(b)});
+    }
+
+    bool ListensThisStep(const Collider* c, MessageId id, int bit) {
+        ColliderEntry* e = EntryOf(c);
+        if (!e) return Listens(c, id);
+        if (e->listenStep != listenStep) {
+            e->listenStep = listenStep;
+            e->listenAsked = e->listenHeard = 0;
+        }
+        const auto mask = static_cast<uint8_t>(1u << bit);
+        if (!(e->listenAsked & mask)) {
+            e->listenAsked |= mask;
+            if (Listens(c, id)) e->listenHeard |= mask;
+        }
+        return (e->listenHeard & mask) != 0;
     }
 
     static GameObject* BodyObject(const Collider* c) {
@@ -893,10 +995,24 @@ struct PhysicsWorld::Impl {
         return HasReceiver(c->gameObject(), id) || HasReceiver(BodyObject(c), id);
     }
 
-    void SendTo(Collider* self, MessageId id, MessageArg* arg) {
+    // To the collider's object, then to its body's object when that is
+    // another. Who hears is asked once; the body's object is asked again only
+    // after the collider's own receivers ran, as they may change or destroy
+    // it. `fill` builds the argument when somebody hears.
+    template <class Fill>
+    void SendTo(Collider* self, MessageId id, MessageArg* arg, Fill&& fill) {
         GameObject* go = self->gameObject();
-        Ref<GameObject> bodyObject(BodyObject(self));
-        if (HasReceiver(go, id)) go->Dispatch(id, arg, GameObject::Route::Self);
+        GameObject* body = BodyObject(self);
+        const bool selfHears = HasReceiver(go, id);
+        const bool bodyHears = HasReceiver(body, id);
+        if (!selfHears && !bodyHears) return;
+        fill();
+        if (!selfHears) {
+            body->Dispatch(id, arg, GameObject::Route::Self);
+            return;
+        }
+        Ref<GameObject> bodyObject(body);
+        go->Dispatch(id, arg, GameObject::Route::Self);
         if (GameObject* b = bodyObject.get(); b && HasReceiver(b, id)) b->Dispatch(id, arg, GameObject::Route::Self);
     }
 
@@ -930,22 +1046,16 @@ struct PhysicsWorld::Impl {
                 const MessageId id = ids.trigger[phase];
                 Collider* other = b;
                 MessageArg arg{&typeid(Collider*), &other};
-                SendTo(a, id, &arg);
+                SendTo(a, id, &arg, [] {});
                 if (!ev.a.get() || !ev.b.get() || !b->entry_) continue;
                 other = a;
-                SendTo(b, id, &arg);
+                SendTo(b, id, &arg, [] {});
             } else {
                 const MessageId id = ids.collision[phase];
                 MessageArg arg{&typeid(Collision), &scratch};
-                if (Listens(a, id)) {
-                    FillCollision(a, b, ev, true);
-                    SendTo(a, id, &arg);
-                }
+                SendTo(a, id, &arg, [&] { FillCollision(a, b, ev, true); });
                 if (!ev.a.get() || !ev.b.get() || !a->entry_ || !b->entry_) continue;
-                if (Listens(b, id)) {
-                    FillCollision(b, a, ev, false);
-                    SendTo(b, id, &arg);
-                }
+                SendTo(b, id, &arg, [&] { FillCollision(b, a, ev, false); });
             }
         }
         events.clear();
@@ -968,7 +1078,7 @@ struct PhysicsWorld::Impl {
 
     static bool Accepts(const ColliderEntry* e, int mask, bool triggers) {
         if (e->trigger && !triggers) return false;
-        return InMask(mask, e->collider->gameObject()->layer);
+        return InMask(mask, e->go->layer);
     }
     static bool ObjectAccepts(const btCollisionObject* obj, int mask, bool triggers) {
         if (obj->getUserIndex() == kColliderObject)
@@ -1116,8 +1226,9 @@ struct PhysicsWorld::Impl {
     };
 
     // Sweeps a shape, unsorted hits into the caller's list (cleared first);
-    // colliders it overlaps at the start are passed over. The overlap test
-    // runs only when the sweep hit something, as most casts hit nothing.
+    // colliders it overlaps at the start are passed over. Most casts hit
+    // nothing; when one hits, only the objects hit can be among those it
+    // starts in, so only they are tested for the overlap.
     void Sweep(btConvexShape& shape, const Quaternion& orientation, const Vector3& origin, const Vector3& direction,
                float maxDistance, int mask, QueryTriggerInteraction q, std::vector<RaycastHit>& hits) {
         hits.clear();
@@ -1132,16 +1243,86 @@ struct PhysicsWorld::Impl {
         cb.length = CastLength(origin, maxDistance);
         cb.out = &hits;
         const Vector3 dir = direction / mag;
-        world.convexSweepTest(&shape, from, MakeTransform(origin + dir * cb.length, orientation), cb);
+        SweepAll(shape, from, MakeTransform(origin + dir * cb.length, orientation), cb);
         if (hits.empty()) return;
         thread_local std::vector<Collider*> skip;  // kept: a sweep that hits allocates nothing
-        OverlapInto(shape, from, mask, triggers, skip);
+        StartOverlaps(shape, from, mask, triggers, hits, skip);
         if (skip.empty()) return;
-        std::erase_if(hits, [&](const RaycastHit& h) {
-            return std::binary_search(skip.begin(), skip.end(), h.collider, [](const Collider* x, const Collider* y) {
-                return x->GetInstanceID() < y->GetInstanceID();
-            });
-        });
+        std::erase_if(hits, [&](const RaycastHit& h) { return std::find(skip.begin(), skip.end(), h.collider) != skip.end(); });
+    }
+
+    // Sweeps the shape against each object the collector accepts whose
+    // broadphase box the swept box meets, as the world's sweep does. The shape
+    // keeps its orientation along the way, so the box it sweeps is its own
+    // box at the start and no turning motion is worked out for the cast.
+    struct SweepVisitor : btBroadphaseRayCallback {
+        const btConvexShape* shape = nullptr;
+        const btTransform* from = nullptr;
+        const btTransform* to = nullptr;
+        btCollisionWorld::ConvexResultCallback* cb = nullptr;
+        bool process(const btBroadphaseProxy* proxy) override {
+            if (cb->m_closestHitFraction == 0.0f) return false;
+            auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (cb->needsCollision(obj->getBroadphaseHandle()))
+                btCollisionWorld::objectQuerySingle(shape, *from, *to, obj, obj->getCollisionShape(),
+                                                    obj->getWorldTransform(), *cb, 0.0f);
+            return true;
+        }
+    };
+    void SweepAll(const btConvexShape& shape, const btTransform& from, const btTransform& to,
+                  btCollisionWorld::ConvexResultCallback& cb) {
+        btVector3 mn, mx;
+        shape.getAabb(btTransform(from.getBasis(), btVector3(0, 0, 0)), mn, mx);
+        SweepVisitor visit;
+        visit.shape = &shape;
+        visit.from = &from;
+        visit.to = &to;
+        visit.cb = &cb;
+        const btVector3 path = to.getOrigin() - from.getOrigin();
+        const btVector3 unit = path.fuzzyZero() ? btVector3(0, 0, 0) : path.normalized();
+        for (int i = 0; i < 3; ++i) {
+            visit.m_rayDirectionInverse[i] = unit[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / unit[i];
+            visit.m_signs[i] = visit.m_rayDirectionInverse[i] < 0.0f;
+        }
+        visit.m_lambda_max = unit.dot(path);
+        broadphase.rayTest(from.getOrigin(), to.getOrigin(), visit, mn, mx);
+    }
+
+    // The collision object a collider is part of.
+    static btCollisionObject* ObjectOf(const Collider* c) {
+        ColliderEntry* e = EntryOf(c);
+        if (!e) return nullptr;
+        if (e->object) return e->object.get();
+        return e->body && e->body->body ? e->body->body.get() : nullptr;
+    }
+
+    // The colliders of the objects hit that the shape overlaps at its pose,
+    // each object tested as the world's overlap test tests it: when its
+    // broadphase box meets the shape's, with the same pair test.
+    void StartOverlaps(btConvexShape& shape, const btTransform& pose, int mask, bool triggers,
+                       const std::vector<RaycastHit>& hits, std::vector<Collider*>& found) {
+        found.clear();
+        btCollisionObject probe;
+        probe.setCollisionShape(&shape);
+        probe.setWorldTransform(pose);
+        btVector3 mn, mx;
+        shape.getAabb(pose, mn, mx);
+        const btDbvtVolume bounds = btDbvtVolume::FromMM(mn, mx);
+        OverlapCollector cb;
+        cb.mask = mask;
+        cb.triggers = triggers;
+        cb.query = &probe;
+        cb.out = &found;
+        for (size_t i = 0; i < hits.size(); ++i) {
+            btCollisionObject* obj = ObjectOf(hits[i].collider);
+            if (!obj) continue;
+            bool tested = false;
+            for (size_t j = 0; j < i && !tested; ++j) tested = ObjectOf(hits[j].collider) == obj;
+            if (tested) continue;
+            const auto* proxy = static_cast<const btDbvtProxy*>(obj->getBroadphaseHandle());
+            if (!proxy || !proxy->leaf || !Intersect(proxy->leaf->volume, bounds)) continue;
+            world.contactPairTest(&probe, obj, cb);
+        }
     }
 
     // The nearest of unsorted hits.
@@ -1164,6 +1345,8 @@ struct PhysicsWorld::Impl {
         return {btCapsuleShape(std::max(radius, Collider::kMinimumSize), len), MakeTransform((p0 + p1) * 0.5f, q)};
     }
 };
+
+void ColliderEntry::PlacementChanged() { impl->MarkMoved(this); }
 
 // ---- PhysicsWorld ----------------------------------------------------------
 
@@ -1212,6 +1395,8 @@ void PhysicsWorld::RemoveCollider(Collider* collider) {
     im.Unlink(e);
     if (e->inWorld) im.world.removeCollisionObject(e->object.get());
     if (e->dirty) std::replace(im.dirtyColliders.begin(), im.dirtyColliders.end(), e, static_cast<ColliderEntry*>(nullptr));
+    if (e->moved) std::replace(im.movedColliders.begin(), im.movedColliders.end(), e, static_cast<ColliderEntry*>(nullptr));
+    im.Unseat(e);
     im.ForgetPairsOf(e->id);
     collider->world_ = nullptr;
     collider->entry_ = nullptr;

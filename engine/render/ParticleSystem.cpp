@@ -438,13 +438,20 @@ bool ParticleSystem::CollideWith(PhysicsWorld& physics, Particle& p, const Vecto
     e.normal = hit.normal;
     e.velocity = worldVelocity;
     e.colliderComponent = Ref<Component>(hit.collider);
+    // A particle strikes once a step at most: room for the live particles is
+    // taken at once, not grown hit by hit, and kept from step to step.
+    if (collisionEvents_.size() == collisionEvents_.capacity())
+        collisionEvents_.reserve(std::max(particles_.size(), 2 * collisionEvents_.capacity()));
     collisionEvents_.push_back(e);
 
     GameObject* object = hit.collider->gameObject();
     Rigidbody* body = hit.collider->attachedRigidbody();
     GameObject* bodyObject = body ? body->gameObject() : nullptr;
     const bool known = std::any_of(struck_.begin(), struck_.end(), [&](const Struck& s) { return s.object.get() == object; });
-    if (!known) struck_.push_back({Ref<GameObject>(object), Ref<GameObject>(bodyObject != object ? bodyObject : nullptr)});
+    if (!known) {
+        if (struck_.size() == struck_.capacity()) struck_.reserve(std::max<size_t>(8, 2 * struck_.capacity()));
+        struck_.push_back({Ref<GameObject>(object), Ref<GameObject>(bodyObject != object ? bodyObject : nullptr)});
+    }
 
     // Rest at the contact, bounce off the surface.
     const float age = p.NormalizedAge();

@@ -1,5 +1,7 @@
 #include "tests/engine/physics/PhysicsTestSupport.h"
 
+#include <functional>
+
 #include "engine/core/Log.h"
 
 namespace physics_test {
@@ -258,6 +260,69 @@ TEST_F(PhysicsContact, OnlyADynamicBodyThatDetectsCollisionsTouchesASolid) {
         }
         Step(3);
         EXPECT_EQ(ears->Count("OnCollisionEnter") > 0, c.touches);
+    }
+}
+
+} // namespace
+} // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+// Whether anyone listens is asked again each step: a receiver added or taken
+// away mid-contact is heard, or no longer heard, from the next step on.
+TEST_F(PhysicsContact, AReceiverAddedOrRemovedMidContactIsHeardFromTheNextStep) {
+    GameObject* wall = Make("wall", {1.2f, 0, 0});
+    Box(wall, {1, 4, 1});
+    GameObject* other = Make("other", {-1.2f, 0, 0});
+    Box(other, {1, 4, 1});
+    GameObject* ball = Make("ball", {0, 0, 0});
+    Sphere(ball, 0.75f);
+    Body(ball);
+    Step(3);  // resting against both walls, nobody listening
+
+    auto* ears = wall->AddComponent<Recorder>();
+    Step();
+    EXPECT_EQ(ears->Count("OnCollisionStay"), 1);
+    auto* ballEars = ball->AddComponent<Recorder>();
+    Step();
+    EXPECT_EQ(ears->Count("OnCollisionStay"), 2);
+    EXPECT_EQ(ballEars->Count("OnCollisionStay"), 2);  // one from each wall
+    DestroyImmediate(ears);
+    Step();
+    EXPECT_EQ(ballEars->Count("OnCollisionStay"), 4);
+}
+
+// The kind of a body is read again when it changes mid-contact: a body made
+// kinematic, or one that stops detecting collisions, ends its contact with a
+// static solid at the next step, and touches again when changed back.
+TEST_F(PhysicsContact, ABodyChangingItsKindMidContactEndsOrResumesTheContact) {
+    struct Case {
+        const char* name;
+        std::function<void(Rigidbody*, bool)> set;
+    };
+    float x = 0.0f;
+    for (const Case& c : {Case{"made kinematic", [](Rigidbody* rb, bool on) { rb->SetIsKinematic(on); }},
+                          Case{"detection off", [](Rigidbody* rb, bool on) { rb->SetDetectCollisions(!on); }}}) {
+        SCOPED_TRACE(c.name);
+        x += 20.0f;
+        GameObject* a = Make("a", {x, 0, 0});
+        Box(a, {1, 1, 1});
+        Rigidbody* rb = Body(a);
+        auto* ears = a->AddComponent<Recorder>();
+        Box(Make("b", {x + 0.9f, 0, 0}), {1, 1, 1});
+        Step(2);
+        ASSERT_EQ(ears->Count("OnCollisionEnter"), 1);
+        c.set(rb, true);
+        Step(2);
+        EXPECT_EQ(ears->Count("OnCollisionExit"), 1);
+        const int stays = ears->Count("OnCollisionStay");
+        Step(2);
+        EXPECT_EQ(ears->Count("OnCollisionStay"), stays);
+        c.set(rb, false);
+        a->transform()->SetPosition({x, 0, 0});
+        Step(2);
+        EXPECT_EQ(ears->Count("OnCollisionEnter"), 2);
     }
 }
 
