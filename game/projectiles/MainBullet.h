@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/KeptBlocks.h"
 #include "engine/core/Object.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
@@ -51,7 +52,11 @@ public:
         bool force = false;
         bool hasSummoned = false;
         bool dropPower = false;
-        std::map<int, std::vector<int>> damageRecord;  // per target actor's object id
+        // Per target actor's object id. Every shot starts it empty and fills
+        // it as it hits, so its entries come from kept blocks.
+        using DamageHits = std::vector<int, engine::KeptAllocator<int>>;
+        std::map<int, DamageHits, std::less<int>, engine::KeptAllocator<std::pair<const int, DamageHits>>>
+            damageRecord;
         AttributeSnapshot snapshotOnBulletShot;
         Monster::ShotInfoPtr info;
         std::shared_ptr<BulletEffects> effects = std::make_shared<BulletEffects>();
