@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -31,14 +30,9 @@ concept HasDirectCopy = requires(const T& from, T& to) {
     { DirectCopy<T>::Copy(from, to) } -> std::convertible_to<bool>;
 };
 
-// A float whose JSON (its shortest text read back as a double, then as a
-// float) is the float itself: every finite float but one pair, whose text
-// rounds twice.
-inline bool StoredExactly(float value) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return std::isfinite(value) && (bits & 0x7fffffffu) != 0x15ae43fdu;
-}
+// A value whose JSON reads back as the value itself: every finite one (the
+// stored form has no NaN or infinity).
+inline bool StoredExactly(float value) { return std::isfinite(value); }
 inline bool StoredExactly(double value) { return std::isfinite(value); }
 
 // An optional or shared value of a type with a stored form of its own.

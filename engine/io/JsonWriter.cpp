@@ -41,7 +41,10 @@ void JsonWriter::SetFloat(JsonValue& out, float value) {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer - 1, value);
     *result.ptr = '\0';
-    out = std::strtod(buffer, nullptr);
+    const double shortest = std::strtod(buffer, nullptr);
+    // Read back as a float that double can round twice (one pair of floats
+    // does): such a float is stored as it is, so every float comes back.
+    out = static_cast<float>(shortest) == value ? shortest : static_cast<double>(value);
 }
 
 void JsonWriter::SetDouble(JsonValue& out, double value) {

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
@@ -368,9 +370,14 @@ TEST(JsonFields, NonFiniteFloatsAreWrittenAsNullAndReadBack) {
     EXPECT_TRUE(std::isnan(back.d));  // an infinity comes back as NaN: the stored form cannot tell
 }
 
-TEST(JsonFields, TheLargestFloatsRoundTrip) {
-    // Their shortest texts read back a hair beyond the float range.
-    for (const float v : {std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()}) {
+TEST(JsonFields, FloatsWhoseTextReadsBackElsewhereRoundTrip) {
+    // The largest floats' shortest texts read back a hair beyond the float
+    // range; 7.038531e-26f's shortest text, read as a double and then as a
+    // float, rounds twice to its neighbour.
+    float twice = 0.0f;
+    const uint32_t twiceBits = 0x15ae43fdu;
+    std::memcpy(&twice, &twiceBits, sizeof twice);
+    for (const float v : {std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(), twice, -twice}) {
         Everything e;
         e.f = v;
         Everything back;
