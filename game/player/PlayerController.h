@@ -161,6 +161,7 @@ public:
     int32_t ciphertext = -1;  // the riddle held, -1 none
     engine::Ref<MonsterController> ghost;  // the companion that carries the held riddle
     int32_t bombsUsed = 0;  // fired bombs summoned this run
+    int32_t coinsGained = 0;  // coins that reached the purse this run
 
     // --- team state ---
     int32_t fighting = -1;

@@ -4,6 +4,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "game/actors/MonsterController.h"
+#include "game/player/PlayerController.h"
 #include "game/run/AudioManager.h"
 #include "game/run/GameManager.h"
 
@@ -33,12 +34,10 @@ void ItemDrop::OnParticleTrigger() {
     const int n = system->GetTriggerParticles(engine::ParticleSystemTriggerEventType::Enter, pars);
     if (n <= 0) return;
     if (MonsterController* const player = gm->player.get()) {
-        if (type == Type::Power) {
+        if (type == Type::Power)
             player->IncStoredBullet(n);
-        } else {
-            int coins = n;
-            player->SendMessage("IncCoin", coins);
-        }
+        else if (auto* const economy = dynamic_cast<PlayerController*>(player))
+            economy->IncCoin(n);
     }
     if (AudioManager* const audio = AudioManager::instance()) audio->PlayUIEffect(clip.shared(), 1.0f, 1.0f);
 }
