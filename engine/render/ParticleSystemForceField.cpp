@@ -28,7 +28,11 @@ struct Reach {
 };
 } // namespace
 
-void ParticleSystemForceField::OnEnable() { Enabled().emplace_back(this); }
+void ParticleSystemForceField::OnEnable() {
+    // Fields freed without being disabled (a scene torn down) leave empty handles.
+    std::erase_if(Enabled(), [](const Ref<ParticleSystemForceField>& f) { return !f; });
+    Enabled().emplace_back(this);
+}
 
 void ParticleSystemForceField::OnDisable() {
     std::erase_if(Enabled(), [this](const Ref<ParticleSystemForceField>& f) { return !f || f.get() == this; });

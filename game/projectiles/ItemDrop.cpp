@@ -4,7 +4,6 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "game/actors/MonsterController.h"
-#include "game/player/PlayerController.h"
 #include "game/run/AudioManager.h"
 #include "game/run/GameManager.h"
 
@@ -34,10 +33,12 @@ void ItemDrop::OnParticleTrigger() {
     const int n = system->GetTriggerParticles(engine::ParticleSystemTriggerEventType::Enter, pars);
     if (n <= 0) return;
     if (MonsterController* const player = gm->player.get()) {
-        if (type == Type::Power)
+        if (type == Type::Power) {
             player->IncStoredBullet(n);
-        else if (auto* const economy = dynamic_cast<PlayerController*>(player))
-            economy->IncCoin(n);
+        } else {
+            int coins = n;
+            player->SendMessage("IncCoin", coins);
+        }
     }
     if (AudioManager* const audio = AudioManager::instance()) audio->PlayUIEffect(clip.shared(), 1.0f, 1.0f);
 }

@@ -32,8 +32,8 @@ public:
     }
 
     void Start() override;
-    // The particles that entered the trigger in the last step: coins go to
-    // the player's purse, power to its stored bullets; the clip plays once.
+    // Coins reach the player's actor as the message "IncCoin" (an int), which
+    // its economy answers; stored bullets go straight to its reserve.
     void OnParticleTrigger();
 
 private:
