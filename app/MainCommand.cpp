@@ -31,8 +31,9 @@ void PrintReport(const RunOutcome& r, const std::string& dataFolder, const char*
     std::printf("  damage        %lld dealt, %lld taken (%d results), %d deaths, %d drops\n",
                 static_cast<long long>(r.damageDealt), static_cast<long long>(r.damageTaken), r.damageResults,
                 r.deaths, r.drops);
-    std::printf("  player        %d/%d HP, %d coins, %d bombs held, %d fired, %d trades and talks\n", r.playerHP,
-                r.playerMaxHP, r.coins, r.bombsHeld, r.bombsFired, r.interactions);
+    std::printf("  player        %d/%d HP, %d coins (%d gained of %d dropped), %d bombs held, %d fired, %d trades and talks\n",
+                r.playerHP, r.playerMaxHP, r.coins, r.coinsGained, r.coinsDropped, r.bombsHeld, r.bombsFired,
+                r.interactions);
     std::string abilities;
     for (const std::string& a : r.abilities) abilities += (abilities.empty() ? "" : ", ") + a;
     std::printf("  abilities     %s\n", abilities.empty() ? "none" : abilities.c_str());

@@ -98,11 +98,13 @@ void Fill(RunOutcome& out, const game::RunTranscript& transcript) {
     out.floorChanges = c.floorChanges;
     out.events = transcript.events();
     if (const GameManager* run = GameManager::instance()) {
+        out.coinsDropped = run->burstCoins;
         for (const GameManager::KilledRecord& k : run->killedMonsters)
             ++out.killsByRank[std::string(
                 game::EnumTraits<game::MonsterController::Type>::Name(static_cast<game::MonsterController::Type>(k.type)))];
         if (const auto* player = dynamic_cast<const game::PlayerController*>(run->player.get())) {
             out.coins = player->coin;
+            out.coinsGained = player->coinsGained;
             out.bombsHeld = player->BombCount();
             out.bombsFired = player->bombsUsed;
             out.interactions = player->interactions;

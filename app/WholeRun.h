@@ -19,6 +19,7 @@ struct RunOutcome {
     int64_t damageDealt = 0, damageTaken = 0;
     int32_t damageResults = 0, deaths = 0, drops = 0, floorChanges = 0;
     int32_t coins = 0, playerHP = 0, playerMaxHP = 0;
+    int32_t coinsGained = 0, coinsDropped = 0;  // collected by the player; burst for it
     int32_t bombsHeld = 0, bombsFired = 0, interactions = 0;
     std::vector<std::string> abilities;  // the player's visible ones, by name
     float gameTime = 0, unscaledTime = 0;

@@ -355,7 +355,8 @@ public:
         }
     };
 
-    // Kept as data (force fields are authored; nothing applies them here).
+    // Whether the scene's force fields (ParticleSystemForceField) push the
+    // particles, and which field layers they feel.
     struct ExternalForcesModule {
         bool enabled = false;
         float multiplier = 1.0f;

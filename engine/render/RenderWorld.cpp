@@ -6,6 +6,7 @@
 #include "engine/core/LentList.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/ParticleSystemForceField.h"
 
 namespace engine {
 
@@ -81,6 +82,8 @@ void RenderWorld::Simulate(float deltaTime) {
             home->GetOrAddSystem<RenderWorld>().AddParticleSystem(ps);
             continue;
         }
+        // Force fields push before the step moves the particles.
+        if (ps->externalForces.enabled) ParticleSystemForceField::ApplyTo(*ps, deltaTime);
         ps->Advance(deltaTime);
     }
 }

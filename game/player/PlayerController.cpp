@@ -65,7 +65,9 @@ GameUI* PlayerController::UI() const { return gameUI ? gameUI.get() : GameUI::in
 
 bool PlayerController::IncCoin(int32_t count) {
     if (count <= 0) return false;
+    const int32_t before = coin;
     coin = std::min(coin + count, MaxCoinCount);
+    coinsGained += std::max(coin - before, 0);
     if (GameUI* ui = UI()) ui->SetCoinCount(coin);
     if (GameManager* run = GameManager::instance()) {
         run->RecordTaskData("GoldMaxPerPlay", coin, DataManagerTypes::RecordMergeType::MAX, 0, true);

@@ -161,6 +161,7 @@ public:
     int32_t ciphertext = -1;  // the riddle held, -1 none
     engine::Ref<MonsterController> ghost;  // the companion that carries the held riddle
     int32_t bombsUsed = 0;  // fired bombs summoned this run
+    int32_t coinsGained = 0;  // coins that reached the purse this run
 
     // --- team state ---
     int32_t fighting = -1;
@@ -190,6 +191,7 @@ public:
     // --- links ---
     engine::Ref<PlayerPowerUp> powerUp;
     engine::Event<>::Id ghostListener = 0;
+    engine::Event<>::Id bombListener = 0;  // the carrier's skill use, heard to see it used up
     engine::Ref<engine::GameObject> stealthingEff;  // made on the first stealth, then switched
     int32_t interactions = 0;   // provider talks and purchases
     int32_t exchanges = 0;      // successful exchanges and joins
@@ -324,6 +326,8 @@ public:
     // Summons a fired bomb there (at the player without a position).
     bool UseBomb(std::optional<engine::Vector3> position);
     bool UseBomb() { return UseBomb(std::nullopt); }
+    // The bomb carrier disappears and the player has no bombs.
+    void LetCarrierGo();
     // Pays whole percentage points of the maximum health (shield); false when fewer remain.
     bool PolluteHealth(int32_t points);
     bool PolluteShield(int32_t points);

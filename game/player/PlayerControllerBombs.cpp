@@ -41,6 +41,17 @@ int32_t PlayerController::AddBomb(int32_t count) {
             recipe ? Summon(recipe, transform()->position(), -1) : std::vector<game::Monster*>();
         if (made.empty() || !made.front()) return 0;
         bomb = made.front();
+        // The carrier's skill counts its use down after firing: the last
+        // bomb fired by the skill leaves the carrier used up, and it goes then.
+        if (MonsterController* fresh = CarrierOf(bomb)) {
+            const engine::Ref<PlayerController> self(this);
+            bombListener = fresh->onSkillUsed.Add([self] {
+                PlayerController* player = self.get();
+                const MonsterController* c = player ? CarrierOf(player->bomb) : nullptr;
+                const Settings::SkillSetting* carried = c ? c->skill.skill.get() : nullptr;
+                if (carried && carried->times > 0 && c->skill.times < 1) player->LetCarrierGo();
+            });
+        }
         // A fresh carrier brings its skill's uses; only what they lack is added.
         const int32_t initial = BombCount();
         added = initial + AddBomb(count - initial);
@@ -65,12 +76,20 @@ bool PlayerController::UseBomb(std::optional<engine::Vector3> position) {
         recipe ? Summon(recipe, position.value_or(transform()->position()), -1) : std::vector<game::Monster*>();
     bombsUsed += static_cast<int32_t>(fired.size());
     if (carrier->SkillUsed()) {
-        carrier->Disappear();
-        bomb = nullptr;
+        LetCarrierGo();
     } else if (battle) {
         carrier->ShowSkillBubble(0.5f, true);
     }
     return !fired.empty();
+}
+
+void PlayerController::LetCarrierGo() {
+    MonsterController* carrier = CarrierOf(bomb);
+    if (!carrier) return;
+    carrier->onSkillUsed.Remove(bombListener);
+    bombListener = 0;
+    carrier->Disappear();
+    bomb = nullptr;
 }
 
 void PlayerController::OnBombReady(InstantBombFireMouth* ready) {

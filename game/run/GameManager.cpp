@@ -15,6 +15,7 @@
 #include "game/projectiles/CurveEffect.h"
 #include "engine/io/Template.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/data/DataManager.h"
 #include "game/dungeon/Room.h"
 #include "game/run/CameraController.h"
@@ -119,14 +120,38 @@ void GameManager::SendTEvent(const std::string& name, const std::map<std::string
 
 // --- loot ---
 
-void GameManager::PlayCoinEffect(const engine::Vector3&, int32_t count) {
-    // The particles and their pick-up join with the loot code; the count
-    // waits here for them.
-    if (count > 0) burstCoins += count;
+engine::ParticleSystem* GameManager::PlayBurst(const TemplateRef& emitter, const engine::Vector3& position,
+                                               int32_t count, bool collected) {
+    Room* const current = CurrentRoom();
+    engine::Transform* const node = current ? current->effect.get() : nullptr;
+    const engine::Template* const made = emitter.get();
+    if (!node || !made) return nullptr;
+    engine::GameObject* const burst = PlayEffect(*made, node, engine::Vector3());
+    if (!burst) return nullptr;
+    // In front of the position, towards the camera.
+    burst->transform()->SetPosition(engine::Vector3(position.x, position.y, position.z - 12.0f));
+    engine::ParticleSystem* const ps = burst->GetComponent<engine::ParticleSystem>();
+    if (!ps) return nullptr;
+    if (ps->emission.burstCount() > 0) {
+        engine::ParticleSystem::Burst first = ps->emission.GetBurst(0);
+        first.minCount = count;
+        first.maxCount = count;
+        ps->emission.SetBurst(0, first);
+    }
+    if (collected && playerTrigger) ps->trigger.SetCollider(0, playerTrigger.get());
+    return ps;
 }
 
-void GameManager::PlayPowerEffect(const engine::Vector3&, int32_t count) {
-    if (count > 0) burstPower += count;
+void GameManager::PlayCoinEffect(const engine::Vector3& position, int32_t count) {
+    if (count <= 0 || !CurrentRoom()) return;
+    burstCoins += count;
+    PlayBurst(coinDrop, position, count, true);
+}
+
+void GameManager::PlayPowerEffect(const engine::Vector3& position, int32_t count) {
+    if (count <= 0 || !CurrentRoom()) return;
+    burstPower += count;
+    PlayBurst(powerDrop, position, count, true);
 }
 
 CurveEffect* GameManager::PlayCurveEffect(const engine::Template& effectTemplate, const engine::Vector3& start,
@@ -147,7 +172,7 @@ CurveEffect* GameManager::PlayCurveEffect(const engine::Template& effectTemplate
 void GameManager::PlayLostPowerEffect(const engine::Vector3& position, int32_t count) {
     if (count <= 0) return;
     lostPower += count;
-    PlayEffect(std::string("LostPower"), position);
+    PlayBurst(powerLost, position, count, false);
 }
 
 ENGINE_REGISTER_COMPONENT(GameManager)

@@ -183,9 +183,10 @@ public:
     // Root of the run; actors taken out of a room go here.
     engine::Ref<engine::GameObject> game;
     engine::Ref<engine::GameObject> snapshotObject;
-    // The player's pick-up trigger and the four burst emitters the bursts use.
+    // The player's pick-up trigger and the particle templates of the four
+    // bursts; the collected ones (coinDrop, powerDrop) carry an ItemDrop.
     engine::Ref<engine::SphereCollider> playerTrigger;
-    engine::Ref<engine::ParticleSystem> coinLost, coinDrop, powerLost, powerDrop;
+    TemplateRef coinLost, coinDrop, powerLost, powerDrop;
     std::vector<NamedEffect> effects;
     DebugConfig debug;
     // While on, no actor but the player's moves.
@@ -234,7 +235,7 @@ public:
         int32_t type = 0;
         int32_t variation = -1;
     };
-    // One task record waiting for the data manager.
+    // One task record as it passed through the run (the tests read them).
     struct TaskRecord {
         std::string name;
         int32_t value = 0;
@@ -246,7 +247,8 @@ public:
     engine::PhysicMaterial deadMaterial;
     std::vector<KilledRecord> killedMonsters;
     std::vector<TaskRecord> taskRecords;
-    // Coins and power points burst this run and not yet collected.
+    // Coins and power points burst in a room this run for the player to
+    // collect (the run's report and the tests read them).
     int32_t burstCoins = 0;
     int32_t burstPower = 0;
 
@@ -393,9 +395,17 @@ public:
         if (callback) callback();
     }
     bool Done() const { return false; }
-    // A burst of count coins (power points) at the position for the player to collect.
+    // A burst of count coins (power points) at the position for the player to
+    // collect: each particle that reaches the pick-up trigger gives one.
+    // Nothing without a current room or a count above 0.
     void PlayCoinEffect(const engine::Vector3& position, int32_t count);
     void PlayPowerEffect(const engine::Vector3& position, int32_t count);
+    // One burst of a template under the current room's effect node, 12 in
+    // front of the position, its first burst of count particles; collected
+    // ones take the pick-up trigger as trigger collider 0. None without a
+    // current room, a template or its particle system.
+    engine::ParticleSystem* PlayBurst(const TemplateRef& emitter, const engine::Vector3& position, int32_t count,
+                                      bool collected);
     // None while the current cell is off the grid.
     Room* CurrentRoom() const;
     // Marks the current cell cleared when `room` is its room.

@@ -25,8 +25,11 @@ void GameManager::RecordTaskData(const std::string& name, int32_t value, DataMan
                                  int32_t pos, bool withAbility) {
     // A record challenge keeps only its own record.
     if (data && (save->record.empty() || save->record == name)) data->RecordTaskData(name, value, merge, pos, true);
-    // The player's abilities hear every record (their task data reads this list).
     taskRecords.push_back({name, value, merge, pos, withAbility});
+    // The player's abilities hear every record, with or without a data manager.
+    if (withAbility)
+        if (auto* const actor = dynamic_cast<PlayerController*>(player.get()))
+            actor->RecordTaskData(name, value, merge, pos);
 }
 
 void GameManager::KilledMonster(int32_t id, int32_t type, int32_t variation) {

@@ -75,8 +75,10 @@ float GameManager::GetLevelCooldownFactor() const {
     return GetLevelSetting().cooldownCurve.Evaluate(static_cast<float>(save->totalFloor));
 }
 
-void GameManager::PlayLostCoinEffect(const engine::Vector3&, int32_t count) {
-    if (count > 0) lostCoins += count;
+void GameManager::PlayLostCoinEffect(const engine::Vector3& position, int32_t count) {
+    if (count <= 0) return;
+    lostCoins += count;
+    PlayBurst(coinLost, position, count, false);
 }
 
 bool GameManager::RefreshCurrentRoomNeuturalMonsters(MonsterController* except) {

@@ -6,7 +6,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/io/Instantiate.h"
 #include "engine/io/Resources.h"
+#include "engine/io/Template.h"
 #include "engine/core/LayerMask.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
@@ -29,6 +31,10 @@ namespace game {
 namespace {
 // How near a trader or talker must come for the player to interact, in world units.
 constexpr float kInteractReach = 15.0f;
+
+TemplateRef EffectTemplate(const char* path) {
+    return TemplateRef(engine::Resources::Load<engine::Template>(path), path);
+}
 } // namespace
 
 void BuildOpenScene(engine::Scene&) {
@@ -86,6 +92,10 @@ PlayerController* BuildPlayerRig(engine::Transform* parent) {
     reach->SetRadius(kInteractReach);
     object->layer = engine::LayerMask::NameToLayer("Help");
     player->interact = reach;
+    // The pick-up: the trigger the dropped coins and power count on, and the
+    // field that pulls them to it.
+    if (engine::GameObject* pickup = engine::Instantiate(EffectTemplate("Templates/Effects/Pickup"), object->transform()))
+        if (GameManager* run = GameManager::instance()) run->playerTrigger = pickup->GetComponent<engine::SphereCollider>();
     player->gameUI = GameUI::instance();
     for (int i = 0; i < 2; ++i)
         player->monsters.emplace_back(
@@ -96,6 +106,11 @@ PlayerController* BuildPlayerRig(engine::Transform* parent) {
 
 void BuildGameScene(engine::Scene&) {
     GameManager* run = BuildRunRig();
+    // The coin and power bursts: the collected ones fly to the player's pick-up.
+    run->coinDrop = EffectTemplate("Templates/Effects/CoinDrop");
+    run->powerDrop = EffectTemplate("Templates/Effects/PowerDrop");
+    run->coinLost = EffectTemplate("Templates/Effects/CoinLost");
+    run->powerLost = EffectTemplate("Templates/Effects/PowerLost");
     // The run's root: the player, and the floor beside it.
     engine::GameObject* game = engine::GameObject::Create("Game");
     run->game = game;

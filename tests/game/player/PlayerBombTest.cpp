@@ -7,7 +7,9 @@
 #include "engine/core/Message.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputFeed.h"
+#include "engine/io/Resources.h"
 #include "game/actors/controllers/SimpleControllers.h"
+#include "game/skills/Skill.h"
 #include "game/player/PlayerFixture.h"
 #include "game/support/BombRecipes.h"
 
@@ -122,6 +124,50 @@ TEST_F(PlayerBombTest, BombsSurviveASaveAndResumeWithoutGrowing) {
     EXPECT_EQ(player->BombCount(), 1) << "a carrier bringing 3 keeps the one saved";
     save.bomb = 0;
     player->Load(save);
+    EXPECT_EQ(player->BombCount(), 0);
+}
+
+
+// The sample content's bombs: the bomb pack's skill gives a carrier whose
+// carried skill fires the sample fired bomb, which blasts the foes beside it.
+class SampleBombTest : public PlayerFixture {
+protected:
+    MonsterController* Carrier() const { return player->bomb ? player->bomb->Controller() : nullptr; }
+    void Fire() {
+        engine::InputFeed::PressButton("Act4");
+        app.Frame();
+        engine::InputFeed::ReleaseButton("Act4");
+        app.Frame();
+    }
+};
+
+TEST_F(SampleBombTest, TheBombPackGivesBombsThatFireAndTheUsedUpCarrierGoes) {
+    const auto pack = engine::Resources::Load<Settings::SkillSetting>("Settings/Skills/BombPack");
+    ASSERT_TRUE(pack);
+    ASSERT_TRUE(GameSetting::instance()->specialSummons.firedBomb) << "the sample settings name the fired bomb";
+    MonsterController* near = Spawn(kSlime, Stand::Harm, MonsterController::Type::Default, engine::Vector3(8, 0, 0));
+    Enter();
+    app.RunFor(1.5f);  // the foe has appeared
+
+    EXPECT_TRUE(Skill::ApplySkill(pack, player, player, player->transform()->position())) << "AddPlayerBomb";
+    ASSERT_TRUE(Carrier());
+    const engine::Ref<game::Monster> carrier(player->bomb.get());
+    const int32_t uses = player->BombCount();
+    ASSERT_GE(uses, 1) << "the carrier's skill brings its uses";
+    ASSERT_EQ(player->GetActiveSkillSource(), Carrier());
+
+    const int32_t hp = near->HP;
+    Fire();  // UsePlayerBomb
+    EXPECT_EQ(player->bombsUsed, 1);
+    EXPECT_EQ(player->BombCount(), uses - 1);
+    app.RunFor(3.0f);
+    EXPECT_LT(near->HP, hp) << "the blast hit the foe beside it";
+
+    for (int i = 1; i < uses; ++i) Fire();
+    EXPECT_EQ(player->bombsUsed, uses);
+    EXPECT_FALSE(player->bomb) << "used up: the carrier goes";
+    app.RunFor(3.0f);
+    EXPECT_FALSE(carrier && carrier->gameObject()->activeInHierarchy());
     EXPECT_EQ(player->BombCount(), 0);
 }
 
