@@ -64,6 +64,9 @@ public:
     template <class T>
     std::vector<T*> GetComponentsInParent() const;
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    // Changes whenever a component joins or leaves, so a caller can keep
+    // what it learnt of the list (the physics world's listeners).
+    uint32_t componentsVersion() const { return componentsVersion_; }
 
     // Named messages: to every component of this object, of this object and
     // its active descendants, or of this object and its ancestors. No

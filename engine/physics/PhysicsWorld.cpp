@@ -8,6 +8,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/core/Application.h"
@@ -33,6 +34,9 @@ inline bool Same(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y 
 inline bool Same(const Quaternion& a, const Quaternion& b) {
     return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
 }
+// A value that compares equal to itself (no NaN), so a kept copy answers as a fresh read would.
+inline bool Steady(const Vector3& v) { return Same(v, v); }
+inline bool Steady(const Quaternion& q) { return Same(q, q); }
 inline bool InMask(int mask, int layer) {
     return layer >= 0 && layer < 32 && ((static_cast<unsigned>(mask) >> layer) & 1u) != 0;
 }
@@ -40,6 +44,15 @@ inline bool InMask(int mask, int layer) {
 enum ObjectKind { kColliderObject = 1, kBodyObject = 2 };
 
 btTransform MakeTransform(const Vector3& p, const Quaternion& q) { return btTransform(Bt(q), Bt(p)); }
+// The same; the identity's basis (every cast's) is made once and kept.
+btTransform CastPose(const Vector3& p, const Quaternion& q) {
+    static const btMatrix3x3 identity = btTransform(Bt(Quaternion::identity)).getBasis();
+    const auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    const Quaternion& i = Quaternion::identity;
+    if (bits(q.x) == bits(i.x) && bits(q.y) == bits(i.y) && bits(q.z) == bits(i.z) && bits(q.w) == bits(i.w))
+        return btTransform(identity, Bt(p));
+    return MakeTransform(p, q);
+}
 
 struct MessageIds {
     MessageId collision[3];
@@ -53,12 +66,35 @@ const MessageIds& Ids() {
     return ids;
 }
 
-bool HasReceiver(const GameObject* go, MessageId id) {
-    if (!go || !go->activeInHierarchy()) return false;
+bool AnyReceiver(const GameObject* go, MessageId id) {
     for (const auto& c : go->Components())
         if (c->Messages().Find(id)) return true;
     return false;
 }
+bool HasReceiver(const GameObject* go, MessageId id) { return go && go->activeInHierarchy() && AnyReceiver(go, id); }
+
+// Which contact and trigger messages an object hears, a bit per message,
+// learnt as they are asked and kept while its component list stays as it
+// was (whether it is active is read at each ask).
+struct Ears {
+    uint32_t version = 0;
+    uint8_t asked = 0, heard = 0;
+
+    [[gnu::always_inline]] bool Hear(const GameObject* go, MessageId id, int bit) {
+        if (!go || !go->activeInHierarchy()) return false;
+        if (go->componentsVersion() != version) {
+            version = go->componentsVersion();
+            asked = heard = 0;
+        }
+        const auto mask = static_cast<uint8_t>(1u << bit);
+        if (!(asked & mask)) {
+            asked |= mask;
+            if (AnyReceiver(go, id)) heard |= mask;
+        }
+        return (heard & mask) != 0;
+    }
+    void Forget() { asked = heard = 0; }
+};
 
 } // namespace
 
@@ -78,50 +114,61 @@ struct Surface {
 // It watches the collider's transform, so a resting collider costs nothing
 // until its placement (or an ancestor's) changes.
 struct ColliderEntry final : PlacementWatch {
-    // Read for every collider every step: kept together at the front.
+    // Read by the pair filters, the contacts and the queries: kept together at the front.
     bool inWorld = false;
     bool dirty = false;
     bool moved = false;  // on the world's list of moved colliders
     bool trigger = false;
     int layer = 0;
+    int id = 0;
+    BodyEntry* body = nullptr;  // the body it belongs to (a solid child, or a trigger riding along)
     const GameObject* go = nullptr;
-    uint64_t version = 0;  // the transform's placement version as last read
-    int slot = -1;         // its place in the world's layer list while it has its own object
-    // Which contact and trigger messages it hears, asked once per step while
-    // the contacts are gathered (no receiver runs then); a bit per message.
-    unsigned listenStep = 0;
-    uint8_t listenAsked = 0, listenHeard = 0;
-    Surface surface;
     PhysicsWorld::Impl* impl = nullptr;
     Collider* collider = nullptr;
-    int id = 0;
+    uint64_t version = 0;  // the transform's placement version as last read
+    int slot = -1;         // its place in the world's layer list while it has its own object
+    // Who hears its contact and trigger messages: its object, and its body's
+    // object when that is another (forgotten when it changes body).
+    Ears ownEars, bodyEars;
+    Surface surface;
     size_t index = 0;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // none for a solid child of a body
-    BodyEntry* body = nullptr;  // the body it belongs to (a solid child, or a trigger riding along)
     Vector3 pos, scale{1, 1, 1};
     Quaternion rot;
     btTransform local = btTransform::getIdentity();  // a solid child's pose in its body
 
     void PlacementChanged() override;
+    void SetBody(BodyEntry* b) {
+        if (b != body) bodyEars.Forget();
+        body = b;
+    }
 };
 
 struct BodyEntry {
-    Rigidbody* rb = nullptr;
-    int id = 0;
-    size_t index = 0;
-    std::unique_ptr<btRigidBody> body;
-    std::unique_ptr<btCompoundShape> compound;
-    std::unique_ptr<btEmptyShape> empty;
-    std::vector<ColliderEntry*> solids;  // compound children in order
-    std::vector<ColliderEntry*> riders;  // triggers that move with it
-    bool dirty = false;
-    bool inWorld = false;
-    bool kinematicMove = false;
     // The body's kind as of its last rebuild (a change of either rebuilds it
     // before the next step), read by the pair filters without the component.
     bool detects = true;
     bool dynamic = true;
+    bool dirty = false;
+    bool inWorld = false;
+    bool kinematicMove = false;
+    // The object of its one solid collider (none for none or several), as of
+    // its last rebuild: a query reads its layer without passing the list.
+    const GameObject* soleObject = nullptr;
+    std::vector<ColliderEntry*> solids;  // compound children in order
+    std::unique_ptr<btCompoundShape> compound;
+    Rigidbody* rb = nullptr;
+    int id = 0;
+    size_t index = 0;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btEmptyShape> empty;
+    std::vector<ColliderEntry*> riders;  // triggers that move with it
+    // The transform's placement version when its pose (and its own
+    // colliders' scale) was last read into pos and rot; steady when those
+    // values equal themselves, so an unchanged version means nothing to read.
+    uint64_t version = 0;
+    bool steady = false;
     Vector3 pos, prePos, preVelocity;
     Quaternion rot, preRot;
     // The basis of the last rotation put into a pose: a resting or frozen
@@ -159,21 +206,25 @@ struct PhysicsWorld::Impl {
         Vector3 point[4], normal[4];  // normal towards the lower-id collider
         float separation[4];
     };
+    // A pair in contact, by its colliders' records (lower id first); a
+    // collider leaving the world takes its pairs with it.
     struct PairState {
-        int lo, hi;
+        uint64_t pair;  // as the record keys have it
         bool trigger;
-        Ref<Collider> a, b;
+        ColliderEntry* a;
+        ColliderEntry* b;
     };
     enum class Phase { Enter = 0, Stay = 1, Exit = 2 };
     struct Event {
         Phase phase;
         bool trigger;
         Ref<Collider> a, b;
-        int first, count;  // contact records
+        int first, count;  // contact records, by their places in the sorted keys
         Vector3 velocityA, velocityB;
     };
 
     PhysicsWorld* owner;
+    const PhysicsSettings& settings = PhysicsSettings::Get();  // one for the program
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
@@ -199,7 +250,6 @@ struct PhysicsWorld::Impl {
     std::vector<std::pair<int, int>> ignored;  // sorted (low id, high id)
     unsigned matrixVersion = 0;
     bool adopted = false;
-    unsigned listenStep = 0;  // counts the contact gatherings
     // The order (lo, hi, trigger, seq) as two unsigned words; ids keep their
     // signed order through the offset.
     struct RecordKey {
@@ -208,11 +258,14 @@ struct PhysicsWorld::Impl {
         size_t index;
     };
     static uint64_t Ordered(int v) { return static_cast<uint32_t>(v) ^ 0x80000000u; }
-    std::vector<ContactRecord> records, sorted;
+    static int Unordered(uint64_t v) { return static_cast<int>(static_cast<uint32_t>(v) ^ 0x80000000u); }
+    static bool Triggers(const RecordKey& k) { return (k.order >> 32) != 0; }
+    std::vector<ContactRecord> records;
     std::vector<RecordKey> keys;
     std::vector<PairState> pairs, nextPairs;
     std::vector<Event> events;
     Collision scratch;
+    const MessageIds& ids = Ids();
 
     explicit Impl(PhysicsWorld* w) : owner(w) {
         filter.impl = this;
@@ -252,6 +305,12 @@ struct PhysicsWorld::Impl {
         auto* b = static_cast<BodyEntry*>(obj->getUserPointer());
         if (index >= 0 && static_cast<size_t>(index) < b->solids.size() && b->compound) return b->solids[index];
         return b->solids.size() == 1 ? b->solids[0] : nullptr;
+    }
+
+    // Whether every point of the object names the same collider (none but a
+    // body's compound tells its children apart).
+    static bool OnePart(const btCollisionObject* obj) {
+        return obj->getUserIndex() != kBodyObject || !static_cast<const BodyEntry*>(obj->getUserPointer())->compound;
     }
 
     static const Surface* MaterialOf(const btCollisionObject* obj) {
@@ -308,7 +367,7 @@ struct PhysicsWorld::Impl {
 
     // The rules of touching: a pair needs a body; two solids need a dynamic
     // body; then the layer matrix and the ignored pairs decide.
-    bool CollidersMayTouch(const ColliderEntry* a, const ColliderEntry* b) const {
+    [[gnu::always_inline]] bool CollidersMayTouch(const ColliderEntry* a, const ColliderEntry* b) const {
         if (a == b) return false;
         const BodyEntry* ba = a->body;
         const BodyEntry* bb = b->body;
@@ -320,7 +379,7 @@ struct PhysicsWorld::Impl {
             const bool dynB = bb && bb->dynamic;
             if (!dynA && !dynB) return false;
         }
-        if (!PhysicsSettings::Get().LayersCollide(a->layer, b->layer)) return false;
+        if (!settings.LayersCollide(a->layer, b->layer)) return false;
         return !Ignored(a->id, b->id);
     }
 
@@ -334,7 +393,18 @@ struct PhysicsWorld::Impl {
         return {nullptr, 0};
     }
 
+    // The one collider of an object of one collider, else none.
+    static const ColliderEntry* Sole(const btCollisionObject* obj) {
+        if (obj->getUserIndex() == kColliderObject) return static_cast<const ColliderEntry*>(obj->getUserPointer());
+        if (obj->getUserIndex() != kBodyObject) return nullptr;
+        const auto* b = static_cast<const BodyEntry*>(obj->getUserPointer());
+        return b->solids.size() == 1 ? b->solids[0] : nullptr;
+    }
+
     bool ObjectsMayTouch(const btCollisionObject* o0, const btCollisionObject* o1) const {
+        const ColliderEntry* a = Sole(o0);
+        const ColliderEntry* b = Sole(o1);
+        if (a && b) return CollidersMayTouch(a, b);
         ColliderEntry* s0 = o0->getUserIndex() == kColliderObject ? static_cast<ColliderEntry*>(o0->getUserPointer())
                                                                  : nullptr;
         ColliderEntry* s1 = o1->getUserIndex() == kColliderObject ? static_cast<ColliderEntry*>(o1->getUserPointer())
@@ -408,7 +478,7 @@ struct PhysicsWorld::Impl {
         } else {
             drop(b->riders);
         }
-        e->body = nullptr;
+        e->SetBody(nullptr);
     }
 
     void ReadPose(ColliderEntry* e) {
@@ -448,7 +518,7 @@ struct PhysicsWorld::Impl {
             c->transform()->RemovePlacementWatch(e);
             e->object.reset();
             if (e->body != body) {
-                e->body = body;
+                e->SetBody(body);
                 body->solids.push_back(e);
             }
             MarkDirty(body);
@@ -469,7 +539,7 @@ struct PhysicsWorld::Impl {
             flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
             obj->forceActivationState(DISABLE_DEACTIVATION);
             if (e->body != body) {
-                e->body = body;
+                e->SetBody(body);
                 body->riders.push_back(e);
             }
         } else {
@@ -531,6 +601,7 @@ struct PhysicsWorld::Impl {
             shape = b->empty.get();
         }
         for (ColliderEntry* e : b->solids) e->layer = e->collider->gameObject()->layer;
+        b->soleObject = b->solids.size() == 1 ? b->solids[0]->go : nullptr;
 
         const bool created = !b->body;
         if (created) {
@@ -616,8 +687,8 @@ struct PhysicsWorld::Impl {
 
     void SyncMembership() {
         if (!adopted) AdoptOrphans();
-        if (matrixVersion != PhysicsSettings::Get().matrixVersion()) {
-            matrixVersion = PhysicsSettings::Get().matrixVersion();
+        if (matrixVersion != settings.matrixVersion()) {
+            matrixVersion = settings.matrixVersion();
             RefreshAll();
         }
         while (!dirtyColliders.empty() || !dirtyBodies.empty()) {
@@ -646,26 +717,36 @@ struct PhysicsWorld::Impl {
             BodyEntry* b = bp.get();
             if (!b->inWorld) continue;
             const Transform* t = b->rb->transform();
-            const Vector3 p = t->position();
-            const Quaternion q = t->rotation();
             btRigidBody* body = b->body.get();
-            if (!Same(p, b->pos) || !Same(q, b->rot)) {
-                b->pos = p;
-                b->rot = q;
-                body->setWorldTransform(MakeTransform(p, q));
-                body->setInterpolationWorldTransform(body->getWorldTransform());
-                if (!b->rb->isKinematic_) body->activate(true);
-                world.updateSingleAabb(body);
+            // A transform not changed since its pose was last read has nothing new.
+            const uint64_t version = t->placementVersion();
+            const bool unchanged = b->steady && version == b->version;
+            bool steady = true;
+            if (!unchanged) {
+                const Vector3 p = t->position();
+                const Quaternion q = t->rotation();
+                if (!Same(p, b->pos) || !Same(q, b->rot)) {
+                    b->pos = p;
+                    b->rot = q;
+                    body->setWorldTransform(MakeTransform(p, q));
+                    body->setInterpolationWorldTransform(body->getWorldTransform());
+                    if (!b->rb->isKinematic_) body->activate(true);
+                    world.updateSingleAabb(body);
+                }
+                steady = Steady(p) && Steady(q);
             }
             bool refilter = false;
             for (ColliderEntry* e : b->solids) {
-                const GameObject* go = e->collider->gameObject();
+                const GameObject* go = e->go;
                 if (go->layer != e->layer) {
                     e->layer = go->layer;
                     refilter = true;
                 }
                 if (go == b->rb->gameObject()) {
-                    if (!Same(go->transform()->lossyScale(), e->scale)) MarkDirty(e);
+                    if (unchanged) continue;
+                    const Vector3 scale = t->lossyScale();
+                    if (!Same(scale, e->scale)) MarkDirty(e);
+                    steady = steady && Steady(scale);
                     continue;
                 }
                 // A child collider that moved within its body.
@@ -687,6 +768,10 @@ struct PhysicsWorld::Impl {
                 }
             }
             if (refilter) world.refreshBroadphaseProxy(body);
+            if (!unchanged) {
+                b->version = version;
+                b->steady = steady;
+            }
         }
         // Layers are plain fields of the objects: each collider's is compared.
         // Placements are told: only the colliders whose transform (or an
@@ -738,7 +823,7 @@ struct PhysicsWorld::Impl {
 
     void SyncForQuery() {
         SyncMembership();
-        if (PhysicsSettings::Get().autoSyncTransforms) SyncPoses();
+        if (settings.autoSyncTransforms) SyncPoses();
     }
 
     // ---- stepping ------------------------------------------------------
@@ -835,8 +920,13 @@ struct PhysicsWorld::Impl {
             if (Same(p, b->pos) && Same(q, b->rot)) return;
             t->SetPositionAndRotation(p, q);
         }
-        b->pos = t->position();
-        b->rot = t->rotation();
+        // A root's world values are its local ones.
+        const bool root = !t->parent();
+        b->pos = root ? t->localPosition() : t->position();
+        b->rot = root ? t->localRotation() : t->rotation();
+        // Its own write is read: the next step has nothing new unless it moves again.
+        b->version = t->placementVersion();
+        b->steady = b->steady && Steady(b->pos) && Steady(b->rot);
     }
 
     void Step(float dt) {
@@ -854,9 +944,8 @@ struct PhysicsWorld::Impl {
     // ---- contacts ------------------------------------------------------
 
     void CollectContacts() {
-        ++listenStep;
         records.clear();
-        const float offset = PhysicsSettings::Get().contactOffset;
+        const float offset = settings.contactOffset;
         const int manifolds = dispatcher.getNumManifolds();
         int seq = 0;
         for (int i = 0; i < manifolds; ++i) {
@@ -865,13 +954,27 @@ struct PhysicsWorld::Impl {
             if (n == 0) continue;
             const btCollisionObject* o0 = m->getBody0();
             const btCollisionObject* o1 = m->getBody1();
+            // Objects of one part each name the same pair at every point:
+            // it is found and judged once for the manifold.
+            const bool whole = OnePart(o0) && OnePart(o1);
+            ColliderEntry* wa = nullptr;
+            ColliderEntry* wb = nullptr;
+            if (whole) {
+                wa = PartOf(o0, -1);
+                wb = PartOf(o1, -1);
+                if (!wa || !wb || !CollidersMayTouch(wa, wb)) continue;
+            }
             ContactRecord* current = nullptr;
             for (int j = 0; j < n; ++j) {
                 const btManifoldPoint& pt = m->getContactPoint(j);
                 if (pt.getDistance() > offset) continue;
-                ColliderEntry* ca = PartOf(o0, pt.m_index0);
-                ColliderEntry* cb = PartOf(o1, pt.m_index1);
-                if (!ca || !cb || !CollidersMayTouch(ca, cb)) continue;
+                ColliderEntry* ca = wa;
+                ColliderEntry* cb = wb;
+                if (!whole) {
+                    ca = PartOf(o0, pt.m_index0);
+                    cb = PartOf(o1, pt.m_index1);
+                    if (!ca || !cb || !CollidersMayTouch(ca, cb)) continue;
+                }
                 const bool swap = ca->id > cb->id;
                 ColliderEntry* lo = swap ? cb : ca;
                 ColliderEntry* hi = swap ? ca : cb;
@@ -894,7 +997,8 @@ struct PhysicsWorld::Impl {
                 ++current->count;
             }
         }
-        // Sorted by small keys, then the records laid out once in that order.
+        // Sorted by small keys; the records stay where they were made and are
+        // read through the keys.
         keys.clear();
         for (size_t i = 0; i < records.size(); ++i) {
             const ContactRecord& rec = records[i];
@@ -904,43 +1008,30 @@ struct PhysicsWorld::Impl {
         std::sort(keys.begin(), keys.end(), [](const RecordKey& x, const RecordKey& y) {
             return x.pair != y.pair ? x.pair < y.pair : x.order < y.order;
         });
-        bool inOrder = true;
-        for (size_t i = 0; i < keys.size() && inOrder; ++i) inOrder = keys[i].index == i;
-        if (!inOrder) {
-            sorted.clear();
-            for (const RecordKey& k : keys) sorted.push_back(records[k.index]);
-            records.swap(sorted);
-        }
 
         // Compare with the pairs of the last step: enter, stay, exit.
         events.clear();
         nextPairs.clear();
-        auto keyLess = [](int alo, int ahi, bool at, int blo, int bhi, bool bt) {
-            if (alo != blo) return alo < blo;
-            if (ahi != bhi) return ahi < bhi;
-            return at < bt;
+        auto keyLess = [](uint64_t apair, bool at, uint64_t bpair, bool bt) {
+            return apair != bpair ? apair < bpair : at < bt;
         };
+        const size_t n = keys.size();
         size_t r = 0, p = 0;
-        while (r < records.size() || p < pairs.size()) {
-            const bool haveR = r < records.size();
+        while (r < n || p < pairs.size()) {
+            const bool haveR = r < n;
             const bool haveP = p < pairs.size();
-            if (haveR && (!haveP || keyLess(records[r].lo, records[r].hi, records[r].trigger, pairs[p].lo,
-                                             pairs[p].hi, pairs[p].trigger))) {
+            const uint64_t rpair = haveR ? keys[r].pair : 0;
+            const bool rtrigger = haveR && Triggers(keys[r]);
+            if (haveR && (!haveP || keyLess(rpair, rtrigger, pairs[p].pair, pairs[p].trigger))) {
                 const size_t first = r;
-                while (r < records.size() && records[r].lo == records[first].lo &&
-                       records[r].hi == records[first].hi && records[r].trigger == records[first].trigger)
-                    ++r;
-                const ContactRecord& rec = records[first];
-                nextPairs.push_back({rec.lo, rec.hi, rec.trigger, Ref<Collider>(rec.a->collider),
-                                     Ref<Collider>(rec.b->collider)});
+                while (r < n && keys[r].pair == rpair && Triggers(keys[r]) == rtrigger) ++r;
+                const ContactRecord& rec = records[keys[first].index];
+                nextPairs.push_back({rpair, rtrigger, rec.a, rec.b});
                 AddEvent(Phase::Enter, nextPairs.back(), first, r);
-            } else if (haveR && !keyLess(pairs[p].lo, pairs[p].hi, pairs[p].trigger, records[r].lo, records[r].hi,
-                                          records[r].trigger)) {
+            } else if (haveR && !keyLess(pairs[p].pair, pairs[p].trigger, rpair, rtrigger)) {
                 const size_t first = r;
-                while (r < records.size() && records[r].lo == records[first].lo &&
-                       records[r].hi == records[first].hi && records[r].trigger == records[first].trigger)
-                    ++r;
-                nextPairs.push_back(std::move(pairs[p]));
+                while (r < n && keys[r].pair == rpair && Triggers(keys[r]) == rtrigger) ++r;
+                nextPairs.push_back(pairs[p]);
                 AddEvent(Phase::Stay, nextPairs.back(), first, r);
                 ++p;
             } else {
@@ -951,48 +1042,30 @@ struct PhysicsWorld::Impl {
         pairs.swap(nextPairs);
     }
 
-    static Vector3 VelocityOf(const Collider* c) {
-        const ColliderEntry* e = EntryOf(c);
-        return e && e->body ? e->body->preVelocity : Vector3::zero;
-    }
+    static Vector3 VelocityOf(const ColliderEntry* e) { return e->body ? e->body->preVelocity : Vector3::zero; }
 
     void AddEvent(Phase phase, const PairState& pair, size_t first, size_t end) {
-        const MessageIds& ids = Ids();
         const MessageId id = pair.trigger ? ids.trigger[static_cast<int>(phase)] : ids.collision[static_cast<int>(phase)];
-        Collider* a = pair.a.get();
-        Collider* b = pair.b.get();
-        if (!a || !b) return;
         // Nobody listens on either side: nothing to build.
-        const int bit = (pair.trigger ? 3 : 0) + static_cast<int>(phase);
-        if (!ListensThisStep(a, id, bit) && !ListensThisStep(b, id, bit)) return;
-        events.push_back(Event{phase, pair.trigger, pair.a, pair.b, static_cast<int>(first),
-                               static_cast<int>(end - first), VelocityOf(a), VelocityOf(b)});
+        const int bit = Bit(pair.trigger, phase);
+        if (!Listens(pair.a, id, bit) && !Listens(pair.b, id, bit)) return;
+        events.push_back(Event{phase, pair.trigger, Ref<Collider>(pair.a->collider), Ref<Collider>(pair.b->collider),
+                               static_cast<int>(first), static_cast<int>(end - first), VelocityOf(pair.a),
+                               VelocityOf(pair.b)});
     }
 
-    bool ListensThisStep(const Collider* c, MessageId id, int bit) {
-        ColliderEntry* e = EntryOf(c);
-        if (!e) return Listens(c, id);
-        if (e->listenStep != listenStep) {
-            e->listenStep = listenStep;
-            e->listenAsked = e->listenHeard = 0;
-        }
-        const auto mask = static_cast<uint8_t>(1u << bit);
-        if (!(e->listenAsked & mask)) {
-            e->listenAsked |= mask;
-            if (Listens(c, id)) e->listenHeard |= mask;
-        }
-        return (e->listenHeard & mask) != 0;
-    }
+    // A message's bit in the kept answers of who hears it.
+    static int Bit(bool trigger, Phase phase) { return (trigger ? 3 : 0) + static_cast<int>(phase); }
 
-    static GameObject* BodyObject(const Collider* c) {
-        const ColliderEntry* e = EntryOf(c);
+    static GameObject* BodyObject(const ColliderEntry* e) {
         if (!e || !e->body) return nullptr;
         GameObject* go = e->body->rb->gameObject();
-        return go == c->gameObject() ? nullptr : go;
+        return go == e->go ? nullptr : go;
     }
+    static GameObject* BodyObject(const Collider* c) { return BodyObject(EntryOf(c)); }
 
-    static bool Listens(const Collider* c, MessageId id) {
-        return HasReceiver(c->gameObject(), id) || HasReceiver(BodyObject(c), id);
+    static bool Listens(ColliderEntry* e, MessageId id, int bit) {
+        return e->ownEars.Hear(e->go, id, bit) || e->bodyEars.Hear(BodyObject(e), id, bit);
     }
 
     // To the collider's object, then to its body's object when that is
@@ -1000,11 +1073,12 @@ struct PhysicsWorld::Impl {
     // after the collider's own receivers ran, as they may change or destroy
     // it. `fill` builds the argument when somebody hears.
     template <class Fill>
-    void SendTo(Collider* self, MessageId id, MessageArg* arg, Fill&& fill) {
+    void SendTo(Collider* self, MessageId id, int bit, MessageArg* arg, Fill&& fill) {
+        ColliderEntry* e = EntryOf(self);
         GameObject* go = self->gameObject();
-        GameObject* body = BodyObject(self);
-        const bool selfHears = HasReceiver(go, id);
-        const bool bodyHears = HasReceiver(body, id);
+        GameObject* body = BodyObject(e);
+        const bool selfHears = e->ownEars.Hear(go, id, bit);
+        const bool bodyHears = e->bodyEars.Hear(body, id, bit);
         if (!selfHears && !bodyHears) return;
         fill();
         if (!selfHears) {
@@ -1024,7 +1098,7 @@ struct PhysicsWorld::Impl {
         scratch.transform = scratch.gameObject->transform();
         scratch.contacts.clear();
         for (int i = ev.first; i < ev.first + ev.count; ++i) {
-            const ContactRecord& rec = records[static_cast<size_t>(i)];
+            const ContactRecord& rec = records[keys[static_cast<size_t>(i)].index];
             for (int k = 0; k < rec.count; ++k)
                 scratch.contacts.push_back(ContactPoint{rec.point[k], selfIsLow ? rec.normal[k] : -rec.normal[k], self,
                                                         other, rec.separation[k]});
@@ -1035,27 +1109,27 @@ struct PhysicsWorld::Impl {
     }
 
     void Deliver() {
-        const MessageIds& ids = Ids();
         for (const Event& ev : events) {
             Collider* a = ev.a.get();
             Collider* b = ev.b.get();
             // A collider that left the world during delivery hears nothing more.
             if (!a || !b || !a->entry_ || !b->entry_) continue;
             const int phase = static_cast<int>(ev.phase);
+            const int bit = Bit(ev.trigger, ev.phase);
             if (ev.trigger) {
                 const MessageId id = ids.trigger[phase];
                 Collider* other = b;
                 MessageArg arg{&typeid(Collider*), &other};
-                SendTo(a, id, &arg, [] {});
+                SendTo(a, id, bit, &arg, [] {});
                 if (!ev.a.get() || !ev.b.get() || !b->entry_) continue;
                 other = a;
-                SendTo(b, id, &arg, [] {});
+                SendTo(b, id, bit, &arg, [] {});
             } else {
                 const MessageId id = ids.collision[phase];
                 MessageArg arg{&typeid(Collision), &scratch};
-                SendTo(a, id, &arg, [&] { FillCollision(a, b, ev, true); });
+                SendTo(a, id, bit, &arg, [&] { FillCollision(a, b, ev, true); });
                 if (!ev.a.get() || !ev.b.get() || !a->entry_ || !b->entry_) continue;
-                SendTo(b, id, &arg, [&] { FillCollision(b, a, ev, false); });
+                SendTo(b, id, bit, &arg, [&] { FillCollision(b, a, ev, false); });
             }
         }
         events.clear();
@@ -1067,7 +1141,10 @@ struct PhysicsWorld::Impl {
     }
 
     void ForgetPairsOf(int id) {
-        pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [id](const PairState& p) { return p.lo == id || p.hi == id; }),
+        pairs.erase(std::remove_if(pairs.begin(), pairs.end(),
+                                   [id](const PairState& p) {
+                                       return Unordered(p.pair >> 32) == id || Unordered(p.pair) == id;
+                                   }),
                     pairs.end());
         ignored.erase(std::remove_if(ignored.begin(), ignored.end(),
                                      [id](const std::pair<int, int>& p) { return p.first == id || p.second == id; }),
@@ -1084,7 +1161,10 @@ struct PhysicsWorld::Impl {
         if (obj->getUserIndex() == kColliderObject)
             return Accepts(static_cast<const ColliderEntry*>(obj->getUserPointer()), mask, triggers);
         if (obj->getUserIndex() == kBodyObject) {
-            for (const ColliderEntry* e : static_cast<const BodyEntry*>(obj->getUserPointer())->solids)
+            // Solids are never triggers.
+            const auto* b = static_cast<const BodyEntry*>(obj->getUserPointer());
+            if (b->soleObject) return InMask(mask, b->soleObject->layer);
+            for (const ColliderEntry* e : b->solids)
                 if (Accepts(e, mask, triggers)) return true;
         }
         return false;
@@ -1130,7 +1210,8 @@ struct PhysicsWorld::Impl {
         bool triggers;
         Vector3 origin, dir;
         float length;
-        std::vector<RaycastHit>* out;
+        std::vector<RaycastHit>* out = nullptr;  // every hit, unsorted
+        RaycastHit* nearest = nullptr;           // or only the nearest, as the nearest of all would be
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             return ObjectAccepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
         }
@@ -1141,27 +1222,49 @@ struct PhysicsWorld::Impl {
             const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
             const float d = r.m_hitFraction * length;
-            out->push_back(MakeHit(e, origin + dir * d, Ev(n).normalized(), d));
+            const RaycastHit hit = MakeHit(e, origin + dir * d, Ev(n).normalized(), d);
+            if (!nearest) {
+                out->push_back(hit);
+            } else if (!m_collisionObject || Nearer(hit, *nearest)) {
+                *nearest = hit;
+            }
             m_collisionObject = r.m_collisionObject;
             return m_closestHitFraction;
         }
     };
 
-    // Unsorted hits into the caller's list (cleared first).
-    void RayHits(const Vector3& origin, const Vector3& direction, float maxDistance, int mask,
-                 QueryTriggerInteraction q, std::vector<RaycastHit>& hits) {
-        hits.clear();
+    // Casts the ray with the collector's list or nearest hit set; every
+    // object on the way is tested.
+    void CastRay(const Vector3& origin, const Vector3& direction, float maxDistance, int mask,
+                 QueryTriggerInteraction q, RayCollector& cb) {
         SyncForQuery();
         const float mag = direction.magnitude();
         if (!(mag > 0.0f) || !(maxDistance > 0.0f)) return;
-        RayCollector cb;
         cb.mask = mask;
         cb.triggers = HitTriggers(q);
         cb.origin = origin;
         cb.dir = direction / mag;
         cb.length = CastLength(origin, maxDistance);
-        cb.out = &hits;
         world.rayTest(Bt(origin), Bt(origin + cb.dir * cb.length), cb);
+    }
+    // Unsorted hits into the caller's list (cleared first).
+    void RayHits(const Vector3& origin, const Vector3& direction, float maxDistance, int mask,
+                 QueryTriggerInteraction q, std::vector<RaycastHit>& hits) {
+        hits.clear();
+        RayCollector cb;
+        cb.out = &hits;
+        CastRay(origin, direction, maxDistance, mask, q, cb);
+    }
+    // The nearest hit only, without gathering the others.
+    bool RayNearest(const Vector3& origin, const Vector3& direction, float maxDistance, int mask,
+                    QueryTriggerInteraction q, RaycastHit* hit) {
+        RaycastHit best;
+        RayCollector cb;
+        cb.nearest = &best;
+        CastRay(origin, direction, maxDistance, mask, q, cb);
+        if (!cb.m_collisionObject) return false;
+        if (hit) *hit = best;
+        return true;
     }
 
     struct OverlapCollector : btCollisionWorld::ContactResultCallback {
@@ -1236,14 +1339,14 @@ struct PhysicsWorld::Impl {
         const float mag = direction.magnitude();
         if (!(mag > 0.0f) || !(maxDistance > 0.0f)) return;
         const bool triggers = HitTriggers(q);
-        const btTransform from = MakeTransform(origin, orientation);
+        const btTransform from = CastPose(origin, orientation);
         SweepCollector cb;
         cb.mask = mask;
         cb.triggers = triggers;
         cb.length = CastLength(origin, maxDistance);
         cb.out = &hits;
         const Vector3 dir = direction / mag;
-        SweepAll(shape, from, MakeTransform(origin + dir * cb.length, orientation), cb);
+        SweepAll(shape, from, CastPose(origin + dir * cb.length, orientation), cb);
         if (hits.empty()) return;
         thread_local std::vector<Collider*> skip;  // kept: a sweep that hits allocates nothing
         StartOverlaps(shape, from, mask, triggers, hits, skip);
@@ -1436,11 +1539,11 @@ void PhysicsWorld::RemoveBody(Rigidbody* body) {
     b->inWorld = false;
     // Its colliders become static, or join a body further up.
     for (ColliderEntry* e : b->solids) {
-        e->body = nullptr;
+        e->SetBody(nullptr);
         im.MarkDirty(e);
     }
     for (ColliderEntry* e : b->riders) {
-        e->body = nullptr;
+        e->SetBody(nullptr);
         im.MarkDirty(e);
     }
     if (b->dirty) std::replace(im.dirtyBodies.begin(), im.dirtyBodies.end(), b, static_cast<BodyEntry*>(nullptr));
@@ -1579,9 +1682,7 @@ bool PhysicsWorld::PairIgnored(const Collider* a, const Collider* b) const {
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit* hit, float maxDistance,
                            int layerMask, QueryTriggerInteraction triggers) {
-    std::vector<RaycastHit>& hits = Impl::Scratch();
-    impl_->RayHits(origin, direction, maxDistance, layerMask, triggers, hits);
-    return Impl::First(hits, hit);
+    return impl_->RayNearest(origin, direction, maxDistance, layerMask, triggers, hit);
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,

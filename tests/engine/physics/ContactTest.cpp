@@ -293,6 +293,42 @@ TEST_F(PhysicsContact, AReceiverAddedOrRemovedMidContactIsHeardFromTheNextStep) 
     EXPECT_EQ(ballEars->Count("OnCollisionStay"), 4);
 }
 
+// A component that hears nothing.
+class Quiet : public Component {};
+
+// Who hears is kept per collider while the component lists of its object and
+// of its body's object stay as they were: a receiver joining or leaving the
+// body's object is heard from the next step, and so is the object of a new
+// body the collider comes to move with, even one whose list has as many
+// changes behind it as the old body's object.
+TEST_F(PhysicsContact, ListenersOfTheBodysObjectAreFollowedAsTheyChange) {
+    Box(Make("wall", {1.2f, 0, 0}), {1, 4, 1});
+    Box(Make("other wall", {-1.2f, 0, 0}), {1, 4, 1});
+    GameObject* actor = Make("actor", {0, 0, 0});
+    Body(actor);
+    GameObject* mid = GameObject::Create("mid", actor->transform());
+    GameObject* part = GameObject::Create("part", mid->transform());
+    Sphere(part, 0.75f);
+    Step(3);  // wedged between the walls, the body's object not listening
+
+    auto* ears = actor->AddComponent<Recorder>();
+    Step();
+    EXPECT_EQ(ears->Count("OnCollisionStay"), 2);  // one from each wall
+    ASSERT_FALSE(ears->heard.empty());
+    EXPECT_EQ(ears->heard.back().thisCollider, "part");
+    DestroyImmediate(ears);
+    Step();  // heard by nobody
+
+    // A body on the middle object takes the part over.
+    auto* midEars = mid->AddComponent<Recorder>();
+    while (mid->componentsVersion() + 1 < actor->componentsVersion()) mid->AddComponent<Quiet>();
+    Body(mid);
+    ASSERT_EQ(mid->componentsVersion(), actor->componentsVersion());
+    Step();
+    EXPECT_EQ(midEars->Count("OnCollisionStay") + midEars->Count("OnCollisionEnter"), 2);
+    EXPECT_EQ(midEars->heard.empty() ? "" : midEars->heard.back().thisCollider, "part");
+}
+
 // The kind of a body is read again when it changes mid-contact: a body made
 // kinematic, or one that stops detecting collisions, ends its contact with a
 // static solid at the next step, and touches again when changed back.

@@ -57,6 +57,48 @@ TEST_F(PhysicsSync, AStaticColliderFollowsEveryChangeAboveIt) {
     }
 }
 
+// A body's pose is read again only once its placement changed since the
+// world last read or wrote it: every change (its own, a parent's, a scale
+// that grows its collider) shows after the next step, and a body left alone
+// stays where it is.
+TEST_F(PhysicsSync, ABodyFollowsEveryChangeOfItsPlacement) {
+    GameObject* holder = Make("holder", {0, 0, 0});
+    GameObject* actor = GameObject::Create("actor", holder->transform());
+    Sphere(actor, 0.5f);
+    Rigidbody* rb = Body(actor);
+    Step(2);
+    ASSERT_TRUE(Found({0, 0, 0}));
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Vector3 now;
+        float reach;  // the collider's radius there
+    };
+    const std::vector<Case> cases = {
+        {"itself moved", [&] { actor->transform()->SetPosition({5, 0, 0}); }, {5, 0, 0}, 0.5f},
+        {"nothing changed", [] {}, {5, 0, 0}, 0.5f},
+        {"its parent moved", [&] { holder->transform()->SetPosition({0, 10, 0}); }, {5, 10, 0}, 0.5f},
+        {"its parent scaled (the sphere grows)", [&] { holder->transform()->SetLocalScale({3, 3, 3}); },
+         {15, 10, 0}, 1.5f},
+        {"itself moved locally", [&] { actor->transform()->SetLocalPosition({1, 0, 0}); }, {3, 10, 0}, 1.5f},
+        {"written back and left alone", [] {}, {3, 10, 0}, 1.5f},
+    };
+    Vector3 was{0, 0, 0};
+    for (const Case& c : cases) {
+        c.change();
+        Step();
+        EXPECT_NEAR((rb->position() - c.now).magnitude(), 0.0f, 1e-4f) << c.what;
+        EXPECT_NEAR((actor->transform()->position() - c.now).magnitude(), 0.0f, 1e-4f) << c.what;
+        EXPECT_TRUE(Found(c.now + Vector3(c.reach - 0.3f, 0, 0))) << c.what;
+        EXPECT_FALSE(Found(c.now + Vector3(c.reach + 0.4f, 0, 0))) << c.what;
+        if (!(was == c.now)) {
+            EXPECT_FALSE(Found(was)) << c.what << ": left behind";
+        }
+        was = c.now;
+    }
+}
+
 TEST_F(PhysicsSync, ANewLayerOfAStaticColliderIsSeenAfterTheStep) {
     GameObject* post = Make("post", {0, 0, 0}, "Wall");
     Box(post, {1, 1, 1});
