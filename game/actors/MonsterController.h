@@ -67,10 +67,15 @@ class MonsterController : public engine::Component, public MonsterControllerType
     ENGINE_DECLARE_MESSAGES()
 
 private:
-    // The colliders of `contacts` by address, in its order, in the actor's
-    // first lines: a lasting contact (each step, each contact) finds its
-    // entry without reading every contact's handle.
-    std::vector<const engine::Collider*> contactKeys_;
+    // The colliders of `contacts` by address with their handles (which the
+    // list's entries hold), in its order, in the actor's first lines: a
+    // lasting contact (each step, each contact) finds its entry without
+    // reading the list or the other entries' handles.
+    struct ContactKey {
+        const engine::Collider* collider;
+        const engine::ObjectHandle* handle;
+    };
+    std::vector<ContactKey> contactKeys_;
 
 public:
     // --- nested types ---
@@ -596,6 +601,7 @@ public:
     // handler on each live contact until it answers true.
     void QueryContacts(const GameManagerTypes::QueryHandler& result);
     void QuerySurround(float radius, const GameManagerTypes::QueryHandler& result);
+    // Changed by the contact handlers only (they keep contactKeys_ beside it).
     std::vector<engine::Ref<engine::Collider>> contacts;
 
     // --- defend (MonsterControllerDefend.cpp) ---

@@ -322,7 +322,7 @@ void MonsterController::OnContactBegin(engine::Collision& collision) {
     engine::Collider* collider = collision.collider;
     if (!collider || HasContact(collider)) return;
     contacts.emplace_back(collider);
-    contactKeys_.push_back(collider);
+    contactKeys_.push_back({collider, collider->Handle().get()});
     Touch(collision, true);
 }
 
@@ -331,13 +331,10 @@ void MonsterController::OnContactStay(engine::Collision& collision) {
 }
 
 bool MonsterController::HasContact(const engine::Collider* collider) const {
-    if (contactKeys_.size() != contacts.size())
-        return std::any_of(contacts.begin(), contacts.end(), [&](const auto& c) { return c.get() == collider; });
-    // Only an entry at the same address is read: a freed collider whose
-    // address a new one took reads as none, as before.
-    for (size_t i = 0; i < contactKeys_.size(); ++i)
-        if (contactKeys_[i] == collider && contacts[i].get() == collider) return true;
-    return false;
+    // An entry at the address whose handle still reads its object, as the
+    // entry's own handle would answer (a freed collider's reads none).
+    return std::any_of(contactKeys_.begin(), contactKeys_.end(),
+                       [&](const ContactKey& k) { return k.collider == collider && k.handle->object; });
 }
 
 void MonsterController::DropContact(const engine::Collider* collider) {
@@ -345,7 +342,7 @@ void MonsterController::DropContact(const engine::Collider* collider) {
     if (contactKeys_.size() != contacts.size()) {
         std::erase_if(contacts, drop);
         contactKeys_.clear();
-        for (const auto& c : contacts) contactKeys_.push_back(c.get());
+        for (const auto& c : contacts) contactKeys_.push_back({c.get(), c->Handle().get()});
         return;
     }
     size_t kept = 0;
