@@ -31,7 +31,7 @@ void AnimationState::SetNormalizedTime(float value) { SetTime(value * length());
 // ---- Animation ------------------------------------------------------------------
 
 Animation::Animation() = default;
-Animation::~Animation() = default;
+Animation::~Animation() { AnimationSystem::Left(); }
 
 void Animation::SetClip(std::shared_ptr<AnimationClip> clip) {
     std::string path = clip ? clip->resourcePath() : std::string();
@@ -210,7 +210,10 @@ void Animation::Start() {
     if (playAutomatically_ && clip_ && !isPlaying()) Play();
 }
 
-void Animation::OnDisable() { registration_ = 0; }
+void Animation::OnDisable() {
+    registration_ = 0;
+    AnimationSystem::Left();
+}
 
 ENGINE_REGISTER_COMPONENT(Animation)
 

@@ -34,6 +34,10 @@ private:
     };
     void Add(Animator* a);
     void Add(Animation* a);
+    // Counts what can make a listed entry stale (a player disabled, freed or
+    // listed again), so a pass that saw none keeps its lists without a sweep.
+    static void Left() { ++leaves_; }
+    static inline uint64_t leaves_ = 0;
 
     std::vector<Entry<Animator>> animators_;
     std::vector<Entry<Animation>> animations_;

@@ -18,7 +18,7 @@ bool AnimatorStateInfo::IsName(std::string_view name) const {
 bool AnimatorStateInfo::IsTag(std::string_view tag) const { return Animator::StringToHash(tag) == tagHash; }
 
 Animator::Animator() = default;
-Animator::~Animator() = default;
+Animator::~Animator() { AnimationSystem::Left(); }
 
 namespace {
 using PT = AnimatorControllerParameterType;
@@ -77,6 +77,7 @@ void Animator::OnEnable() {
 
 void Animator::OnDisable() {
     registration_ = 0;
+    AnimationSystem::Left();
     if (!keepStateOnDisable_) {
         pending_.clear();
         Rebind();
@@ -96,18 +97,19 @@ std::string Animator::ParamLabel(int id, std::string_view name) const {
 }
 
 int Animator::ParamIndex(int id, std::string_view name, bool (*fits)(PT)) const {
-    const std::string object = gameObject() ? gameObject()->name : std::string();
+    // The object's name is copied only for a warning: a found parameter costs no text.
+    const auto object = [this] { return gameObject() ? gameObject()->name : std::string(); };
     if (!controller_) {
-        Warn(0, "Animator is not playing an AnimatorController (object '" + object + "')");
+        Warn(0, "Animator is not playing an AnimatorController (object '" + object() + "')");
         return -1;
     }
     const int index = controller_->FindParameter(id);
     if (index < 0) {
-        Warn(id, "Parameter '" + ParamLabel(id, name) + "' does not exist. (object '" + object + "')");
+        Warn(id, "Parameter '" + ParamLabel(id, name) + "' does not exist. (object '" + object() + "')");
         return -1;
     }
     if (!fits(controller_->parameters[static_cast<size_t>(index)].type)) {
-        Warn(id, "Parameter type '" + ParamLabel(id, name) + "' does not match. (object '" + object + "')");
+        Warn(id, "Parameter type '" + ParamLabel(id, name) + "' does not match. (object '" + object() + "')");
         return -1;
     }
     return index;

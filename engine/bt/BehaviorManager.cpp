@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/bt/BehaviorTree.h"
+#include "engine/core/Transform.h"
 
 namespace engine::bt {
 
@@ -28,12 +29,19 @@ void BehaviorManager::Remove(BehaviorTree* runner) {
 
 void BehaviorManager::TickAll() {
     ++iterating_;
+    // A runner joins in its object's scene; only a move since can take it
+    // elsewhere, and a pass that starts after none reads no object.
+    const uint64_t movesAtStart = Transform::SceneMoves();
     // Runners enabled during the pass tick from the next frame.
     const size_t count = runners_.size();
     for (size_t i = 0; i < count; ++i) {
         BehaviorTree* runner = runners_[i].get();
         if (!runner) {
             holes_ = true;
+            continue;
+        }
+        if (Transform::SceneMoves() == checkedMoves_) {
+            runner->Tick();
             continue;
         }
         GameObject* go = runner->gameObject();
@@ -47,6 +55,9 @@ void BehaviorManager::TickAll() {
         runner->Tick();
     }
     --iterating_;
+    // Every runner was seen after the moves counted at the start; a move
+    // during the pass leaves the count apart, so the next pass looks again.
+    checkedMoves_ = movesAtStart;
     if (!iterating_ && holes_) {
         std::erase_if(runners_, [](const Ref<BehaviorTree>& r) { return !r; });
         holes_ = false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -24,6 +25,9 @@ private:
     std::vector<Ref<BehaviorTree>> runners_;
     int iterating_ = 0;
     bool holes_ = false;
+    // The count of scene moves (Transform::SceneMoves) when every runner was
+    // last seen in this scene: while it holds, no runner's object is read.
+    uint64_t checkedMoves_ = 0;
 };
 
 } // namespace engine::bt

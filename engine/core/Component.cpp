@@ -22,13 +22,13 @@ const MessageTable& Component::StaticMessages() {
     return empty;
 }
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
-
 const std::string& Component::tag() const { return gameObject_->tag; }
 bool Component::CompareTag(std::string_view t) const { return gameObject_->CompareTag(t); }
 
 void Component::Attach(GameObject* owner, uint8_t mask) {
     gameObject_ = owner;
+    // The transform itself attaches first, before its object names it.
+    transform_ = owner->transform() ? owner->transform() : dynamic_cast<Transform*>(this);
     callbackMask = mask;
 }
 

@@ -25,7 +25,9 @@ public:
     ~Component() override;
 
     GameObject* gameObject() const { return gameObject_; }
-    Transform* transform() const;
+    // The object's transform, kept beside the object pointer: a component
+    // stays on its object, whose transform is its first component and goes last.
+    Transform* transform() const { return transform_; }
     bool enabled() const { return enabled_; }
     void SetEnabled(bool value);
     // Enabled and its object active in the hierarchy (OnEnable has run).
@@ -86,6 +88,7 @@ private:
     void RefreshLive();  // calls OnEnable/OnDisable when the live state changes
 
     GameObject* gameObject_ = nullptr;
+    Transform* transform_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -22,6 +23,7 @@ PlacementWatch::~PlacementWatch() {
 
 Transform::~Transform() {
     children_.clear();
+    LeaveKeptList();
     for (PlacementWatch* w = watches_; w;) {
         PlacementWatch* next = w->next_;
         w->watched_ = nullptr;
@@ -40,14 +42,40 @@ void Transform::Changed() {
 
 void Transform::ForgetWorldPlacement() {
     if (!keptBelow_) return;  // nothing here or below holds a world value
+    // Off the parent's list (a parent's walk has taken it off already).
+    LeaveKeptList();
     keptBelow_ = false;
     kept_ = 0;
     for (PlacementWatch* w = watches_; w; w = w->next_) w->PlacementChanged();
-    for (const auto& child : children_) child->transform()->ForgetWorldPlacement();
+    // Exactly the children that keep something (the order of the walk is not
+    // seen: a watch only marks its transform), each taken off the list.
+    for (const Transform* child = std::exchange(keptFirst_, nullptr); child;) {
+        const Transform* next = child->keptNext_;
+        child->keptNext_ = nullptr;
+        child->keptPrev_ = nullptr;
+        const_cast<Transform*>(child)->ForgetWorldPlacement();
+        child = next;
+    }
 }
 
 void Transform::KeepWorldPlacement() const {
-    for (const Transform* t = this; t && !t->keptBelow_; t = t->parent_) t->keptBelow_ = true;
+    for (const Transform* t = this; t && !t->keptBelow_; t = t->parent_) {
+        t->keptBelow_ = true;
+        if (const Transform* p = t->parent_) {
+            t->keptNext_ = p->keptFirst_;
+            if (p->keptFirst_) p->keptFirst_->keptPrev_ = t;
+            p->keptFirst_ = t;
+        }
+    }
+}
+
+void Transform::LeaveKeptList() const {
+    if (!parent_) return;
+    if (keptPrev_) keptPrev_->keptNext_ = keptNext_;
+    else if (parent_->keptFirst_ == this) parent_->keptFirst_ = keptNext_;
+    if (keptNext_) keptNext_->keptPrev_ = keptPrev_;
+    keptNext_ = nullptr;
+    keptPrev_ = nullptr;
 }
 
 uint64_t Transform::placementVersion() const {
@@ -201,6 +229,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     std::unique_ptr<GameObject> owned = std::move(*it);
     from.erase(it);
 
+    // Off the old parent's list; the change below forgets what it kept.
+    LeaveKeptList();
     parent_ = newParent;
     Scene* scene = newParent ? newParent->gameObject()->scene() : Application::Get().activeScene();
     if (newParent) newParent->children_.push_back(std::move(owned));
@@ -276,6 +306,7 @@ void Transform::DetachChildren() {
 }
 
 void Transform::SetSceneOf(GameObject* go, Scene* scene) {
+    if (go->scene_ != scene) ++sceneMoves_;
     go->scene_ = scene;
     for (auto& child : go->transform()->children_) SetSceneOf(child.get(), scene);
 }

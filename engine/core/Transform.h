@@ -106,6 +106,9 @@ public:
     // new parents), so a cache of world positions can tell it is still true.
     // Transforms live on the main thread only.
     static uint64_t WorldEpoch() { return worldEpoch_; }
+    // Counts moves of objects into another scene (a new parent there, or
+    // kept through a load), so a per-scene list can tell its members stayed.
+    static uint64_t SceneMoves() { return sceneMoves_; }
 
     // A stamp that differs from every earlier one once this transform's world
     // placement may have changed (its own change, an ancestor's, a new parent).
@@ -128,6 +131,8 @@ private:
     // Drops the kept world values of this transform and everything below it.
     void ForgetWorldPlacement();
     void KeepWorldPlacement() const;
+    // Off the parent's list of children that keep world values.
+    void LeaveKeptList() const;
     static void SetSceneOf(GameObject* go, Scene* scene);
     std::vector<std::unique_ptr<GameObject>>& SiblingList() const;
 
@@ -143,8 +148,13 @@ private:
     enum : uint8_t { kPosition = 1, kRotation = 2, kScale = 4, kMatrix = 8, kVersion = 16 };
     mutable uint8_t kept_ = 0;
     // Set while this transform or one below it keeps a world value; its
-    // parent's is then set too, so a change walks down only where values are kept.
+    // parent's is then set too, and it is on the parent's list of such
+    // children, so a change walks down only where values are kept (a moved
+    // actor's children mostly keep none).
     mutable bool keptBelow_ = false;
+    mutable const Transform* keptFirst_ = nullptr;  // the first child on this list
+    mutable const Transform* keptNext_ = nullptr;   // siblings on the parent's list
+    mutable const Transform* keptPrev_ = nullptr;
     mutable Vector3 worldPosition_;
     mutable Quaternion worldRotation_;
     mutable Vector3 worldScale_;
@@ -152,6 +162,7 @@ private:
     mutable Matrix4x4 worldMatrix_;
     static inline uint64_t worldEpoch_ = 0;
     static inline uint64_t placementStamps_ = 0;
+    static inline uint64_t sceneMoves_ = 0;
 };
 
 } // namespace engine

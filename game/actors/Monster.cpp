@@ -54,14 +54,13 @@ const int Monster::deadHash = engine::Animator::StringToHash("dead");
 const int Monster::immueHash = engine::Animator::StringToHash("immue");
 
 Monster::Monster() = default;
-Monster::~Monster() = default;
-
-MonsterController* Monster::Controller() const {
-    return controller_.get();
-}
+Monster::~Monster() { Controller(nullptr); }
 
 void Monster::Controller(MonsterController* controller) {
+    if (controller == controller_) return;
+    if (controller_) std::erase(controller_->boundModels_, this);
     controller_ = controller;
+    if (controller) controller->boundModels_.push_back(this);
 }
 
 // --- properties ---

@@ -53,6 +53,13 @@ class SkillSetting;
 class Monster : public engine::Component, public MonsterTypes {
     ENGINE_DECLARE_MESSAGES()
 
+private:
+    friend class MonsterController;
+    // The actor as a plain pointer, in the model's first lines (every contact
+    // and every nearest ask reads it): the actor lists the models that name
+    // it and clears them as it goes, a model takes itself off as it goes.
+    MonsterController* controller_ = nullptr;
+
 public:
     using Stand = MonsterControllerTypes::Stand;
     using Type = MonsterControllerTypes::Type;
@@ -377,7 +384,7 @@ public:
     }
 
     // --- the actor ---
-    MonsterController* Controller() const;
+    MonsterController* Controller() const { return controller_; }
     void Controller(MonsterController* controller);  // set by the controller's binding
 
     // --- properties ---
@@ -495,8 +502,6 @@ private:
     void OnAnimationSpeedChanges(float value, float old);
     MainBullet* NewBulletInstance(bool detach, Monster* src, MainBullet* shotTemplate);
     void ApplyVariation(engine::Material* material, int idx);
-
-    engine::Ref<MonsterController> controller_;
 };
 
 } // namespace game

@@ -25,7 +25,9 @@
 namespace game {
 
 MonsterController::MonsterController() = default;
-MonsterController::~MonsterController() = default;
+MonsterController::~MonsterController() {
+    for (game::Monster* model : boundModels_) model->controller_ = nullptr;
+}
 
 // --- creation ---
 

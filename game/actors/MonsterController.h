@@ -66,6 +66,17 @@ class MainBullet;
 class MonsterController : public engine::Component, public MonsterControllerTypes, public Provider {
     ENGINE_DECLARE_MESSAGES()
 
+private:
+    // The colliders of `contacts` by address with their handles (which the
+    // list's entries hold), in its order, in the actor's first lines: a
+    // lasting contact (each step, each contact) finds its entry without
+    // reading the list or the other entries' handles.
+    struct ContactKey {
+        const engine::Collider* collider;
+        const engine::ObjectHandle* handle;
+    };
+    std::vector<ContactKey> contactKeys_;
+
 public:
     // --- nested types ---
     using Buffs = game::Buffs;
@@ -590,6 +601,7 @@ public:
     // handler on each live contact until it answers true.
     void QueryContacts(const GameManagerTypes::QueryHandler& result);
     void QuerySurround(float radius, const GameManagerTypes::QueryHandler& result);
+    // Changed by the contact handlers only (they keep contactKeys_ beside it).
     std::vector<engine::Ref<engine::Collider>> contacts;
 
     // --- defend (MonsterControllerDefend.cpp) ---
@@ -998,6 +1010,8 @@ private:
     void StopShieldRecovery();
 
     bool HasContact(const engine::Collider* collider) const;
+    // Takes the ended or gone contacts off both lists.
+    void DropContact(const engine::Collider* collider);
     void Touch(engine::Collision& collision, bool begins);
     void TouchActor(MonsterController* other, bool pushOffPlayer);
     engine::RoutineHandle shieldRoutine_;
@@ -1012,6 +1026,10 @@ private:
     // The buffs a frame's buff step walks, kept between frames so the step
     // allocates nothing; a nested step finds it taken and makes its own.
     std::vector<BuffPtr> heldBuffs_;
+    // The models whose Controller() is this one (its own, the player's team),
+    // cleared when it goes so none reads a freed actor.
+    friend class game::Monster;
+    std::vector<game::Monster*> boundModels_;
 };
 
 } // namespace game

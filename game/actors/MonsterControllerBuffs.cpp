@@ -205,10 +205,11 @@ void MonsterController::RemoveAllBuffs() {
 
 void MonsterController::UpdateBuffs(RemoveType type) {
     if (buffs.empty()) return;
-    game::Monster* const mon = monster.get();
     // The walk holds the buffs to the end, as a local list would, from the
     // first call out of a buff on: until then nothing can change the
     // container, so its buffs are read in place (most frames call out none).
+    // The model too is read there, as it was before any call out.
+    game::Monster* mon = nullptr;
     engine::LentList lend(heldBuffs_);
     std::vector<BuffPtr>& held = lend.list();
     bool holding = false;
@@ -216,6 +217,7 @@ void MonsterController::UpdateBuffs(RemoveType type) {
     auto next = buffs.begin();
     const auto hold = [&] {
         if (holding) return;
+        mon = monster.get();
         held.reserve(buffs.size());
         for (const auto& [kind, buff] : buffs) held.push_back(buff);
         holding = true;

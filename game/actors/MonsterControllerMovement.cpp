@@ -322,6 +322,7 @@ void MonsterController::OnContactBegin(engine::Collision& collision) {
     engine::Collider* collider = collision.collider;
     if (!collider || HasContact(collider)) return;
     contacts.emplace_back(collider);
+    contactKeys_.push_back({collider, collider->Handle().get()});
     Touch(collision, true);
 }
 
@@ -330,7 +331,31 @@ void MonsterController::OnContactStay(engine::Collision& collision) {
 }
 
 bool MonsterController::HasContact(const engine::Collider* collider) const {
-    return std::any_of(contacts.begin(), contacts.end(), [&](const auto& c) { return c.get() == collider; });
+    // An entry at the address whose handle still reads its object, as the
+    // entry's own handle would answer (a freed collider's reads none).
+    return std::any_of(contactKeys_.begin(), contactKeys_.end(),
+                       [&](const ContactKey& k) { return k.collider == collider && k.handle->object; });
+}
+
+void MonsterController::DropContact(const engine::Collider* collider) {
+    const auto drop = [&](const engine::Ref<engine::Collider>& c) { return !c || c.get() == collider; };
+    if (contactKeys_.size() != contacts.size()) {
+        std::erase_if(contacts, drop);
+        contactKeys_.clear();
+        for (const auto& c : contacts) contactKeys_.push_back({c.get(), c->Handle().get()});
+        return;
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < contacts.size(); ++i) {
+        if (drop(contacts[i])) continue;
+        if (kept != i) {
+            contacts[kept] = std::move(contacts[i]);
+            contactKeys_[kept] = contactKeys_[i];
+        }
+        ++kept;
+    }
+    contacts.resize(kept);
+    contactKeys_.resize(kept);
 }
 
 // What a begun or lasting contact tells: a wall touch, an actor touch (only
@@ -350,7 +375,7 @@ void MonsterController::Touch(engine::Collision& collision, bool begins) {
                 tree->SendEvent(Events().collideWall, static_cast<engine::Object*>(cell));
         } else if (begins && IsPlayer()) {
             if (RoomEntrance* door = go->GetComponent<RoomEntrance>()) {
-                std::erase_if(contacts, [&](const auto& c) { return !c || c.get() == collision.collider; });
+                DropContact(collision.collider);
                 if (door->open()) door->Enter(this);
             }
         }
@@ -360,9 +385,7 @@ void MonsterController::Touch(engine::Collision& collision, bool begins) {
     if (engine::bt::BehaviorTree* tree = behavior.get()) tree->SendTypedEvent(Events().collideWith, collision);
 }
 
-void MonsterController::OnContactEnd(engine::Collision& collision) {
-    std::erase_if(contacts, [&](const auto& c) { return !c || c.get() == collision.collider; });
-}
+void MonsterController::OnContactEnd(engine::Collision& collision) { DropContact(collision.collider); }
 
 void MonsterController::QueryContacts(const GameManagerTypes::QueryHandler& result) {
     if (!result) return;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -79,6 +80,24 @@ ENGINE_MESSAGES(EventLog, Component, ENGINE_RECEIVER(EventLog, "Prepare", Prepar
                 ENGINE_ANIMATION_EVENT(EventLog, "Hit", Hit), ENGINE_ANIMATION_EVENT(EventLog, "Say", Say),
                 ENGINE_ANIMATION_EVENT(EventLog, "Audio", Audio), ENGINE_RECEIVER(EventLog, "Whole", Whole),
                 ENGINE_RECEIVER(EventLog, "Tick", Tick))
+
+// At each "Tick" it switches another animator off and on again, or frees it.
+class Switcher : public Component {
+    ENGINE_DECLARE_MESSAGES()
+public:
+    Animator* target = nullptr;
+    bool free = false;
+    void Tick() {
+        if (!target) return;
+        if (free) {
+            DestroyImmediate(std::exchange(target, nullptr)->gameObject());
+            return;
+        }
+        target->SetEnabled(false);
+        target->SetEnabled(true);
+    }
+};
+ENGINE_MESSAGES(Switcher, Component, ENGINE_RECEIVER(Switcher, "Tick", Tick))
 
 struct AnimatorFixture : ::testing::Test {
     Application app;
@@ -305,6 +324,52 @@ TEST_F(AnimatorFixture, RebindAndDisableResetStatesAndParameters) {
     animator->SetEnabled(false);
     EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("walk")) << "kept when asked to";
     EXPECT_TRUE(animator->GetBool("moving"));
+}
+
+// Animators switched off and on or freed by another's event in the middle
+// of the pass: each live one steps once a frame from then on, none twice.
+TEST_F(AnimatorFixture, AnimatorsSwitchedOrFreedMidPassStepOnceAFrame) {
+    struct Case {
+        std::string what;
+        bool free;
+        bool targetFirst;  // the target was listed (and stepped) before the switcher
+    };
+    for (const Case& c : {Case{"switched, stepped before", false, true}, Case{"switched, stepped after", false, false},
+                          Case{"freed, stepped before", true, true}, Case{"freed, stepped after", true, false}}) {
+        auto ticking = AnimationClip::Create("tick", 1.0f, true);
+        AnimationEvent tick;
+        tick.functionName = "Tick";
+        tick.time = 0.01f;
+        ticking->AddEvent(tick);
+        auto plain = AnimationClip::Create("plain", 1.0f, true);
+        GameObject* a = GameObject::Create("a");
+        GameObject* b = GameObject::Create("b");
+        GameObject* targetObject = c.targetFirst ? a : b;
+        GameObject* switcherObject = c.targetFirst ? b : a;
+        // Made in list order: a's animator is listed first.
+        Animator* first = a->AddComponent<Animator>();
+        Animator* second = b->AddComponent<Animator>();
+        Animator* target = targetObject == a ? first : second;
+        Animator* driver = target == first ? second : first;
+        auto* switcher = switcherObject->AddComponent<Switcher>();
+        switcher->target = target;
+        switcher->free = c.free;
+        target->SetRuntimeAnimatorController(SingleState(plain));
+        driver->SetRuntimeAnimatorController(SingleState(ticking));
+        const size_t before = AnimationSystem::Current()->animatorCount();
+        app.Frame();  // the driver's event fires in this frame's pass
+        ASSERT_EQ(switcher->target == nullptr, c.free) << c.what;
+        EXPECT_EQ(AnimationSystem::Current()->animatorCount(), before - (c.free ? 1u : 0u)) << c.what;
+        const float driverAt = driver->GetCurrentAnimatorStateInfo(0).normalizedTime;
+        const float targetAt = c.free ? 0.0f : target->GetCurrentAnimatorStateInfo(0).normalizedTime;
+        app.RunFrames(6);
+        EXPECT_NEAR(driver->GetCurrentAnimatorStateInfo(0).normalizedTime - driverAt, 0.1f, 1e-4f) << c.what;
+        if (!c.free) {
+            EXPECT_NEAR(target->GetCurrentAnimatorStateInfo(0).normalizedTime - targetAt, 0.1f, 1e-4f) << c.what;
+        }
+        DestroyImmediate(switcherObject);
+        if (!c.free) DestroyImmediate(targetObject);
+    }
 }
 
 TEST_F(AnimatorFixture, ANotEnabledOrStoppedTimeAnimatorStandsStill) {

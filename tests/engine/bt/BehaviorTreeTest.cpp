@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,7 +20,9 @@
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/io/Resources.h"
 
 using namespace engine;
@@ -738,4 +741,33 @@ TEST_F(BehaviorTreeTest, AHeardEventEndsTheBranchBelowItsGuard) {
     runner->SendEvent("OnDead");
     Frame();
     EXPECT_EQ(runner->executionStatus(), TaskStatus::Inactive) << "heard with no arguments too";
+}
+
+// A runner whose object goes to another scene (kept through loads, or put
+// under an object there) is ticked by that scene's manager: once a frame,
+// like the runners that stayed.
+TEST_F(BehaviorTreeTest, ARunnerMovedToAnotherSceneTicksOnceAFrame) {
+    BehaviorTree* a = Runner({{"root", Act("A", -1)}});
+    BehaviorTree* b = Runner({{"root", Act("B", -1)}});
+    BehaviorTree* c = Runner({{"root", Act("C", -1)}});
+    Frame();
+    const auto expectOnceEach = [&](const std::string& what) {
+        for (int f = 0; f < 3; ++f) {
+            const Lines lines = Frame();
+            for (const char* update : {"A.update", "B.update", "C.update"})
+                EXPECT_EQ(std::count(lines.begin(), lines.end(), update), 1) << what << ", " << update << ", frame " << f;
+        }
+    };
+    expectOnceEach("all in the scene");
+    DontDestroyOnLoad(b->gameObject());
+    EXPECT_EQ(b->gameObject()->scene(), SceneManager::GetSurvivorScene());
+    expectOnceEach("one kept through loads");
+    GameObject* keeper = GameObject::Create("keeper");
+    DontDestroyOnLoad(keeper);
+    c->transform()->SetParent(keeper->transform());
+    EXPECT_EQ(c->gameObject()->scene(), SceneManager::GetSurvivorScene());
+    expectOnceEach("one put under a kept object");
+    EXPECT_EQ(a->gameObject()->scene(), SceneManager::GetActiveScene());
+    DestroyImmediate(b->gameObject());
+    DestroyImmediate(keeper);
 }

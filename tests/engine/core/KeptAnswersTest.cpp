@@ -3,12 +3,15 @@
 // component list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/RectTransform.h"
 
 using namespace engine;
 
@@ -59,6 +62,20 @@ public:
     Cell** seen = nullptr;
     void OnDestroy() override {
         if (seen) *seen = GetComponent<Cell>();
+    }
+};
+
+// Reads its transform's place as it is destroyed and as it is freed.
+class PlaceReader : public Component {
+public:
+    std::vector<Transform*>* seen = nullptr;
+    ~PlaceReader() override {
+        if (seen) seen->push_back(transform());
+        if (transform()) (void)transform()->position();
+    }
+    void OnDestroy() override {
+        if (seen) seen->push_back(transform());
+        (void)transform()->position();
     }
 };
 
@@ -181,4 +198,50 @@ TEST_F(KeptAnswers, ChangesDuringTheWalk) {
         EXPECT_EQ(log, c.second) << static_cast<int>(c.does);
         DestroyImmediate(go);
     }
+}
+
+// A component's transform is its object's from the moment it joins, through
+// new parents and other components coming and going, to its freeing.
+TEST_F(KeptAnswers, AComponentsTransformIsItsObjectsToTheEnd) {
+    GameObject* root = GameObject::Create("root");
+    GameObject* child = GameObject::Create("child", root->transform());
+    GameObject* panel = GameObject::CreateWith<RectTransform>("panel", child->transform());
+    std::vector<Transform*> seen;
+    std::vector<std::pair<GameObject*, Component*>> parts;
+    for (GameObject* go : {root, child, panel}) {
+        auto* reader = go->AddComponent<PlaceReader>();
+        reader->seen = &seen;
+        parts.emplace_back(go, reader);
+        parts.emplace_back(go, go->AddComponent<Cell>());
+        parts.emplace_back(go, go->transform());
+    }
+    const auto expectOwn = [&](const std::string& what) {
+        for (const auto& [go, part] : parts) EXPECT_EQ(part->transform(), go->transform()) << what;
+    };
+    EXPECT_NE(dynamic_cast<RectTransform*>(panel->transform()), nullptr);
+    expectOwn("made");
+    panel->transform()->SetParent(root->transform());
+    child->transform()->SetParent(nullptr);
+    expectOwn("new parents");
+    Component* const gone = root->GetComponent<Cell>();
+    std::erase_if(parts, [&](const auto& p) { return p.second == gone; });
+    DestroyImmediate(gone);
+    root->AddComponent<Cell>();
+    expectOwn("a component removed, another added");
+
+    // The panel goes with its root at the end of the frame, the child at
+    // once: each reader reads its own transform to the last.
+    const Transform* const childPlace = child->transform();
+    const Transform* const rootPlace = root->transform();
+    const Transform* const panelPlace = panel->transform();
+    DestroyImmediate(child);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], childPlace);
+    EXPECT_EQ(seen[1], childPlace);
+    Destroy(root);
+    app.Frame();
+    ASSERT_EQ(seen.size(), 6u);
+    for (size_t i = 2; i < seen.size(); ++i) EXPECT_TRUE(seen[i] == rootPlace || seen[i] == panelPlace) << i;
+    EXPECT_EQ(std::count(seen.begin() + 2, seen.end(), rootPlace), 2);
+    EXPECT_EQ(std::count(seen.begin() + 2, seen.end(), panelPlace), 2);
 }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Application.h"
@@ -208,6 +209,71 @@ TEST_F(TransformTest, AnObjectCreatedUnderAReadParentReadsItsNewPlace) {
     ExpectWalked(late->transform(), "created");
     leaf->transform()->SetLocalPosition({-1.0f, 0.0f, 0.0f});
     ExpectWalked(late->transform(), "parent moved");
+}
+
+// A change walks only the children that keep a world value: every watched
+// transform below still hears it, wherever its siblings keep nothing, and a
+// child that left (a new parent, destroyed) hears its old parent no more.
+TEST_F(TransformTest, AChangeReachesEveryKeptTransformBelowItAndNoOther) {
+    std::vector<GameObject*> plain;  // siblings that keep nothing
+    for (int i = 0; i < 4; ++i) plain.push_back(GameObject::Create("plain" + std::to_string(i), root->transform()));
+    GameObject* late = GameObject::Create("late", root->transform());
+    GameObject* deep = GameObject::Create("deep", late->transform());
+    CountingWatch atLeaf, atDeep, atOther;
+    leaf->transform()->AddPlacementWatch(&atLeaf);
+    deep->transform()->AddPlacementWatch(&atDeep);
+    other->transform()->AddPlacementWatch(&atOther);
+    bool leafGone = false;
+    struct Case {
+        std::string what;
+        std::function<void()> change;
+        int leafTold, deepTold, otherTold;  // what each watch has heard after the case
+    };
+    const std::vector<Case> cases = {
+        {"root moved", [&] { root->transform()->SetLocalPosition({0.0f, 1.0f, 0.0f}); }, 1, 1, 0},
+        {"a plain sibling moved", [&] { plain[2]->transform()->SetLocalPosition({1.0f, 0.0f, 0.0f}); }, 1, 1, 0},
+        {"late moved", [&] { late->transform()->SetLocalPosition({2.0f, 0.0f, 0.0f}); }, 1, 2, 0},
+        {"late to other", [&] { late->transform()->SetParent(other->transform()); }, 1, 3, 0},
+        {"root moved without late", [&] { root->transform()->SetLocalPosition({0.0f, 2.0f, 0.0f}); }, 2, 3, 0},
+        {"other moved with late", [&] { other->transform()->SetLocalPosition({0.0f, 3.0f, 0.0f}); }, 2, 4, 1},
+        {"a plain sibling gone", [&] { DestroyImmediate(std::exchange(plain[1], nullptr)); }, 2, 4, 1},
+        {"root moved after", [&] { root->transform()->SetLocalPosition({0.0f, 4.0f, 0.0f}); }, 3, 4, 1},
+        {"late back, local kept", [&] { late->transform()->SetParent(root->transform(), false); }, 3, 5, 1},
+        {"child and leaf gone from the middle", [&] { DestroyImmediate(child); leafGone = true; }, 3, 5, 1},
+        {"root moved last", [&] { root->transform()->SetLocalPosition({0.0f, 5.0f, 0.0f}); }, 3, 6, 1},
+    };
+    for (const Case& c : cases) {
+        if (!leafGone) leaf->transform()->placementVersion();
+        deep->transform()->placementVersion();
+        other->transform()->placementVersion();
+        c.change();
+        EXPECT_EQ(atLeaf.told, c.leafTold) << c.what;
+        EXPECT_EQ(atDeep.told, c.deepTold) << c.what;
+        EXPECT_EQ(atOther.told, c.otherTold) << c.what;
+        for (GameObject* go : {root, other, late, deep}) ExpectWalked(go->transform(), c.what);
+        for (GameObject* go : plain)
+            if (go) ExpectWalked(go->transform(), c.what);
+        if (!leafGone) ExpectWalked(leaf->transform(), c.what);
+    }
+    EXPECT_EQ(atLeaf.watched(), nullptr);
+}
+
+// Children kept values and went in any order: the parent's change after
+// each going reads no freed child (the sanitizer would tell), and the
+// children left read their new places.
+TEST_F(TransformTest, KeptChildrenGoInAnyOrder) {
+    const std::vector<std::vector<size_t>> orders = {{0, 1, 2}, {2, 1, 0}, {1, 0, 2}, {1, 2, 0}};
+    for (const auto& order : orders) {
+        std::vector<GameObject*> kids;
+        for (int i = 0; i < 3; ++i) kids.push_back(GameObject::Create("kid" + std::to_string(i), other->transform()));
+        for (GameObject* kid : kids) (void)kid->transform()->position();
+        for (size_t index : order) {
+            DestroyImmediate(std::exchange(kids[index], nullptr));
+            other->transform()->SetLocalPosition(other->transform()->localPosition() + Vector3{1.0f, 0.0f, 0.0f});
+            for (GameObject* kid : kids)
+                if (kid) ExpectWalked(kid->transform(), "after a going");
+        }
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "engine/bt/BehaviorTree.h"
@@ -147,6 +148,74 @@ TEST_F(ContactTest, ContactsOfSeveralWallsComeAndGo) {
     int held = 0;
     for (const auto& c : actor->contacts) held += c.get() == box ? 1 : 0;
     EXPECT_EQ(held, 1);
+}
+
+// A model reads its actor as a plain link both keep true: it reads the
+// actor until the actor is freed, then none, whichever goes first, however
+// many models name one actor (the player's team) and after a rebinding.
+TEST_F(ContactTest, AModelsActorReadsNoneOnceTheActorIsFreed) {
+    MonsterController* first = Spawn(kSlime, Stand::Help, MonsterController::Type::Default, engine::Vector3(0, 0, 0));
+    MonsterController* second = Spawn(kBat, Stand::Help, MonsterController::Type::Default, engine::Vector3(5, 0, 0));
+    MonsterController* third = Spawn(kBat, Stand::Harm, MonsterController::Type::Default, engine::Vector3(-5, 0, 0));
+    Monster* firstModel = first->Monster();
+    Monster* secondModel = second->Monster();
+    Monster* thirdModel = third->Monster();
+    ASSERT_EQ(firstModel->Controller(), first);
+
+    // The second actor takes the first model too, as the player takes its team's.
+    firstModel->Controller(second);
+    EXPECT_EQ(firstModel->Controller(), second);
+    engine::DestroyImmediate(first);  // no longer named by any model
+    EXPECT_EQ(firstModel->Controller(), second);
+
+    engine::Destroy(second);
+    EXPECT_EQ(secondModel->Controller(), second) << "read as live until the end of the frame";
+    app.Frame();
+    EXPECT_EQ(firstModel->Controller(), nullptr);
+    EXPECT_EQ(secondModel->Controller(), nullptr);
+
+    // The model goes first: its actor goes afterwards without reading it.
+    engine::DestroyImmediate(thirdModel);
+    engine::DestroyImmediate(third);
+    // Bodies whose model has no actor still take contacts.
+    app.RunFor(0.1f);
+    EXPECT_EQ(firstModel->Controller(), nullptr);
+}
+
+// The contact list and its addresses stay one list through begins, ends,
+// freed colliders and a door's drop; a collider is held once.
+TEST_F(ContactTest, ALastingContactIsFoundAmongManyAndHeldOnce) {
+    MonsterController* actor = Spawn(kSlime, Stand::Help, MonsterController::Type::Default, engine::Vector3(0, 0, 0));
+    MonsterController* other = Spawn(kBat, Stand::Harm, MonsterController::Type::Default, engine::Vector3(0.8f, 0, 0));
+    std::vector<engine::BoxCollider*> boxes;
+    for (const engine::Vector3& at : {engine::Vector3(-0.9f, 0, 0), engine::Vector3(0, 0.9f, 0), engine::Vector3(0, -0.9f, 0)}) {
+        engine::GameObject* wall = engine::GameObject::Create("Wall");
+        wall->layer = engine::LayerMask::NameToLayer("Wall");
+        wall->transform()->SetPosition(at);
+        boxes.push_back(wall->AddComponent<engine::BoxCollider>());
+        boxes.back()->SetSize(engine::Vector3(1, 1, 1));
+    }
+    const auto heldOnce = [&](const engine::Collider* c) {
+        int n = 0;
+        for (const auto& held : actor->contacts) n += held.get() == c ? 1 : 0;
+        return n == 1;
+    };
+    for (int round = 0; round < 3; ++round) {
+        app.RunFor(0.1f);
+        for (engine::BoxCollider* box : boxes) {
+            if (box) {
+                EXPECT_TRUE(heldOnce(box)) << round;
+            }
+        }
+        if (round == 0) {
+            EXPECT_TRUE(heldOnce(other->colliderBody.get())) << "an actor's body too";
+        }
+        // A collider freed at once, without its contact ending first.
+        if (round < 2) engine::DestroyImmediate(std::exchange(boxes[static_cast<size_t>(round)], nullptr)->gameObject());
+    }
+    int walls = 0;
+    for (const auto& c : actor->contacts) walls += c && c.get() != other->colliderBody.get() ? 1 : 0;
+    EXPECT_EQ(walls, 1) << "only the wall left is held";
 }
 
 } // namespace
