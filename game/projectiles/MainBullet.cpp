@@ -113,7 +113,7 @@ void MainBullet::Init(bool detachValue, Monster* srcValue, Monster* monValue) {
     src = srcValue;
     mon = monValue;
     detach = detachValue;
-    param = std::make_shared<BulletParam>();
+    param = std::allocate_shared<BulletParam>(engine::KeptAllocator<BulletParam>());  // made with every shot
     const MainBullet* const own = monValue ? monValue->m_mainBullet.get() : nullptr;
     if (own) {
         layermask = own->layermask;
