@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Application.h"
+#include "engine/core/KeptBlocks.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 
@@ -64,7 +65,8 @@ RoutineHandle Component::StartCoroutine(Routine routine) {
                    (gameObject_ ? gameObject_->name : std::string()) + "' is inactive!");
         return {};
     }
-    auto state = std::make_shared<RoutineState>();
+    // A record per started routine: its block is a kept one.
+    auto state = std::allocate_shared<RoutineState>(KeptAllocator<RoutineState>());
     state->routine = std::move(routine);
     state->host = this;
     routines_.push_back(state);

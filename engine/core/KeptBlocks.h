@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <new>
+#include <utility>
 
 namespace engine {
 
@@ -29,5 +31,11 @@ struct KeptAllocator {
         return true;
     }
 };
+
+// A shared record in a kept block (records made anew with every shot).
+template <class T, class... Args>
+std::shared_ptr<T> MakeKept(Args&&... args) {
+    return std::allocate_shared<T>(KeptAllocator<T>(), std::forward<Args>(args)...);
+}
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/core/Object.h"
 
+#include "engine/core/KeptBlocks.h"
+
 namespace engine {
 namespace {
 int NextInstanceId() {
@@ -8,7 +10,9 @@ int NextInstanceId() {
 }
 } // namespace
 
-Object::Object() : instanceId_(NextInstanceId()), handle_(std::make_shared<ObjectHandle>()) {
+// Every object's handle is made and let go with it: a kept block.
+Object::Object()
+    : instanceId_(NextInstanceId()), handle_(std::allocate_shared<ObjectHandle>(KeptAllocator<ObjectHandle>())) {
     handle_->object = this;
 }
 

@@ -172,13 +172,21 @@ void ParticleSystem::OnDisable() {
             if (RenderWorld* world = scene->GetSystem<RenderWorld>()) world->RemoveParticleSystem(this);
 }
 
-std::vector<ParticleSystem*> ParticleSystem::Family(bool withChildren) const {
-    if (!withChildren) return {const_cast<ParticleSystem*>(this)};
-    std::vector<ParticleSystem*> out = gameObject()->GetComponentsInChildren<ParticleSystem>(true);
-    // This system first, whatever else its object carries.
-    auto self = std::find(out.begin(), out.end(), this);
-    if (self == out.end()) out.insert(out.begin(), const_cast<ParticleSystem*>(this));
-    return out;
+template <class Act>
+void ParticleSystem::ForFamily(bool withChildren, Act act) {
+    if (!withChildren) {
+        act(this);
+        return;
+    }
+    // Shots play their tree at every firing: walked in place, no list. The
+    // walk always meets this system on its own object, so no one goes first.
+    const auto below = [&act](const auto& self, GameObject* go) -> void {
+        for (const auto& c : go->Components())
+            if (auto* ps = dynamic_cast<ParticleSystem*>(c.get())) act(ps);
+        Transform* t = go->transform();
+        for (int i = 0; i < t->childCount(); ++i) self(self, t->GetChild(i)->gameObject());
+    };
+    below(below, gameObject());
 }
 
 void ParticleSystem::Reseed() {
@@ -202,33 +210,33 @@ void ParticleSystem::Restart() {
 }
 
 void ParticleSystem::Play(bool withChildren) {
-    for (ParticleSystem* ps : Family(withChildren)) {
+    ForFamily(withChildren, [](ParticleSystem* ps) {
         if (ps->state_ == State::Paused) {
             ps->state_ = State::Playing;
             if (!ps->emitting_) ps->Restart();
         } else if (ps->state_ == State::Stopped) {
             ps->Restart();
         }
-    }
+    });
 }
 
 void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior) {
-    for (ParticleSystem* ps : Family(withChildren)) {
+    ForFamily(withChildren, [behavior](ParticleSystem* ps) {
         ps->state_ = State::Stopped;
         ps->emitting_ = false;
         if (behavior == ParticleSystemStopBehavior::StopEmittingAndClear) ps->particles_.clear();
-    }
+    });
 }
 
 void ParticleSystem::Pause(bool withChildren) {
-    for (ParticleSystem* ps : Family(withChildren)) ps->state_ = State::Paused;
+    ForFamily(withChildren, [](ParticleSystem* ps) { ps->state_ = State::Paused; });
 }
 
 void ParticleSystem::Clear(bool withChildren) {
-    for (ParticleSystem* ps : Family(withChildren)) {
+    ForFamily(withChildren, [](ParticleSystem* ps) {
         ps->particles_.clear();
         for (Collected& c : ps->collected_) c.indices.clear();
-    }
+    });
 }
 
 bool ParticleSystem::IsAlive(bool withChildren) const {

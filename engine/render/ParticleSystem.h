@@ -485,7 +485,10 @@ private:
         std::vector<int> indices;  // into particles_ after the step
     };
 
-    std::vector<ParticleSystem*> Family(bool withChildren) const;
+    // Calls act on this system, or with its children on every system of its
+    // object and below (inactive ones too) in the order a search gives.
+    template <class Act>
+    void ForFamily(bool withChildren, Act act);
     void Restart();
     void Reseed();
     int Capacity() const;

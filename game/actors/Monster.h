@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/KeptBlocks.h"
 #include "engine/core/Object.h"
 #include "engine/io/Fields.h"
 #include "engine/math/Quaternion.h"
@@ -147,7 +148,7 @@ public:
         engine::Ref<MonsterController> monster;  // who shoots
         engine::Ref<MainBullet> shotTemplate;
         engine::Ref<MainBullet> prepare;  // an instance already placed for the first shot
-        std::shared_ptr<BulletEffects> effects = std::make_shared<BulletEffects>();
+        std::shared_ptr<BulletEffects> effects = engine::MakeKept<BulletEffects>();  // made per shot
         bool bullet = true;  // pay with ammunition
         int32_t cost = 0;
         int32_t plus = 0;
@@ -413,7 +414,9 @@ public:
 
     // --- shots and the pool ---
     MainBullet* GetBullet(bool detach, Monster* src, MainBullet* shotTemplate);
-    std::vector<MainBullet*> DoShot(const ShotInfoPtr& info);
+    // Fires the request's instances; those fired go into `fired` when given
+    // (emptied first), a list the caller keeps.
+    void DoShot(const ShotInfoPtr& info, std::vector<MainBullet*>* fired = nullptr);
     MainBullet* PlayShot(float speed, int keyshoot, Monster* src);
     void InterruptPrepare();
     void InterruptShot(bool force);

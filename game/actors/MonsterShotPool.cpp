@@ -103,12 +103,12 @@ MainBullet* Monster::GetBullet(bool detachValue, Monster* src, MainBullet* shotT
     return instance;
 }
 
-std::vector<MainBullet*> Monster::DoShot(const ShotInfoPtr& info) {
-    std::vector<MainBullet*> shots;
-    if (!info) return shots;
+void Monster::DoShot(const ShotInfoPtr& info, std::vector<MainBullet*>* fired) {
+    if (fired) fired->clear();
+    if (!info) return;
     MainBullet* const shotTemplate = info->shotTemplate.get();
-    if (!shotTemplate) return shots;
-    if (shotTemplate->existInBattle && !(Controller() && Controller()->InBattle())) return shots;
+    if (!shotTemplate) return;
+    if (shotTemplate->existInBattle && !(Controller() && Controller()->InBattle())) return;
     engine::GameObject* const templateRoot = shotTemplate->root ? shotTemplate->root.get() : shotTemplate->gameObject();
     engine::Transform* const tr = templateRoot->transform();
     MonsterController* const shooter = info->shooter.get();
@@ -132,9 +132,9 @@ std::vector<MainBullet*> Monster::DoShot(const ShotInfoPtr& info) {
         else
             instance = GetBullet(shotTemplate->detach || info->center.has_value(), shooterModel, shotTemplate);
         if (!instance) continue;
-        shots.push_back(instance->Setup(i, position, tr->rotation(), info, shooterModel, this));
+        MainBullet* const shot = instance->Setup(i, position, tr->rotation(), info, shooterModel, this);
+        if (fired) fired->push_back(shot);
     }
-    return shots;
 }
 
 MainBullet* Monster::PlayShot(float speed, int keyshoot, Monster* src) {

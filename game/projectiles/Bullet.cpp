@@ -6,6 +6,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "game/settings/SkillSetting.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LentList.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -38,7 +39,14 @@ engine::Vector3 TurnToward(const engine::Vector3& v, const engine::Vector3& aim,
 
 } // namespace
 
-Bullet::Bullet() : particlesList(MaxSteeredParticles) {}
+namespace {
+// The lists a shot's steering and its contacts work in, kept between calls
+// and shared by every shot (a new shot brings none of its own).
+std::vector<engine::ParticleSystem::Particle> keptSteered;
+std::vector<engine::ParticleCollisionEvent> keptEvents;
+} // namespace
+
+Bullet::Bullet() = default;
 Bullet::~Bullet() = default;
 
 void Bullet::Awake() {
@@ -55,6 +63,8 @@ void Bullet::Update() {
 void Bullet::Steer(engine::ParticleSystem& ps) {
     const auto& live = ps.particles();
     if (live.empty()) return;
+    engine::LentList<std::vector<Particle>> lent(keptSteered);
+    std::vector<Particle>& particlesList = lent.list();
     // All are read so that the ones past the limit are written back untouched.
     particlesList.assign(live.begin(), live.end());
     const size_t n = std::min(particlesList.size(), static_cast<size_t>(MaxSteeredParticles));
@@ -151,6 +161,8 @@ std::pair<engine::Vector3, engine::Vector3> Bullet::HitObject(engine::GameObject
     engine::ParticleSystem* const ps = TryGetParticle();
     if (!ps || !obj) return {direction, intersection};
     const int safe = ps->GetSafeCollisionEventSize();
+    engine::LentList<std::vector<engine::ParticleCollisionEvent>> lent(keptEvents);
+    std::vector<engine::ParticleCollisionEvent>& collisionEvents = lent.list();
     if (static_cast<int>(collisionEvents.capacity()) < safe) collisionEvents.reserve(static_cast<size_t>(safe));
     const int count = ps->GetCollisionEvents(obj, collisionEvents);
     for (int i = 0; i < count; ++i) {

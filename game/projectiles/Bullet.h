@@ -53,8 +53,6 @@ public:
     TemplateRef hitEffect;
     bool _inuse = false;
     engine::Ref<engine::ParticleSystem> particles;
-    std::vector<engine::ParticleCollisionEvent> collisionEvents;
-    std::vector<Particle> particlesList;
 
     template <class V>
     void Fields(V& v) {

@@ -1,7 +1,6 @@
 #include "game/projectiles/MainBullet.h"
 
 #include <cmath>
-#include <numeric>
 #include <utility>
 
 #include "engine/anim/Animation.h"
@@ -37,30 +36,31 @@ bool PlayerInBattle() {
 
 int MainBullet::BulletParam::GetDamageCountForTarget(int target) const {
     const auto it = damageRecord.find(target);
-    return it == damageRecord.end() ? 0 : static_cast<int>(it->second.size());
+    return it == damageRecord.end() ? 0 : it->second.count;
 }
 
 int MainBullet::BulletParam::GetDamageTimes() const {
     int n = 0;
-    for (const auto& [target, hits] : damageRecord) n += static_cast<int>(hits.size());
+    for (const auto& [target, hits] : damageRecord) n += hits.count;
     return n;
 }
 
 int MainBullet::BulletParam::GetDamageCount() const {
     int sum = 0;
-    for (const auto& [target, hits] : damageRecord) sum = std::accumulate(hits.begin(), hits.end(), sum);
+    for (const auto& [target, hits] : damageRecord) sum += hits.total;
     return sum;
 }
 
 int MainBullet::BulletParam::GetDamageValueForTarget(int target) const {
     const auto it = damageRecord.find(target);
-    return it == damageRecord.end() ? 0 : std::accumulate(it->second.begin(), it->second.end(), 0);
+    return it == damageRecord.end() ? 0 : it->second.total;
 }
 
 int MainBullet::BulletParam::RecordDamage(int target, int damage) {
-    auto& hits = damageRecord[target];
-    hits.push_back(damage);
-    return static_cast<int>(hits.size());
+    DamageHits& hits = damageRecord[target];
+    ++hits.count;
+    hits.total += damage;
+    return hits.count;
 }
 
 MainBullet::MainBullet() = default;
@@ -113,7 +113,7 @@ void MainBullet::Init(bool detachValue, Monster* srcValue, Monster* monValue) {
     src = srcValue;
     mon = monValue;
     detach = detachValue;
-    param = std::make_shared<BulletParam>();
+    param = engine::MakeKept<BulletParam>();
     const MainBullet* const own = monValue ? monValue->m_mainBullet.get() : nullptr;
     if (own) {
         layermask = own->layermask;

@@ -52,14 +52,19 @@ public:
         bool force = false;
         bool hasSummoned = false;
         bool dropPower = false;
-        // Per target actor's object id. Every shot starts it empty and fills
-        // it as it hits, so its entries come from kept blocks.
-        using DamageHits = std::vector<int, engine::KeptAllocator<int>>;
+        // Per target actor's object id: the hits and their damage added up in
+        // hit order (all that is asked of them, so a long-lived shot's record
+        // does not grow). Every shot starts it empty and fills it as it hits,
+        // so its entries come from kept blocks.
+        struct DamageHits {
+            int count = 0;
+            int total = 0;
+        };
         std::map<int, DamageHits, std::less<int>, engine::KeptAllocator<std::pair<const int, DamageHits>>>
             damageRecord;
         AttributeSnapshot snapshotOnBulletShot;
         Monster::ShotInfoPtr info;
-        std::shared_ptr<BulletEffects> effects = std::make_shared<BulletEffects>();
+        std::shared_ptr<BulletEffects> effects = engine::MakeKept<BulletEffects>();
 
         bool HasDamage(int target) const { return damageRecord.count(target) > 0; }
         int GetDamageCountForTarget(int target) const;
@@ -112,7 +117,7 @@ public:
     float angle = 0.0f;
     bool markToDetach = false;
     bool markToRemove = false;
-    std::shared_ptr<BulletParam> param = std::make_shared<BulletParam>();
+    std::shared_ptr<BulletParam> param = engine::MakeKept<BulletParam>();  // made with every shot
     engine::Ref<Monster> src;
     engine::Ref<Monster> mon;
     bool use = false;  // a delayed play is pending

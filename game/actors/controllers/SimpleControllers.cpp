@@ -91,7 +91,8 @@ void MONAttackClaw::OnReady() {
     info->monster = this;
     info->shotTemplate = bullet;
     info->angle = m->ActualFaceDegree();
-    const std::vector<MainBullet*> fired = m->DoShot(info);
+    std::vector<MainBullet*> fired;
+    m->DoShot(info, &fired);
     if (!fired.empty() && fired.front())
         shooter = fired.front()->gameObject()->GetComponentInChildren<engine::ParticleSystem>(true);
 }

@@ -28,7 +28,6 @@ void GameUI::ShowDamage(int32_t damage, float bonus, const engine::Vector3& posi
     point.z = 0.0f;
     shown.point = point;
     damageNumbers.push_back(shown);
-    while (damageNumbers.size() > kKeptDamageNumbers) damageNumbers.pop_front();
 }
 
 } // namespace game

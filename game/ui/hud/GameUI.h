@@ -1,6 +1,6 @@
 #pragma once
 #include <cstdint>
-#include <deque>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,12 +32,30 @@ public:
         int32_t damage = 0;
         engine::Vector3 point;
     };
-    // The latest numbers shown, oldest first; only the last few are kept.
+    // The latest numbers shown, oldest first; only the last few are kept,
+    // in place (a number shows with every hit).
     static constexpr size_t kKeptDamageNumbers = 32;
+    class DamageNumbers {
+    public:
+        size_t size() const { return count_; }
+        bool empty() const { return count_ == 0; }
+        const DamageNumber& operator[](size_t i) const { return ring_[(first_ + i) % kKeptDamageNumbers]; }
+        // The oldest goes when the ring is full.
+        void push_back(const DamageNumber& shown) {
+            ring_[(first_ + count_) % kKeptDamageNumbers] = shown;
+            if (count_ < kKeptDamageNumbers) ++count_;
+            else first_ = (first_ + 1) % kKeptDamageNumbers;
+        }
+
+    private:
+        std::array<DamageNumber, kKeptDamageNumbers> ring_{};
+        size_t first_ = 0;
+        size_t count_ = 0;
+    };
 
     engine::Ref<engine::Transform> top;
     std::string GameTitle;  // the title over the run (a boss stage's name)
-    std::deque<DamageNumber> damageNumbers;
+    DamageNumbers damageNumbers;
 
     // The kind of number a hit's bonus percentage shows as.
     static int32_t DamageKind(float bonus);

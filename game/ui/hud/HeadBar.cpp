@@ -206,17 +206,19 @@ void HeadBar::ShowBubble(Bubble kind) {
     StopHide();
     const auto setting = GameSetting::instance();
     const GameSetting::SpecialIcons* const icons = setting ? &setting->specialIcons : nullptr;
-    auto subAtt = [icons](size_t i) {
-        return icons && i < icons->subAttIcons.size() ? icons->subAttIcons[i] : SpriteRef();
+    // The settings' own references, never copies (a copy takes its path along).
+    static const SpriteRef none;
+    auto subAtt = [icons](size_t i) -> const SpriteRef& {
+        return icons && i < icons->subAttIcons.size() ? icons->subAttIcons[i] : none;
     };
     switch (kind) {
         case Bubble::WantCoin:
             anim->SetTrigger(CoinHash);
-            icon->SetSprite(icons ? icons->coin : SpriteRef());
+            icon->SetSprite(icons ? icons->coin : none);
             break;
         case Bubble::AttackSoon:
             anim->SetTrigger(AttackHash);
-            icon->SetSprite(icons ? icons->attack : SpriteRef());
+            icon->SetSprite(icons ? icons->attack : none);
             break;
         case Bubble::OutOfMaxHealth:
             anim->SetTrigger(OutOfHealthHash);

@@ -498,6 +498,27 @@ TEST_F(DamageTest, TheNumberShowsTheHitBeforeProtection) {
     EXPECT_FALSE(target->stealth.Attribute()) << "the hit ends the stealth";
 }
 
+// The screen keeps the latest numbers in place, oldest first: a long fight
+// drops the oldest one by one and never more.
+TEST_F(DamageTest, TheScreenKeepsTheLatestNumbersOldestFirst) {
+    GameUI* ui = engine::GameObject::Create("GameUI")->AddComponent<GameUI>();
+    struct Case {
+        int shown;  // numbers shown so far (1, 2, ...)
+        size_t kept;
+        int oldest;
+    };
+    const Case cases[] = {{1, 1, 1}, {31, 31, 1}, {32, 32, 1}, {33, 32, 2}, {70, 32, 39}, {100, 32, 69}};
+    int shown = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        while (shown < c.shown) ui->ShowDamage(++shown, 0.0f, engine::Vector3());
+        ASSERT_EQ(ui->damageNumbers.size(), c.kept);
+        EXPECT_EQ(ui->damageNumbers[0].damage, c.oldest);
+        for (size_t i = 1; i < c.kept; ++i) EXPECT_EQ(ui->damageNumbers[i].damage, ui->damageNumbers[i - 1].damage + 1);
+        EXPECT_EQ(ui->damageNumbers[c.kept - 1].damage, c.shown) << "the newest last";
+    }
+}
+
 TEST_F(DamageTest, NumberKindsByBonus) {
     EXPECT_EQ(GameUI::DamageKind(100.0f), 0);
     EXPECT_EQ(GameUI::DamageKind(149.9f), 0);

@@ -417,10 +417,14 @@ TEST_F(MonsterModelTest, PreparedShotIsShownAndUnpreparedOnce) {
 TEST_F(MonsterModelTest, NullTemplateGivesAnEmptyVolley) {
     Monster* const m = Spawn();
     auto info = std::make_shared<Monster::ShotInfo>();
-    EXPECT_TRUE(m->DoShot(info).empty());
+    std::vector<MainBullet*> shots{nullptr};  // a kept list is emptied
+    m->DoShot(info, &shots);
+    EXPECT_TRUE(shots.empty());
     info->shotTemplate = m->m_mainBullet.get();
     m->m_mainBullet->existInBattle = true;  // no actor in battle
-    EXPECT_TRUE(m->DoShot(info).empty());
+    shots.push_back(nullptr);
+    m->DoShot(info, &shots);
+    EXPECT_TRUE(shots.empty());
 }
 
 TEST_F(MonsterModelTest, VolleyArmsOneInstancePerShotDelayedByItsPlace) {
@@ -428,7 +432,8 @@ TEST_F(MonsterModelTest, VolleyArmsOneInstancePerShotDelayedByItsPlace) {
     auto info = std::make_shared<Monster::ShotInfo>();
     info->shotTemplate = m->m_mainBullet.get();
     info->shoots = 3;
-    const std::vector<MainBullet*> shots = m->DoShot(info);
+    std::vector<MainBullet*> shots;
+    m->DoShot(info, &shots);
     ASSERT_EQ(shots.size(), 3u);
     EXPECT_FALSE(shots[0]->use);  // plays at once
     EXPECT_TRUE(shots[1]->use);   // waits 0.1 s

@@ -93,6 +93,38 @@ TEST_F(ShotFlightTest, HomingReachesOnlyWithinTheAttractDistance) {
     }
 }
 
+// Shots steer in lists every shot shares: two homing shots in the same
+// frames each keep their own particles and reach their own target.
+TEST_F(ShotFlightTest, TwoHomingShotsInOneFrameKeepTheirOwnParticles) {
+    MonsterController* low = Spawn(kSlime, Stand::Help, MonsterController::Type::Default, {0.0f, -20.0f, 0.0f});
+    MonsterController* high = Spawn(kSlime, Stand::Help, MonsterController::Type::Default, {0.0f, 20.0f, 0.0f});
+    MonsterController* lowTarget = Spawn(kSlime, Stand::Harm, MonsterController::Type::Default, {2.0f, -20.0f, 0.0f});
+    MonsterController* highTarget = Spawn(kSlime, Stand::Harm, MonsterController::Type::Default, {-2.0f, 20.0f, 0.0f});
+    for (MonsterController* shooter : {low, high}) {
+        MainBullet* main = shooter->Monster()->mainBullet();
+        main->attract = 20.0f;
+        main->attractDis = 9.0f;  // squared: 3 units, so each reaches its own target only
+    }
+    const int lowHp = lowTarget->HP;
+    const int highHp = highTarget->HP;
+    low->ShotBullet(Aimed(low, 90.0f));
+    high->ShotBullet(Aimed(high, -90.0f));
+    const std::vector<MainBullet*> lowShots = Instances(low);
+    const std::vector<MainBullet*> highShots = Instances(high);
+    ASSERT_FALSE(lowShots.empty());
+    ASSERT_FALSE(highShots.empty());
+    for (int frame = 0; frame < 6; ++frame) {
+        app.Frame();
+        for (const engine::ParticleSystem::Particle& p : lowShots.front()->TryGetParticle()->particles())
+            EXPECT_LT(lowShots.front()->TryGetParticle()->SimulationToWorld(p.position).y, 0.0f);
+        for (const engine::ParticleSystem::Particle& p : highShots.front()->TryGetParticle()->particles())
+            EXPECT_GT(highShots.front()->TryGetParticle()->SimulationToWorld(p.position).y, 0.0f);
+    }
+    app.RunFor(1.5f);
+    EXPECT_LT(lowTarget->HP, lowHp);
+    EXPECT_LT(highTarget->HP, highHp);
+}
+
 TEST_F(ShotFlightTest, AShotWhoseOwnerIsDestroyedInFlightStillLandsSafely) {
     MonsterController* shooter = Spawn(kSlime, Stand::Help);
     MonsterController* enemy = Spawn(kSlime, Stand::Harm, MonsterController::Type::Default, {15.0f, 0.0f, 0.0f});
