@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/KeptBlocks.h"
 #include "engine/core/Message.h"
 #include "engine/core/Object.h"
 
@@ -21,6 +22,8 @@ class Scene;
 // Root objects are owned by their scene, children by their parent transform.
 class GameObject final : public Object {
 public:
+    // In kept blocks: a shot's objects are made and freed with every shot.
+    using ComponentList = std::vector<std::unique_ptr<Component>, KeptAllocator<std::unique_ptr<Component>>>;
     // Creates an object in the active scene (or under parent, keeping local placement).
     static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
     // Creates an object whose transform is of a derived class (the UI's rect transform).
@@ -63,7 +66,7 @@ public:
     T* GetComponentInParent() const;
     template <class T>
     std::vector<T*> GetComponentsInParent() const;
-    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    const ComponentList& Components() const { return components_; }
     // Changes whenever a component joins or leaves, so a caller can keep
     // what it learnt of the list (the physics world's listeners).
     uint32_t componentsVersion() const { return componentsVersion_; }
@@ -142,7 +145,7 @@ private:
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
 
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
     mutable std::array<TypedAnswer, 4> typed_{};
     std::array<ReceiverList, 2> receivers_{};
     uint32_t componentsVersion_ = 0;

@@ -245,3 +245,38 @@ TEST_F(KeptAnswers, AComponentsTransformIsItsObjectsToTheEnd) {
     EXPECT_EQ(std::count(seen.begin() + 2, seen.end(), rootPlace), 2);
     EXPECT_EQ(std::count(seen.begin() + 2, seen.end(), panelPlace), 2);
 }
+
+// Component lists live in kept blocks, so a list freed with its object (or
+// outgrown) serves the next one at once: objects made and freed between adds
+// still hold their own components, in the order added, and hear in that order.
+TEST_F(KeptAnswers, ComponentListsHoldTheirOwnThroughReuse) {
+    std::vector<GameObject*> live;
+    std::vector<std::vector<std::string>> labels;
+    int made = 0;
+    for (int round = 0; round < 6; ++round) {
+        for (int k = 0; k < 3; ++k) {
+            live.push_back(GameObject::Create("o" + std::to_string(made++)));
+            labels.emplace_back();
+        }
+        for (size_t i = 0; i < live.size(); ++i) {
+            const std::string label = live[i]->name + "." + std::to_string(round);
+            live[i]->AddComponent<Cell>()->label = label;
+            labels[i].push_back(label);
+        }
+        // The oldest object goes, and the next one loses its first cell.
+        DestroyImmediate(live.front());
+        live.erase(live.begin());
+        labels.erase(labels.begin());
+        DestroyImmediate(live.front()->GetComponent<Cell>());
+        labels.front().erase(labels.front().begin());
+    }
+    ASSERT_EQ(live.size(), 12u);
+    for (size_t i = 0; i < live.size(); ++i) {
+        const auto& list = live[i]->Components();
+        ASSERT_EQ(list.size(), labels[i].size() + 1) << live[i]->name;
+        EXPECT_EQ(list.front().get(), live[i]->transform());
+        log.clear();
+        live[i]->SendMessage("OnTouch");
+        EXPECT_EQ(log, labels[i]) << live[i]->name;
+    }
+}
