@@ -501,6 +501,11 @@ private:
     void Compact();
     void FinishStep();
     void SendMessages();
+    // Emitting or particles left, this system alone.
+    bool AliveAlone() const { return !particles_.empty() || (state_ != State::Stopped && emitting_); }
+    // This system came alive: the families it belongs to (its object's
+    // systems and those above) forget that they had none alive.
+    void Woke();
 
     State state_ = State::Stopped;
     bool emitting_ = false;    // inside the duration (or looping) since Play
@@ -515,6 +520,11 @@ private:
     std::vector<ParticleCollisionEvent> collisionEvents_;
     std::vector<Struck> struck_;  // objects struck this step, first contact first
     std::array<Collected, 4> collected_;
+    // IsAlive(true) found the family without a live system, as of this
+    // count of new parents: no system of it has woken since (each tells
+    // the systems above) and no part joined it, so the answer holds.
+    mutable bool familyDeadKept_ = false;
+    mutable uint64_t familyDeadParents_ = 0;
 };
 
 // The engine's extension calls on particle systems, for code written against them.
