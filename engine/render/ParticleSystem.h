@@ -510,6 +510,12 @@ private:
     State state_ = State::Stopped;
     bool emitting_ = false;    // inside the duration (or looping) since Play
     bool stopActionDone_ = true;
+    // IsAlive(true) found the family without a live system, as of this
+    // count of new parents: no system of it has woken since (each tells
+    // the systems above) and no part joined it, so the answer holds. Kept
+    // beside the state, which the same ask reads.
+    mutable bool familyDeadKept_ = false;
+    mutable uint64_t familyDeadParents_ = 0;
     float time_ = 0.0f;
     float delayLeft_ = 0.0f;
     float emitCarry_ = 0.0f;   // fractional particles owed by the rate
@@ -520,11 +526,6 @@ private:
     std::vector<ParticleCollisionEvent> collisionEvents_;
     std::vector<Struck> struck_;  // objects struck this step, first contact first
     std::array<Collected, 4> collected_;
-    // IsAlive(true) found the family without a live system, as of this
-    // count of new parents: no system of it has woken since (each tells
-    // the systems above) and no part joined it, so the answer holds.
-    mutable bool familyDeadKept_ = false;
-    mutable uint64_t familyDeadParents_ = 0;
 };
 
 // The engine's extension calls on particle systems, for code written against them.

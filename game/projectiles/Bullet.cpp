@@ -143,7 +143,9 @@ void Bullet::SetInuse(bool value) {
 }
 
 engine::ParticleSystem* Bullet::TryGetParticle() {
-    if (!particles && gameObject()) particles = gameObject()->GetComponent<engine::ParticleSystem>();
+    // Every shot asks each frame: the handle is read once when it holds.
+    if (engine::ParticleSystem* const ps = particles.get()) return ps;
+    if (gameObject()) particles = gameObject()->GetComponent<engine::ParticleSystem>();
     return particles.get();
 }
 
