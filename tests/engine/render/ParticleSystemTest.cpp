@@ -331,9 +331,9 @@ TEST_F(ParticleSystemTest, AFamilyFoundWithoutLiveSystemsSeesEachOneComeAlive) {
         c.change(f);
         EXPECT_EQ(f.root->IsAlive(true), c.alive);
         EXPECT_EQ(f.root->IsAlive(true), c.alive) << "asked again";
+        const Ref<GameObject> outsider(f.outsider->gameObject()->transform()->root()->gameObject());
         DestroyImmediate(f.root->gameObject());
-        if (GameObject* o = f.outsider ? f.outsider->gameObject() : nullptr; o && !o->transform()->parent())
-            DestroyImmediate(o);
+        if (GameObject* o = outsider.get()) DestroyImmediate(o);  // unless it joined the family
     }
 }
 
