@@ -232,6 +232,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     // Off the old parent's list; the change below forgets what it kept.
     LeaveKeptList();
     parent_ = newParent;
+    ++parentChanges_;
     Scene* scene = newParent ? newParent->gameObject()->scene() : Application::Get().activeScene();
     if (newParent) newParent->children_.push_back(std::move(owned));
     else scene->roots_.push_back(std::move(owned));

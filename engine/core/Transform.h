@@ -109,6 +109,9 @@ public:
     // Counts moves of objects into another scene (a new parent there, or
     // kept through a load), so a per-scene list can tell its members stayed.
     static uint64_t SceneMoves() { return sceneMoves_; }
+    // Counts new parents of every transform, so a kept answer about what
+    // lies below an object can tell that nothing joined it since.
+    static uint64_t ParentChanges() { return parentChanges_; }
 
     // A stamp that differs from every earlier one once this transform's world
     // placement may have changed (its own change, an ancestor's, a new parent).
@@ -163,6 +166,7 @@ private:
     static inline uint64_t worldEpoch_ = 0;
     static inline uint64_t placementStamps_ = 0;
     static inline uint64_t sceneMoves_ = 0;
+    static inline uint64_t parentChanges_ = 0;
 };
 
 } // namespace engine

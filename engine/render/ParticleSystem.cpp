@@ -198,6 +198,7 @@ void ParticleSystem::Reseed() {
 }
 
 void ParticleSystem::Restart() {
+    const bool wasAlive = AliveAlone();
     ++playCount_;
     Reseed();
     time_ = 0.0f;
@@ -207,6 +208,7 @@ void ParticleSystem::Restart() {
     emitting_ = true;
     stopActionDone_ = false;
     state_ = State::Playing;
+    if (!wasAlive) Woke();
 }
 
 void ParticleSystem::Play(bool withChildren) {
@@ -240,21 +242,30 @@ void ParticleSystem::Clear(bool withChildren) {
 }
 
 bool ParticleSystem::IsAlive(bool withChildren) const {
-    const auto alive = [](const ParticleSystem* ps) {
-        return !ps->particles_.empty() || (ps->state_ != State::Stopped && ps->emitting_);
-    };
-    if (alive(this) || !withChildren) return alive(this);
-    // Shots ask this every frame: the family (inactive objects too) is
-    // walked in place rather than gathered into a list.
-    const auto below = [&alive](const auto& self, const GameObject* go) -> bool {
+    if (AliveAlone() || !withChildren) return AliveAlone();
+    // Shots ask this every frame, idle ones too: a family found without a
+    // live system stays so until one of it wakes or a part joins it.
+    if (familyDeadKept_ && familyDeadParents_ == Transform::ParentChanges()) return false;
+    // The family (inactive objects too) is walked in place rather than
+    // gathered into a list.
+    const auto below = [](const auto& self, const GameObject* go) -> bool {
         for (const auto& c : go->Components())
-            if (const auto* ps = dynamic_cast<const ParticleSystem*>(c.get()); ps && alive(ps)) return true;
+            if (const auto* ps = dynamic_cast<const ParticleSystem*>(c.get()); ps && ps->AliveAlone()) return true;
         const Transform* t = go->transform();
         for (int i = 0; i < t->childCount(); ++i)
             if (self(self, t->GetChild(i)->gameObject())) return true;
         return false;
     };
-    return below(below, gameObject());
+    const bool alive = below(below, gameObject());
+    familyDeadKept_ = !alive;
+    familyDeadParents_ = Transform::ParentChanges();
+    return alive;
+}
+
+void ParticleSystem::Woke() {
+    for (Transform* t = transform(); t; t = t->parent())
+        for (const auto& c : t->gameObject()->Components())
+            if (auto* ps = dynamic_cast<ParticleSystem*>(c.get())) ps->familyDeadKept_ = false;
 }
 
 int ParticleSystem::Capacity() const { return std::max(0, main.maxParticles); }
@@ -265,6 +276,7 @@ void ParticleSystem::EmitNow(int count) {
     const int room = Capacity() - static_cast<int>(particles_.size());
     count = std::min(count, room);
     if (count <= 0) return;
+    const bool wasAlive = AliveAlone();
     const float duration = std::max(main.duration, kMinDuration);
     const float t = Mathf::Clamp01(time_ / duration);
     const Quaternion shapeRotation = Quaternion::Euler(shape.rotation);
@@ -346,6 +358,7 @@ void ParticleSystem::EmitNow(int count) {
         p.randomSeed = random_.NextUInt();
         if (p.remainingLifetime > 0.0f) particles_.push_back(p);
     }
+    if (!wasAlive && AliveAlone()) Woke();
 }
 
 void ParticleSystem::RunEmission(float from, float to) {
@@ -628,10 +641,12 @@ int ParticleSystem::GetParticles(std::vector<Particle>& out) const {
 void ParticleSystem::SetParticles(const std::vector<Particle>& in, int size) {
     size_t n = size < 0 ? in.size() : std::min(in.size(), static_cast<size_t>(size));
     n = std::min(n, static_cast<size_t>(Capacity()));
+    const bool wasAlive = AliveAlone();
     particles_.clear();
     for (size_t i = 0; i < n; ++i)
         if (in[i].remainingLifetime > 0.0f) particles_.push_back(in[i]);
     for (Collected& c : collected_) c.indices.clear();
+    if (!wasAlive && AliveAlone()) Woke();
 }
 
 int ParticleSystem::GetCollisionEvents(const GameObject* other, std::vector<ParticleCollisionEvent>& events) const {

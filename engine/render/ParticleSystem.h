@@ -501,10 +501,21 @@ private:
     void Compact();
     void FinishStep();
     void SendMessages();
+    // Emitting or particles left, this system alone.
+    bool AliveAlone() const { return !particles_.empty() || (state_ != State::Stopped && emitting_); }
+    // This system came alive: the families it belongs to (its object's
+    // systems and those above) forget that they had none alive.
+    void Woke();
 
     State state_ = State::Stopped;
     bool emitting_ = false;    // inside the duration (or looping) since Play
     bool stopActionDone_ = true;
+    // IsAlive(true) found the family without a live system, as of this
+    // count of new parents: no system of it has woken since (each tells
+    // the systems above) and no part joined it, so the answer holds. Kept
+    // beside the state, which the same ask reads.
+    mutable bool familyDeadKept_ = false;
+    mutable uint64_t familyDeadParents_ = 0;
     float time_ = 0.0f;
     float delayLeft_ = 0.0f;
     float emitCarry_ = 0.0f;   // fractional particles owed by the rate

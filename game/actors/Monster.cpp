@@ -60,6 +60,7 @@ void Monster::Controller(MonsterController* controller) {
     if (controller == controller_) return;
     if (controller_) std::erase(controller_->boundModels_, this);
     controller_ = controller;
+    MonsterController::NoteStandChange();  // the model stands where its new actor does
     if (controller) controller->boundModels_.push_back(this);
 }
 

@@ -346,6 +346,7 @@ void MonsterController::SetStand(Stand value, bool force) {
     if (value == stand && !force) return;
     UnStealth();
     stand = value;
+    NoteStandChange();
     ClearTarget();
     if (game::Monster* m = monster.get()) {
         m->SetStandFeature(value);

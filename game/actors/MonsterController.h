@@ -393,6 +393,9 @@ public:
     // --- side and targets ---
     void ClearTarget();
     bool IsOpposite(const MonsterController* other) const;
+    // Counts side changes of every actor and models bound to another actor,
+    // so a kept reading of who stands where can tell it is still true.
+    static uint64_t StandChanges() { return standChanges_; }
     bool IsValidTarget(MonsterController* target, bool opposite, bool includeIgnoreBulletTarget);
     bool Challenge();
     bool Surrend();
@@ -992,6 +995,10 @@ public:
     void UpdateBuffs(Buff::RemoveType type);
     void OnBuffChanges();
 
+protected:
+    // Where a side is set (and a model bound to another actor).
+    static void NoteStandChange() { ++standChanges_; }
+
 private:
     bool RemoveHeldBuffs(const std::vector<BuffPtr>& chosen);  // (HC needs this)
     void OnHealthChanges(int32_t to, int32_t from);
@@ -1030,6 +1037,7 @@ private:
     // cleared when it goes so none reads a freed actor.
     friend class game::Monster;
     std::vector<game::Monster*> boundModels_;
+    static inline uint64_t standChanges_ = 0;
 };
 
 } // namespace game

@@ -115,7 +115,7 @@ std::vector<MonsterController*> Room::GetNotOppositeMonsters(const MonsterContro
 Monster* Room::GetNearestOppositeMonster(const Monster* target, float distance, bool includingInvisible) const {
     const MonsterController* self = target ? target->Controller() : nullptr;
     if (!self) return nullptr;
-    return roster_.Nearest(mons, target->transform()->position(), distance, [&](Monster* mon, MonsterController* actor) {
+    return roster_.NearestFoe(mons, self, target->transform()->position(), distance, [&](Monster* mon, MonsterController* actor) {
         return actor->stand != Stand::Neutral && self->IsOpposite(actor) && !mon->ignoreBullet.Attribute() &&
                !mon->persist.Attribute() && (includingInvisible || !actor->invisible.Attribute());
     });
@@ -125,7 +125,7 @@ Monster* Room::GetNearestOppositeMonster(const engine::Vector3& position, const 
                                          bool includeIgnoreBullet, float distance) const {
     const MonsterController* self = target ? target->Controller() : nullptr;
     if (!self) return nullptr;
-    return roster_.Nearest(mons, position, distance, [&](Monster* mon, MonsterController* actor) {
+    return roster_.NearestFoe(mons, self, position, distance, [&](Monster* mon, MonsterController* actor) {
         return self->IsOpposite(actor) && !actor->stealth.Attribute() && !mon->persist.Attribute() &&
                (includeIgnoreBullet || !mon->ignoreBullet.Attribute());
     });

@@ -334,6 +334,7 @@ game::Monster* PlayerController::MirrorMonsterModel(bool mirUseIdleMonster) {
 void PlayerController::SetStand(Stand value, bool force) {
     if (value == stand && !force) return;
     stand = value;
+    NoteStandChange();
     ClearTarget();
     for (game::Monster* m : GetMonsters()) {
         m->SetStandFeature(value);

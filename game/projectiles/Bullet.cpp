@@ -72,23 +72,32 @@ void Bullet::Steer(engine::ParticleSystem& ps) {
     const Room* const room = gm ? gm->CurrentRoom() : nullptr;
     const float step = ps.main.simulationSpeed * engine::Time::deltaTime();
     Monster* const source = GetSource();
+    // The same for every particle of the frame.
+    const bool local = ps.simulatesLocally();
+    const float limit = attractDis > 0.0f ? attractDis : std::numeric_limits<float>::max();
+    const float maxTurn = follow * 3.14159265358979f / 180.0f * step;
+    // The aim point of the last followed target, worked out once for the
+    // particles that follow it; a particle's end may move anything, so it
+    // is forgotten there.
+    const Monster* aimedAt = nullptr;
+    engine::Vector3 aimPoint;
     for (size_t i = 0; i < n; ++i) {
         Particle& p = particlesList[i];
         const float life = p.remainingLifetime;
         if (hit && life > 0.0f && life <= step) {
             OnParticleDead(&ps, p, hit.get());
             p.remainingLifetime = -1.0f;
+            aimedAt = nullptr;
             continue;
         }
         if (!room) continue;
         const engine::Vector3 world = ps.SimulationToWorld(p.position);
         if (attract > 0.0f) {
-            const float limit = attractDis > 0.0f ? attractDis : std::numeric_limits<float>::max();
             const Monster* const target = room->GetNearestOppositeMonster(world, source, true, limit);
             if (target) {
                 const engine::Vector3 d = (target->transform()->position() - world).normalized();
                 engine::Vector3 v(d.x * attract, d.y * attract, 0.0f);
-                if (ps.simulatesLocally()) v = ps.transform()->InverseTransformDirection(v);
+                if (local) v = ps.transform()->InverseTransformDirection(v);
                 p.velocity = v;
             } else if (stopParticleWithoutAttractTarget) {
                 p.velocity = engine::Vector3();
@@ -97,12 +106,17 @@ void Bullet::Steer(engine::ParticleSystem& ps) {
         if (follow > 0.0f) {
             const Monster* const target = room->GetNearestOppositeMonster(world, source, true);
             if (target) {
-                engine::Vector3 g = target->transform()->position();
-                if (ps.simulatesLocally()) g = transform()->InverseTransformPoint(engine::Vector3(g.x, g.y, g.z - 5.0f));
+                if (target != aimedAt) {
+                    aimPoint = target->transform()->position();
+                    if (local)
+                        aimPoint = transform()->InverseTransformPoint(
+                            engine::Vector3(aimPoint.x, aimPoint.y, aimPoint.z - 5.0f));
+                    aimedAt = target;
+                }
+                const engine::Vector3& g = aimPoint;
                 const float u1 = engine::Random::value();
                 const float u2 = engine::Random::value();
                 const engine::Vector3 aim(g.x - p.position.x + u1 - 0.5f, g.y - p.position.y + u2 - 0.5f, 0.0f);
-                const float maxTurn = follow * 3.14159265358979f / 180.0f * step;
                 p.velocity = TurnToward(engine::Vector3(p.velocity.x, p.velocity.y, 0.0f), aim, maxTurn);
             }
         }
@@ -129,7 +143,9 @@ void Bullet::SetInuse(bool value) {
 }
 
 engine::ParticleSystem* Bullet::TryGetParticle() {
-    if (!particles && gameObject()) particles = gameObject()->GetComponent<engine::ParticleSystem>();
+    // Every shot asks each frame: the handle is read once when it holds.
+    if (engine::ParticleSystem* const ps = particles.get()) return ps;
+    if (gameObject()) particles = gameObject()->GetComponent<engine::ParticleSystem>();
     return particles.get();
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -234,6 +235,105 @@ TEST_F(ParticleSystemTest, ZeroOrNegativeMaxParticlesEmitsNothing) {
         EXPECT_FALSE(ps->IsAlive());
         EXPECT_EQ(capture.Count(LogLevel::Error), 0);
         DestroyImmediate(ps->gameObject());
+    }
+}
+
+// A shot's family asks IsAlive(true) every frame and keeps "none alive"
+// between asks: whatever brings a live system into the family shows at once.
+TEST_F(ParticleSystemTest, AFamilyFoundWithoutLiveSystemsSeesEachOneComeAlive) {
+    struct Family {
+        ParticleSystem* root;
+        ParticleSystem* child;
+        ParticleSystem* grandchild;  // under a plain object below the child
+        GameObject* plain;
+        ParticleSystem* outsider;  // a root of its own
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Family&)> change;
+        bool alive;
+    };
+    const auto live = [](ParticleSystem* ps) { ps->Emit(1); };
+    const Case cases[] = {
+        {"nothing changes", [](Family&) {}, false},
+        {"the root plays", [](Family& f) { f.root->Play(false); }, true},
+        {"a grandchild plays", [](Family& f) { f.grandchild->Play(false); }, true},
+        {"a grandchild emits while stopped", [&](Family& f) { live(f.grandchild); }, true},
+        {"a grandchild is given particles",
+         [](Family& f) {
+             ParticleSystem::Particle p;
+             p.remainingLifetime = 1.0f;
+             f.grandchild->SetParticles({p});
+         },
+         true},
+        {"a grandchild is given only spent particles",
+         [](Family& f) { f.grandchild->SetParticles({ParticleSystem::Particle{}}); }, false},
+        {"a child plays and pauses", [](Family& f) {
+             f.child->Play(false);
+             f.child->Pause(false);
+         },
+         true},
+        {"a child plays and stops", [](Family& f) {
+             f.child->Play(false);
+             f.child->Stop(false, ParticleSystemStopBehavior::StopEmittingAndClear);
+         },
+         false},
+        {"an inactive grandchild plays", [](Family& f) {
+             f.plain->SetActive(false);
+             f.grandchild->Play(false);
+         },
+         true},
+        {"a live system elsewhere", [&](Family& f) { live(f.outsider); }, false},
+        {"a live system moves under the child", [&](Family& f) {
+             live(f.outsider);
+             f.outsider->transform()->SetParent(f.child->transform());
+         },
+         true},
+        {"an object above a live system moves under the grandchild", [&](Family& f) {
+             GameObject* holder = GameObject::Create("holder");
+             f.outsider->transform()->SetParent(holder->transform());
+             live(f.outsider);
+             holder->transform()->SetParent(f.grandchild->transform());
+         },
+         true},
+        {"a new system below the plain object plays", [](Family& f) {
+             ParticleSystem* fresh = MakeSystem("fresh", f.plain->transform());
+             fresh->Play(false);
+         },
+         true},
+        {"a second system on the root's object emits", [](Family& f) {
+             auto* second = f.root->gameObject()->AddComponent<ParticleSystem>();
+             second->Stop(false, ParticleSystemStopBehavior::StopEmittingAndClear);
+             EXPECT_FALSE(f.root->IsAlive(true));
+             second->Emit(1);
+         },
+         true},
+        {"a grandchild lives out its particles", [&](Family& f) {
+             f.grandchild->main.startLifetime = 0.05f;
+             live(f.grandchild);
+             EXPECT_TRUE(f.root->IsAlive(true));
+             Frames(10);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Family f{};
+        f.root = MakeSystem("root");
+        f.child = MakeSystem("child", f.root->transform());
+        f.plain = GameObject::Create("plain", f.child->transform());
+        f.grandchild = MakeSystem("grandchild", f.plain->transform());
+        f.outsider = MakeSystem("outsider");
+        Frames(1);
+        ASSERT_FALSE(f.root->IsAlive(true));
+        ASSERT_FALSE(f.root->IsAlive(true));  // asked again: the kept answer
+        ASSERT_FALSE(f.child->IsAlive(true));
+        c.change(f);
+        EXPECT_EQ(f.root->IsAlive(true), c.alive);
+        EXPECT_EQ(f.root->IsAlive(true), c.alive) << "asked again";
+        const Ref<GameObject> outsider(f.outsider->gameObject()->transform()->root()->gameObject());
+        DestroyImmediate(f.root->gameObject());
+        if (GameObject* o = outsider.get()) DestroyImmediate(o);  // unless it joined the family
     }
 }
 

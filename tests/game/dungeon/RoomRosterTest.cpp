@@ -176,6 +176,36 @@ TEST_F(RoomRosterTest, AnswersAsAPlainScanWhateverChangedBetweenAsks) {
          [&](Room&, Actors& a) { engine::DestroyImmediate(nth(a, 3)->gameObject()); }},
         {"the asker's foe loses its actor", line,
          [&](Room&, Actors& a) { engine::DestroyImmediate(nth(a, 2)); }},
+        {"the asker changes sides", line, [&](Room&, Actors& a) { nth(a, 0)->SetStand(Stand::Harm, true); }},
+        {"the asker turns neutral", line, [&](Room&, Actors& a) { nth(a, 0)->SetStand(Stand::Neutral, true); }},
+        {"the asker's side is undefined", ties,
+         [&](Room&, Actors& a) { nth(a, 0)->SetStand(Stand::Undefined, true); }},
+        {"a friend nearer than every foe turns foe", line,
+         [&](Room&, Actors& a) { nth(a, 4)->SetStand(Stand::Harm, true); }},
+        {"a neutral member onto a tie turns foe", ties,
+         [&](Room&, Actors& a) {
+             nth(a, 5)->transform()->SetPosition({-3, 0, 0});
+             nth(a, 5)->SetStand(Stand::Harm, true);
+         }},
+        {"a foe changes sides and back", line,
+         [&](Room&, Actors& a) {
+             nth(a, 3)->SetStand(Stand::Help, true);
+             nth(a, 3)->SetStand(Stand::Harm, true);
+         }},
+        {"every member changes sides", ties,
+         [&](Room&, Actors& a) {
+             for (const engine::Ref<MonsterController>& m : a)
+                 if (MonsterController* actor = m.get())
+                     actor->SetStand(actor->stand == Stand::Help ? Stand::Harm : Stand::Help, true);
+         }},
+        {"a foe's model is taken by a friend's actor", line,
+         [&](Room&, Actors& a) { nth(a, 3)->Monster()->Controller(nth(a, 4)); }},
+        {"a foe's model loses its actor and gets it back", line,
+         [&](Room&, Actors& a) {
+             Monster* model = nth(a, 3)->Monster();
+             model->Controller(nullptr);
+             model->Controller(nth(a, 3));
+         }},
     };
     for (const RosterCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,6 +215,38 @@ TEST_F(RoomRosterTest, AnswersAsAPlainScanWhateverChangedBetweenAsks) {
         AskAll(std::string(c.name) + ", after", actors);
         ClearScene(actors);
     }
+}
+
+TEST_F(RoomRosterTest, AnswersAsAPlainScanForEverySideOfAskerAndMembers) {
+    const std::vector<Stand> stands = {Stand::Undefined, Stand::Neutral, Stand::Help, Stand::Harm};
+    std::vector<Standing> scene;
+    for (size_t i = 0; i < 12; ++i)
+        scene.push_back({stands[i % stands.size()], Vector3(static_cast<float>(i % 5) - 2.0f,
+                                                            static_cast<float>(i / 5), 0.0f)});
+    Actors actors = StandScene(scene);
+    AskAll("as placed", actors);
+    // Each member takes each side in turn, asked between the changes.
+    for (size_t i = 0; i < actors.size(); ++i)
+        for (const Stand stand : stands) {
+            actors[i]->SetStand(stand, true);
+            AskAll("member " + std::to_string(i) + " on side " + std::to_string(static_cast<int>(stand)), actors);
+        }
+}
+
+TEST_F(RoomRosterTest, AsksWhileNoSideChangesShareOneReadingOfTheSides) {
+    MonsterController* help = Spawn(1, Stand::Help, MonsterController::Type::Default, {0, 0, 0});
+    MonsterController* harm = Spawn(1, Stand::Harm, MonsterController::Type::Default, {5, 0, 0});
+    MonsterController* friendly = Spawn(1, Stand::Help, MonsterController::Type::Default, {1, 0, 0});
+    ASSERT_EQ(room->GetNearestOppositeMonster(help->Monster(), kFar, false), harm->Monster());
+    const uint64_t readings = room->Roster().sideReadings();
+    for (int i = 0; i < 10; ++i) room->GetNearestOppositeMonster({1, 0, 0}, help->Monster(), false);
+    harm->SetStand(Stand::Harm, false);  // already there: no change
+    EXPECT_EQ(room->GetNearestOppositeMonster(help->Monster(), kFar, false), harm->Monster());
+    EXPECT_EQ(room->Roster().sideReadings(), readings) << "no side changed";
+    // A friend that turns foe is the nearest foe at the next ask.
+    friendly->SetStand(Stand::Harm, false);
+    EXPECT_EQ(room->GetNearestOppositeMonster(help->Monster(), kFar, false), friendly->Monster());
+    EXPECT_GT(room->Roster().sideReadings(), readings);
 }
 
 TEST_F(RoomRosterTest, AnswersAsAPlainScanOverFramesOfAFight) {
@@ -197,6 +259,8 @@ TEST_F(RoomRosterTest, AnswersAsAPlainScanOverFramesOfAFight) {
             a->transform()->Translate({0.5f, -0.25f, 0.0f}, true);
         if (MonsterController* a = actors[3].get(); a && frame == 10) a->HP = 0;
         if (MonsterController* a = actors[4].get(); a && frame == 20) room->RemoveMonster(a->Monster());
+        if (MonsterController* a = actors[static_cast<size_t>(frame * 5) % actors.size()].get(); a && frame % 3 == 0)
+            a->SetStand(a->stand == Stand::Help ? Stand::Harm : Stand::Help, false);
         app.Frame();
         AskAll("frame " + std::to_string(frame), actors);
     }

@@ -125,6 +125,42 @@ TEST_F(ShotFlightTest, TwoHomingShotsInOneFrameKeepTheirOwnParticles) {
     EXPECT_LT(highTarget->HP, highHp);
 }
 
+// Turning shots aim at the nearest foe of each particle: particles side by
+// side that follow two foes in turn each turn toward their own.
+TEST_F(ShotFlightTest, TurningParticlesOfOneShotEachTurnTowardTheirOwnFoe) {
+    MonsterController* shooter = Spawn(kSlime, Stand::Help, MonsterController::Type::Default, {0.0f, 0.0f, 0.0f});
+    Spawn(kSlime, Stand::Harm, MonsterController::Type::Default, {0.0f, 12.0f, 0.0f});
+    Spawn(kSlime, Stand::Harm, MonsterController::Type::Default, {0.0f, -12.0f, 0.0f});
+    MainBullet* main = shooter->Monster()->mainBullet();
+    main->attract = 0.0f;
+    main->follow = 90.0f;
+    shooter->ShotBullet(Aimed(shooter, 0.0f));
+    const std::vector<MainBullet*> shots = Instances(shooter);
+    ASSERT_FALSE(shots.empty());
+    engine::ParticleSystem* ps = shots.front()->TryGetParticle();
+    ASSERT_NE(ps, nullptr);
+    const bool local = ps->simulatesLocally();
+    const engine::Transform* t = ps->transform();
+    // Above, below, above, below...: the foe followed changes at every particle.
+    std::vector<engine::ParticleSystem::Particle> placed;
+    for (int i = 0; i < 8; ++i) {
+        engine::ParticleSystem::Particle p;
+        p.position = ps->WorldToSimulation({static_cast<float>(i) * 0.25f, i % 2 ? -3.0f : 3.0f, 0.0f});
+        p.velocity = local ? t->InverseTransformDirection({4.0f, 0.0f, 0.0f}) : engine::Vector3(4.0f, 0.0f, 0.0f);
+        p.remainingLifetime = p.startLifetime = 5.0f;
+        placed.push_back(p);
+    }
+    ps->SetParticles(placed);
+    app.Frame();
+    const auto& steered = ps->particles();
+    ASSERT_GE(steered.size(), placed.size());  // the shot's own burst may follow them
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const float vy = ps->SimulationDirectionToWorld(steered[i].velocity).y;
+        if (i % 2) EXPECT_LT(vy, 0.0f) << "particle " << i << " below turns down";
+        else EXPECT_GT(vy, 0.0f) << "particle " << i << " above turns up";
+    }
+}
+
 TEST_F(ShotFlightTest, AShotWhoseOwnerIsDestroyedInFlightStillLandsSafely) {
     MonsterController* shooter = Spawn(kSlime, Stand::Help);
     MonsterController* enemy = Spawn(kSlime, Stand::Harm, MonsterController::Type::Default, {15.0f, 0.0f, 0.0f});
