@@ -3,6 +3,8 @@
 // same world set up as the layer sets up its own, in the same run. The ratio
 // of the two is the layer's overhead (sync of transforms and pushes,
 // write-back, contact bookkeeping); the same fair pair for rays and sphere casts.
+// Then the fight frame's particle sweeps, counted: the pair tests sent to
+// Bullet and those left out as out of reach.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -21,6 +23,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+
+#include "FightScene.h"
 
 namespace {
 
@@ -307,6 +311,29 @@ BENCHMARK(BM_Raycast_Ratio)->Unit(benchmark::kMicrosecond);
 
 void BM_SphereCast_Ratio(benchmark::State& state) { CastRatio(state, true); }
 BENCHMARK(BM_SphereCast_Ratio)->Unit(benchmark::kMicrosecond);
+
+// The busy fight of the frame benchmarks once its shots reach the other
+// side (after the warm-up frames): a frame, and its sweeps' pair tests; with
+// the sweeps' shortcut, or (0) walking and testing as Bullet alone does.
+void BM_FightSweeps(benchmark::State& state) {
+    bench_fight::FightScene scene;
+    PhysicsWorld* world = Physics::activeWorld();
+    world->SetSweepShortcut(state.range(1) != 0);
+    scene.app.RunFrames(static_cast<int>(state.range(0)));
+    const long long tests = world->sweepPairTests(), skipped = world->sweepPairsSkipped();
+    int live = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        live = scene.Refill();
+        state.ResumeTiming();
+        scene.app.Frame();
+    }
+    const double frames = static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    state.counters["particles"] = live;
+    state.counters["tests/frame"] = static_cast<double>(world->sweepPairTests() - tests) / frames;
+    state.counters["skipped/frame"] = static_cast<double>(world->sweepPairsSkipped() - skipped) / frames;
+}
+BENCHMARK(BM_FightSweeps)->Args({900, 1})->Args({3000, 1})->Args({3000, 0})->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -20,6 +20,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SweepReach.h"
 
 namespace engine {
 namespace {
@@ -266,6 +267,9 @@ struct PhysicsWorld::Impl {
     std::vector<Event> events;
     Collision scratch;
     const MessageIds& ids = Ids();
+    // The sweeps' pair tests sent to Bullet and those left out as out of reach.
+    long long sweepPairTests = 0, sweepPairsSkipped = 0;
+    bool sweepShortcut = true;
 
     explicit Impl(PhysicsWorld* w) : owner(w) {
         filter.impl = this;
@@ -1358,17 +1362,29 @@ struct PhysicsWorld::Impl {
     // broadphase box the swept box meets, as the world's sweep does. The shape
     // keeps its orientation along the way, so the box it sweeps is its own
     // box at the start and no turning motion is worked out for the cast.
-    struct SweepVisitor : btBroadphaseRayCallback {
+    struct SweepVisitor final : btBroadphaseRayCallback {
         const btConvexShape* shape = nullptr;
         const btTransform* from = nullptr;
         const btTransform* to = nullptr;
         btCollisionWorld::ConvexResultCallback* cb = nullptr;
+        // A sliding sphere's radius (negative for other casts): a sphere or
+        // capsule it provably passes clear of is not sent to Bullet, whose
+        // answer would be no hit.
+        float sphere = -1.0f;
+        Impl* impl = nullptr;
         bool process(const btBroadphaseProxy* proxy) override {
             if (cb->m_closestHitFraction == 0.0f) return false;
             auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
-            if (cb->needsCollision(obj->getBroadphaseHandle()))
-                btCollisionWorld::objectQuerySingle(shape, *from, *to, obj, obj->getCollisionShape(),
-                                                    obj->getWorldTransform(), *cb, 0.0f);
+            if (cb->needsCollision(obj->getBroadphaseHandle())) {
+                const btCollisionShape* target = obj->getCollisionShape();
+                if (sphere >= 0.0f &&
+                    !SphereSweepMayReach(from->getOrigin(), to->getOrigin(), sphere, *target, obj->getWorldTransform())) {
+                    ++impl->sweepPairsSkipped;
+                    return true;
+                }
+                ++impl->sweepPairTests;
+                btCollisionWorld::objectQuerySingle(shape, *from, *to, obj, target, obj->getWorldTransform(), *cb, 0.0f);
+            }
             return true;
         }
     };
@@ -1381,6 +1397,9 @@ struct PhysicsWorld::Impl {
         visit.from = &from;
         visit.to = &to;
         visit.cb = &cb;
+        visit.impl = this;
+        if (sweepShortcut && shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE && from.getBasis() == to.getBasis())
+            visit.sphere = static_cast<const btSphereShape&>(shape).getRadius();
         const btVector3 path = to.getOrigin() - from.getOrigin();
         const btVector3 unit = path.fuzzyZero() ? btVector3(0, 0, 0) : path.normalized();
         for (int i = 0; i < 3; ++i) {
@@ -1388,7 +1407,11 @@ struct PhysicsWorld::Impl {
             visit.m_signs[i] = visit.m_rayDirectionInverse[i] < 0.0f;
         }
         visit.m_lambda_max = unit.dot(path);
-        broadphase.rayTest(from.getOrigin(), to.getOrigin(), visit, mn, mx);
+        if (sweepShortcut) {
+            SweepCandidates(broadphase, from.getOrigin(), to.getOrigin(), visit, mn, mx);
+        } else {
+            broadphase.rayTest(from.getOrigin(), to.getOrigin(), visit, mn, mx);
+        }
     }
 
     // The collision object a collider is part of.
@@ -1475,6 +1498,9 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 int PhysicsWorld::colliderCount() const { return static_cast<int>(impl_->colliders.size()); }
+long long PhysicsWorld::sweepPairTests() const { return impl_->sweepPairTests; }
+long long PhysicsWorld::sweepPairsSkipped() const { return impl_->sweepPairsSkipped; }
+void PhysicsWorld::SetSweepShortcut(bool on) { impl_->sweepShortcut = on; }
 int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->bodies.size()); }
 
 void PhysicsWorld::AddCollider(Collider* collider) {

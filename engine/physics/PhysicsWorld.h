@@ -64,6 +64,13 @@ public:
     int colliderCount() const;
     int bodyCount() const;
     long long stepCount() const { return stepCount_; }
+    // The sphere and capsule casts' pair tests sent to Bullet, and those left
+    // out because the cast provably passes clear of the other shape.
+    long long sweepPairTests() const;
+    long long sweepPairsSkipped() const;
+    // On by default; off walks the broadphase with Bullet's own ray test and
+    // sends every pair it finds to Bullet (tests compare the two).
+    void SetSweepShortcut(bool on);
 
     // Membership, called by the components.
     void AddCollider(Collider* collider);
