@@ -1,6 +1,7 @@
 // Steering, pushes, facing and teleports in the physics step.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
@@ -28,6 +29,16 @@ namespace {
 
 bool IsZero(const engine::Vector3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
 
+// Equal bits (a zero's sign and a NaN's payload count): the facing step's
+// inputs repeat exactly.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// The model's walk speed parameter, hashed once (a steering tree moves each tick).
+constexpr int kSpeedHash = engine::Animator::StringToHash("speed");
+
 // The physics step writes the model's "moving" flag only when the model is
 // active and the flag changes.
 void StepMoving(game::Monster* m, bool moving) {
@@ -53,7 +64,7 @@ bool MonsterController::Move(const engine::Vector3& direction) {
     if (game::Monster* m = monster.get(); m && base != 0.0f) {
         const float k = (moveDir.magnitude() * speed / base - 1.0f) * 0.5f + 1.0f;
         if (k > 0.0f)
-            if (engine::Animator* animator = m->animator.get()) animator->SetFloat("speed", k);
+            if (engine::Animator* animator = m->animator.get()) animator->SetFloat(kSpeedHash, "speed", k);
     }
     return true;
 }
@@ -154,9 +165,14 @@ void MonsterController::ApplyFace(float t) {
     game::Monster* m = monster.get();
     engine::GameObject* rotate = m ? m->rotateObject.get() : nullptr;
     if (!rotate) return;
-    const float yaw = std::atan2(faceDir.x, faceDir.y) * engine::Mathf::Rad2Deg - 180.0f;
     engine::Transform* t_ = rotate->transform();
-    t_->SetLocalRotation(engine::Quaternion::Slerp(t_->localRotation(), engine::Quaternion::Euler(0.0f, yaw, 0.0f), t));
+    const engine::Quaternion from = t_->localRotation();
+    FaceStep& last = lastFace_;
+    if (!last.kept || !SameBits(last.dir, faceDir) || !SameBits(last.t, t) || !SameBits(last.from, from)) {
+        const float yaw = std::atan2(faceDir.x, faceDir.y) * engine::Mathf::Rad2Deg - 180.0f;
+        last = {faceDir, t, from, engine::Quaternion::Slerp(from, engine::Quaternion::Euler(0.0f, yaw, 0.0f), t), true};
+    }
+    t_->SetLocalRotation(last.turn);
 }
 
 void MonsterController::Face(const engine::Vector2& direction, bool force, bool instant) {
