@@ -1026,17 +1026,6 @@ private:
     // The buffs a frame's buff step walks, kept between frames so the step
     // allocates nothing; a nested step finds it taken and makes its own.
     std::vector<BuffPtr> heldBuffs_;
-    // The last facing step's inputs (bit for bit) and the turn they gave: a
-    // step that repeats them, as a settled facing does each physics step,
-    // takes that turn without working it out again.
-    struct FaceStep {
-        engine::Vector3 dir;
-        float t = 0.0f;
-        engine::Quaternion from;
-        engine::Quaternion turn;
-        bool kept = false;
-    };
-    FaceStep lastFace_;
     // The models whose Controller() is this one (its own, the player's team),
     // cleared when it goes so none reads a freed actor.
     friend class game::Monster;

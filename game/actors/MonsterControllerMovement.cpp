@@ -1,7 +1,6 @@
 // Steering, pushes, facing and teleports in the physics step.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
@@ -28,13 +27,6 @@ namespace game {
 namespace {
 
 bool IsZero(const engine::Vector3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
-
-// Equal bits (a zero's sign and a NaN's payload count): the facing step's
-// inputs repeat exactly.
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
 
 // The model's walk speed parameter, hashed once (a steering tree moves each tick).
 constexpr int kSpeedHash = engine::Animator::StringToHash("speed");
@@ -165,14 +157,9 @@ void MonsterController::ApplyFace(float t) {
     game::Monster* m = monster.get();
     engine::GameObject* rotate = m ? m->rotateObject.get() : nullptr;
     if (!rotate) return;
+    const float yaw = std::atan2(faceDir.x, faceDir.y) * engine::Mathf::Rad2Deg - 180.0f;
     engine::Transform* t_ = rotate->transform();
-    const engine::Quaternion from = t_->localRotation();
-    FaceStep& last = lastFace_;
-    if (!last.kept || !SameBits(last.dir, faceDir) || !SameBits(last.t, t) || !SameBits(last.from, from)) {
-        const float yaw = std::atan2(faceDir.x, faceDir.y) * engine::Mathf::Rad2Deg - 180.0f;
-        last = {faceDir, t, from, engine::Quaternion::Slerp(from, engine::Quaternion::Euler(0.0f, yaw, 0.0f), t), true};
-    }
-    t_->SetLocalRotation(last.turn);
+    t_->SetLocalRotation(engine::Quaternion::Slerp(t_->localRotation(), engine::Quaternion::Euler(0.0f, yaw, 0.0f), t));
 }
 
 void MonsterController::Face(const engine::Vector2& direction, bool force, bool instant) {
