@@ -160,6 +160,10 @@ void Animator::SetFloat(int id, float value) {
     const int i = ParamIndex(id, {}, IsFloat);
     if (i >= 0) params_[static_cast<size_t>(i)].f = value;
 }
+void Animator::SetFloat(int id, std::string_view name, float value) {
+    const int i = ParamIndex(id, name, IsFloat);
+    if (i >= 0) params_[static_cast<size_t>(i)].f = value;
+}
 float Animator::GetFloat(std::string_view name) const {
     const int i = ParamIndex(StringToHash(name), name, IsFloat);
     return i >= 0 ? params_[static_cast<size_t>(i)].f : 0.0f;

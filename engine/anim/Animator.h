@@ -101,6 +101,8 @@ public:
     int GetInteger(int id) const;
     void SetFloat(std::string_view name, float value);
     void SetFloat(int id, float value);
+    // By a hash the caller keeps, named as StringToHash(name) was (a warning names it).
+    void SetFloat(int id, std::string_view name, float value);
     float GetFloat(std::string_view name) const;
     float GetFloat(int id) const;
     void SetTrigger(std::string_view name);

@@ -106,6 +106,22 @@ void Transform::RemovePlacementWatch(PlacementWatch* watch) {
     watch->next_ = nullptr;
 }
 
+const Quaternion& Transform::InverseRotation() const {
+    if (!(kept_ & kInverseRotation)) {
+        inverseWorldRotation_ = Quaternion::Inverse(rotation());
+        kept_ |= kInverseRotation;
+        KeepWorldPlacement();
+    }
+    return inverseWorldRotation_;
+}
+
+void Transform::KeepInverseLocal() const {
+    if (inverseLocalKept_) return;
+    inverseLocalRotation_ = Quaternion::Inverse(localRotation_);
+    inverseLocalScale_ = InverseScale(localScale_);
+    inverseLocalKept_ = true;
+}
+
 void Transform::SetLocalPosition(const Vector3& v) {
     if (Same(v, localPosition_)) return;
     localPosition_ = v;
@@ -115,11 +131,13 @@ void Transform::SetLocalRotation(const Quaternion& q) {
     const Quaternion normalized = Quaternion::Normalize(q);
     if (Same(normalized, localRotation_)) return;
     localRotation_ = normalized;
+    inverseLocalKept_ = false;
     Changed();
 }
 void Transform::SetLocalScale(const Vector3& v) {
     if (Same(v, localScale_)) return;
     localScale_ = v;
+    inverseLocalKept_ = false;
     Changed();
 }
 
@@ -150,7 +168,7 @@ Vector3 Transform::lossyScale() const {
 
 void Transform::SetPosition(const Vector3& v) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(v) : v); }
 void Transform::SetRotation(const Quaternion& q) {
-    SetLocalRotation(parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q);
+    SetLocalRotation(parent_ ? parent_->InverseRotation() * q : q);
 }
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
     SetPosition(p);
@@ -174,16 +192,18 @@ Vector3 Transform::TransformPoint(const Vector3& p) const {
 }
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
     const Vector3 q = parent_ ? parent_->InverseTransformPoint(p) : p;
-    return Vector3::Scale(InverseScale(localScale_), Quaternion::Inverse(localRotation_) * (q - localPosition_));
+    KeepInverseLocal();
+    return Vector3::Scale(inverseLocalScale_, inverseLocalRotation_ * (q - localPosition_));
 }
-Vector3 Transform::InverseTransformDirection(const Vector3& d) const { return Quaternion::Inverse(rotation()) * d; }
+Vector3 Transform::InverseTransformDirection(const Vector3& d) const { return InverseRotation() * d; }
 Vector3 Transform::TransformVector(const Vector3& v) const {
     const Vector3 q = localRotation_ * Vector3::Scale(localScale_, v);
     return parent_ ? parent_->TransformVector(q) : q;
 }
 Vector3 Transform::InverseTransformVector(const Vector3& v) const {
     const Vector3 q = parent_ ? parent_->InverseTransformVector(v) : v;
-    return Vector3::Scale(InverseScale(localScale_), Quaternion::Inverse(localRotation_) * q);
+    KeepInverseLocal();
+    return Vector3::Scale(inverseLocalScale_, inverseLocalRotation_ * q);
 }
 
 void Transform::Translate(const Vector3& delta, bool worldSpace) {
@@ -240,8 +260,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
     if (worldPositionStays) {
         localPosition_ = newParent ? newParent->InverseTransformPoint(worldPos) : worldPos;
-        localRotation_ = newParent ? Quaternion::Inverse(newParent->rotation()) * worldRot : worldRot;
+        localRotation_ = newParent ? newParent->InverseRotation() * worldRot : worldRot;
         localScale_ = newParent ? Vector3::Scale(worldScale, InverseScale(newParent->lossyScale())) : worldScale;
+        inverseLocalKept_ = false;
     }
     Changed();
     OnParentChanged();

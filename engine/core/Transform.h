@@ -134,6 +134,9 @@ private:
     // Drops the kept world values of this transform and everything below it.
     void ForgetWorldPlacement();
     void KeepWorldPlacement() const;
+    // The inverse of rotation(), kept like the world values.
+    const Quaternion& InverseRotation() const;
+    void KeepInverseLocal() const;
     // Off the parent's list of children that keep world values.
     void LeaveKeptList() const;
     static void SetSceneOf(GameObject* go, Scene* scene);
@@ -148,8 +151,11 @@ private:
 
     // World values kept since they were last computed (the same arithmetic
     // as walking the parents): a bit each while it holds.
-    enum : uint8_t { kPosition = 1, kRotation = 2, kScale = 4, kMatrix = 8, kVersion = 16 };
+    enum : uint8_t { kPosition = 1, kRotation = 2, kScale = 4, kMatrix = 8, kVersion = 16, kInverseRotation = 32 };
     mutable uint8_t kept_ = 0;
+    // The inverses of the local rotation and scale, kept while those hold
+    // (every inverse placement, a bar's or a body's, reads them).
+    mutable bool inverseLocalKept_ = false;
     // Set while this transform or one below it keeps a world value; its
     // parent's is then set too, and it is on the parent's list of such
     // children, so a change walks down only where values are kept (a moved
@@ -163,6 +169,9 @@ private:
     mutable Vector3 worldScale_;
     mutable uint64_t placementVersion_ = 0;
     mutable Matrix4x4 worldMatrix_;
+    mutable Quaternion inverseWorldRotation_;
+    mutable Quaternion inverseLocalRotation_;
+    mutable Vector3 inverseLocalScale_;
     static inline uint64_t worldEpoch_ = 0;
     static inline uint64_t placementStamps_ = 0;
     static inline uint64_t sceneMoves_ = 0;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "engine/bt/BehaviorTree.h"
@@ -143,6 +144,10 @@ bool MonsterController::RemoveBuff(int32_t buffMask, bool requireDetonatable) {
     // The kinds of the mask in the table's order, read in place: a touch
     // that removes nothing builds no list.
     const int32_t single = Bits(BuffMap::ParseBuffIntoSingle(static_cast<BuffType>(buffMask)));
+    // No held kind in the mask chooses nothing (a touch's sleep mostly): the
+    // few held buffs answer that before the table's kinds are walked.
+    if (std::none_of(buffs.begin(), buffs.end(), [single](const auto& held) { return (single & Bits(held.first)) != 0; }))
+        return false;
     std::vector<BuffPtr> chosen;
     for (const BuffMap::Entry& entry : BuffMap::Entries()) {
         if ((single & Bits(entry.kind)) == 0) continue;

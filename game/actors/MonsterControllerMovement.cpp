@@ -28,6 +28,9 @@ namespace {
 
 bool IsZero(const engine::Vector3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
 
+// The model's walk speed parameter, hashed once (a steering tree moves each tick).
+constexpr int kSpeedHash = engine::Animator::StringToHash("speed");
+
 // The physics step writes the model's "moving" flag only when the model is
 // active and the flag changes.
 void StepMoving(game::Monster* m, bool moving) {
@@ -53,7 +56,7 @@ bool MonsterController::Move(const engine::Vector3& direction) {
     if (game::Monster* m = monster.get(); m && base != 0.0f) {
         const float k = (moveDir.magnitude() * speed / base - 1.0f) * 0.5f + 1.0f;
         if (k > 0.0f)
-            if (engine::Animator* animator = m->animator.get()) animator->SetFloat("speed", k);
+            if (engine::Animator* animator = m->animator.get()) animator->SetFloat(kSpeedHash, "speed", k);
     }
     return true;
 }

@@ -47,21 +47,27 @@ void Attack::OnStart() {
     clock.Start();
     prepareDuration = prepareTime.value();
     idleDuration = idleTime.value();
-    if (!registered_) {
-        onAttack_ = RegisterEvent(Events().attack, [this] {
-            if (state == 2) lastAttackTime = Now();
-        });
-        onInterrupt_ = RegisterEvent(Events().interrupt, [this] {
-            if (state == 2) state = -1;
-        });
-        registered_ = true;
-    }
+    // The handlers join at the first tick that leaves the cooldown (see
+    // Register): nothing between this start and that tick can send them.
     // Staggered once per node, so monsters on one tree do not attack in unison.
     if (!startWithSameLastAttackTime.value() && lastAttackTime == 0.0f && cooldown.value() > 0.0f) {
         MonsterController* actor = source.value().get();
         const float frequency = actor ? actor->frequencyUp.Attribute() : 100.0f;
         lastAttackTime = clock.startTime - engine::Random::Range(0.0f, cooldown.value() * frequency / 100.0f);
     }
+}
+
+// A run that ends in its cooldown tick registers nothing; one that goes on
+// registers here, where the start would have, before anything is sent.
+void Attack::Register() {
+    if (registered_) return;
+    onAttack_ = RegisterEvent(Events().attack, [this] {
+        if (state == 2) lastAttackTime = Now();
+    });
+    onInterrupt_ = RegisterEvent(Events().interrupt, [this] {
+        if (state == 2) state = -1;
+    });
+    registered_ = true;
 }
 
 void Attack::Unregister() {
@@ -93,6 +99,7 @@ TaskStatus Attack::OnUpdate() {
         if (!force && now <= lastAttackTime + cooldown.value() * LevelCooldownFactor() *
                                                   actor->frequencyUp.Attribute() / 100.0f)
             return TaskStatus::Failure;
+        Register();
         const float d = actor->difficultyUp.Attribute();
         prepareDuration = d <= 0.0f ? 0.0f : prepareTime.value() * d / 100.0f;
         idleDuration = d <= 0.0f ? 0.0f : idleTime.value() * d / 100.0f;

@@ -57,6 +57,7 @@ public:
 
 private:
     TaskStatus Wait(MonsterController* actor);
+    void Register();
     void Unregister();
     engine::bt::EventId onAttack_ = 0;
     engine::bt::EventId onInterrupt_ = 0;

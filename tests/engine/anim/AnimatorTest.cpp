@@ -399,6 +399,22 @@ TEST_F(AnimatorFixture, UnknownParametersAreLoggedOnceAndChangeNothing) {
     EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("idle"));
 }
 
+// A hash the caller keeps, given with its name, sets what the name sets and
+// warns naming the parameter as the name would.
+TEST_F(AnimatorFixture, AKeptHashWithItsNameSetsAndWarnsAsTheName) {
+    animator->SetRuntimeAnimatorController(MonsterController());
+    LogCapture capture;
+    constexpr int speed = Animator::StringToHash("attackspeed");
+    animator->SetFloat(speed, "attackspeed", 2.5f);
+    EXPECT_EQ(animator->GetFloat("attackspeed"), 2.5f);
+    animator->SetFloat(Animator::StringToHash("spede"), "spede", 1.0f);
+    animator->SetFloat(Animator::StringToHash("moving"), "moving", 1.0f);  // a bool
+    EXPECT_EQ(capture.Count(LogLevel::Warning), 2);
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "Parameter 'spede' does not exist."));
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "Parameter type 'moving' does not match."));
+    EXPECT_FALSE(animator->GetBool("moving"));
+}
+
 TEST_F(AnimatorFixture, AnEventWithoutReceiverIsReportedOnceAndPlayGoesOn) {
     auto clip = AnimationClip::Create("loop", 0.5f, true);
     AnimationEvent missing;

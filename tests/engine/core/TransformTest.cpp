@@ -117,6 +117,59 @@ TEST_F(TransformTest, WorldValuesFollowEveryChangeAboveThem) {
     }
 }
 
+// The inverse placements keep the inverses of the rotations and scales they
+// read: after every change they are bit for bit what walking down from the
+// root with fresh inverses gives, and a turn in world space reads the
+// parent's present rotation.
+TEST_F(TransformTest, InversePlacementsFollowEveryChange) {
+    const auto safeInverse = [](float v) { return v == 0.0f ? 0.0f : 1.0f / v; };
+    const auto walkedInverse = [&](const Transform* t, Vector3 v, bool point) {
+        std::vector<const Transform*> chain;
+        for (; t; t = t->parent()) chain.insert(chain.begin(), t);
+        for (const Transform* c : chain) {
+            const Vector3 s = c->localScale();
+            const Vector3 inverseScale{safeInverse(s.x), safeInverse(s.y), safeInverse(s.z)};
+            v = Vector3::Scale(inverseScale, Quaternion::Inverse(c->localRotation()) * (point ? v - c->localPosition() : v));
+        }
+        return v;
+    };
+    const Vector3 p{3.5f, -7.25f, 0.125f};
+    const auto expectInverse = [&](const std::string& what) {
+        for (GameObject* go : {root, other, child, leaf}) {
+            const Transform* t = go->transform();
+            const std::string name = what + " / " + go->name;
+            ExpectSame(t->InverseTransformPoint(p), walkedInverse(t, p, true), name + " point");
+            ExpectSame(t->InverseTransformVector(p), walkedInverse(t, p, false), name + " vector");
+            ExpectSame(t->InverseTransformDirection(p), Quaternion::Inverse(t->rotation()) * p, name + " direction");
+        }
+    };
+    const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+        {"root turned", [&] { root->transform()->SetLocalRotation(Quaternion::Euler(0.0f, 45.0f, 5.0f)); }},
+        {"root scaled", [&] { root->transform()->SetLocalScale({0.25f, 4.0f, 1.0f}); }},
+        {"root flattened", [&] { root->transform()->SetLocalScale({1.0f, 0.0f, 2.0f}); }},
+        {"leaf turned", [&] { leaf->transform()->Rotate({12.0f, 0.0f, -7.0f}); }},
+        {"leaf scaled", [&] { leaf->transform()->SetLocalScale({3.0f, 0.5f, 0.75f}); }},
+        {"child turned in world", [&] { child->transform()->SetRotation(Quaternion::Euler(30.0f, 2.0f, 3.0f)); }},
+        {"child to other, world kept", [&] { child->transform()->SetParent(other->transform(), true); }},
+        {"other turned after", [&] { other->transform()->SetLocalRotation(Quaternion::Euler(9.0f, 8.0f, 7.0f)); }},
+        {"leaf to root, world kept", [&] { leaf->transform()->SetParent(root->transform(), true); }},
+        {"root turned after", [&] { root->transform()->SetLocalEulerAngles({0.0f, 90.0f, 0.0f}); }},
+    };
+    expectInverse("start");
+    for (const auto& [what, change] : changes) {
+        change();
+        expectInverse(what);
+        expectInverse(what + ", read again");
+        // A world turn of the leaf composes the inverse of its parent's rotation now.
+        Transform* t = leaf->transform();
+        const Quaternion wanted = Quaternion::Euler(1.0f, 2.0f, 3.0f);
+        const Quaternion local = Quaternion::Normalize(Quaternion::Inverse(t->parent()->rotation()) * wanted);
+        t->SetRotation(wanted);
+        const Quaternion got = t->localRotation();
+        EXPECT_TRUE(got.x == local.x && got.y == local.y && got.z == local.z && got.w == local.w) << what;
+    }
+}
+
 TEST_F(TransformTest, PlacementVersionChangesWithTheTransformOrAnAncestorOnly) {
     struct Case {
         std::string what;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "engine/core/Time.h"
 #include "engine/bt/BehaviorTree.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Mathf.h"
 #include "engine/io/Template.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -389,6 +391,44 @@ TEST_F(ActorCoreTest, ModifierReboundWithdrawsEveryZone) {
     mod->Clear();
     EXPECT_EQ(zonesOf(b), bBefore);
     EXPECT_EQ(mod->Monster(), nullptr);
+}
+
+// A facing step turns from the model's present rotation toward the present
+// direction: repeated steps settle as worked out each time, and a rotation
+// set in between, a new direction or a new fraction is worked from anew.
+TEST_F(ActorCoreTest, FacingStepsTurnFromThePresentRotation) {
+    MonsterController* actor = Spawn(kSlime, Stand::Harm, Type::Default, {0, 0, 0});
+    ASSERT_TRUE(actor->Monster()->rotateObject);
+    engine::Transform* rotate = actor->Monster()->rotateObject->transform();
+    struct Step {
+        const char* what;
+        engine::Vector2 dir;
+        float t;
+        int repeats;
+        float setYaw;  // NaN: the rotation is left as the last step left it
+    };
+    const float keep = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<Step> steps = {
+        {"first turn", {1.0f, 0.0f}, 0.15f, 1, keep},
+        {"settling", {1.0f, 0.0f}, 0.15f, 300, keep},
+        {"turned by hand", {1.0f, 0.0f}, 0.15f, 3, 33.0f},
+        {"new direction", {0.0f, -1.0f}, 0.15f, 200, keep},
+        {"whole step", {0.0f, -1.0f}, 1.0f, 2, keep},
+        {"back by hand, whole step", {0.0f, -1.0f}, 1.0f, 2, -90.0f},
+        {"negative zero", {-0.0f, -1.0f}, 0.15f, 2, keep},
+    };
+    for (const Step& step : steps) {
+        if (!std::isnan(step.setYaw)) rotate->SetLocalRotation(engine::Quaternion::Euler(0.0f, step.setYaw, 0.0f));
+        actor->Face(step.dir, true, false);
+        for (int i = 0; i < step.repeats; ++i) {
+            const float yaw = std::atan2(step.dir.x, step.dir.y) * engine::Mathf::Rad2Deg - 180.0f;
+            const engine::Quaternion want = engine::Quaternion::Normalize(engine::Quaternion::Slerp(
+                rotate->localRotation(), engine::Quaternion::Euler(0.0f, yaw, 0.0f), step.t));
+            actor->ApplyFace(step.t);
+            const engine::Quaternion got = rotate->localRotation();
+            ASSERT_TRUE(std::memcmp(&got, &want, sizeof got) == 0) << step.what << ", step " << i;
+        }
+    }
 }
 
 TEST_F(ActorCoreTest, BodyScaleByRankAndSummoner) {

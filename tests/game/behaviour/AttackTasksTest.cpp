@@ -123,6 +123,22 @@ TEST_F(AttackTasksTest, ACooldownLoopLetsGoOfItsHandlersEachTick) {
     EXPECT_EQ(runner->executionStatus(), TaskStatus::Running);
 }
 
+// Out of its cooldown the node holds one handler of each event from its
+// first tick until it ends, and hears them meanwhile.
+TEST_F(AttackTasksTest, AnAttackPastItsCooldownHoldsItsHandlersUntilItEnds) {
+    auto* runner = Run(actor, Tree(AttackNode(0.5f, 0.0f, 0.0f)), other);
+    auto* attack = runner->FindTask<tasks::Attack>();
+    app.Frame();
+    ASSERT_EQ(attack->state, 1);
+    EXPECT_EQ(runner->events().HandlerCount("OnAttack"), 1);
+    EXPECT_EQ(runner->events().HandlerCount("OnInterrupt"), 1);
+    Trace(runner, 600);
+    EXPECT_EQ(runner->lastResult(), TaskStatus::Success);
+    EXPECT_GT(attack->lastAttackTime, 0.0f) << "the shot's OnAttack was heard";
+    EXPECT_EQ(runner->events().HandlerCount("OnAttack"), 0);
+    EXPECT_EQ(runner->events().HandlerCount("OnInterrupt"), 0);
+}
+
 TEST_F(AttackTasksTest, ForceAttacksInsideTheCooldown) {
     nlohmann::json node = AttackNode(0.0f, 0.0f, 100.0f);
     node["force"] = true;
