@@ -46,8 +46,11 @@ using bench_fight::FightScene;
 
 void BM_WholeFightFrame(benchmark::State& state) {
     FightScene scene(static_cast<int>(state.range(0)));
-    // Past the first second: the pools and kept lists have their sizes.
-    scene.app.RunFrames(60);
+    // A steady fight: each actor's shot pool grows while its shots in flight
+    // at once reach new highs, which takes about 50 s of game time here
+    // (after one second the pools are still filling and their new shots
+    // allocate); the kept lists and blocks have their sizes by then too.
+    scene.app.RunFrames(3000);
     const int live = bench_fight::TimeFrames(state, scene);
     state.counters["actors"] = static_cast<double>(state.range(0));
     state.counters["particles"] = live;
