@@ -46,8 +46,12 @@ using bench_fight::FightScene;
 
 void BM_WholeFightFrame(benchmark::State& state) {
     FightScene scene(static_cast<int>(state.range(0)));
-    // Past the first second: the pools and kept lists have their sizes.
-    scene.app.RunFrames(60);
+    // A steady fight: each actor's shot pool grows while its shots in flight
+    // at once reach new highs (after one second the pools are still filling
+    // and every new shot instance allocates). With 40 actors the last new
+    // instances come at about 150 s of game time; 640 actors get 50 s, since
+    // each of their frames costs as much as 40 actors' twenty.
+    scene.app.RunFrames(state.range(0) <= bench_fight::kActors ? 10000 : 3000);
     const int live = bench_fight::TimeFrames(state, scene);
     state.counters["actors"] = static_cast<double>(state.range(0));
     state.counters["particles"] = live;

@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LentList.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
@@ -194,8 +195,12 @@ void Application::QueueStart(Component* c) {
 }
 
 void Application::RunStarts() {
-    auto starts = std::move(pendingStarts_);
-    pendingStarts_.clear();
+    if (pendingStarts_.empty()) return;
+    // The queue trades places with an emptied spare, so starts queued by a
+    // Start go to a list with room and neither list regrows frame after frame.
+    LentList<std::vector<Ref<Component>>> lent(startSpare_);
+    std::vector<Ref<Component>>& starts = lent.list();
+    starts.swap(pendingStarts_);
     for (auto& ref : starts) {
         Component* c = ref.get();
         if (!c) continue;
@@ -282,7 +287,11 @@ void Application::RunRoutines(int phase) {
 
 void Application::RunInvocations() {
     if (invocations_.empty()) return;
-    std::vector<Invocation> due;
+    // Lists lent per call and kept with their room (a frame's due calls, a
+    // frame's due destroys), so a busy frame does not allocate them anew.
+    thread_local std::vector<Invocation> keptDue;
+    LentList<std::vector<Invocation>> lent(keptDue);
+    std::vector<Invocation>& due = lent.list();
     for (auto it = invocations_.begin(); it != invocations_.end();) {
         if (it->at <= clock_.time) {
             due.push_back(*it);
@@ -314,7 +323,9 @@ void Application::RunInvocations() {
 void Application::EndOfFrame() {
     RunRoutines(kEndPhase);
     if (!pendingDestroy_.empty()) {
-        std::vector<PendingDestroy> now;
+        thread_local std::vector<PendingDestroy> keptNow;
+        LentList<std::vector<PendingDestroy>> lent(keptNow);
+        std::vector<PendingDestroy>& now = lent.list();
         for (auto it = pendingDestroy_.begin(); it != pendingDestroy_.end();) {
             if (it->at <= clock_.time) {
                 now.push_back(std::move(*it));

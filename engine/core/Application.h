@@ -166,6 +166,7 @@ private:
     std::unique_ptr<Scene> survivors_;
     UpdateList lists_[3];  // Update, LateUpdate, FixedUpdate
     std::vector<Ref<Component>> pendingStarts_;
+    std::vector<Ref<Component>> startSpare_;  // the queue's spare, kept with its room
     std::vector<std::shared_ptr<RoutineState>> routines_;
     std::vector<Invocation> invocations_;
     uint64_t invocationSerial_ = 0;

@@ -9,12 +9,15 @@ namespace engine {
 // Memory blocks kept by size for things made and freed every frame (routine
 // frames, shot requests): a freed block waits in a list of its size class
 // (steps of 64 bytes up to 4 KiB, per thread) for the next one of its size,
-// instead of going back to the heap. Larger blocks go to the heap. A kept
+// instead of going back to the heap; a class with none waiting takes spares
+// with the block asked for. Larger blocks go to the heap. A kept
 // block is poisoned for the address sanitizer while it waits, so a use after
 // free still shows.
 namespace kept_blocks {
 void* Take(std::size_t size);
 void Give(void* block, std::size_t size) noexcept;
+// The blocks of `size`'s class waiting to be taken (none beyond the classes).
+std::size_t Waiting(std::size_t size);
 } // namespace kept_blocks
 
 // An allocator over the kept blocks, for std::allocate_shared and containers.

@@ -23,6 +23,8 @@ namespace {
 constexpr float kMinDuration = 0.05f;
 // A particle that struck a surface rests this far off it, so its next sweep starts outside.
 constexpr float kContactSkin = 1e-3f;
+// Objects a step's hits have room for at first.
+constexpr std::size_t kStruckRoom = 8;
 
 float SeedLerp(std::uint32_t seed) { return static_cast<float>(seed & 0xFFFFu) / 65535.0f; }
 
@@ -288,7 +290,15 @@ void ParticleSystem::EmitNow(int count) {
                    ? c.Evaluate(t, random_.value())
                    : c.Evaluate(t);
     };
-    particles_.reserve(particles_.size() + static_cast<size_t>(count));
+    if (particles_.capacity() < particles_.size() + static_cast<size_t>(count)) {
+        particles_.reserve(particles_.size() + static_cast<size_t>(count));
+        // The hit lists take their room with the store's, as a shot is first
+        // played, rather than at its first hit in the middle of a fight.
+        if (collision.enabled && collision.type == ParticleSystemCollisionType::World) {
+            if (collisionEvents_.capacity() < particles_.capacity()) collisionEvents_.reserve(particles_.capacity());
+            if (struck_.capacity() < kStruckRoom) struck_.reserve(kStruckRoom);
+        }
+    }
     for (int i = 0; i < count; ++i) {
         Vector3 pos, dir(0.0f, 0.0f, 1.0f);
         if (shape.enabled) {
@@ -470,7 +480,7 @@ bool ParticleSystem::CollideWith(PhysicsWorld& physics, Particle& p, const Vecto
     GameObject* bodyObject = body ? body->gameObject() : nullptr;
     const bool known = std::any_of(struck_.begin(), struck_.end(), [&](const Struck& s) { return s.object.get() == object; });
     if (!known) {
-        if (struck_.size() == struck_.capacity()) struck_.reserve(std::max<size_t>(8, 2 * struck_.capacity()));
+        if (struck_.size() == struck_.capacity()) struck_.reserve(std::max(kStruckRoom, 2 * struck_.capacity()));
         struck_.push_back({Ref<GameObject>(object), Ref<GameObject>(bodyObject != object ? bodyObject : nullptr)});
     }
 

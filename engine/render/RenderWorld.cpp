@@ -72,6 +72,9 @@ void RenderWorld::Simulate(float deltaTime) {
     // walk a snapshot and skip whatever has gone.
     std::erase_if(systems_, [](const Ref<ParticleSystem>& s) { return !s; });
     LentList lend(snapshot_);
+    // As much room as the list itself has, so a new system grows it only
+    // when the list grew too, not at every one.
+    if (lend.list().capacity() < systems_.size()) lend.list().reserve(systems_.capacity());
     lend.list().assign(systems_.begin(), systems_.end());
     for (const Ref<ParticleSystem>& s : lend.list()) {
         ParticleSystem* ps = s.get();

@@ -266,6 +266,9 @@ bool MonsterController::ConfirmGoto() {
 
 namespace {
 
+// Contacts an actor has room for from its first one on (a crowd's press).
+constexpr size_t kContactRoom = 16;
+
 bool OnWallLayer(const engine::GameObject* go) {
     static const int wall = engine::LayerMask::NameToLayer("Wall");
     static const int harmWall = engine::LayerMask::NameToLayer("HarmWall");
@@ -324,6 +327,12 @@ void MonsterController::TouchActor(MonsterController* other, bool pushOffPlayer)
 void MonsterController::OnContactBegin(engine::Collision& collision) {
     engine::Collider* collider = collision.collider;
     if (!collider || HasContact(collider)) return;
+    if (contacts.capacity() == 0) {
+        // Room for a crowd at the first contact, so a later press of bodies
+        // does not grow the lists in the middle of a fight.
+        contacts.reserve(kContactRoom);
+        contactKeys_.reserve(kContactRoom);
+    }
     contacts.emplace_back(collider);
     contactKeys_.push_back({collider, collider->Handle().get()});
     Touch(collision, true);

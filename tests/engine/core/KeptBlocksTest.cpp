@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -58,4 +59,33 @@ TEST(KeptBlocksTest, SharedRecordsInKeptBlocksLiveApart) {
     for (const auto& h : held) texts.push_back(*h);
     EXPECT_EQ(texts, (std::vector<std::string>{"record 7", "record 13", "record 17", "record 21", "record 23",
                                                "record 25", "record 27"}));
+}
+
+// A class that runs dry takes spares with the block asked for, so blocks
+// given back and taken again, and a few more in use than before, reuse
+// what the class holds instead of asking the heap block by block.
+TEST(KeptBlocksTest, AClassThatRunsDryTakesSparesAndReusesThem) {
+    constexpr std::size_t size = 4000;  // the largest class, which nothing else here uses
+    std::vector<void*> held;
+    const std::size_t before = kept_blocks::Waiting(size);
+    std::size_t most = 0;
+    for (int i = 0; i < 64; ++i) {
+        held.push_back(kept_blocks::Take(size));
+        std::memset(held.back(), i, size);
+        most = std::max(most, kept_blocks::Waiting(size));
+    }
+    EXPECT_GT(most, 0u);  // spares were taken on the way
+    const std::size_t spares = kept_blocks::Waiting(size);
+    EXPECT_LE(spares, 64u / 4);
+    for (void* block : held) kept_blocks::Give(block, size);
+    EXPECT_EQ(kept_blocks::Waiting(size), spares + 64);
+    // The same again, and as many more as the spares: every block is one waiting.
+    held.clear();
+    for (std::size_t i = 0; i < 64 + spares; ++i) {
+        EXPECT_EQ(kept_blocks::Waiting(size), spares + 64 - i) << i;
+        held.push_back(kept_blocks::Take(size));
+        std::memset(held.back(), 0x5a, size);
+    }
+    for (void* block : held) kept_blocks::Give(block, size);
+    EXPECT_GE(kept_blocks::Waiting(size), before + 64);
 }

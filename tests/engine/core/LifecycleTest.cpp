@@ -104,3 +104,35 @@ TEST_F(LifecycleTest, ObjectCreatedDuringFrameStartsNextFrame) {
     app.Frame();
     EXPECT_EQ(trace.front(), "c.Start");
 }
+
+// Starts queued by a Start run on the next frame, in the order queued, each
+// once, while the queue and its spare trade places frame after frame with
+// more starts each time.
+TEST_F(LifecycleTest, StartsQueuedByAStartRunTheNextFrameInOrder) {
+    struct Breeder : Component {
+        std::string label;
+        int depth = 0;
+        void Start() override {
+            if (gTrace) gTrace->push_back(label);
+            if (depth >= 3) return;
+            for (const char* tail : {"a", "b"}) {
+                auto* child = GameObject::Create(label + tail)->AddComponent<Breeder>();
+                child->label = label + tail;
+                child->depth = depth + 1;
+            }
+        }
+    };
+    GameObject::Create("r")->AddComponent<Breeder>()->label = "r";
+    const std::vector<std::vector<std::string>> frames = {
+        {"r"},
+        {"ra", "rb"},
+        {"raa", "rab", "rba", "rbb"},
+        {"raaa", "raab", "raba", "rabb", "rbaa", "rbab", "rbba", "rbbb"},
+        {},
+    };
+    for (const auto& expected : frames) {
+        trace.clear();
+        app.Frame();
+        EXPECT_EQ(trace, expected);
+    }
+}

@@ -447,6 +447,22 @@ TEST_F(ParticleCollisionTest, MaskedLayerRaisesOneEventPerContactWithPointAndNor
     EXPECT_LT(now[0].velocity.z, 0.0f);
 }
 
+// The hit lists take their room as the store first grows, so the first
+// hits of a played shot find it; more particles than that still all strike.
+TEST_F(ParticleCollisionTest, HitListsHaveRoomBeforeTheFirstHitAndGrowPastIt) {
+    Build(kWallLayer, 5);
+    Frames(1);
+    ASSERT_EQ(ps->particleCount(), 5);
+    EXPECT_TRUE(ps->collisionEvents().empty());
+    EXPECT_GE(ps->collisionEvents().capacity(), 5u);
+    ps->Emit(20);  // past the room taken: the lists grow at the hits
+    Frames(29);
+    EXPECT_EQ(systemEars->events.size(), 25u);
+    ASSERT_FALSE(systemEars->others.empty());
+    for (const std::string& other : systemEars->others) EXPECT_EQ(other, "wall");
+    EXPECT_EQ(wallEars->others.size(), systemEars->others.size());
+}
+
 TEST_F(ParticleCollisionTest, UnmaskedLayerIsPassedThrough) {
     Build(kOtherLayer, 1);
     Frames(60);
