@@ -7,6 +7,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/io/Resources.h"
 #include "game/actors/Buff.h"
 #include "game/dungeon/FightRoom.h"
@@ -35,6 +36,8 @@ public:
     explicit FightScene(int count = kActors) {
         engine::Resources::SetRoot(engine::Application::AssetsRoot());
         game::GameSetting::ResetInstance();
+        // Every call plays the same fight, so repeated runs compare like with like.
+        engine::Random::InitState(1);
         game::GameManager* run = game::BuildRunRig();
         run->setUpOnFirstFrame = false;  // the room is stood by hand
         room = engine::GameObject::Create("Room")->AddComponent<game::FightRoom>();
