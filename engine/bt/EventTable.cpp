@@ -9,13 +9,15 @@ namespace engine::bt {
 namespace {
 // Entries let go, kept for the next registration: a task that registers on
 // each start and lets go at its end allocates nothing. An entry is taken
-// again only when no delivery still holds it.
+// again only when no delivery still holds it. The stock is sized for a
+// crowd: hundreds of actors' attack tasks each hold two handlers, and a
+// smaller stock sent every registration past it to the heap.
 template <class E>
 std::vector<std::shared_ptr<E>>& Spare() {
     thread_local std::vector<std::shared_ptr<E>> spare;
     return spare;
 }
-constexpr size_t kMaxSpare = 256;
+constexpr size_t kMaxSpare = 4096;
 
 template <class E>
 void Recycle(std::shared_ptr<E> entry) {
