@@ -36,18 +36,6 @@ void DropGone(Monster::BulletList& list) {
     list.erase(kept, list.end());
 }
 
-// The first shot of a copied tree, in the order a search of the children
-// gives (the object's components, then its children depth first), found
-// without gathering a list.
-MainBullet* FirstShotIn(const engine::GameObject* go) {
-    for (const auto& c : go->Components())
-        if (auto* const b = dynamic_cast<MainBullet*>(c.get())) return b;
-    const engine::Transform* const t = go->transform();
-    for (int i = 0; i < t->childCount(); ++i)
-        if (MainBullet* const b = FirstShotIn(t->GetChild(i)->gameObject())) return b;
-    return nullptr;
-}
-
 } // namespace
 
 Monster::BulletPool& Monster::mirrorBullets() {
@@ -67,7 +55,7 @@ MainBullet* Monster::NewBulletInstance(bool detachValue, Monster* src, MainBulle
         copy = engine::Instantiate(templateRoot, bulletRoot ? bulletRoot.get() : transform(), true);
     }
     if (!copy) return nullptr;
-    MainBullet* const instance = FirstShotIn(copy);
+    auto* const instance = copy->GetComponentInChildren<MainBullet>(true);
     if (!instance) {
         engine::Destroy(copy);
         return nullptr;

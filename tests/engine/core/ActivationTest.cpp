@@ -126,6 +126,39 @@ private:
 
 } // namespace
 
+// The first found below an object is the first the gathering walk lists
+// (own components, then children depth first), inactive parts counted only
+// when asked for.
+TEST_F(ActivationTest, TheFirstFoundBelowIsTheFirstGathered) {
+    GameObject* side = GameObject::Create("side", root->transform());
+    GameObject* under = GameObject::Create("under", side->transform());
+    Ticker* sideTicker = side->AddComponent<Ticker>();
+    Ticker* underTicker = under->AddComponent<Ticker>();
+    Ticker* second = grandchild->AddComponent<Ticker>();
+    app.RunFrames(1);
+    const auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (GameObject* top : {root, child, grandchild, side, under})
+            for (const bool inactive : {false, true}) {
+                const std::vector<Ticker*> all = top->GetComponentsInChildren<Ticker>(inactive);
+                EXPECT_EQ(top->GetComponentInChildren<Ticker>(inactive), all.empty() ? nullptr : all.front())
+                    << top->name << (inactive ? " with inactive" : "");
+            }
+    };
+    check("all active");
+    EXPECT_EQ(root->GetComponentInChildren<Ticker>(), ticker);
+    child->SetActive(false);
+    check("first branch off");
+    EXPECT_EQ(root->GetComponentInChildren<Ticker>(), sideTicker);
+    EXPECT_EQ(root->GetComponentInChildren<Ticker>(true), ticker);
+    side->SetActive(false);
+    check("both branches off");
+    EXPECT_EQ(root->GetComponentInChildren<Ticker>(), nullptr);
+    EXPECT_EQ(side->GetComponentInChildren<Ticker>(true), sideTicker);
+    EXPECT_EQ(under->GetComponentInChildren<Ticker>(true), underTicker);
+    EXPECT_EQ(grandchild->GetComponentsInChildren<Ticker>(true), (std::vector<Ticker*>{ticker, second}));
+}
+
 TEST(FrameLoop, ARoutineStartedInUpdateResumesInTheNextFrame) {
     Application app;
     auto* starter = GameObject::Create("starter")->AddComponent<Starter>();
