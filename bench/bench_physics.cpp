@@ -321,13 +321,7 @@ void BM_FightSweeps(benchmark::State& state) {
     world->SetSweepShortcut(state.range(1) != 0);
     scene.app.RunFrames(static_cast<int>(state.range(0)));
     const long long tests = world->sweepPairTests(), skipped = world->sweepPairsSkipped();
-    int live = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        live = scene.Refill();
-        state.ResumeTiming();
-        scene.app.Frame();
-    }
+    const int live = bench_fight::TimeFrames(state, scene);
     const double frames = static_cast<double>(std::max<int64_t>(1, state.iterations()));
     state.counters["particles"] = live;
     state.counters["tests/frame"] = static_cast<double>(world->sweepPairTests() - tests) / frames;
