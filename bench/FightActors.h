@@ -3,11 +3,13 @@
 // actor placed on its side, and one homing shot fanned out of an actor.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "AllocCount.h"
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/io/Instantiate.h"
@@ -90,6 +92,17 @@ inline int Refill(const std::vector<game::MainBullet*>& shots, int particles) {
 // One timed frame of the scene per iteration, its shots refilled untimed
 // first; sets "allocs/frame" (the frames' own, not the refills') and returns
 // the particles live at the last refill.
+// The timed frame, kept out of line under its own name, so a profiler can
+// collect the timed frames alone: valgrind --toggle-collect='bench_fight::TimedFrame*'.
+[[gnu::noinline]] inline void TimedFrame(engine::Application& app) { app.Frame(); }
+
+// The warm-up frames a fight benchmark runs before timing: `frames`, or
+// BENCH_FIGHT_WARMUP when set (a profiler run under valgrind takes fewer).
+inline int WarmUpFrames(int frames) {
+    if (const char* set = std::getenv("BENCH_FIGHT_WARMUP")) return std::max(0, std::atoi(set));
+    return frames;
+}
+
 template <class Scene>
 int TimeFrames(benchmark::State& state, Scene& scene) {
     int live = 0;
@@ -99,7 +112,7 @@ int TimeFrames(benchmark::State& state, Scene& scene) {
         live = scene.Refill();
         state.ResumeTiming();
         const uint64_t before = bench_alloc::Count();
-        scene.app.Frame();
+        TimedFrame(scene.app);
         allocations += bench_alloc::Count() - before;
     }
     state.counters["allocs/frame"] =

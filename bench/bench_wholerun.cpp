@@ -51,7 +51,7 @@ void BM_WholeFightFrame(benchmark::State& state) {
     // and every new shot instance allocates). With 40 actors the last new
     // instances come at about 150 s of game time; 640 actors get 50 s, since
     // each of their frames costs as much as 40 actors' twenty.
-    scene.app.RunFrames(state.range(0) <= bench_fight::kActors ? 10000 : 3000);
+    scene.app.RunFrames(bench_fight::WarmUpFrames(state.range(0) <= bench_fight::kActors ? 10000 : 3000));
     const int live = bench_fight::TimeFrames(state, scene);
     state.counters["actors"] = static_cast<double>(state.range(0));
     state.counters["particles"] = live;
