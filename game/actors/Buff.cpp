@@ -9,9 +9,9 @@ namespace game {
 Buff::Buff(MonsterController* source, RemoveType removeType, float duration, int32_t rooms,
            int32_t stack, MonsterController* origin)
     : duration(duration),
+      removeType(removeType),
       rooms(rooms),
       stack(stack),
-      removeType(removeType),
       source(source),
       origin(origin) {}
 

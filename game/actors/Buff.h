@@ -28,20 +28,23 @@ public:
     Buff& operator=(const Buff&) = delete;
     virtual ~Buff() = default;
 
+    // What the actor's frame walk reads of every held buff, side by side
+    // next to the object's start: the timers, how it ends, whether marked.
     // Seconds held; advanced by the Duration update.
     float elapsed = 0.0f;
     // Seconds between periodic ticks; -1 means no ticks.
     float interval = -1.0f;
     // Seconds after which a Duration buff ends.
     float duration = 0.0f;
-    // Rooms left for a Rooms buff.
-    int32_t rooms = 0;
-    int32_t stack = 0;
+    RemoveType removeType = RemoveType::Never;
+    bool toRemove = false;
     // A detonation may end it; false when it was inserted by force.
     bool detonatable = true;
     // The single kind the container holds it under.
     BuffType type = BuffType::None;
-    RemoveType removeType = RemoveType::Never;
+    // Rooms left for a Rooms buff.
+    int32_t rooms = 0;
+    int32_t stack = 0;
     // The actor holding it.
     engine::Ref<MonsterController> source;
     // The actor that caused it; only the kinds that act on their causer keep one.
@@ -50,7 +53,6 @@ public:
     StackType stackType = StackType::Auto;
     int32_t maxStack = 5;
     int32_t minStack = 1;
-    bool toRemove = false;
 
     // Put into the container (also when restored after a stash).
     virtual void OnInsert(Monster* mon);

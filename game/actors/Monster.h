@@ -62,6 +62,12 @@ private:
     MonsterController* controller_ = nullptr;
 
 public:
+    // What the model's and its actor's frame steps read, beside the actor.
+    float timeStandStill = 0.0f;  // seconds left of the animation freeze
+    engine::Ref<engine::GameObject> monVisionRangeEff;
+    engine::Ref<engine::Animator> animator;
+    engine::Ref<engine::GameObject> rotateObject;  // its local rotation gives the facing
+
     using Stand = MonsterControllerTypes::Stand;
     using Type = MonsterControllerTypes::Type;
     using BulletEffect = MainBulletTypes::BulletParamTypes::BulletEffect;
@@ -327,14 +333,12 @@ public:
     ShotInfoPtr prepare;  // the shot prepared by the last attack animation start
     engine::Ref<FollowedHeadBar> headBar;
     engine::Ref<engine::GameObject> bulletObject;  // reference frame of local shot positions
-    engine::Ref<engine::GameObject> rotateObject;  // its local rotation gives the facing
     engine::Ref<engine::Transform> bulletRoot;     // parent of attached shot instances
     engine::Ref<engine::Transform> bodyEffect;
     engine::Ref<engine::Transform> rootEffect;
     engine::Ref<InteractProxy> interact;
     engine::Ref<engine::SpriteRenderer> baseRenderer;  // rank and side colour under the body
     engine::Ref<engine::GameObject> headRenderer;
-    engine::Ref<engine::Animator> animator;
     std::shared_ptr<engine::Material> defaultMat;
     std::vector<std::shared_ptr<engine::Material>> mats;
     DynamicOrBoolAttribute ignoreBullet;  // shots pass through the body
@@ -349,14 +353,12 @@ public:
     engine::Ref<engine::CapsuleCollider> shape;
     AssetRef<MonsterLotterySetting> lottery;
     std::vector<const MonsterLotterySetting::Select*> configs;
-    float timeStandStill = 0.0f;  // seconds left of the animation freeze
     Appearance _appearance = Appearance::Default;
     bool monBaseVisible = false;
     int32_t monBaseRarity = 0;
     engine::Ref<engine::GameObject> monBaseEff;
     bool monBaseSelectVisible = false;
     engine::Ref<engine::GameObject> monBaseSelectEff;
-    engine::Ref<engine::GameObject> monVisionRangeEff;
 
     template <class V>
     void Fields(V& v) {

@@ -143,17 +143,49 @@ public:
     MonsterController();
     ~MonsterController() override;
 
-    // --- links and identity ---
+    // --- what the frame step and the physics step read, side by side in the
+    // actor's first lines (most of the actor is read only by events) ---
     engine::Ref<game::Monster> monster;
+    engine::Ref<engine::Rigidbody> rigidBody;
+    std::unique_ptr<IDefend> defend;
+    // The party interacting with this actor (the player); the actor faces it
+    // while it interacts. None once that party is gone.
+    engine::Ref<Interactor> interactor;
+    int32_t HP = -1;
+    Stand stand = Stand::Undefined;
+    float waitForGo = -1.0f;  // a pending teleport's wait; negative is none
+    float duration = -1.0f;   // lifetime left; 0 or less is unlimited
+    float _stealthDuration = -1.0f;  // 0 or less: no limit
+    float lastActTime = 0.0f;
+    float lastMovTime = 0.0f;
+    float lastAtkTime = 0.0f;
+    float lastAtkBeginTime = 0.0f;
+    float lastBeAtkTime = 0.0f;
+    int32_t exceedBullets = 0;
+    int32_t storedBullets = 0;
+    bool battle = false;
+    bool stealthing = false;
+    bool _stealth = false;  // the stealth state last announced
+    bool doingShot = false;
+    bool forceMoving = false;
+    engine::Vector3 moveDir;
+    engine::Vector3 faceDir{0.0f, -1.0f, 0.0f};
+    engine::Vector3 pendingForce;
+    engine::Vector3 pendingImpulse;
+    // Runs when the attack animation started with it reaches its shot; no
+    // steering while set.
+    std::function<void()> onAttack;
+    struct AbilitySlot;
+    std::vector<std::shared_ptr<AbilitySlot>> abilities;  // the visible ones, in display order
+    Buffs buffs;
+
+    // --- links and identity ---
     engine::Ref<Room> room;
     Type type = Type::Default;
-    Stand stand = Stand::Undefined;
     engine::Ref<MonsterController> summoner;
     engine::Ref<engine::bt::BehaviorTree> behavior;
     engine::Ref<engine::AudioSource> audio;
-    engine::Ref<engine::Rigidbody> rigidBody;
     engine::Ref<engine::CapsuleCollider> colliderBody;
-    std::unique_ptr<IDefend> defend;
     DefendKind _defendType = DefendKind::None;
     engine::Ref<engine::GameObject> appearWarnning;
     engine::Ref<MainBullet> chargingBullet;
@@ -227,12 +259,9 @@ public:
 
     // --- counters and resources ---
     int32_t LV = 0;
-    int32_t HP = -1;
     float PP = -1.0f;
     int32_t SD = 0;
     float dmgf = 0.0f;
-    int32_t exceedBullets = 0;
-    int32_t storedBullets = 0;
     DropInfo drop;
     bool dropped = false;
     float appear = 1.0f;
@@ -240,42 +269,21 @@ public:
     int32_t powerDamageTokenTotal = 0;
     int32_t hpRealDamage50 = 0;
     int32_t hpRealDamage50ExcludeSuicide = 0;
-    bool battle = false;
     float contrlProtection = 0.0f;
-    float duration = -1.0f;  // lifetime left; 0 or less is unlimited
     int32_t rooms = -1;
     bool killByBombOnly = false;
     bool actived = false;
 
     // --- lists and records ---
     std::vector<BulletEffects> bullets;  // the loaded ammunition
-    Buffs buffs;
 
     // --- flags, timers and motion ---
     bool useShield = false;
     bool doingShield = false;
-    bool stealthing = false;
-    float _stealthDuration = -1.0f;  // 0 or less: no limit
-    bool _stealth = false;           // the stealth state last announced
     engine::ForceMode moveForceMode = engine::ForceMode::VelocityChange;
-    engine::Vector3 moveDir;
-    engine::Vector3 faceDir{0.0f, -1.0f, 0.0f};
     engine::Vector3 gotoPos;
     bool shooting = false;
-    bool doingShot = false;
     bool doingBullet = false;
-    bool forceMoving = false;
-    float lastActTime = 0.0f;
-    float lastMovTime = 0.0f;
-    float lastAtkTime = 0.0f;
-    float lastAtkBeginTime = 0.0f;
-    float lastBeAtkTime = 0.0f;
-    engine::Vector3 pendingForce;
-    engine::Vector3 pendingImpulse;
-    float waitForGo = -1.0f;  // a pending teleport's wait; negative is none
-    // Runs when the attack animation started with it reaches its shot; no
-    // steering while set.
-    std::function<void()> onAttack;
 
     // --- events ---
     BulletEvent onShotBullet;
@@ -663,9 +671,6 @@ public:
     void Talk() override;
     // Alive and offering a skill not used up or a talk line.
     bool ShouldInteract();
-    // The party interacting with this actor (the player); the actor faces it
-    // while it interacts. None once that party is gone.
-    engine::Ref<Interactor> interactor;
     // A delayed action holds `pending` until it runs.
     void DelayDoThing(float delay, std::function<void()> thing);
     engine::Routine DelayDo(float delay, std::function<void()> thing);
@@ -776,7 +781,6 @@ public:
     struct OnLearnAbilityArgs {
         engine::Ref<Ability> ability;
     };
-    std::vector<AbilitySlotPtr> abilities;  // the visible ones, in display order
     // pos at or past the end appends (the largest int is the usual append); a
     // negative pos learns into hidden slot ~pos. A given record bag goes to the ability.
     virtual bool LearnCertainAbility(const std::shared_ptr<Settings::AbilitySetting>& setting, bool init,

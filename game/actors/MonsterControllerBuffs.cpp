@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/bt/BehaviorTree.h"
 #include "engine/core/LentList.h"
@@ -213,25 +214,27 @@ void MonsterController::UpdateBuffs(RemoveType type) {
     // The walk holds the buffs to the end, as a local list would, from the
     // first call out of a buff on: until then nothing can change the
     // container, so its buffs are read in place (most frames call out none).
-    // The model too is read there, as it was before any call out.
+    // The model too is read there, as it was before any call out, and the
+    // kept list is lent only then (no call out, no nested step before it).
     game::Monster* mon = nullptr;
-    engine::LentList lend(heldBuffs_);
-    std::vector<BuffPtr>& held = lend.list();
+    std::optional<engine::LentList<std::vector<BuffPtr>>> lend;
+    std::vector<BuffPtr>* held = nullptr;
     bool holding = false;
     const size_t count = buffs.size();
     auto next = buffs.begin();
     const auto hold = [&] {
         if (holding) return;
         mon = monster.get();
-        held.reserve(buffs.size());
-        for (const auto& [kind, buff] : buffs) held.push_back(buff);
+        held = &lend.emplace(heldBuffs_).list();
+        held->reserve(buffs.size());
+        for (const auto& [kind, buff] : buffs) held->push_back(buff);
         holding = true;
     };
 
     std::vector<BuffPtr> ended;
     const float delta = engine::Time::deltaTime();
     for (size_t i = 0; i < count; ++i) {
-        const BuffPtr* buff = holding ? &held[i] : &(next++)->second;
+        const BuffPtr* buff = holding ? &(*held)[i] : &(next++)->second;
         if ((*buff)->ToRemove() ||
             ((Bits((*buff)->removeType) & Bits(RemoveType::StopForceMoving)) != 0 && !forceMoving)) {
             ended.push_back(*buff);
@@ -245,7 +248,7 @@ void MonsterController::UpdateBuffs(RemoveType type) {
             const float after = interval > 0.0f ? std::floor((*buff)->elapsed / interval) : 0.0f;
             if (interval > 0.0f && after != before) {
                 hold();
-                buff = &held[i];
+                buff = &(*held)[i];
                 (*buff)->OnUpdate(mon);
             }
         }
@@ -256,7 +259,7 @@ void MonsterController::UpdateBuffs(RemoveType type) {
             break;
         case RemoveType::Rooms:
             hold();
-            buff = &held[i];
+            buff = &(*held)[i];
             --(*buff)->rooms;
             (*buff)->OnUpdate(mon);
             if ((*buff)->rooms <= 0) ended.push_back(*buff);

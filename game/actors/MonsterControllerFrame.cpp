@@ -71,12 +71,14 @@ void MonsterController::Update() {
     if (HP <= 0) return;
     // Cooldowns end here, once each: the hand-over clears the last use.
     for (size_t i = 0; i < abilities.size(); ++i) {
-        const AbilitySlotPtr slot = abilities[i];
+        // Read in place (the reads change nothing); the hand-over, which may
+        // change the list, gets its own hold on the slot.
+        const AbilitySlotPtr& slot = abilities[i];
         Ability* const ability = slot ? slot->ability.get() : nullptr;
         if (!ability || !ability->isenabled || !ability->setting) continue;
         const float cd = ability->GetCooldown();
         if (cd > 0.0f && ability->lastused >= 0.0f && now - ability->lastused - cd >= 0.0f)
-            OnAbilitySlotAvailable(slot, static_cast<int32_t>(i));
+            OnAbilitySlotAvailable(AbilitySlotPtr(slot), static_cast<int32_t>(i));
     }
 }
 

@@ -25,13 +25,27 @@ namespace game {
 // dictionary cleared.
 template <class K, class V, class Hash = std::hash<K>, class KeyEqual = std::equal_to<K>>
 class SerializableDictionary {
-    struct Slot;
-
 public:
     using key_type = K;
     using mapped_type = V;
     using value_type = std::pair<const K, V>;
     using size_type = std::size_t;
+
+private:
+    static constexpr size_type kNoSlot = static_cast<size_type>(-1);
+
+    struct Slot {
+        std::optional<value_type> entry;
+        size_type nextFree = kNoSlot;
+    };
+
+    // The storage a walk reads first, next to the object's start; the
+    // serializer's mirror lists after it.
+    std::deque<Slot> slots_;
+    std::unordered_map<K, size_type, Hash, KeyEqual> index_;
+    size_type freeList_ = kNoSlot;
+
+public:
 
     template <bool Const>
     class Iterator {
@@ -231,13 +245,6 @@ public:
     }
 
 private:
-    static constexpr size_type kNoSlot = static_cast<size_type>(-1);
-
-    struct Slot {
-        std::optional<value_type> entry;
-        size_type nextFree = kNoSlot;
-    };
-
     iterator At(size_type slot) {
         return iterator(slots_.begin() + static_cast<std::ptrdiff_t>(slot), slots_.end());
     }
@@ -278,10 +285,6 @@ private:
         slots_[slot].nextFree = freeList_;
         freeList_ = slot;
     }
-
-    std::deque<Slot> slots_;
-    std::unordered_map<K, size_type, Hash, KeyEqual> index_;
-    size_type freeList_ = kNoSlot;
 };
 
 } // namespace game

@@ -646,6 +646,43 @@ TEST_F(ActorCoreTest, AnAbilitysCooldownEndsOnceInTheFrameStep) {
     EXPECT_EQ(ability->Count(When::OnAvaliable), 1);
 }
 
+// Lets its slot go (the ability goes at once) before the slot is handed
+// over: the hand-over then reads a slot the list no longer holds.
+class ForgetfulActor : public MonsterController {
+public:
+    void OnAbilitySlotAvailable(const AbilitySlotPtr& slot, int32_t index) override {
+        ForgetAbility(index, false);
+        MonsterController::OnAbilitySlotAvailable(slot, index);
+        handed.push_back(index);
+        abilityGone.push_back(slot && !slot->ability);
+    }
+    std::vector<int32_t> handed;
+    std::vector<bool> abilityGone;
+};
+
+TEST_F(ActorCoreTest, AHandOverThatLetsItsSlotGoReadsTheSlotItWasGiven) {
+    auto* actor = SpawnAs<ForgetfulActor>(kSlime, Stand::Help);
+    ASSERT_TRUE(actor);
+    const float now = engine::Time::time();
+    for (int i = 0; i < 2; ++i) {
+        auto setting = TaggedSetting({});
+        setting->custom = "TriggerRecorder";
+        setting->effects.front()->cooldown = 1.0f;
+        ASSERT_TRUE(actor->LearnCertainAbility(setting, false, std::numeric_limits<int32_t>::max(), true,
+                                               MonsterController::LearnTrigger::All));
+        Ability* ability = actor->abilities.back()->ability.get();
+        ASSERT_NE(ability, nullptr);
+        ability->SetLastused(now);
+    }
+    const auto first = static_cast<int32_t>(actor->abilities.size()) - 2;
+    app.RunFor(1.2f);
+    // Both came back in the frame step, the second one frame later in the
+    // place the first left; each hand-over read its own slot, ability gone.
+    EXPECT_EQ(actor->handed, (std::vector<int32_t>{first, first}));
+    EXPECT_EQ(actor->abilityGone, (std::vector<bool>{true, true}));
+    EXPECT_EQ(static_cast<int32_t>(actor->abilities.size()), first);
+}
+
 TEST_F(ActorCoreTest, DisabledActorKeepsItsFlags) {
     MonsterController* actor = Spawn(kSlime, Stand::Help);
     app.Frame();

@@ -546,6 +546,43 @@ TEST_F(BuffContainerTest, ABuffTakenOutByAnEarlierTickIsStillWalkedThatFrame) {
     EXPECT_FLOAT_EQ(last, taking->elapsed);  // freed after its own step of the walk
 }
 
+// Its first tick runs a room count-down inside the frame's walk.
+class NestingBuff : public CountingBuff {
+public:
+    explicit NestingBuff(MonsterController* holder)
+        : CountingBuff(RemoveType::Duration, 100.0f, 0, 0.01f), holder(holder) {}
+    void OnUpdate(Monster* m) override {
+        CountingBuff::OnUpdate(m);
+        if (armed) holder->UpdateBuffs(RemoveType::Rooms);
+        armed = false;
+    }
+    MonsterController* holder;
+    bool armed = true;
+};
+
+TEST_F(BuffContainerTest, AWalkInsideAWalkHoldsItsOwnBuffsAndTheOuterOneWalksOn) {
+    MonsterController* const actor = Spawn(Stand::Help);
+    auto nesting = std::make_shared<NestingBuff>(actor);
+    auto counted = std::make_shared<CountingBuff>(RemoveType::Rooms, 0.0f, 2, -1.0f);
+    auto after = std::make_shared<CountingBuff>(RemoveType::Duration, 100.0f, 0, -1.0f);
+    actor->RestoreBuff(BuffType::Poison, nesting);
+    actor->RestoreBuff(BuffType::Burn, counted);
+    actor->RestoreBuff(BuffType::Sleep, after);
+    app.Frame();
+    EXPECT_EQ(nesting->ticks, 1);
+    EXPECT_EQ(counted->ticks, 1);  // the inner count-down
+    EXPECT_EQ(counted->rooms, 1);
+    // The outer walk went on over the buffs it held: all three timers moved.
+    EXPECT_GT(nesting->elapsed, 0.0f);
+    EXPECT_FLOAT_EQ(counted->elapsed, nesting->elapsed);
+    EXPECT_FLOAT_EQ(after->elapsed, nesting->elapsed);
+    EXPECT_EQ(HeldKinds(*actor), (std::vector<BuffType>{BuffType::Burn, BuffType::Poison, BuffType::Sleep}));
+    // Later frames walk the same three again.
+    app.Frame();
+    EXPECT_FLOAT_EQ(after->elapsed, nesting->elapsed);
+    EXPECT_EQ(counted->ticks, 1);
+}
+
 TEST_F(BuffContainerTest, ARoomsBuffEndsAtAFightClearAfterOneTick) {
     MonsterController* const actor = Spawn(Stand::Harm);
     auto oneRoom = std::make_shared<CountingBuff>(RemoveType::Rooms, 0.0f, 1, -1.0f);
