@@ -152,7 +152,9 @@ struct alignas(64) ColliderEntry final : PlacementWatch {
     void SetBody(BodyEntry* b);
 };
 
-struct BodyEntry {
+// On lines of its own, what each step reads first: its kind and flags, its
+// one solid, its Bullet body and component, its pose as last read.
+struct alignas(64) BodyEntry {
     // The body's kind as of its last rebuild (a change of either rebuilds it
     // before the next step), read by the pair filters without the component.
     bool detects = true;
@@ -165,25 +167,28 @@ struct BodyEntry {
     // Its one solid collider (none for none or several), kept with the list,
     // so the contacts and the pose sync find it without reading the list.
     ColliderEntry* sole = nullptr;
-    // The velocity before the step, read by the contacts beside the above.
-    Vector3 preVelocity;
-    int id = 0;
-    std::vector<ColliderEntry*> solids;  // compound children in order
     std::unique_ptr<btCompoundShape> compound;
     Rigidbody* rb = nullptr;
-    // The object of its one solid collider (none for none or several), as of
-    // its last rebuild: a query reads its layer without passing the list.
-    const GameObject* soleObject = nullptr;
-    size_t index = 0;
     std::unique_ptr<btRigidBody> body;
-    std::unique_ptr<btEmptyShape> empty;
-    std::vector<ColliderEntry*> riders;  // triggers that move with it
     // The transform's placement version when its pose (and its own
     // colliders' scale) was last read into pos and rot; steady when those
     // values equal themselves, so an unchanged version means nothing to read.
     uint64_t version = 0;
+    // The velocity before the step, read by the contacts beside the above.
+    Vector3 preVelocity;
     Vector3 pos, prePos;
     Quaternion rot, preRot;
+    // The component's transform and object (a component keeps both for life).
+    const Transform* transform = nullptr;
+    const GameObject* object = nullptr;
+    int id = 0;
+    std::vector<ColliderEntry*> solids;  // compound children in order
+    // The object of its one solid collider (none for none or several), as of
+    // its last rebuild: a query reads its layer without passing the list.
+    const GameObject* soleObject = nullptr;
+    size_t index = 0;
+    std::unique_ptr<btEmptyShape> empty;
+    std::vector<ColliderEntry*> riders;  // triggers that move with it
     // The basis of the last rotation put into a pose: a resting or frozen
     // rotation is turned into a matrix once, not each step.
     Quaternion basisRot;
@@ -756,7 +761,7 @@ struct PhysicsWorld::Impl {
         for (auto& bp : bodies) {
             BodyEntry* b = bp.get();
             if (!b->inWorld) continue;
-            const Transform* t = b->rb->transform();
+            const Transform* t = b->transform;
             btRigidBody* body = b->body.get();
             // A transform not changed since its pose was last read has nothing new.
             const uint64_t version = t->placementVersion();
@@ -776,13 +781,17 @@ struct PhysicsWorld::Impl {
                 steady = Steady(p) && Steady(q);
             }
             bool refilter = false;
-            for (ColliderEntry* e : b->solids) {
+            // One solid read from the body's own record, more from the list.
+            ColliderEntry* const* solid = b->sole ? &b->sole : b->solids.data();
+            const size_t solidCount = b->sole ? 1 : b->solids.size();
+            for (ColliderEntry* const* at = solid; at != solid + solidCount; ++at) {
+                ColliderEntry* e = *at;
                 const GameObject* go = e->go;
                 if (go->layer != e->layer) {
                     e->layer = go->layer;
                     refilter = true;
                 }
-                if (go == b->rb->gameObject()) {
+                if (go == b->object) {
                     if (unchanged) continue;
                     const Vector3 scale = t->lossyScale();
                     if (!Same(scale, e->scale)) MarkDirty(e);
@@ -1600,6 +1609,8 @@ void PhysicsWorld::AddBody(Rigidbody* body) {
     if (body->world_) return;
     auto b = std::make_unique<BodyEntry>();
     b->rb = body;
+    b->transform = body->transform();
+    b->object = body->gameObject();
     b->id = body->GetInstanceID();
     b->index = impl_->bodies.size();
     body->world_ = this;
