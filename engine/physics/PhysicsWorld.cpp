@@ -97,6 +97,65 @@ struct Ears {
     void Forget() { asked = heard = 0; }
 };
 
+// The receivers of one message on one object, in component order, learnt
+// at its first send and kept while its component list stays as it was, so a
+// lasting contact calls them as the object's own dispatch would without
+// reading its list. An object with more receivers is sent through its dispatch.
+struct KeptCalls {
+    static constexpr uint8_t kMost = 2;
+    static constexpr uint8_t kDispatch = 0xff;
+    MessageThunk thunk[kMost] = {};
+    Component* component[kMost] = {};
+    uint32_t version = 0;
+    MessageId id = 0;  // 0: nothing learnt
+    uint32_t size = 0;  // the component count as learnt
+    uint8_t index[kMost] = {};
+    uint8_t count = 0;
+
+    void Send(GameObject* go, MessageId message, MessageArg* arg) {
+        if (!go->activeInHierarchy()) return;
+        const GameObject::ComponentList& list = go->Components();
+        if (id != message || version != go->componentsVersion()) Learn(go, message);
+        if (count == kDispatch) return go->Dispatch(message, arg, GameObject::Route::Self);
+        // A copy: a receiver may send this message here again.
+        const KeptCalls kept = *this;
+        for (uint8_t k = 0; k < kept.count; ++k) {
+            kept.thunk[k](kept.component[k], arg);
+            if (go->componentsVersion() != kept.version) {
+                // The list changed under the walk: on as the live walk would.
+                for (size_t i = kept.index[k] + 1u; i < kept.size && i < list.size(); ++i) {
+                    Component* c = list[i].get();
+                    if (MessageThunk t = c->Messages().Find(message)) t(c, arg);
+                }
+                return;
+            }
+        }
+    }
+    void Learn(const GameObject* go, MessageId message) {
+        const GameObject::ComponentList& list = go->Components();
+        *this = KeptCalls{};
+        id = message;
+        version = go->componentsVersion();
+        size = static_cast<uint32_t>(list.size());
+        if (list.size() > 255) {
+            count = kDispatch;
+            return;
+        }
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (MessageThunk t = list[i]->Messages().Find(message)) {
+                if (count == kMost) {
+                    count = kDispatch;
+                    return;
+                }
+                thunk[count] = t;
+                component[count] = list[i].get();
+                index[count] = static_cast<uint8_t>(i);
+                ++count;
+            }
+        }
+    }
+};
+
 } // namespace
 
 struct BodyEntry;
@@ -129,14 +188,11 @@ struct alignas(64) ColliderEntry final : PlacementWatch {
     Ears ownEars, bodyEars;
     BodyEntry* body = nullptr;  // the body it belongs to (a solid child, or a trigger riding along)
     const GameObject* go = nullptr;
+    // The second line: what its lasting contacts call on its object, and
+    // its body's object when that is another (else none), set with the body.
+    KeptCalls stayCalls;
     Collider* collider = nullptr;
-    // As its body has them, set with the body: the body's object when that
-    // is another (else none), the body's component, and the transform of
-    // what a contact with it names (the body's object, else its own).
     GameObject* bodyGo = nullptr;
-    Rigidbody* rigidbody = nullptr;
-    GameObject* contactObject = nullptr;
-    Transform* contactTransform = nullptr;
     PhysicsWorld::Impl* impl = nullptr;
     uint64_t version = 0;  // the transform's placement version as last read
     int slot = -1;         // its place in the world's layer list while it has its own object
@@ -209,11 +265,8 @@ struct alignas(64) BodyEntry {
 void ColliderEntry::SetBody(BodyEntry* b) {
     if (b != body) bodyEars.Forget();
     body = b;
-    rigidbody = b ? b->rb : nullptr;
-    GameObject* owner = rigidbody ? rigidbody->gameObject() : nullptr;
+    GameObject* owner = b ? b->rb->gameObject() : nullptr;
     bodyGo = owner == go ? nullptr : owner;
-    contactObject = bodyGo ? bodyGo : collider->gameObject();
-    contactTransform = contactObject->transform();
 }
 
 struct PhysicsWorld::Impl {
@@ -1122,16 +1175,17 @@ struct PhysicsWorld::Impl {
             return;
         }
         Ref<GameObject> bodyObject(body);
-        go->Dispatch(id, arg, GameObject::Route::Self);
+        if (id == ids.collision[static_cast<int>(Phase::Stay)]) e->stayCalls.Send(go, id, arg);
+        else go->Dispatch(id, arg, GameObject::Route::Self);
         if (GameObject* b = bodyObject.get(); b && HasReceiver(b, id)) b->Dispatch(id, arg, GameObject::Route::Self);
     }
 
     // `oe` is the other collider's record: what the contact names of it is kept there.
     void FillCollision(Collider* self, Collider* other, const ColliderEntry* oe, const Event& ev, bool selfIsLow) {
         scratch.collider = other;
-        scratch.rigidbody = oe->rigidbody;
-        scratch.gameObject = oe->contactObject;
-        scratch.transform = oe->contactTransform;
+        scratch.rigidbody = oe->body ? oe->body->rb : nullptr;
+        scratch.gameObject = oe->bodyGo ? oe->bodyGo : const_cast<GameObject*>(oe->go);
+        scratch.transform = scratch.gameObject->transform();
         scratch.contacts.clear();
         for (int i = ev.first; i < ev.first + ev.count; ++i) {
             const ContactRecord& rec = records[keys[static_cast<size_t>(i)].index];
