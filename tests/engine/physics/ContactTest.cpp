@@ -1,5 +1,6 @@
 #include "tests/engine/physics/PhysicsTestSupport.h"
 
+#include <deque>
 #include <functional>
 
 #include "engine/core/Log.h"
@@ -53,6 +54,23 @@ public:
     }
 };
 ENGINE_MESSAGES(Names, Component, ENGINE_RECEIVER(Names, "OnCollisionStay", OnCollisionStay))
+
+// Writes its label at each lasting contact, and runs its deed once.
+class Tally : public Component {
+    ENGINE_DECLARE_MESSAGES()
+public:
+    std::string label;
+    std::vector<std::string>* log = nullptr;
+    std::function<void()> deed;
+    void OnCollisionStay(Collision&) {
+        log->push_back(label);
+        if (auto d = std::move(deed)) {
+            deed = nullptr;
+            d();
+        }
+    }
+};
+ENGINE_MESSAGES(Tally, Component, ENGINE_RECEIVER(Tally, "OnCollisionStay", OnCollisionStay))
 
 int StaysAt(const Recorder* ears, long long step) {
     int n = 0;
@@ -426,7 +444,7 @@ TEST_F(PhysicsContact, AColliderTakenOutDuringDeliveryHearsTheStepsLaterContacts
         toggler->walls[1] = walls[1];
         toggler->back = back;
         Step(3);  // wedged between the walls
-        const long long step = world().stepCount() + 1;
+        const long long step = world().stepCount();  // as the next step's delivery reads it
         ASSERT_EQ(StaysAt(ballEars, step - 1), 2);
         toggler->atStep = step;
         Step();
@@ -467,6 +485,66 @@ TEST_F(PhysicsContact, AContactNamesTheBodyThatHoldsTheColliderNow) {
     EXPECT_EQ(names->object, actor);
     EXPECT_EQ(names->body, actorBody);
     EXPECT_EQ(names->placed, actor->transform());
+}
+
+// A lasting contact calls its object's receivers in component order, however
+// many, and follows their list as a receiver changes it mid-walk: one added
+// is called from the next step, one taken out is not called again.
+TEST_F(PhysicsContact, ALastingContactCallsItsObjectsReceiversInOrderAsTheyChange) {
+    struct Case {
+        const char* name;
+        int tallies;
+        // What the first tally does at its first call: 0 nothing, 1 adds a
+        // tally, 2 takes the second out.
+        int deed;
+        std::vector<std::string> first, next;
+    };
+    const std::vector<Case> cases = {
+        {"one", 1, 0, {"t0"}, {"t0"}},
+        {"two", 2, 0, {"t0", "t1"}, {"t0", "t1"}},
+        {"three", 3, 0, {"t0", "t1", "t2"}, {"t0", "t1", "t2"}},
+        {"one added", 2, 1, {"t0", "t1"}, {"t0", "t1", "added"}},
+        {"one of two taken out", 2, 2, {"t0"}, {"t0"}},
+        {"one of three taken out", 3, 2, {"t0", "t2"}, {"t0", "t2"}},
+    };
+    std::deque<std::vector<std::string>> logs;
+    float y = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        y += 20.0f;
+        GameObject* wall = Make("wall", {1.2f, y, 0});
+        Box(wall, {1, 4, 1});
+        Box(Make("other wall", {-1.2f, y, 0}), {1, 4, 1});
+        GameObject* ball = Make("ball", {0, y, 0});
+        Sphere(ball, 0.75f);
+        Body(ball);
+        Step(3);  // wedged between the walls
+        std::vector<std::string>& log = logs.emplace_back();  // the earlier cases' tallies go on writing theirs
+        std::vector<Tally*> tallies;
+        for (int i = 0; i < c.tallies; ++i) {
+            tallies.push_back(wall->AddComponent<Tally>());
+            tallies.back()->label = "t" + std::to_string(i);
+            tallies.back()->log = &log;
+        }
+        Step();  // learnt
+        ASSERT_EQ(log.size(), static_cast<size_t>(c.tallies));
+        log.clear();
+        if (c.deed == 1) {
+            tallies[0]->deed = [wall, &log] {
+                auto* added = wall->AddComponent<Tally>();
+                added->label = "added";
+                added->log = &log;
+            };
+        } else if (c.deed == 2) {
+            Tally* second = tallies[1];
+            tallies[0]->deed = [second] { DestroyImmediate(second); };
+        }
+        Step();
+        EXPECT_EQ(log, c.first);
+        log.clear();
+        Step();
+        EXPECT_EQ(log, c.next);
+    }
 }
 
 } // namespace
