@@ -97,6 +97,65 @@ struct Ears {
     void Forget() { asked = heard = 0; }
 };
 
+// The receivers of one message on one object, in component order, learnt
+// at its first send and kept while its component list stays as it was, so a
+// lasting contact calls them as the object's own dispatch would without
+// reading its list. An object with more receivers is sent through its dispatch.
+struct KeptCalls {
+    static constexpr uint8_t kMost = 2;
+    static constexpr uint8_t kDispatch = 0xff;
+    MessageThunk thunk[kMost] = {};
+    Component* component[kMost] = {};
+    uint32_t version = 0;
+    MessageId id = 0;  // 0: nothing learnt
+    uint32_t size = 0;  // the component count as learnt
+    uint8_t index[kMost] = {};
+    uint8_t count = 0;
+
+    void Send(GameObject* go, MessageId message, MessageArg* arg) {
+        if (!go->activeInHierarchy()) return;
+        const GameObject::ComponentList& list = go->Components();
+        if (id != message || version != go->componentsVersion()) Learn(go, message);
+        if (count == kDispatch) return go->Dispatch(message, arg, GameObject::Route::Self);
+        // A copy: a receiver may send this message here again.
+        const KeptCalls kept = *this;
+        for (uint8_t k = 0; k < kept.count; ++k) {
+            kept.thunk[k](kept.component[k], arg);
+            if (go->componentsVersion() != kept.version) {
+                // The list changed under the walk: on as the live walk would.
+                for (size_t i = kept.index[k] + 1u; i < kept.size && i < list.size(); ++i) {
+                    Component* c = list[i].get();
+                    if (MessageThunk t = c->Messages().Find(message)) t(c, arg);
+                }
+                return;
+            }
+        }
+    }
+    void Learn(const GameObject* go, MessageId message) {
+        const GameObject::ComponentList& list = go->Components();
+        *this = KeptCalls{};
+        id = message;
+        version = go->componentsVersion();
+        size = static_cast<uint32_t>(list.size());
+        if (list.size() > 255) {
+            count = kDispatch;
+            return;
+        }
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (MessageThunk t = list[i]->Messages().Find(message)) {
+                if (count == kMost) {
+                    count = kDispatch;
+                    return;
+                }
+                thunk[count] = t;
+                component[count] = list[i].get();
+                index[count] = static_cast<uint8_t>(i);
+                ++count;
+            }
+        }
+    }
+};
+
 } // namespace
 
 struct BodyEntry;
@@ -114,23 +173,29 @@ struct Surface {
 // trigger, its own collision object.
 // It watches the collider's transform, so a resting collider costs nothing
 // until its placement (or an ancestor's) changes.
-struct ColliderEntry final : PlacementWatch {
-    // Read by the pair filters, the contacts and the queries: kept together at the front.
+// On a line of its own: the pair filters, the contacts and the queries read
+// its first line; a contact's delivery reads the first two and nothing of the
+// collider, its body or their objects but the receivers' own.
+struct alignas(64) ColliderEntry final : PlacementWatch {
     bool inWorld = false;
     bool dirty = false;
     bool moved = false;  // on the world's list of moved colliders
     bool trigger = false;
     int layer = 0;
     int id = 0;
-    BodyEntry* body = nullptr;  // the body it belongs to (a solid child, or a trigger riding along)
-    const GameObject* go = nullptr;
-    PhysicsWorld::Impl* impl = nullptr;
-    Collider* collider = nullptr;
-    uint64_t version = 0;  // the transform's placement version as last read
-    int slot = -1;         // its place in the world's layer list while it has its own object
     // Who hears its contact and trigger messages: its object, and its body's
     // object when that is another (forgotten when it changes body).
     Ears ownEars, bodyEars;
+    BodyEntry* body = nullptr;  // the body it belongs to (a solid child, or a trigger riding along)
+    const GameObject* go = nullptr;
+    // The second line: what its lasting contacts call on its object, and
+    // its body's object when that is another (else none), set with the body.
+    KeptCalls stayCalls;
+    Collider* collider = nullptr;
+    GameObject* bodyGo = nullptr;
+    PhysicsWorld::Impl* impl = nullptr;
+    uint64_t version = 0;  // the transform's placement version as last read
+    int slot = -1;         // its place in the world's layer list while it has its own object
     Surface surface;
     size_t index = 0;
     std::unique_ptr<btCollisionShape> shape;
@@ -140,13 +205,12 @@ struct ColliderEntry final : PlacementWatch {
     btTransform local = btTransform::getIdentity();  // a solid child's pose in its body
 
     void PlacementChanged() override;
-    void SetBody(BodyEntry* b) {
-        if (b != body) bodyEars.Forget();
-        body = b;
-    }
+    void SetBody(BodyEntry* b);
 };
 
-struct BodyEntry {
+// On lines of its own, what each step reads first: its kind and flags, its
+// one solid, its Bullet body and component, its pose as last read.
+struct alignas(64) BodyEntry {
     // The body's kind as of its last rebuild (a change of either rebuilds it
     // before the next step), read by the pair filters without the component.
     bool detects = true;
@@ -154,29 +218,39 @@ struct BodyEntry {
     bool dirty = false;
     bool inWorld = false;
     bool kinematicMove = false;
-    // The object of its one solid collider (none for none or several), as of
-    // its last rebuild: a query reads its layer without passing the list.
-    const GameObject* soleObject = nullptr;
-    std::vector<ColliderEntry*> solids;  // compound children in order
+    bool steady = false;
+    bool basisKnown = false;
+    // Its one solid collider (none for none or several), kept with the list,
+    // so the contacts and the pose sync find it without reading the list.
+    ColliderEntry* sole = nullptr;
     std::unique_ptr<btCompoundShape> compound;
     Rigidbody* rb = nullptr;
-    int id = 0;
-    size_t index = 0;
     std::unique_ptr<btRigidBody> body;
-    std::unique_ptr<btEmptyShape> empty;
-    std::vector<ColliderEntry*> riders;  // triggers that move with it
     // The transform's placement version when its pose (and its own
     // colliders' scale) was last read into pos and rot; steady when those
     // values equal themselves, so an unchanged version means nothing to read.
     uint64_t version = 0;
-    bool steady = false;
-    Vector3 pos, prePos, preVelocity;
+    // The velocity before the step, read by the contacts beside the above.
+    Vector3 preVelocity;
+    Vector3 pos, prePos;
     Quaternion rot, preRot;
+    // The component's transform and object (a component keeps both for life).
+    const Transform* transform = nullptr;
+    const GameObject* object = nullptr;
+    int id = 0;
+    std::vector<ColliderEntry*> solids;  // compound children in order
+    // The object of its one solid collider (none for none or several), as of
+    // its last rebuild: a query reads its layer without passing the list.
+    const GameObject* soleObject = nullptr;
+    size_t index = 0;
+    std::unique_ptr<btEmptyShape> empty;
+    std::vector<ColliderEntry*> riders;  // triggers that move with it
     // The basis of the last rotation put into a pose: a resting or frozen
     // rotation is turned into a matrix once, not each step.
     Quaternion basisRot;
     btMatrix3x3 basis;
-    bool basisKnown = false;
+
+    void SolidsChanged() { sole = solids.size() == 1 ? solids[0] : nullptr; }
 
     btTransform Pose(const Vector3& p, const Quaternion& q) {
         if (!basisKnown || !(q.x == basisRot.x && q.y == basisRot.y && q.z == basisRot.z && q.w == basisRot.w)) {
@@ -188,6 +262,13 @@ struct BodyEntry {
     }
 };
 
+void ColliderEntry::SetBody(BodyEntry* b) {
+    if (b != body) bodyEars.Forget();
+    body = b;
+    GameObject* owner = b ? b->rb->gameObject() : nullptr;
+    bodyGo = owner == go ? nullptr : owner;
+}
+
 struct PhysicsWorld::Impl {
     struct PairFilter : btOverlapFilterCallback {
         Impl* impl = nullptr;
@@ -196,16 +277,17 @@ struct PhysicsWorld::Impl {
                                          static_cast<const btCollisionObject*>(p1->m_clientObject));
         }
     };
+    // The points of one pair from one manifold (at most four), kept in the
+    // point list from `first` on; its order is in its key.
     struct ContactRecord {
-        ContactRecord() {}  // filled field by field where it is made: no clearing first
-        int lo, hi;
-        bool trigger;
-        int seq;
         ColliderEntry* a;
         ColliderEntry* b;
-        int count;
-        Vector3 point[4], normal[4];  // normal towards the lower-id collider
-        float separation[4];
+        int first, count;
+    };
+    struct PointRecord {
+        PointRecord() {}  // written where it is made: no clearing first
+        Vector3 point, normal;  // normal towards the lower-id collider
+        float separation;
     };
     // A pair in contact, by its colliders' records (lower id first); a
     // collider leaving the world takes its pairs with it.
@@ -216,12 +298,20 @@ struct PhysicsWorld::Impl {
         ColliderEntry* b;
     };
     enum class Phase { Enter = 0, Stay = 1, Exit = 2 };
+    // Its colliders by their records, which stay while they are in the
+    // world; one leaving it during delivery makes the event stale, and a
+    // stale event reads its colliders through handles taken as it went.
     struct Event {
-        Phase phase;
-        bool trigger;
-        Ref<Collider> a, b;
+        ColliderEntry* a;
+        ColliderEntry* b;
         int first, count;  // contact records, by their places in the sorted keys
         Vector3 velocityA, velocityB;
+        Phase phase;
+        bool trigger;
+        int stale;  // its handles in staleRefs, or -1
+    };
+    struct StaleRefs {
+        Ref<Collider> a, b;
     };
 
     PhysicsWorld* owner;
@@ -262,9 +352,12 @@ struct PhysicsWorld::Impl {
     static int Unordered(uint64_t v) { return static_cast<int>(static_cast<uint32_t>(v) ^ 0x80000000u); }
     static bool Triggers(const RecordKey& k) { return (k.order >> 32) != 0; }
     std::vector<ContactRecord> records;
+    std::vector<PointRecord> points;
     std::vector<RecordKey> keys;
     std::vector<PairState> pairs, nextPairs;
     std::vector<Event> events;
+    std::vector<StaleRefs> staleRefs;
+    bool delivering = false;
     Collision scratch;
     const MessageIds& ids = Ids();
     // The sweeps' pair tests sent to Bullet and those left out as out of reach.
@@ -308,7 +401,7 @@ struct PhysicsWorld::Impl {
         if (obj->getUserIndex() != kBodyObject) return nullptr;
         auto* b = static_cast<BodyEntry*>(obj->getUserPointer());
         if (index >= 0 && static_cast<size_t>(index) < b->solids.size() && b->compound) return b->solids[index];
-        return b->solids.size() == 1 ? b->solids[0] : nullptr;
+        return b->sole;
     }
 
     // Whether every point of the object names the same collider (none but a
@@ -401,8 +494,7 @@ struct PhysicsWorld::Impl {
     static const ColliderEntry* Sole(const btCollisionObject* obj) {
         if (obj->getUserIndex() == kColliderObject) return static_cast<const ColliderEntry*>(obj->getUserPointer());
         if (obj->getUserIndex() != kBodyObject) return nullptr;
-        const auto* b = static_cast<const BodyEntry*>(obj->getUserPointer());
-        return b->solids.size() == 1 ? b->solids[0] : nullptr;
+        return static_cast<const BodyEntry*>(obj->getUserPointer())->sole;
     }
 
     bool ObjectsMayTouch(const btCollisionObject* o0, const btCollisionObject* o1) const {
@@ -479,6 +571,7 @@ struct PhysicsWorld::Impl {
         if (!e->object) {
             Suspend(b);
             drop(b->solids);
+            b->SolidsChanged();
         } else {
             drop(b->riders);
         }
@@ -524,6 +617,7 @@ struct PhysicsWorld::Impl {
             if (e->body != body) {
                 e->SetBody(body);
                 body->solids.push_back(e);
+                body->SolidsChanged();
             }
             MarkDirty(body);
             return;
@@ -720,7 +814,7 @@ struct PhysicsWorld::Impl {
         for (auto& bp : bodies) {
             BodyEntry* b = bp.get();
             if (!b->inWorld) continue;
-            const Transform* t = b->rb->transform();
+            const Transform* t = b->transform;
             btRigidBody* body = b->body.get();
             // A transform not changed since its pose was last read has nothing new.
             const uint64_t version = t->placementVersion();
@@ -740,13 +834,17 @@ struct PhysicsWorld::Impl {
                 steady = Steady(p) && Steady(q);
             }
             bool refilter = false;
-            for (ColliderEntry* e : b->solids) {
+            // One solid read from the body's own record, more from the list.
+            ColliderEntry* const* solid = b->sole ? &b->sole : b->solids.data();
+            const size_t solidCount = b->sole ? 1 : b->solids.size();
+            for (ColliderEntry* const* at = solid; at != solid + solidCount; ++at) {
+                ColliderEntry* e = *at;
                 const GameObject* go = e->go;
                 if (go->layer != e->layer) {
                     e->layer = go->layer;
                     refilter = true;
                 }
-                if (go == b->rb->gameObject()) {
+                if (go == b->object) {
                     if (unchanged) continue;
                     const Vector3 scale = t->lossyScale();
                     if (!Same(scale, e->scale)) MarkDirty(e);
@@ -949,6 +1047,8 @@ struct PhysicsWorld::Impl {
 
     void CollectContacts() {
         records.clear();
+        points.clear();
+        keys.clear();
         const float offset = settings.contactOffset;
         const int manifolds = dispatcher.getNumManifolds();
         int seq = 0;
@@ -983,32 +1083,23 @@ struct PhysicsWorld::Impl {
                 ColliderEntry* lo = swap ? cb : ca;
                 ColliderEntry* hi = swap ? ca : cb;
                 if (!current || current->a != lo || current->b != hi || current->count == 4) {
-                    // Filled in place: the points are written as they come.
-                    current = &records.emplace_back();
-                    current->lo = lo->id;
-                    current->hi = hi->id;
-                    current->trigger = lo->trigger || hi->trigger;
-                    current->seq = seq++;
-                    current->a = lo;
-                    current->b = hi;
-                    current->count = 0;
+                    // Its key made with it; the points are written as they come.
+                    const bool trigger = lo->trigger || hi->trigger;
+                    keys.push_back(RecordKey{Ordered(lo->id) << 32 | Ordered(hi->id),
+                                             static_cast<uint64_t>(trigger) << 32 | Ordered(seq++), records.size()});
+                    current = &records.emplace_back(ContactRecord{lo, hi, static_cast<int>(points.size()), 0});
                 }
                 // Bullet's normal points from body 1 to body 0.
                 const Vector3 normal = Ev(pt.m_normalWorldOnB);
-                current->point[current->count] = Ev((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-                current->normal[current->count] = swap ? -normal : normal;
-                current->separation[current->count] = pt.getDistance();
+                PointRecord& point = points.emplace_back();
+                point.point = Ev((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+                point.normal = swap ? -normal : normal;
+                point.separation = pt.getDistance();
                 ++current->count;
             }
         }
         // Sorted by small keys; the records stay where they were made and are
         // read through the keys.
-        keys.clear();
-        for (size_t i = 0; i < records.size(); ++i) {
-            const ContactRecord& rec = records[i];
-            keys.push_back(RecordKey{Ordered(rec.lo) << 32 | Ordered(rec.hi),
-                                     static_cast<uint64_t>(rec.trigger) << 32 | Ordered(rec.seq), i});
-        }
         std::sort(keys.begin(), keys.end(), [](const RecordKey& x, const RecordKey& y) {
             return x.pair != y.pair ? x.pair < y.pair : x.order < y.order;
         });
@@ -1053,23 +1144,18 @@ struct PhysicsWorld::Impl {
         // Nobody listens on either side: nothing to build.
         const int bit = Bit(pair.trigger, phase);
         if (!Listens(pair.a, id, bit) && !Listens(pair.b, id, bit)) return;
-        events.push_back(Event{phase, pair.trigger, Ref<Collider>(pair.a->collider), Ref<Collider>(pair.b->collider),
-                               static_cast<int>(first), static_cast<int>(end - first), VelocityOf(pair.a),
-                               VelocityOf(pair.b)});
+        events.push_back(Event{pair.a, pair.b, static_cast<int>(first), static_cast<int>(end - first),
+                               VelocityOf(pair.a), VelocityOf(pair.b), phase, pair.trigger, -1});
     }
 
     // A message's bit in the kept answers of who hears it.
     static int Bit(bool trigger, Phase phase) { return (trigger ? 3 : 0) + static_cast<int>(phase); }
 
-    static GameObject* BodyObject(const ColliderEntry* e) {
-        if (!e || !e->body) return nullptr;
-        GameObject* go = e->body->rb->gameObject();
-        return go == e->go ? nullptr : go;
-    }
+    static GameObject* BodyObject(const ColliderEntry* e) { return e ? e->bodyGo : nullptr; }
     static GameObject* BodyObject(const Collider* c) { return BodyObject(EntryOf(c)); }
 
     static bool Listens(ColliderEntry* e, MessageId id, int bit) {
-        return e->ownEars.Hear(e->go, id, bit) || e->bodyEars.Hear(BodyObject(e), id, bit);
+        return e->ownEars.Hear(e->go, id, bit) || e->bodyEars.Hear(e->bodyGo, id, bit);
     }
 
     // To the collider's object, then to its body's object when that is
@@ -1077,10 +1163,9 @@ struct PhysicsWorld::Impl {
     // after the collider's own receivers ran, as they may change or destroy
     // it. `fill` builds the argument when somebody hears.
     template <class Fill>
-    void SendTo(Collider* self, MessageId id, int bit, MessageArg* arg, Fill&& fill) {
-        ColliderEntry* e = EntryOf(self);
-        GameObject* go = self->gameObject();
-        GameObject* body = BodyObject(e);
+    void SendTo(ColliderEntry* e, MessageId id, int bit, MessageArg* arg, Fill&& fill) {
+        GameObject* go = const_cast<GameObject*>(e->go);
+        GameObject* body = e->bodyGo;
         const bool selfHears = e->ownEars.Hear(go, id, bit);
         const bool bodyHears = e->bodyEars.Hear(body, id, bit);
         if (!selfHears && !bodyHears) return;
@@ -1090,53 +1175,83 @@ struct PhysicsWorld::Impl {
             return;
         }
         Ref<GameObject> bodyObject(body);
-        go->Dispatch(id, arg, GameObject::Route::Self);
+        if (id == ids.collision[static_cast<int>(Phase::Stay)]) e->stayCalls.Send(go, id, arg);
+        else go->Dispatch(id, arg, GameObject::Route::Self);
         if (GameObject* b = bodyObject.get(); b && HasReceiver(b, id)) b->Dispatch(id, arg, GameObject::Route::Self);
     }
 
-    void FillCollision(Collider* self, Collider* other, const Event& ev, bool selfIsLow) {
+    // `oe` is the other collider's record: what the contact names of it is kept there.
+    void FillCollision(Collider* self, Collider* other, const ColliderEntry* oe, const Event& ev, bool selfIsLow) {
         scratch.collider = other;
-        const ColliderEntry* oe = EntryOf(other);
-        scratch.rigidbody = oe && oe->body ? oe->body->rb : nullptr;
-        scratch.gameObject = scratch.rigidbody ? scratch.rigidbody->gameObject() : other->gameObject();
+        scratch.rigidbody = oe->body ? oe->body->rb : nullptr;
+        scratch.gameObject = oe->bodyGo ? oe->bodyGo : const_cast<GameObject*>(oe->go);
         scratch.transform = scratch.gameObject->transform();
         scratch.contacts.clear();
         for (int i = ev.first; i < ev.first + ev.count; ++i) {
             const ContactRecord& rec = records[keys[static_cast<size_t>(i)].index];
-            for (int k = 0; k < rec.count; ++k)
-                scratch.contacts.push_back(ContactPoint{rec.point[k], selfIsLow ? rec.normal[k] : -rec.normal[k], self,
-                                                        other, rec.separation[k]});
+            for (int k = rec.first; k < rec.first + rec.count; ++k) {
+                const PointRecord& pt = points[static_cast<size_t>(k)];
+                scratch.contacts.push_back(
+                    ContactPoint{pt.point, selfIsLow ? pt.normal : -pt.normal, self, other, pt.separation});
+            }
         }
         scratch.relativeVelocity = ev.phase == Phase::Exit ? Vector3::zero
                                    : selfIsLow               ? ev.velocityB - ev.velocityA
                                                              : ev.velocityA - ev.velocityB;
     }
 
+    // A collider leaving the world while events are out: the events naming
+    // it read both their colliders through handles from now on, as taken now.
+    void MarkStale(const ColliderEntry* e) {
+        for (Event& ev : events) {
+            if (ev.a != e && ev.b != e) continue;
+            if (ev.stale < 0) {
+                ev.stale = static_cast<int>(staleRefs.size());
+                staleRefs.push_back(StaleRefs{Ref<Collider>(ev.a->collider), Ref<Collider>(ev.b->collider)});
+            }
+            if (ev.a == e) ev.a = nullptr;
+            if (ev.b == e) ev.b = nullptr;
+        }
+    }
+
     void Deliver() {
-        for (const Event& ev : events) {
-            Collider* a = ev.a.get();
-            Collider* b = ev.b.get();
+        // By place: a handler may make a later event stale (never add one).
+        for (size_t i = 0; i < events.size(); ++i) {
+            const Event& ev = events[i];
+            const StaleRefs* held = ev.stale < 0 ? nullptr : &staleRefs[static_cast<size_t>(ev.stale)];
+            Collider* a = held ? held->a.get() : ev.a->collider;
+            Collider* b = held ? held->b.get() : ev.b->collider;
             // A collider that left the world during delivery hears nothing more.
-            if (!a || !b || !a->entry_ || !b->entry_) continue;
+            if (held && (!a || !b || !a->entry_ || !b->entry_)) continue;
             const int phase = static_cast<int>(ev.phase);
             const int bit = Bit(ev.trigger, ev.phase);
             if (ev.trigger) {
                 const MessageId id = ids.trigger[phase];
                 Collider* other = b;
                 MessageArg arg{&typeid(Collider*), &other};
-                SendTo(a, id, bit, &arg, [] {});
-                if (!ev.a.get() || !ev.b.get() || !b->entry_) continue;
+                SendTo(held ? EntryOf(a) : ev.a, id, bit, &arg, [] {});
+                if (ev.stale >= 0) {
+                    held = &staleRefs[static_cast<size_t>(ev.stale)];
+                    if (!held->a.get() || !held->b.get() || !b->entry_) continue;
+                }
                 other = a;
-                SendTo(b, id, bit, &arg, [] {});
+                SendTo(ev.stale >= 0 ? EntryOf(b) : ev.b, id, bit, &arg, [] {});
             } else {
                 const MessageId id = ids.collision[phase];
                 MessageArg arg{&typeid(Collision), &scratch};
-                SendTo(a, id, bit, &arg, [&] { FillCollision(a, b, ev, true); });
-                if (!ev.a.get() || !ev.b.get() || !a->entry_ || !b->entry_) continue;
-                SendTo(b, id, bit, &arg, [&] { FillCollision(b, a, ev, false); });
+                SendTo(held ? EntryOf(a) : ev.a, id, bit, &arg,
+                       [&] { FillCollision(a, b, held ? EntryOf(b) : ev.b, ev, true); });
+                if (ev.stale >= 0) {
+                    held = &staleRefs[static_cast<size_t>(ev.stale)];
+                    if (!held->a.get() || !held->b.get() || !a->entry_ || !b->entry_) continue;
+                }
+                const bool late = ev.stale >= 0;
+                SendTo(late ? EntryOf(b) : ev.b, id, bit, &arg,
+                       [&] { FillCollision(b, a, late ? EntryOf(a) : ev.a, ev, false); });
             }
         }
         events.clear();
+        staleRefs.clear();
         // Emptied, its contact list's room kept for the next step.
         std::vector<ContactPoint> room = std::move(scratch.contacts);
         room.clear();
@@ -1511,6 +1626,7 @@ void PhysicsWorld::AddCollider(Collider* collider) {
     e->go = collider->gameObject();
     e->id = collider->GetInstanceID();
     e->index = impl_->colliders.size();
+    e->SetBody(nullptr);
     collider->world_ = this;
     collider->entry_ = e.get();
     impl_->MarkDirty(e.get());
@@ -1527,6 +1643,7 @@ void PhysicsWorld::RemoveCollider(Collider* collider) {
     if (e->moved) std::replace(im.movedColliders.begin(), im.movedColliders.end(), e, static_cast<ColliderEntry*>(nullptr));
     im.Unseat(e);
     im.ForgetPairsOf(e->id);
+    if (!im.events.empty()) im.MarkStale(e);
     collider->world_ = nullptr;
     collider->entry_ = nullptr;
     // Swap-remove keeps removal cheap; the order stays a function of the calls made.
@@ -1546,6 +1663,8 @@ void PhysicsWorld::AddBody(Rigidbody* body) {
     if (body->world_) return;
     auto b = std::make_unique<BodyEntry>();
     b->rb = body;
+    b->transform = body->transform();
+    b->object = body->gameObject();
     b->id = body->GetInstanceID();
     b->index = impl_->bodies.size();
     body->world_ = this;

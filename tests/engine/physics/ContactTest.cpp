@@ -1,5 +1,6 @@
 #include "tests/engine/physics/PhysicsTestSupport.h"
 
+#include <deque>
 #include <functional>
 
 #include "engine/core/Log.h"
@@ -20,6 +21,62 @@ public:
     }
 };
 ENGINE_MESSAGES(Breaker, Component, ENGINE_RECEIVER(Breaker, "OnCollisionEnter", OnCollisionEnter))
+
+// At its first stay of one step, takes the collider of the wall it did not
+// just hear from out of the world, and back in when asked.
+class Toggler : public Component {
+    ENGINE_DECLARE_MESSAGES()
+public:
+    Collider* walls[2] = {};
+    long long atStep = -1;
+    bool back = false;
+    void OnCollisionStay(Collision& c) {
+        if (Physics::activeWorld()->stepCount() != atStep) return;
+        atStep = -1;
+        Collider* other = c.collider == walls[0] ? walls[1] : walls[0];
+        other->SetEnabled(false);
+        if (back) other->SetEnabled(true);
+    }
+};
+ENGINE_MESSAGES(Toggler, Component, ENGINE_RECEIVER(Toggler, "OnCollisionStay", OnCollisionStay))
+
+// What a contact names of the other side: its object, body and transform.
+class Names : public Component {
+    ENGINE_DECLARE_MESSAGES()
+public:
+    GameObject* object = nullptr;
+    Rigidbody* body = nullptr;
+    Transform* placed = nullptr;
+    void OnCollisionStay(Collision& c) {
+        object = c.gameObject;
+        body = c.rigidbody;
+        placed = c.transform;
+    }
+};
+ENGINE_MESSAGES(Names, Component, ENGINE_RECEIVER(Names, "OnCollisionStay", OnCollisionStay))
+
+// Writes its label at each lasting contact, and runs its deed once.
+class Tally : public Component {
+    ENGINE_DECLARE_MESSAGES()
+public:
+    std::string label;
+    std::vector<std::string>* log = nullptr;
+    std::function<void()> deed;
+    void OnCollisionStay(Collision&) {
+        log->push_back(label);
+        if (auto d = std::move(deed)) {
+            deed = nullptr;
+            d();
+        }
+    }
+};
+ENGINE_MESSAGES(Tally, Component, ENGINE_RECEIVER(Tally, "OnCollisionStay", OnCollisionStay))
+
+int StaysAt(const Recorder* ears, long long step) {
+    int n = 0;
+    for (const Heard& h : ears->heard) n += h.message == "OnCollisionStay" && h.step == step;
+    return n;
+}
 
 // A ball rolls into a wall, rests against it, and is pulled away.
 TEST_F(PhysicsContact, CollisionBeginStayEndArriveOnceEachInOrderWithPoints) {
@@ -359,6 +416,134 @@ TEST_F(PhysicsContact, ABodyChangingItsKindMidContactEndsOrResumesTheContact) {
         a->transform()->SetPosition({x, 0, 0});
         Step(2);
         EXPECT_EQ(ears->Count("OnCollisionEnter"), 2);
+    }
+}
+
+// A collider a receiver takes out of the world hears nothing more of the
+// step's contacts, nor does its partner of them; taken out and put back, it
+// hears them as one in the world does.
+TEST_F(PhysicsContact, AColliderTakenOutDuringDeliveryHearsTheStepsLaterContactsOnlyWhenBack) {
+    float y = 0.0f;
+    for (const bool back : {false, true}) {
+        SCOPED_TRACE(back ? "put back" : "taken out");
+        y += 20.0f;
+        Toggler* toggler = nullptr;
+        Recorder* wallEars[2] = {};
+        Collider* walls[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            GameObject* wall = Make(i == 0 ? "wall" : "other wall", {i == 0 ? 1.2f : -1.2f, y, 0});
+            walls[i] = Box(wall, {1, 4, 1});
+            wallEars[i] = wall->AddComponent<Recorder>();
+        }
+        GameObject* ball = Make("ball", {0, y, 0});
+        Sphere(ball, 0.75f);
+        Body(ball);
+        auto* ballEars = ball->AddComponent<Recorder>();
+        toggler = ball->AddComponent<Toggler>();
+        toggler->walls[0] = walls[0];
+        toggler->walls[1] = walls[1];
+        toggler->back = back;
+        Step(3);  // wedged between the walls
+        const long long step = world().stepCount();  // as the next step's delivery reads it
+        ASSERT_EQ(StaysAt(ballEars, step - 1), 2);
+        toggler->atStep = step;
+        Step();
+        // The ball heard one wall, then took the other out (its contact comes later in the step).
+        const int later = StaysAt(wallEars[0], step) == 1 ? 1 : 0;
+        EXPECT_EQ(StaysAt(wallEars[1 - later], step), 1);
+        EXPECT_EQ(StaysAt(wallEars[later], step), back ? 1 : 0);
+        EXPECT_EQ(StaysAt(ballEars, step), back ? 2 : 1);
+    }
+}
+
+// A contact names the body that holds the collider now: it follows the part
+// to a body nearer to it, and back when that body goes.
+TEST_F(PhysicsContact, AContactNamesTheBodyThatHoldsTheColliderNow) {
+    GameObject* wall = Make("wall", {1.2f, 0, 0});
+    Box(wall, {1, 4, 1});
+    auto* names = wall->AddComponent<Names>();
+    Box(Make("other wall", {-1.2f, 0, 0}), {1, 4, 1});
+    GameObject* actor = Make("actor", {0, 0, 0});
+    Rigidbody* actorBody = Body(actor);
+    GameObject* mid = GameObject::Create("mid", actor->transform());
+    Sphere(GameObject::Create("part", mid->transform()), 0.75f);
+    Step(3);
+    EXPECT_EQ(names->object, actor);
+    EXPECT_EQ(names->body, actorBody);
+    EXPECT_EQ(names->placed, actor->transform());
+
+    Rigidbody* midBody = Body(mid);
+    names->object = nullptr;
+    Step(3);
+    EXPECT_EQ(names->object, mid);
+    EXPECT_EQ(names->body, midBody);
+    EXPECT_EQ(names->placed, mid->transform());
+
+    DestroyImmediate(midBody);
+    names->object = nullptr;
+    Step(3);
+    EXPECT_EQ(names->object, actor);
+    EXPECT_EQ(names->body, actorBody);
+    EXPECT_EQ(names->placed, actor->transform());
+}
+
+// A lasting contact calls its object's receivers in component order, however
+// many, and follows their list as a receiver changes it mid-walk: one added
+// is called from the next step, one taken out is not called again.
+TEST_F(PhysicsContact, ALastingContactCallsItsObjectsReceiversInOrderAsTheyChange) {
+    struct Case {
+        const char* name;
+        int tallies;
+        // What the first tally does at its first call: 0 nothing, 1 adds a
+        // tally, 2 takes the second out.
+        int deed;
+        std::vector<std::string> first, next;
+    };
+    const std::vector<Case> cases = {
+        {"one", 1, 0, {"t0"}, {"t0"}},
+        {"two", 2, 0, {"t0", "t1"}, {"t0", "t1"}},
+        {"three", 3, 0, {"t0", "t1", "t2"}, {"t0", "t1", "t2"}},
+        {"one added", 2, 1, {"t0", "t1"}, {"t0", "t1", "added"}},
+        {"one of two taken out", 2, 2, {"t0"}, {"t0"}},
+        {"one of three taken out", 3, 2, {"t0", "t2"}, {"t0", "t2"}},
+    };
+    std::deque<std::vector<std::string>> logs;
+    float y = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        y += 20.0f;
+        GameObject* wall = Make("wall", {1.2f, y, 0});
+        Box(wall, {1, 4, 1});
+        Box(Make("other wall", {-1.2f, y, 0}), {1, 4, 1});
+        GameObject* ball = Make("ball", {0, y, 0});
+        Sphere(ball, 0.75f);
+        Body(ball);
+        Step(3);  // wedged between the walls
+        std::vector<std::string>& log = logs.emplace_back();  // the earlier cases' tallies go on writing theirs
+        std::vector<Tally*> tallies;
+        for (int i = 0; i < c.tallies; ++i) {
+            tallies.push_back(wall->AddComponent<Tally>());
+            tallies.back()->label = "t" + std::to_string(i);
+            tallies.back()->log = &log;
+        }
+        Step();  // learnt
+        ASSERT_EQ(log.size(), static_cast<size_t>(c.tallies));
+        log.clear();
+        if (c.deed == 1) {
+            tallies[0]->deed = [wall, &log] {
+                auto* added = wall->AddComponent<Tally>();
+                added->label = "added";
+                added->log = &log;
+            };
+        } else if (c.deed == 2) {
+            Tally* second = tallies[1];
+            tallies[0]->deed = [second] { DestroyImmediate(second); };
+        }
+        Step();
+        EXPECT_EQ(log, c.first);
+        log.clear();
+        Step();
+        EXPECT_EQ(log, c.next);
     }
 }
 
