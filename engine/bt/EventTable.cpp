@@ -46,11 +46,28 @@ bool Untyped(const EventTable::Signature& s) { return s.typed == std::type_index
 } // namespace
 
 EventTable::List& EventTable::Writable(std::shared_ptr<List>& list) {
-    // A delivery in progress holds the old list; it keeps walking that one.
     if (!list) list = std::make_shared<List>();
-    else if (list.use_count() > 1) list = std::make_shared<List>(*list);
     return *list;
 }
+
+namespace {
+// A delivery's walk of one list: entries marked removed leave when the last walk ends.
+template <class L>
+class Walk {
+public:
+    explicit Walk(L& list) : list_(list) { ++list_.walks; }
+    ~Walk() {
+        if (--list_.walks > 0 || !list_.holes) return;
+        std::erase_if(list_.entries, [](const auto& e) { return e->removed; });
+        list_.holes = false;
+    }
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+
+private:
+    L& list_;
+};
+} // namespace
 
 const EventTable::Named* EventTable::Lookup(MessageId name) const {
     const auto it = std::lower_bound(lists_.begin(), lists_.end(), name,
@@ -68,26 +85,28 @@ EventId EventTable::Insert(MessageId name, Thunk call, Signature signature, cons
     std::shared_ptr<Entry> entry = Reuse<Entry>();
     if (entry) *entry = Entry{signature, std::move(call), id, object, key, tag};
     else entry = std::make_shared<Entry>(Entry{signature, std::move(call), id, object, key, tag});
-    Writable(it->list).push_back(std::move(entry));
+    Writable(it->list).entries.push_back(std::move(entry));
     return id;
 }
 
 void EventTable::Drop(Named& named, size_t index, bool recycle) {
-    std::shared_ptr<Entry> gone = (*named.list)[index];
+    List& list = *named.list;
+    std::shared_ptr<Entry> gone = list.entries[index];
     gone->removed = true;
     const Signature& s = gone->signature;
     if (Untyped(s) && s.arity >= 0 && s.arity < 4) --named.untyped[s.arity];
-    List& w = Writable(named.list);
-    w.erase(w.begin() + static_cast<std::ptrdiff_t>(index));
+    // A walk in progress holds its place in the list: the entry stays, marked, until the walk ends.
+    if (list.walks > 0) list.holes = true;
+    else list.entries.erase(list.entries.begin() + static_cast<std::ptrdiff_t>(index));
     if (recycle) Recycle(std::move(gone));
 }
 
 bool EventTable::Unregister(EventId id) {
     Named* named = Lookup(static_cast<MessageId>(id >> 32));
     if (!named || !named->list) return false;
-    const List& list = *named->list;
+    const auto& list = named->list->entries;
     for (size_t i = 0; i < list.size(); ++i) {
-        if (list[i]->id != id) continue;
+        if (list[i]->removed || list[i]->id != id) continue;
         Drop(*named, i, true);
         return true;
     }
@@ -98,10 +117,10 @@ bool EventTable::UnregisterMethod(std::string_view name, const Signature& signat
                                   const Key& key) {
     Named* named = Lookup(Message::Id(name));
     if (!named || !named->list) return false;
-    const List& list = *named->list;
+    const auto& list = named->list->entries;
     for (size_t i = list.size(); i-- > 0;) {
         const Entry& e = *list[i];
-        if (e.object != object || e.key != key || !(e.signature == signature)) continue;
+        if (e.removed || e.object != object || e.key != key || !(e.signature == signature)) continue;
         Drop(*named, i, true);
         return true;
     }
@@ -111,19 +130,20 @@ bool EventTable::UnregisterMethod(std::string_view name, const Signature& signat
 void EventTable::UnregisterAll(const void* tag) {
     for (Named& named : lists_) {
         if (!named.list) continue;
+        const auto& entries = named.list->entries;
         bool any = false;
-        for (const auto& e : *named.list)
-            if (e->tag == tag) any = true;
+        for (const auto& e : entries)
+            if (!e->removed && e->tag == tag) any = true;
         if (!any) continue;
-        for (size_t i = named.list->size(); i-- > 0;)
-            if ((*named.list)[i]->tag == tag) Drop(named, i, false);
+        for (size_t i = entries.size(); i-- > 0;)
+            if (!entries[i]->removed && entries[i]->tag == tag) Drop(named, i, false);
     }
 }
 
 void EventTable::Clear() {
     for (Named& named : lists_)
         if (named.list)
-            for (auto& e : *named.list) e->removed = true;
+            for (auto& e : named.list->entries) e->removed = true;
     lists_.clear();
 }
 
@@ -131,9 +151,18 @@ void EventTable::Deliver(MessageId name, const Signature& signature, const Boxed
                          void* typed) const {
     const Named* named = Lookup(name);
     if (!named || !named->list) return;
-    const std::shared_ptr<List> snapshot = named->list;
-    for (const auto& e : *snapshot)
-        if (!e->removed && e->signature == signature) e->call(args, typed);
+    // The list stays alive while it is walked (the table may let go of it),
+    // and the walk ends at the entries it began with: a handler added
+    // meanwhile first hears the next event, one let go is skipped at once.
+    const std::shared_ptr<List> held = named->list;
+    List& list = *held;
+    const Walk<List> walk(list);
+    const size_t count = list.entries.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (list.entries[i]->removed || !(list.entries[i]->signature == signature)) continue;
+        const std::shared_ptr<Entry> entry = list.entries[i];  // kept while it runs, wherever the list moves
+        entry->call(args, typed);
+    }
 }
 
 bool EventTable::Hears(MessageId name, int arity) const {
@@ -144,15 +173,17 @@ bool EventTable::Hears(MessageId name, int arity) const {
 
 int EventTable::HandlerCount(std::string_view name) const {
     const Named* named = Lookup(Message::Id(name));
-    return !named || !named->list ? 0 : static_cast<int>(named->list->size());
+    if (!named || !named->list) return 0;
+    const auto& entries = named->list->entries;
+    return static_cast<int>(std::count_if(entries.begin(), entries.end(), [](const auto& e) { return !e->removed; }));
 }
 
 int EventTable::HandlerCount(std::string_view name, const Signature& signature) const {
     const Named* named = Lookup(Message::Id(name));
     if (!named || !named->list) return 0;
     int n = 0;
-    for (const auto& e : *named->list)
-        if (e->signature == signature) ++n;
+    for (const auto& e : named->list->entries)
+        if (!e->removed && e->signature == signature) ++n;
     return n;
 }
 

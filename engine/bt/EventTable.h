@@ -138,7 +138,15 @@ private:
         const void* tag;
         bool removed = false;
     };
-    using List = std::vector<std::shared_ptr<Entry>>;
+    // A name's handlers in registration order. While a delivery walks the
+    // list, an entry let go stays in place marked removed (the walk skips it)
+    // and new ones join at the end, past the walk's count; the marked ones
+    // leave when the last walk ends, so no change copies the list.
+    struct List {
+        std::vector<std::shared_ptr<Entry>> entries;
+        int walks = 0;       // deliveries walking the list now
+        bool holes = false;  // entries marked removed wait to leave
+    };
     // The handlers of one name, and how many of them take each count of
     // untyped arguments (a sender asks that before boxing anything).
     struct Named {
@@ -192,7 +200,7 @@ private:
     EventId Insert(MessageId name, Thunk call, Signature signature, const void* object, Key key, const void* tag);
     bool UnregisterMethod(std::string_view name, const Signature& signature, const void* object, const Key& key);
     void Deliver(MessageId name, const Signature& signature, const BoxedValue* args, void* typed) const;
-    List& Writable(std::shared_ptr<List>& list);
+    static List& Writable(std::shared_ptr<List>& list);
     const Named* Lookup(MessageId name) const;
     Named* Lookup(MessageId name) { return const_cast<Named*>(static_cast<const EventTable*>(this)->Lookup(name)); }
     // An entry leaves its list (marked removed, so a delivery holding it skips it).

@@ -1,5 +1,7 @@
 #pragma once
 #include <climits>
+#include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -146,12 +148,13 @@ public:
     // A conditional abort moves execution to this child.
     virtual void OnConditionalAbort(int /*childIndex*/) {}
 
-    const std::vector<Task*>& children() const { return children_; }
-    int childCount() const { return static_cast<int>(children_.size()); }
+    std::span<Task* const> children() const { return {children_, static_cast<std::size_t>(childCount_)}; }
+    int childCount() const { return childCount_; }
 
 private:
     friend class TreeInstance;
-    std::vector<Task*> children_;
+    Task** children_ = nullptr;  // in the tree's block, beside the other parents' children
+    int childCount_ = 0;
     TaskStatus lastChildStatus_ = TaskStatus::Inactive;
 };
 

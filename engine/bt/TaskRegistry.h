@@ -1,6 +1,8 @@
 #pragma once
 #include <functional>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,13 +20,19 @@ public:
         std::string name;
         std::function<std::unique_ptr<Task>()> create;
         void (*readFields)(Task&, FieldReader&);
+        // A tree makes its tasks in one block it owns: the class's size and
+        // alignment, and its construction at a place in that block.
+        std::size_t size = 0;
+        std::size_t align = 0;
+        Task* (*place)(void* at) = nullptr;
     };
 
     template <class T>
     static void Register(std::string name) {
         static_assert(std::is_base_of_v<Task, T>, "a task class derives from Action, Conditional, Composite or Decorator");
         Add(Entry{std::move(name), [] { return std::make_unique<T>(); },
-                  [](Task& task, FieldReader& reader) { static_cast<T&>(task).Fields(reader); }});
+                  [](Task& task, FieldReader& reader) { static_cast<T&>(task).Fields(reader); }, sizeof(T), alignof(T),
+                  [](void* at) -> Task* { return ::new (at) T(); }});
     }
     static const Entry* Find(std::string_view name);
     static std::vector<std::string> Names();

@@ -10,12 +10,41 @@ namespace {
 constexpr bool Has(AbortType type, AbortType bit) {
     return (static_cast<int>(type) & static_cast<int>(bit)) != 0;
 }
+
+// Each task starts a cache line of the block: a tick reads a task's first
+// lines without the tail of another's.
+constexpr std::size_t kLine = 64;
+
+std::size_t Slot(const TaskRegistry::Entry& entry) {
+    const std::size_t align = entry.align > kLine ? entry.align : kLine;
+    return (entry.size + align - 1) / align * align;
+}
+
+// The room the tree's tasks take, and the count of child links, walking
+// the nodes as the build does.
+void BlockRoom(const BehaviorTreeAsset::Node& node, std::size_t& room, std::size_t& links) {
+    if (node.reference) return BlockRoom(node.reference->root(), room, links);
+    room += Slot(*node.entry);
+    links += node.children.size();
+    for (const auto& child : node.children) BlockRoom(child, room, links);
+}
 } // namespace
+
+void TreeInstance::FreeBlock::operator()(std::byte* block) const {
+    ::operator delete(block, std::align_val_t{kLine});
+}
 
 TreeInstance::TreeInstance(const BehaviorTreeAsset& asset, BehaviorTree* owner, EventTable& events)
     : owner_(owner), events_(events), asset_(asset) {
     variables_.reserve(asset.variables().size());
     for (const auto& v : asset.variables()) variables_.push_back(std::shared_ptr<SharedVariable>(v.initial->Clone()));
+    // The parents' child lists come first, together, then the tasks.
+    std::size_t room = 0, links = 0;
+    BlockRoom(asset.root(), room, links);
+    linksSize_ = links;
+    blockUsed_ = (links * sizeof(Task*) + kLine - 1) / kLine * kLine;
+    blockSize_ = blockUsed_ + room;
+    block_.reset(static_cast<std::byte*>(::operator new(blockSize_, std::align_val_t{kLine})));
     root_ = Build(asset.root(), asset.file(), nullptr, 0);
 }
 
@@ -41,7 +70,10 @@ void TreeInstance::ResetVariables() {
 Task* TreeInstance::Build(const BehaviorTreeAsset::Node& node, const std::string& file, ParentTask* parent,
                           int index) {
     if (node.reference) return Build(node.reference->root(), node.reference->file(), parent, index);
-    auto owned = node.entry->create();
+    const std::size_t slot = Slot(*node.entry);
+    if (blockUsed_ + slot > blockSize_) throw BehaviorTreeError("behaviour tree \"" + file + "\": grew while built");
+    TaskPtr owned(node.entry->place(block_.get() + blockUsed_));
+    blockUsed_ += slot;
     Task* task = owned.get();
     task->owner_ = owner_;
     task->events_ = &events_;
@@ -69,9 +101,14 @@ Task* TreeInstance::Build(const BehaviorTreeAsset::Node& node, const std::string
     if (task->kind() == TaskKind::Conditional && parent && parent->guardsChildren_)
         task->guardedBy_ = static_cast<Composite*>(parent);
     if (ParentTask* p = task->asParent_) {
-        p->children_.reserve(node.children.size());
-        for (size_t i = 0; i < node.children.size(); ++i)
-            p->children_.push_back(Build(node.children[i], file, p, static_cast<int>(i)));
+        if (linksUsed_ + node.children.size() > linksSize_)
+            throw BehaviorTreeError("behaviour tree \"" + file + "\": grew while built");
+        p->children_ = reinterpret_cast<Task**>(block_.get()) + linksUsed_;
+        linksUsed_ += node.children.size();
+        for (size_t i = 0; i < node.children.size(); ++i) {
+            p->children_[i] = Build(node.children[i], file, p, static_cast<int>(i));
+            p->childCount_ = static_cast<int>(i) + 1;
+        }
     }
     return task;
 }
@@ -117,7 +154,7 @@ void TreeInstance::StartTask(Task& task) {
         // A fresh run: what its conditionals answered last time no longer counts.
         if (p->guardsChildren_) DropWatchesOf(static_cast<Composite*>(p));
         if (p->CanRunParallelChildren())
-            for (Task* child : p->children_) child->status_ = TaskStatus::Inactive;
+            for (Task* child : p->children()) child->status_ = TaskStatus::Inactive;
     }
     if (task.parent_) task.parent_->OnChildStarted(task.indexInParent_);
     task.OnStart();
@@ -138,7 +175,7 @@ void TreeInstance::AbortTask(Task& task) {
 }
 
 void TreeInstance::AbortChildren(ParentTask& parent) {
-    for (Task* child : parent.children_)
+    for (Task* child : parent.children())
         if (child->running_) AbortTask(*child);
 }
 
@@ -156,7 +193,7 @@ TaskStatus TreeInstance::Execute(Task& task) {
 }
 
 TaskStatus TreeInstance::RunChildren(ParentTask& parent) {
-    const int count = static_cast<int>(parent.children_.size());
+    const int count = parent.childCount_;
     while (parent.CanExecute()) {
         const int index = parent.CurrentChildIndex();
         if (index < 0 || index >= count) break;
@@ -175,7 +212,7 @@ TaskStatus TreeInstance::RunChildren(ParentTask& parent) {
 }
 
 TaskStatus TreeInstance::RunParallel(ParentTask& parent) {
-    const int count = static_cast<int>(parent.children_.size());
+    const int count = parent.childCount_;
     for (int i = 0; i < count; ++i) {
         Task& child = *parent.children_[i];
         if (!child.running_ && child.status_ != TaskStatus::Inactive) continue;  // finished in this run

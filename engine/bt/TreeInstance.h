@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <deque>
 #include <memory>
 #include <string>
@@ -20,6 +21,12 @@ class BehaviorTree;
 // tick, so a loop whose body finishes at once runs one pass per tick.
 class TreeInstance final : public VariableScope {
 public:
+    // A task lives in its tree's block: letting go of it ends it in place.
+    struct EndInBlock {
+        void operator()(Task* task) const { task->~Task(); }
+    };
+    using TaskPtr = std::unique_ptr<Task, EndInBlock>;
+
     // Throws BehaviorTreeError (a global variable the asset binds is gone).
     TreeInstance(const BehaviorTreeAsset& asset, BehaviorTree* owner, EventTable& events);
     ~TreeInstance() override;
@@ -45,7 +52,7 @@ public:
     bool running() const { return root_->isRunning(); }
 
     Task& root() const { return *root_; }
-    const std::vector<std::unique_ptr<Task>>& tasks() const { return tasks_; }
+    const std::vector<TaskPtr>& tasks() const { return tasks_; }
     unsigned tickCount() const { return tick_; }
 
 private:
@@ -70,17 +77,29 @@ private:
     void RecordWatch(Task& task, TaskStatus status);
     void DropWatchesOf(const Composite* composite);
 
+    // What each tick reads first, beside the table pointer.
+    Task* root_ = nullptr;
+    unsigned tick_ = 0;
+    bool awoken_ = false;
+    bool finished_ = true;  // no run to end (none yet, or its complete hooks ran)
+    std::vector<Watch> watches_;
     BehaviorTree* owner_;
     EventTable& events_;
     const BehaviorTreeAsset& asset_;
     std::deque<std::string> names_;  // the tasks' friendly names (a deque keeps them in place; they outlive the tasks)
-    std::vector<std::unique_ptr<Task>> tasks_;
-    Task* root_ = nullptr;
+    // The parents' child links, then the tasks in build order, each from a
+    // cache line of its own, in one block: a tick walks the tree's own lines.
+    // The block outlives the tasks.
+    struct FreeBlock {
+        void operator()(std::byte* block) const;
+    };
+    std::unique_ptr<std::byte, FreeBlock> block_;
+    std::size_t blockSize_ = 0;
+    std::size_t blockUsed_ = 0;
+    std::size_t linksSize_ = 0;  // child links at the block's start
+    std::size_t linksUsed_ = 0;
+    std::vector<TaskPtr> tasks_;
     std::vector<std::shared_ptr<SharedVariable>> variables_;
-    std::vector<Watch> watches_;
-    unsigned tick_ = 0;
-    bool awoken_ = false;
-    bool finished_ = true;  // no run to end (none yet, or its complete hooks ran)
 };
 
 } // namespace engine::bt

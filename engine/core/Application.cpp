@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -232,24 +233,58 @@ void Application::RunList(int which) {
 
 // ---- routines and delayed calls ----------------------------------------------
 
-void Application::AddRoutine(std::shared_ptr<RoutineState> state) { routines_.push_back(std::move(state)); }
+void Application::AddRoutine(std::shared_ptr<RoutineState> state) {
+    routines_.push_back(RoutineEntry{std::move(state)});
+}
 
 namespace {
-bool Due(const Wait& w, int phase, long long frame, uint64_t pass, double time, double realtime) {
-    switch (w.kind) {
-    case Wait::Kind::FixedUpdate: return phase == kFixedPhase && w.pass < pass;
-    case Wait::Kind::EndOfFrame: return phase == kEndPhase && w.pass < pass;
+// The due check of a wait kind that needs nothing but its stamps: a routine
+// waiting so is checked from what the loop's list keeps of its wait.
+bool DueBy(Wait::Kind kind, long long frameStamp, uint64_t passStamp, double until, int phase, long long frame,
+           uint64_t pass, double time, double realtime) {
+    switch (kind) {
+    case Wait::Kind::FixedUpdate: return phase == kFixedPhase && passStamp < pass;
+    case Wait::Kind::EndOfFrame: return phase == kEndPhase && passStamp < pass;
     default: break;
     }
-    if (phase != kFramePhase || frame <= w.frame) return false;
-    switch (w.kind) {
-    case Wait::Kind::Seconds: return time >= w.until;
-    case Wait::Kind::Realtime: return realtime >= w.until;
-    case Wait::Kind::Until: return !w.predicate || w.predicate();
-    case Wait::Kind::While: return !w.predicate || !w.predicate();
-    case Wait::Kind::Handle: return !w.handle.Running();
+    if (phase != kFramePhase || frame <= frameStamp) return false;
+    switch (kind) {
+    case Wait::Kind::Seconds: return time >= until;
+    case Wait::Kind::Realtime: return realtime >= until;
     default: return true;  // next frame, or a routine that awaited nothing
     }
+}
+
+// Predicates and other routines' handles are asked anew each pass.
+bool Asks(Wait::Kind kind) {
+    return kind == Wait::Kind::Until || kind == Wait::Kind::While || kind == Wait::Kind::Handle;
+}
+
+bool Due(const Wait& w, int phase, long long frame, uint64_t pass, double time, double realtime) {
+    if (!Asks(w.kind)) return DueBy(w.kind, w.frame, w.pass, w.until, phase, frame, pass, time, realtime);
+    if (phase != kFramePhase || frame <= w.frame) return false;
+    switch (w.kind) {
+    case Wait::Kind::Until: return !w.predicate || w.predicate();
+    case Wait::Kind::While: return !w.predicate || !w.predicate();
+    default: return !w.handle.Running();
+    }
+}
+
+bool PassStamped(Wait::Kind kind) { return kind == Wait::Kind::FixedUpdate || kind == Wait::Kind::EndOfFrame; }
+
+// Keeps what the due check reads of a wait, when it needs no more than that.
+template <class Entry>
+void Keep(Entry& entry, const Wait& w) {
+    entry.known = !Asks(w.kind);
+    entry.kind = static_cast<uint8_t>(w.kind);
+    entry.stamp = PassStamped(w.kind) ? static_cast<long long>(w.pass) : w.frame;
+    entry.until = w.until;
+}
+
+template <class Entry>
+bool KeptDue(const Entry& e, int phase, long long frame, uint64_t pass, double time, double realtime) {
+    const auto kind = static_cast<Wait::Kind>(e.kind);
+    return DueBy(kind, e.stamp, static_cast<uint64_t>(e.stamp), e.until, phase, frame, pass, time, realtime);
 }
 } // namespace
 
@@ -257,14 +292,26 @@ void Application::RunRoutines(int phase) {
     const uint64_t pass = NextPassSerial();
     const size_t n = routines_.size();
     bool anyFinished = false;
+    // Every routine found ended leaves at the end of the pass that finds it,
+    // so after a pass with no stop since the one before, none has ended: a
+    // routine whose kept wait is not due is passed over without reading it.
+    const bool stopsBefore = std::exchange(routinesStopped_, false);
     for (size_t i = 0; i < n; ++i) {
-        std::shared_ptr<RoutineState> state = routines_[i];
+        if (routines_[i].known && !stopsBefore && !routinesStopped_ &&
+            !KeptDue(routines_[i], phase, clock_.frameCount, pass, clock_.time, clock_.realtime))
+            continue;
+        RoutineState* state = routines_[i].state.get();
         if (state->finished) {
             anyFinished = true;
             continue;
         }
         if (state->running) continue;
-        if (!Due(state->routine.Current(), phase, clock_.frameCount, pass, clock_.time, clock_.realtime)) continue;
+        const Wait& wait = state->routine.Current();
+        if (!Due(wait, phase, clock_.frameCount, pass, clock_.time, clock_.realtime)) {
+            Keep(routines_[i], wait);
+            continue;
+        }
+        const std::shared_ptr<RoutineState> held = routines_[i].state;  // the list may grow while it runs
         state->running = true;
         bool more = false;
         try {
@@ -276,13 +323,16 @@ void Application::RunRoutines(int phase) {
         }
         state->running = false;
         if (!more || state->finished) {
-            if (!state->finished && state->host) std::erase(state->host->routines_, state);
+            if (!state->finished && state->host) std::erase(state->host->routines_, held);
             state->finished = true;
             state->routine = Routine{};
             anyFinished = true;
+            routines_[i].known = false;
+        } else {
+            Keep(routines_[i], state->routine.Current());
         }
     }
-    if (anyFinished) std::erase_if(routines_, [](const auto& s) { return s->finished; });
+    if (anyFinished) std::erase_if(routines_, [](const RoutineEntry& e) { return e.state->finished; });
 }
 
 void Application::RunInvocations() {

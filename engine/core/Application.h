@@ -167,7 +167,19 @@ private:
     UpdateList lists_[3];  // Update, LateUpdate, FixedUpdate
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<Ref<Component>> startSpare_;  // the queue's spare, kept with its room
-    std::vector<std::shared_ptr<RoutineState>> routines_;
+    // A started routine as the loop walks it: its record, and the wait it was
+    // at when last seen, so a waiting routine's due check reads neither.
+    struct RoutineEntry {
+        std::shared_ptr<RoutineState> state;
+        double until = 0;      // a timed wait's end
+        long long stamp = 0;   // the pass (fixed-step and end-of-frame waits) or the frame the wait began in
+        uint8_t kind = 0;      // the wait's kind
+        bool known = false;    // the three above hold the routine's wait
+    };
+    std::vector<RoutineEntry> routines_;
+    // A routine ended outside the loop's own steps (stopped, or done at its
+    // start) since the last pass began: the next pass reads every record.
+    bool routinesStopped_ = false;
     std::vector<Invocation> invocations_;
     uint64_t invocationSerial_ = 0;
     std::vector<PendingDestroy> pendingDestroy_;

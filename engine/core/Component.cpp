@@ -86,6 +86,8 @@ RoutineHandle Component::StartCoroutine(Routine routine) {
         state->finished = true;
         state->routine = Routine{};
         std::erase(routines_, state);
+        // The loop reads every record again.
+        if (Application* app = Application::Current()) app->routinesStopped_ = true;
     }
     return handle;
 }
@@ -96,6 +98,7 @@ void Component::StopCoroutine(const RoutineHandle& handle) {
     state->finished = true;
     if (!state->running) state->routine = Routine{};
     std::erase(routines_, state);
+    if (Application* app = Application::Current()) app->routinesStopped_ = true;  // the loop reads every record again
 }
 
 void Component::StopAllCoroutines() {
@@ -105,6 +108,8 @@ void Component::StopAllCoroutines() {
         state->finished = true;
         if (!state->running) state->routine = Routine{};
     }
+    Application* app = Application::Current();
+    if (app && !routines.empty()) app->routinesStopped_ = true;  // the loop reads every record again
 }
 
 int Component::RunningCoroutineCount() const { return static_cast<int>(routines_.size()); }

@@ -118,7 +118,19 @@ private:
     TaskStatus executionStatus_ = TaskStatus::Success;
 };
 
+// Notes its label when it ends (the tree lets go of it).
+class EndNote : public Action {
+public:
+    std::string label;
+    template <class V>
+    void Fields(V& v) {
+        v("label", label);
+    }
+    ~EndNote() override { Note(label + ".gone"); }
+};
+
 ENGINE_REGISTER_TASK(TraceAction)
+ENGINE_REGISTER_TASK(EndNote)
 ENGINE_REGISTER_TASK(TraceCondition)
 ENGINE_REGISTER_TASK(StampTime)
 ENGINE_REGISTER_TASK(CooldownSequence)
@@ -770,4 +782,57 @@ TEST_F(BehaviorTreeTest, ARunnerMovedToAnotherSceneTicksOnceAFrame) {
     EXPECT_EQ(a->gameObject()->scene(), SceneManager::GetActiveScene());
     DestroyImmediate(b->gameObject());
     DestroyImmediate(keeper);
+}
+
+// A tree's tasks sit in one block in build order, each from a cache line of
+// its own, with every parent's children as built; they end in build order.
+TEST_F(BehaviorTreeTest, TasksAreBuiltInOneBlockInBuildOrder) {
+    auto note = [](const std::string& label) { return json{{"class", "EndNote"}, {"label", label}}; };
+    std::map<std::string, json> files;
+    files["Trees/Inner"] = {{"root", {{"class", "Selector"}, {"children", {note("x"), note("y")}}}}};
+    const BehaviorTreeAsset::Source source = [&](const std::string& path) -> std::optional<json> {
+        const auto it = files.find(path);
+        return it == files.end() ? std::nullopt : std::optional<json>(it->second);
+    };
+    const json inner = {{"class", "BehaviorReference"}, {"tree", "Trees/Inner"}};
+    const json tree = {
+        {"root",
+         {{"class", "Sequence"},
+          {"children",
+           {note("a"),
+            {{"class", "Repeater"},
+             {"count", 2},
+             {"children", {{{"class", "Parallel"}, {"children", {note("b"), inner}}}}}},
+            {{"class", "Inverter"}, {"children", {note("c")}}},
+            inner}}}}};
+    GameObject* go = GameObject::Create("actor");
+    auto* runner = go->AddComponent<BehaviorTree>();
+    ASSERT_TRUE(runner->SetExternalBehavior(BehaviorTreeAsset::FromJson(tree, "Test/Block", source)));
+    const auto& tasks = runner->tree()->tasks();
+    ASSERT_EQ(tasks.size(), 13u);
+    std::vector<std::string> order;
+    for (size_t i = 0; i < tasks.size(); ++i) {
+        const Task* t = tasks[i].get();
+        EXPECT_EQ(t->id(), static_cast<int>(i));
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(t) % 64, 0u) << i;
+        if (i > 0) {
+            EXPECT_GT(reinterpret_cast<uintptr_t>(t), reinterpret_cast<uintptr_t>(tasks[i - 1].get())) << i;
+        }
+        if (const auto* n = dynamic_cast<const EndNote*>(t)) order.push_back(n->label);
+        // Each parent lists exactly the tasks that name it, in their order.
+        if (const auto* p = dynamic_cast<const ParentTask*>(t)) {
+            std::vector<const Task*> named;
+            for (const auto& u : tasks)
+                if (u->parent() == p) named.push_back(u.get());
+            ASSERT_EQ(p->childCount(), static_cast<int>(named.size())) << i;
+            for (size_t k = 0; k < named.size(); ++k) EXPECT_EQ(p->children()[k], named[k]) << i;
+        }
+    }
+    EXPECT_EQ(order, (Lines{"a", "b", "x", "y", "c", "x", "y"}));
+    // It runs as a tree: the repeater's two passes, then the rest.
+    app.RunFrames(4);
+    EXPECT_EQ(runner->lastResult(), TaskStatus::Failure);  // the inverter fails on c's success
+    trace.clear();
+    runner->SetExternalBehavior(nullptr);
+    EXPECT_EQ(trace, (Lines{"a.gone", "b.gone", "x.gone", "y.gone", "c.gone", "x.gone", "y.gone"}));
 }

@@ -97,3 +97,57 @@ TEST(EventTableCounts, InternedNamesAreTheNames) {
     EXPECT_EQ(table.HandlerCount("OnAttack"), 1);
     EXPECT_EQ(table.HandlerCount("OnOther"), 1);
 }
+
+// Changes to a name's list while an event of that name is delivered: the
+// delivery hears exactly the handlers it began with that are still there,
+// in registration order; later deliveries hear the list as changed.
+TEST(EventTableCounts, ChangesDuringDeliveryKeepTheOrder) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> first, second;
+    };
+    const Case cases[] = {
+        {"add", {"a", "b", "c"}, {"a", "b", "c", "d"}},
+        {"drop a later one", {"a", "b"}, {"a", "b"}},
+        {"drop itself", {"a", "b", "c"}, {"b", "c"}},
+        {"drop and add", {"a", "c"}, {"a", "c", "d"}},
+        {"send again", {"a", "a", "b", "c", "b", "c"}, {"a", "b", "c"}},
+        {"clear", {"a"}, {}},
+    };
+    for (const Case& c : cases) {
+        EventTable table;
+        std::vector<std::string> heard;
+        const std::string what = c.what;
+        EventId ida = 0, idb = 0;
+        bool once = true;
+        ida = table.Register("OnHit", [&] {
+            heard.push_back("a");
+            if (!once) return;
+            once = false;
+            if (what == "add") table.Register("OnHit", [&] { heard.push_back("d"); });
+            if (what == "drop itself") {
+                EXPECT_TRUE(table.Unregister(ida));
+                EXPECT_FALSE(table.Unregister(ida));
+            }
+            if (what == "drop and add") {
+                EXPECT_TRUE(table.Unregister(idb));
+                EXPECT_EQ(table.HandlerCount("OnHit"), 2);
+                table.Register("OnHit", [&] { heard.push_back("d"); });
+            }
+            if (what == "send again") table.Send("OnHit");
+            if (what == "clear") table.Clear();
+        });
+        idb = table.Register("OnHit", [&] {
+            heard.push_back("b");
+            if (what == "drop a later one") table.UnregisterAll(&heard);  // c, by its tag
+        });
+        table.Register("OnHit", [&] { heard.push_back("c"); }, &heard);
+        table.Send("OnHit");
+        EXPECT_EQ(heard, c.first) << c.what;
+        heard.clear();
+        table.Send("OnHit");
+        EXPECT_EQ(heard, c.second) << c.what;
+        EXPECT_EQ(table.HandlerCount("OnHit"), static_cast<int>(c.second.size())) << c.what;
+        EXPECT_EQ(table.Hears("OnHit", 0), !c.second.empty()) << c.what;
+    }
+}

@@ -237,3 +237,75 @@ TEST_F(RoutineTest, FramesOfEndedRoutinesServeNewOnesAlone) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(sums, expected);
 }
+
+// The loop keeps each waiting routine's wait beside its record: every step
+// must renew it, whatever kind of wait comes next.
+TEST_F(RoutineTest, EachStepRenewsTheKeptWait) {
+    auto r = [](std::vector<std::string>& t) -> Routine {
+        const auto note = [&t](const char* what) {
+            t.push_back(std::string(what) + " " + std::to_string(Time::frameCount()) +
+                        (Time::inFixedTimeStep() ? " fixed" : ""));
+        };
+        co_await WaitForSeconds{0.1f};
+        note("seconds");
+        co_await NextFrame{};
+        note("next");
+        co_await WaitForEndOfFrame{};
+        note("end");
+        co_await NextFrame{};
+        note("next");
+        co_await WaitRealtime{0.1f};
+        note("real");
+        co_await WaitForFixedUpdate{};
+        t.push_back(Time::inFixedTimeStep() ? "in a fixed step" : "outside");
+        co_await WaitForSeconds{0.0f};
+        note("no time");
+    };
+    host->StartCoroutine(r(trace));
+    app.RunFrames(30);
+    ASSERT_EQ(trace.size(), 7u);
+    EXPECT_EQ(trace[0], "seconds 6");
+    EXPECT_EQ(trace[1], "next 7");
+    EXPECT_EQ(trace[2], "end 7");
+    EXPECT_EQ(trace[3], "next 8");
+    EXPECT_EQ(trace[4], "real 14");
+    EXPECT_EQ(trace[5], "in a fixed step");
+}
+
+// A routine stopped while it waits leaves the loop's list at the next pass,
+// not at its due time; stopped by another routine's step, by the frame's end.
+TEST_F(RoutineTest, StoppedWaitersLeaveTheLoop) {
+    RoutineHandle a = host->StartCoroutine(Seconds(100));
+    RoutineHandle b = host->StartCoroutine(Seconds(100));
+    app.Frame();
+    EXPECT_EQ(app.RoutineCount(), 2u);
+    host->StopCoroutine(a);
+    app.Frame();
+    EXPECT_EQ(app.RoutineCount(), 1u);
+    EXPECT_TRUE(b.Running());
+
+    RoutineHandle c = host->StartCoroutine(Seconds(100));
+    auto stopper = [](Host* h, RoutineHandle& one, RoutineHandle& two, int& steps) -> Routine {
+        for (;;) {
+            co_await NextFrame{};
+            ++steps;
+            h->StopCoroutine(one);
+            h->StopCoroutine(two);
+        }
+    };
+    int steps = 0;
+    host->StartCoroutine(stopper(host, b, c, steps));
+    EXPECT_EQ(app.RoutineCount(), 3u);
+    app.Frame();
+    EXPECT_EQ(steps, 1);
+    EXPECT_FALSE(b.Running());
+    EXPECT_FALSE(c.Running());
+    EXPECT_EQ(app.RoutineCount(), 1u);
+    app.Frame();
+    EXPECT_EQ(steps, 2);
+
+    // One that ends within its start leaves as well.
+    host->StartCoroutine([]() -> Routine { co_return; }());
+    app.Frame();
+    EXPECT_EQ(app.RoutineCount(), 1u);
+}
