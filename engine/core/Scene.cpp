@@ -1,6 +1,7 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/GameObject.h"
 
@@ -20,8 +21,14 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
     return out;
 }
 
+size_t Scene::NextSystemSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
+
 void Scene::AddSystem(std::unique_ptr<SceneSystem> system) {
     system->scene = this;
+    found_.clear();
     systems_.push_back(std::move(system));
     std::stable_sort(systems_.begin(), systems_.end(),
                      [](const auto& a, const auto& b) { return a->Order() < b->Order(); });

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,11 +44,21 @@ public:
     int rootCount() const { return static_cast<int>(roots_.size()); }
     std::vector<GameObject*> GetRootGameObjects() const;
 
+    // Asked per particle system per frame: the answer is searched once per
+    // type and kept until the next system joins (none ever leaves).
     template <class S>
     S* GetSystem() const {
+        const size_t slot = SystemSlot<S>();
+        if (slot < found_.size() && found_[slot].known) return static_cast<S*>(found_[slot].system);
+        S* answer = nullptr;
         for (const auto& s : systems_)
-            if (auto* t = dynamic_cast<S*>(s.get())) return t;
-        return nullptr;
+            if (auto* t = dynamic_cast<S*>(s.get())) {
+                answer = t;
+                break;
+            }
+        if (slot >= found_.size()) found_.resize(slot + 1);
+        found_[slot] = Found{answer, true};
+        return answer;
     }
     template <class S>
     S& GetOrAddSystem() {
@@ -65,11 +76,22 @@ private:
     friend class Transform;
     friend class Application;
     friend class SceneManager;
+    struct Found {
+        void* system = nullptr;  // the S* the search gave, or none
+        bool known = false;
+    };
+    static size_t NextSystemSlot();
+    template <class S>
+    static size_t SystemSlot() {
+        static const size_t slot = NextSystemSlot();
+        return slot;
+    }
     std::string name_;
     int buildIndex_;
     bool loaded_ = true;
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;
+    mutable std::vector<Found> found_;  // by SystemSlot; cleared when a system joins
 };
 
 } // namespace engine

@@ -532,6 +532,7 @@ void ParticleSystem::RunTrigger() {
             if (action == ParticleSystemOverlapAction::Kill) kill = true;
             else if (action == ParticleSystemOverlapAction::Callback) {
                 Collected& c = collected_[static_cast<size_t>(type)];
+                mayHaveCollected_ = true;
                 c.particles.push_back(p);
                 c.indices.push_back(-1);  // filled once the particle's place is known
             }
@@ -594,6 +595,9 @@ void ParticleSystem::SendMessages() {
 
 void ParticleSystem::Advance(float deltaTime) {
     if (state_ == State::Paused) return;
+    // Most systems of a fight are idle pool copies: their step reads no
+    // more than the state.
+    if (Idle()) return;
     const float dt = deltaTime * main.simulationSpeed;
     if (!(dt > 0.0f)) return;
     collisionEvents_.clear();
@@ -602,6 +606,7 @@ void ParticleSystem::Advance(float deltaTime) {
         c.particles.clear();
         c.indices.clear();
     }
+    mayHaveCollected_ = false;
 
     Move(dt);
     Compact();

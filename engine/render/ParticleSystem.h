@@ -421,6 +421,13 @@ public:
     bool isPaused() const { return state_ == State::Paused; }
     bool isStopped() const { return state_ == State::Stopped && particles_.empty(); }
     bool isEmitting() const { return state_ == State::Playing && emitting_; }
+    // Stopped, its stop action done, nothing left and nothing reported by
+    // the last step: a step would change nothing (it would only ask for the
+    // world it collides in, which nothing then moves in).
+    bool Idle() const {
+        return state_ == State::Stopped && stopActionDone_ && particles_.empty() && collisionEvents_.empty() &&
+               struck_.empty() && !mayHaveCollected_;
+    }
     int particleCount() const { return static_cast<int>(particles_.size()); }
     // Seconds into the current cycle of the duration.
     float time() const { return time_; }
@@ -515,16 +522,20 @@ private:
     // the systems above) and no part joined it, so the answer holds. Kept
     // beside the state, which the same ask reads.
     mutable bool familyDeadKept_ = false;
+    // RunTrigger may have collected particles since the lists were last
+    // cleared (false: all four lists are empty).
+    bool mayHaveCollected_ = false;
     mutable uint64_t familyDeadParents_ = 0;
+    // What an idle system's step and the liveness ask read, beside the state.
+    std::vector<Particle> particles_;
+    std::vector<ParticleCollisionEvent> collisionEvents_;
+    std::vector<Struck> struck_;  // objects struck this step, first contact first
     float time_ = 0.0f;
     float delayLeft_ = 0.0f;
     float emitCarry_ = 0.0f;   // fractional particles owed by the rate
     std::vector<int> burstCycles_;
     int playCount_ = 0;
     RandomSource random_;
-    std::vector<Particle> particles_;
-    std::vector<ParticleCollisionEvent> collisionEvents_;
-    std::vector<Struck> struck_;  // objects struck this step, first contact first
     std::array<Collected, 4> collected_;
 };
 

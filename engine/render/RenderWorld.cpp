@@ -86,7 +86,7 @@ void RenderWorld::Simulate(float deltaTime) {
             continue;
         }
         // Force fields push before the step moves the particles.
-        if (ps->externalForces.enabled) ParticleSystemForceField::ApplyTo(*ps, deltaTime);
+        if (!ps->Idle() && ps->externalForces.enabled) ParticleSystemForceField::ApplyTo(*ps, deltaTime);
         ps->Advance(deltaTime);
     }
 }

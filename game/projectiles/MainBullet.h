@@ -77,6 +77,15 @@ public:
     MainBullet();
     ~MainBullet() override;
 
+    // What every shot's frame reads, in use or not, side by side (a fight
+    // holds hundreds of pooled shots that wait).
+    engine::Ref<engine::GameObject> root;                      // authored: placed, activated and destroyed as a whole
+    std::vector<engine::Ref<engine::ParticleSystem>> effects;  // authored, decorative; keep the shot in use
+    engine::Ref<engine::Animation> animation;
+    bool markToDetach = false;
+    bool markToRemove = false;
+    bool use = false;  // a delayed play is pending
+
     // --- authored ---
     int32_t cost = 0;
     BulletPlayMode playMode = BulletPlayMode::Continue;
@@ -98,29 +107,23 @@ public:
     bool animationOnPrepare = false;
     bool fixPositinAndRotationOnPrepare = false;
     float speed = 1.0f;
-    engine::Ref<engine::GameObject> root;  // placed, activated and destroyed as a whole
     AssetRef<Settings::SkillSetting> playSkill;
     engine::Ref<SphereHit> playHit;
     engine::Ref<engine::AudioSource> playEff;
     std::vector<engine::Ref<SphereHit>> sphereHits;    // made by animation events, by index
     std::vector<engine::Ref<WallBullet>> wallBullets;  // switched by animation events
     std::vector<engine::Ref<RayBullet>> rayBullets;
-    std::vector<engine::Ref<engine::ParticleSystem>> effects;  // decorative; keep the shot in use
     engine::Ref<engine::GameObject> warnning;
     std::string attackAnimationName;
 
     // --- run time ---
-    engine::Ref<engine::Animation> animation;
     std::vector<engine::Ref<engine::Animation>> animations;
     Stand stand = Stand::Undefined;
     int layermask = 0;
     float angle = 0.0f;
-    bool markToDetach = false;
-    bool markToRemove = false;
     std::shared_ptr<BulletParam> param = engine::MakeKept<BulletParam>();  // made with every shot
     engine::Ref<Monster> src;
     engine::Ref<Monster> mon;
-    bool use = false;  // a delayed play is pending
     bool _ignoreWall = false;
 
     template <class V>

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,37 @@ public:
 ENGINE_MESSAGES(LoudWallet, Wallet, ENGINE_RECEIVER(LoudWallet, "OnPlayerCoinChanges", Loud))
 
 class Deaf : public Component {};
+
+class Pond : public SceneSystem {};
+class DeepPond : public Pond {
+public:
+    int Order() const override { return -5; }  // steps before a plain pond
+};
+class Moss : public SceneSystem {};
 } // namespace
+
+// The scene keeps what a search for a system found: each new system can
+// change the answer (a first one, or one of a kind that steps earlier).
+TEST(Scenes, SystemAnswersFollowTheSystemsThatJoin) {
+    Scene scene("Lake", 0);
+    EXPECT_EQ(scene.GetSystem<Pond>(), nullptr);
+    EXPECT_EQ(scene.GetSystem<Pond>(), nullptr);  // the kept "none"
+    Pond& pond = scene.GetOrAddSystem<Pond>();
+    EXPECT_EQ(scene.GetSystem<Pond>(), &pond);
+    EXPECT_EQ(&scene.GetOrAddSystem<Pond>(), &pond);
+    EXPECT_EQ(scene.GetSystem<Moss>(), nullptr);
+    scene.AddSystem(std::make_unique<DeepPond>());
+    auto* deep = scene.GetSystem<DeepPond>();
+    ASSERT_NE(deep, nullptr);
+    EXPECT_EQ(scene.GetSystem<Pond>(), deep);  // first in step order now
+    Moss& moss = scene.GetOrAddSystem<Moss>();
+    EXPECT_EQ(scene.GetSystem<Moss>(), &moss);
+    EXPECT_EQ(scene.GetSystem<SceneSystem>(), deep);
+    // Another scene keeps its own answers.
+    Scene other("Sea", 1);
+    EXPECT_EQ(other.GetSystem<Pond>(), nullptr);
+    EXPECT_EQ(scene.GetSystem<Pond>(), deep);
+}
 
 TEST(Messages, RoutesAndReceivers) {
     Application app;

@@ -550,6 +550,71 @@ TEST_F(ParticleSystemTest, TriggerCollectsEnteringParticles) {
     EXPECT_EQ(ps->particleCount(), 0);
 }
 
+// A system that ends in the step of its last hit or trigger is stopped with
+// nothing left, but what that step reported stays readable until the next
+// step clears it; only then is the system idle, and a new particle wakes it.
+TEST_F(ParticleCollisionTest, TheLastStepsReportsLastOneFrameBeforeTheSystemIdles) {
+    Build(kWallLayer, 2);
+    ps->main.duration = 0.05f;            // done emitting long before the hit
+    ps->collision.lifetimeLoss = 1.0f;  // a contact ends the particle
+    int frames = 0;
+    while (systemEars->events.empty() && frames++ < 60) Frames(1);
+    ASSERT_EQ(systemEars->events.size(), 2u);
+    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_FALSE(ps->isPlaying());
+    EXPECT_EQ(ps->GetSafeCollisionEventSize(), 2);
+    EXPECT_FALSE(ps->Idle());
+    Frames(1);
+    EXPECT_EQ(ps->GetSafeCollisionEventSize(), 0);
+    EXPECT_TRUE(ps->Idle());
+    ps->Emit(1);
+    EXPECT_FALSE(ps->Idle());
+    const float before = ps->GetParticles()[0].position.z;
+    Frames(1);
+    EXPECT_GT(ps->GetParticles()[0].position.z, before);
+}
+
+TEST_F(ParticleSystemTest, TriggerReportsOfTheLastStepAreClearedByTheNext) {
+    GameObject* pickup = GameObject::Create("pickup");
+    pickup->transform()->SetPosition(Vector3(0.0f, 0.0f, 2.0f));
+    auto* sphere = pickup->AddComponent<SphereCollider>();
+    sphere->SetIsTrigger(true);
+    sphere->SetRadius(0.5f);
+    ParticleSystem* ps = MakeSystem("coins");
+    ps->main.duration = 0.05f;
+    ps->main.startSpeed = 6.0f;
+    ps->trigger.enabled = true;
+    ps->trigger.enter = ParticleSystemOverlapAction::Callback;
+    ps->trigger.inside = ParticleSystemOverlapAction::Kill;
+    ps->trigger.SetCollider(0, sphere);
+    ps->emission.SetBursts({ParticleSystem::Burst(0.0f, 3)});
+    auto* ears = ps->gameObject()->AddComponent<TriggerEars>();
+    ears->system = ps;
+    ps->Play();
+    int frames = 0;
+    while (ears->calls == 0 && frames++ < 60) Frames(1);
+    ASSERT_EQ(ears->entered, 3);
+    std::vector<ParticleSystem::Particle> in;
+    EXPECT_EQ(ps->GetTriggerParticles(ParticleSystemTriggerEventType::Enter, in), 3);
+    EXPECT_FALSE(ps->Idle());
+    Frames(1);
+    EXPECT_EQ(ps->GetTriggerParticles(ParticleSystemTriggerEventType::Enter, in), 0);
+    EXPECT_TRUE(ps->Idle());
+    EXPECT_EQ(ears->calls, 1);
+}
+
+// A stopped system whose stop action is still owed is not idle: it runs it.
+TEST_F(ParticleSystemTest, AStopActionOwedIsRunByTheNextStep) {
+    ParticleSystem* ps = MakeSystem("puff");
+    ps->main.stopAction = ParticleSystemStopAction::Disable;
+    ps->Play();
+    ps->Stop(false, ParticleSystemStopBehavior::StopEmittingAndClear);
+    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_FALSE(ps->Idle());
+    Frames(1);
+    EXPECT_FALSE(ps->gameObject()->activeSelf());
+}
+
 TEST_F(ParticleSystemTest, ModulesReadFromTheirStoredForm) {
     ParticleSystem* ps = MakeSystem();
     JsonReader reader("Effects/CoinDrop");
