@@ -32,6 +32,22 @@ private:
         Ref<T> target;
         uint32_t registration;
     };
+    // A list of players in the order they were enabled: the entries, read
+    // through their handles, and beside them the players' own pointers,
+    // which a pass reads alone while nothing has left since every entry was
+    // last known live.
+    template <class T>
+    struct List {
+        std::vector<Entry<T>> entries;
+        std::vector<T*> players;
+    };
+    template <class T>
+    void Add(List<T>& list, T* a);
+    // Steps the entries listed before the pass; false when one was stale.
+    template <class T, class StepFn>
+    bool StepAll(List<T>& list, StepFn&& step) const;
+    template <class T>
+    static void Sweep(List<T>& list);
     void Add(Animator* a);
     void Add(Animation* a);
     // Counts what can make a listed entry stale (a player disabled, freed or
@@ -39,9 +55,11 @@ private:
     static void Left() { ++leaves_; }
     static inline uint64_t leaves_ = 0;
 
-    std::vector<Entry<Animator>> animators_;
-    std::vector<Entry<Animation>> animations_;
+    List<Animator> animators_;
+    List<Animation> animations_;
     uint32_t nextRegistration_ = 0;
+    // leaves_ when every listed entry was last known live (none yet).
+    uint64_t liveAt_ = UINT64_MAX;
 };
 
 } // namespace engine

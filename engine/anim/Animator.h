@@ -200,18 +200,20 @@ private:
     void AdvanceTo(const AnimatorState& s, double& time, bool& fresh, double to);
     void FirePending();
 
-    AssetRef<AnimatorController> controller_;
-    const AnimatorController* boundController_ = nullptr;  // the one params_ and layers_ were built for
-    std::vector<ParamValue> params_;
-    std::vector<LayerState> layers_;
-    std::vector<PendingEvent> pending_;
-    float speed_ = 1.0f;
+    // What the system and a step read, first and together after the
+    // component's own fields; the controller's path and the warnings last.
+    uint32_t registration_ = 0;  // which AnimationSystem entry is live
     AnimatorUpdateMode updateMode_ = AnimatorUpdateMode::Normal;
+    float speed_ = 1.0f;
     bool keepStateOnDisable_ = false;
     bool fireEvents_ = true;
-    mutable std::vector<int> warned_;
+    const AnimatorController* boundController_ = nullptr;  // the one params_ and layers_ were built for
+    std::vector<LayerState> layers_;
+    std::vector<PendingEvent> pending_;
+    std::vector<ParamValue> params_;
+    AssetRef<AnimatorController> controller_;
     AnimationEventSender sender_;
-    uint32_t registration_ = 0;  // which AnimationSystem entry is live
+    mutable std::vector<int> warned_;
 };
 
 // Stored values are checked when read.

@@ -142,13 +142,10 @@ private:
     static void SetSceneOf(GameObject* go, Scene* scene);
     std::vector<std::unique_ptr<GameObject>>& SiblingList() const;
 
-    Vector3 localPosition_;
-    Quaternion localRotation_ = Quaternion::identity;
-    Vector3 localScale_ = Vector3::one;
-    Transform* parent_ = nullptr;
-    std::vector<std::unique_ptr<GameObject>> children_;
-    PlacementWatch* watches_ = nullptr;
-
+    // What a move and a world read take, first and together (beside
+    // hasChanged): the flags of kept values, the local and world positions,
+    // the parent and the version; then the rest of the placement, and last
+    // what only a turn, a scale or a matrix reads.
     // World values kept since they were last computed (the same arithmetic
     // as walking the parents): a bit each while it holds.
     enum : uint8_t { kPosition = 1, kRotation = 2, kScale = 4, kMatrix = 8, kVersion = 16, kInverseRotation = 32 };
@@ -161,13 +158,19 @@ private:
     // children, so a change walks down only where values are kept (a moved
     // actor's children mostly keep none).
     mutable bool keptBelow_ = false;
+    Vector3 localPosition_;
+    Transform* parent_ = nullptr;
+    mutable Vector3 worldPosition_;
+    mutable uint64_t placementVersion_ = 0;
+    Quaternion localRotation_ = Quaternion::identity;
+    Vector3 localScale_ = Vector3::one;
+    mutable Quaternion worldRotation_;
+    PlacementWatch* watches_ = nullptr;
     mutable const Transform* keptFirst_ = nullptr;  // the first child on this list
     mutable const Transform* keptNext_ = nullptr;   // siblings on the parent's list
     mutable const Transform* keptPrev_ = nullptr;
-    mutable Vector3 worldPosition_;
-    mutable Quaternion worldRotation_;
     mutable Vector3 worldScale_;
-    mutable uint64_t placementVersion_ = 0;
+    std::vector<std::unique_ptr<GameObject>> children_;
     mutable Matrix4x4 worldMatrix_;
     mutable Quaternion inverseWorldRotation_;
     mutable Quaternion inverseLocalRotation_;

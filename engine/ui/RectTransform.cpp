@@ -188,7 +188,7 @@ void RectTransform::Place() {
     SetLocalPosition(local);
     placing_ = false;
     placedLocal_ = local;
-    placedParent_ = parent();
+    KeepPlacedParent();
     placedOnce_ = true;
     CheckDimensions();
 }
@@ -198,8 +198,15 @@ void RectTransform::AdoptLocalPosition() {
     const Vector3 local = localPosition();
     anchoredPosition_ = {local.x - ref.x, local.y - ref.y};
     placedLocal_ = local;
-    placedParent_ = parent();
+    KeepPlacedParent();
     placedOnce_ = true;
+}
+
+void RectTransform::KeepPlacedParent() {
+    // Still the live parent: the handle it holds is the parent's own, so a
+    // move keeps it without taking it again.
+    Transform* const p = parent();
+    if (placedParent_.get() != p || !p) placedParent_ = p;
 }
 
 void RectTransform::EnsurePlaced() const {

@@ -122,26 +122,29 @@ private:
     void Place();
     // The anchored position from the local position (someone moved the transform).
     void AdoptLocalPosition();
+    // placedParent_ names the parent.
+    void KeepPlacedParent();
     void EnsurePlaced() const;
     // Re-places children and tells the element's behaviours when the rectangle changed.
     void CheckDimensions();
     void MarkParentLayout() const;
 
+    // What a move through the local or world position reads, first and
+    // together; the component roles, read by layout passes, last.
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};
     Vector2 anchoredPosition_;
-    Vector2 sizeDelta_{100.0f, 100.0f};
     Vector2 pivot_{0.5f, 0.5f};
-
-    mutable Parts parts_;
-    mutable bool partsValid_ = false;
-    mutable const Transform* parentKey_ = nullptr;
-    mutable RectTransform* parentRect_ = nullptr;
-    Rect cachedRect_;
-    Vector3 placedLocal_;
-    Ref<Transform> placedParent_;
     bool placedOnce_ = false;
     bool placing_ = false;
+    mutable bool partsValid_ = false;
+    Vector3 placedLocal_;
+    mutable const Transform* parentKey_ = nullptr;
+    mutable RectTransform* parentRect_ = nullptr;
+    Ref<Transform> placedParent_;
+    Vector2 sizeDelta_{100.0f, 100.0f};
+    Rect cachedRect_;
+    mutable Parts parts_;
 };
 
 } // namespace engine

@@ -36,6 +36,7 @@ HeadBar* FollowedHeadBar::CreateUI() {
     }
     // First among the layer's widgets, so that it is drawn beneath them.
     made->transform()->SetAsFirstSibling();
+    placedBar_ = nullptr;
     ui = created;
     return created;
 }
@@ -43,13 +44,19 @@ HeadBar* FollowedHeadBar::CreateUI() {
 void FollowedHeadBar::DestroyUI() {
     if (HeadBar* shown = ui.get()) engine::Destroy(shown->gameObject());
     ui = nullptr;
+    placedBar_ = nullptr;
 }
 
 void FollowedHeadBar::UpdateUI() {
     HeadBar* const shown = ui.get();
     engine::Transform* const followed = target.get();
     if (!shown || !followed) return;
-    engine::Transform* const placed = shown->transform();
+    // Another bar than the one kept (a kept one that is gone reads as none).
+    if (placedBar_.get() != shown) {
+        placedBar_ = ui;
+        placedTransform_ = shown->transform();
+    }
+    engine::Transform* const placed = placedTransform_;
     if (const engine::Camera* cam = engine::Camera::main()) {
         engine::Vector3 point = cam->WorldToScreenPoint(followed->position());
         point.z = 0.0f;

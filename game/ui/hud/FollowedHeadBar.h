@@ -19,6 +19,14 @@ public:
 
     engine::Ref<HeadBar> ui;  // none while no bar exists
     engine::Ref<engine::Transform> target;
+
+private:
+    // The placed bar's transform, kept beside the bar it belongs to (a bar
+    // never changes transform), so each placement reads nothing of the bar.
+    engine::Ref<HeadBar> placedBar_;
+    engine::Transform* placedTransform_ = nullptr;
+
+public:
     TemplateRef bar;
 
     template <class V>

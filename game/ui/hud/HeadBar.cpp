@@ -344,14 +344,27 @@ void HeadBar::ShowTextTrigger(const std::string& text) {
 
 // --- engine callbacks ---
 
+namespace {
+// Whether a bar's object is active in the hierarchy, read from the slider's
+// own state where that tells: a live slider is on an active object, and an
+// enabled one that is not live is on an inactive one (between frames no
+// activation or destruction is half way through its callbacks); only a
+// switched-off slider asks its object.
+bool BarShown(const engine::Slider* slider) {
+    if (slider->isActiveAndEnabled()) return true;
+    if (slider->enabled()) return false;
+    return slider->gameObject()->activeInHierarchy();
+}
+} // namespace
+
 void HeadBar::Update() {
     MonsterController* const actor = controller_.get();
     if (!actor) return;
-    if (engine::Slider* hp = HP.slider.get(); hp && hp->gameObject()->activeInHierarchy()) {
+    if (engine::Slider* hp = HP.slider.get(); hp && BarShown(hp)) {
         const int32_t maximum = actor->health.Attribute();
         hp->SetValue(maximum > 0 ? static_cast<float>(actor->HP) / static_cast<float>(maximum) : 0.0f);
     }
-    if (engine::Slider* sd = SD.slider.get(); sd && sd->gameObject()->activeInHierarchy()) {
+    if (engine::Slider* sd = SD.slider.get(); sd && BarShown(sd)) {
         const int32_t maximum = actor->shield.Attribute();
         const bool shows = actor->UseShield() && maximum > 0;
         sd->SetValue(shows ? static_cast<float>(actor->SD) / static_cast<float>(maximum) : 0.0f);

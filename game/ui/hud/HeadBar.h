@@ -33,11 +33,14 @@ class ShakeableTransform;
 // floating icons and texts. The bar's object is active exactly while an actor
 // is bound. Every part is optional: a missing one switches off what needs it.
 class HeadBar : public engine::Component, public HeadBarTypes {
-public:
+    // What each frame's refresh reads, first and together: the bound actor
+    // and the two bars.
+    engine::Ref<MonsterController> controller_;
 
+public:
     struct Bar {
+        engine::Ref<engine::Slider> slider;  // read each frame, so first
         engine::Ref<engine::RectTransform> rect;
-        engine::Ref<engine::Slider> slider;
 
         template <class V>
         void Fields(V& v) {
@@ -59,9 +62,9 @@ public:
     static constexpr int OutOfShieldHash = engine::Animator::StringToHash("outOfShield");
     static constexpr int CautionHash = engine::Animator::StringToHash("caution");
 
-    engine::Ref<engine::RectTransform> bar;  // frame of the health and shield bars
     Bar HP;
     Bar SD;
+    engine::Ref<engine::RectTransform> bar;  // frame of the health and shield bars
     engine::Ref<engine::RectTransform> sepRect;
     std::vector<engine::Ref<engine::RectTransform>> seps;
     engine::Ref<engine::RectTransform> bubble;
@@ -148,7 +151,6 @@ private:
     engine::Routine HideBubble(float time, bool focus, bool noUpdate, HideCallback onHide);
     void EndFocus();
 
-    engine::Ref<MonsterController> controller_;
     engine::RoutineHandle hideCor_;
     std::map<int32_t, engine::Ref<engine::GameObject>> emotionCache_;
     HideCallback hideCallback_;

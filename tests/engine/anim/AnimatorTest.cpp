@@ -372,6 +372,86 @@ TEST_F(AnimatorFixture, AnimatorsSwitchedOrFreedMidPassStepOnceAFrame) {
     }
 }
 
+// Animators that leave a list which has stood still for frames (the pass
+// then reads the players' own pointers): switched off, freed or listed again
+// between frames or by another's event in the middle of a pass, each live
+// one steps once a frame and a gone one is never touched (a freed pointer
+// read would fail under the address checks).
+TEST_F(AnimatorFixture, AnimatorsLeavingASteadyListStepOnceAFrameAndAGoneOneNever) {
+    enum class How { EventSwitch, EventFree, SwitchBetweenFrames, FreeBetweenFrames, DisableBetweenFrames };
+    struct Case {
+        std::string what;
+        How how;
+        bool targetFirst;  // the target is listed (and stepped) before the driver
+    };
+    const Case cases[] = {{"switched by an event, listed before", How::EventSwitch, true},
+                          {"switched by an event, listed after", How::EventSwitch, false},
+                          {"freed by an event, listed before", How::EventFree, true},
+                          {"freed by an event, listed after", How::EventFree, false},
+                          {"switched off and on between frames", How::SwitchBetweenFrames, false},
+                          {"freed between frames", How::FreeBetweenFrames, false},
+                          {"switched off between frames", How::DisableBetweenFrames, false}};
+    for (const Case& c : cases) {
+        const bool byEvent = c.how == How::EventSwitch || c.how == How::EventFree;
+        const bool freed = c.how == How::EventFree || c.how == How::FreeBetweenFrames;
+        // The driver's event comes half a second in: the list has stood still since the first frame.
+        auto ticking = AnimationClip::Create("tick", 1.0f, true);
+        AnimationEvent tick;
+        tick.functionName = "Tick";
+        tick.time = 0.5f;
+        if (byEvent) ticking->AddEvent(tick);
+        auto plain = AnimationClip::Create("plain", 1.0f, true);
+        GameObject* a = GameObject::Create("a");
+        GameObject* b = GameObject::Create("b");
+        GameObject* after = GameObject::Create("after");
+        Animator* first = a->AddComponent<Animator>();
+        Animator* second = b->AddComponent<Animator>();
+        Animator* last = after->AddComponent<Animator>();  // listed after both, always live
+        Animator* target = c.targetFirst ? first : second;
+        Animator* driver = target == first ? second : first;
+        GameObject* targetObject = target->gameObject();
+        GameObject* driverObject = driver->gameObject();
+        auto* switcher = driverObject->AddComponent<Switcher>();
+        switcher->target = target;
+        switcher->free = c.how == How::EventFree;
+        target->SetRuntimeAnimatorController(SingleState(plain));
+        driver->SetRuntimeAnimatorController(SingleState(ticking));
+        last->SetRuntimeAnimatorController(SingleState(plain));
+        app.RunFrames(10);
+        const size_t before = AnimationSystem::Current()->animatorCount();
+        const float driverAt = driver->GetCurrentAnimatorStateInfo(0).normalizedTime;
+        const float lastAt = last->GetCurrentAnimatorStateInfo(0).normalizedTime;
+        switch (c.how) {
+        case How::SwitchBetweenFrames:
+            target->SetEnabled(false);
+            target->SetEnabled(true);
+            break;
+        case How::FreeBetweenFrames: DestroyImmediate(targetObject); break;
+        case How::DisableBetweenFrames: target->SetEnabled(false); break;
+        default: break;
+        }
+        app.RunFrames(30);  // the event fires in one of these passes
+        ASSERT_EQ(switcher->target == nullptr, c.how == How::EventFree) << c.what;
+        const bool gone = freed || c.how == How::DisableBetweenFrames;
+        EXPECT_EQ(AnimationSystem::Current()->animatorCount(), before - (gone ? 1u : 0u)) << c.what;
+        EXPECT_NEAR(driver->GetCurrentAnimatorStateInfo(0).normalizedTime - driverAt, 0.5f, 1e-4f) << c.what;
+        EXPECT_NEAR(last->GetCurrentAnimatorStateInfo(0).normalizedTime - lastAt, 0.5f, 1e-4f) << c.what;
+        if (c.how == How::DisableBetweenFrames) {
+            EXPECT_FLOAT_EQ(target->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.0f) << c.what << ": reset, not stepped";
+        } else if (!freed) {
+            // Switched off and on starts again from the default state; it then steps once a frame.
+            const float at = target->GetCurrentAnimatorStateInfo(0).normalizedTime;
+            EXPECT_GT(at, 0.0f) << c.what;
+            EXPECT_LE(at, 0.5f + 1e-4f) << c.what;
+            app.RunFrames(6);
+            EXPECT_NEAR(target->GetCurrentAnimatorStateInfo(0).normalizedTime - at, 0.1f, 1e-4f) << c.what;
+        }
+        DestroyImmediate(driverObject);
+        if (!freed) DestroyImmediate(targetObject);
+        DestroyImmediate(after);
+    }
+}
+
 TEST_F(AnimatorFixture, ANotEnabledOrStoppedTimeAnimatorStandsStill) {
     animator->SetRuntimeAnimatorController(MonsterController());
     animator->SetTrigger("attack");

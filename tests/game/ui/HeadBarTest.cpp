@@ -426,6 +426,84 @@ TEST_F(HeadBarTest, TheBarFollowsItsActorOnScreenAndEasesItsScale) {
     EXPECT_TRUE(ui->top->childCount() == 0 || ui->top->GetChild(0)->gameObject() != shown);
 }
 
+// The follower keeps its bar's transform beside the bar: a bar made anew
+// after the last one went, or another bar handed to it, is the one placed,
+// and the one before stays where it was.
+TEST_F(HeadBarTest, ABarMadeAnewOrHandedOverIsTheOnePlaced) {
+    for (const bool handed : {false, true}) {
+        const char* what = handed ? "handed over" : "made anew";
+        MonsterController* actor = Spawn(kSlime, Stand::Harm, Type::Default, engine::Vector3(4.0f, 2.0f, 0.0f));
+        HeadBar* before = BarOf(actor);
+        ASSERT_TRUE(before) << what;
+        FollowedHeadBar* follower = actor->Monster()->headBar.get();
+        follower->UpdateUI();
+        const engine::Vector3 left = before->transform()->position();
+        HeadBar* after = nullptr;
+        if (handed) {
+            engine::GameObject* made = engine::Instantiate(*barTemplate, ui->top.get(), false);
+            after = made->GetComponent<HeadBar>();
+            follower->ui = after;
+        } else {
+            follower->DestroyUI();
+            app.Frame();  // the old bar is freed
+            after = BarOf(actor);
+        }
+        ASSERT_TRUE(after) << what;
+        ASSERT_NE(after, handed ? before : nullptr) << what;
+        actor->transform()->SetPosition(engine::Vector3(-3.0f, -1.0f, 0.0f));
+        follower->UpdateUI();
+        engine::Vector3 expected = view->WorldToScreenPoint(actor->transform()->position());
+        expected.z = 0.0f;
+        EXPECT_EQ(after->transform()->position(), expected) << what;
+        if (handed) {
+            EXPECT_EQ(before->transform()->position(), left) << what;
+            engine::DestroyImmediate(before->gameObject());
+        }
+        follower->DestroyUI();
+        app.Frame();
+    }
+}
+
+// The bars follow health while their objects are active in the hierarchy,
+// whether the sliders themselves are switched on or off, and stand still
+// while the frame is hidden; shown again, they follow at the next frame.
+TEST_F(HeadBarTest, BarsFollowHealthWhileTheirObjectsAreActive) {
+    struct Case {
+        const char* what;
+        bool shown;
+        bool slidersOn;
+    };
+    for (const Case& c : {Case{"shown", true, true}, Case{"shown, sliders off", true, false},
+                          Case{"hidden", false, true}, Case{"hidden, sliders off", false, false}}) {
+        MonsterController* actor = Spawn(kSlime, Stand::Harm);
+        HeadBar* bar = BarOf(actor);
+        ASSERT_TRUE(bar) << c.what;
+        auto* hp = bar->HP.rect->gameObject()->AddComponent<engine::Slider>();
+        auto* sd = bar->SD.rect->gameObject()->AddComponent<engine::Slider>();
+        bar->HP.slider = hp;
+        bar->SD.slider = sd;
+        hp->SetEnabled(c.slidersOn);
+        sd->SetEnabled(c.slidersOn);
+        bar->bar->gameObject()->SetActive(c.shown);
+        actor->HP = actor->health.Attribute() / 4;
+        app.Frame();
+        const float quarter = static_cast<float>(actor->HP) / static_cast<float>(actor->health.Attribute());
+        EXPECT_FLOAT_EQ(hp->value(), c.shown ? quarter : 0.0f) << c.what;
+        EXPECT_FLOAT_EQ(sd->value(), 0.0f) << c.what << ": no shield";
+        bar->bar->gameObject()->SetActive(true);
+        actor->HP = actor->health.Attribute() / 2;
+        app.Frame();
+        const float half = static_cast<float>(actor->HP) / static_cast<float>(actor->health.Attribute());
+        EXPECT_FLOAT_EQ(hp->value(), half) << c.what << ": shown again";
+        bar->bar->gameObject()->SetActive(false);
+        actor->HP = actor->health.Attribute();
+        app.Frame();
+        EXPECT_FLOAT_EQ(hp->value(), half) << c.what << ": hidden again";
+        actor->Monster()->DestroyHeadBar();
+        app.Frame();
+    }
+}
+
 TEST_F(HeadBarTest, HidingResetsTheBubbleAndDestroyingUnbinds) {
     MonsterController* actor = Spawn(kSlime, Stand::Harm);
     HeadBar* bar = BarOf(actor);
