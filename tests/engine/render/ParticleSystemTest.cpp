@@ -76,6 +76,27 @@ protected:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) app.Frame(kFrame);
     }
+    // `count` coins shot at once into a trigger sphere 2 ahead, reported to
+    // `ears` as they enter and taken in once inside, the entering step included.
+    static ParticleSystem* CoinsIntoPickup(int count, float duration, TriggerEars*& ears) {
+        GameObject* pickup = GameObject::Create("pickup");
+        pickup->transform()->SetPosition(Vector3(0.0f, 0.0f, 2.0f));
+        auto* sphere = pickup->AddComponent<SphereCollider>();
+        sphere->SetIsTrigger(true);
+        sphere->SetRadius(0.5f);
+        ParticleSystem* ps = MakeSystem("coins");
+        ps->main.duration = duration;
+        ps->main.startSpeed = 6.0f;
+        ps->trigger.enabled = true;
+        ps->trigger.enter = ParticleSystemOverlapAction::Callback;
+        ps->trigger.inside = ParticleSystemOverlapAction::Kill;
+        ps->trigger.SetCollider(0, sphere);
+        ps->emission.SetBursts({ParticleSystem::Burst(0.0f, count)});
+        ears = ps->gameObject()->AddComponent<TriggerEars>();
+        ears->system = ps;
+        ps->Play();
+        return ps;
+    }
 };
 
 TEST_F(ParticleSystemTest, BurstsEmitExactlyTheirCount) {
@@ -528,22 +549,8 @@ TEST_F(ParticleCollisionTest, ChildColliderOfABodyCountsForTheBody) {
 }
 
 TEST_F(ParticleSystemTest, TriggerCollectsEnteringParticles) {
-    GameObject* pickup = GameObject::Create("pickup");
-    pickup->transform()->SetPosition(Vector3(0.0f, 0.0f, 2.0f));
-    auto* sphere = pickup->AddComponent<SphereCollider>();
-    sphere->SetIsTrigger(true);
-    sphere->SetRadius(0.5f);
-
-    ParticleSystem* ps = MakeSystem("coins");
-    ps->main.startSpeed = 6.0f;
-    ps->trigger.enabled = true;
-    ps->trigger.enter = ParticleSystemOverlapAction::Callback;
-    ps->trigger.inside = ParticleSystemOverlapAction::Kill;  // taken in once inside, the entering step included
-    ps->trigger.SetCollider(0, sphere);
-    ps->emission.SetBursts({ParticleSystem::Burst(0.0f, 5)});
-    auto* ears = ps->gameObject()->AddComponent<TriggerEars>();
-    ears->system = ps;
-    ps->Play();
+    TriggerEars* ears = nullptr;
+    ParticleSystem* ps = CoinsIntoPickup(5, 1.0f, ears);
     Frames(40);
     EXPECT_EQ(ears->calls, 1);  // all five enter in the same step
     EXPECT_EQ(ears->entered, 5);
@@ -575,22 +582,8 @@ TEST_F(ParticleCollisionTest, TheLastStepsReportsLastOneFrameBeforeTheSystemIdle
 }
 
 TEST_F(ParticleSystemTest, TriggerReportsOfTheLastStepAreClearedByTheNext) {
-    GameObject* pickup = GameObject::Create("pickup");
-    pickup->transform()->SetPosition(Vector3(0.0f, 0.0f, 2.0f));
-    auto* sphere = pickup->AddComponent<SphereCollider>();
-    sphere->SetIsTrigger(true);
-    sphere->SetRadius(0.5f);
-    ParticleSystem* ps = MakeSystem("coins");
-    ps->main.duration = 0.05f;
-    ps->main.startSpeed = 6.0f;
-    ps->trigger.enabled = true;
-    ps->trigger.enter = ParticleSystemOverlapAction::Callback;
-    ps->trigger.inside = ParticleSystemOverlapAction::Kill;
-    ps->trigger.SetCollider(0, sphere);
-    ps->emission.SetBursts({ParticleSystem::Burst(0.0f, 3)});
-    auto* ears = ps->gameObject()->AddComponent<TriggerEars>();
-    ears->system = ps;
-    ps->Play();
+    TriggerEars* ears = nullptr;
+    ParticleSystem* ps = CoinsIntoPickup(3, 0.05f, ears);  // done emitting before they arrive
     int frames = 0;
     while (ears->calls == 0 && frames++ < 60) Frames(1);
     ASSERT_EQ(ears->entered, 3);
