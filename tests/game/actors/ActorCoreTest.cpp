@@ -228,9 +228,13 @@ TEST_F(ActorCoreTest, FrameStatsKeepTheirCellsInTheHotBlock) {
     for (size_t i = 0; i < cells.size(); ++i) EXPECT_EQ(cells[i].first, cells[i].second) << i;
     // Ahead of the stat objects and the links.
     EXPECT_LT(static_cast<const void*>(&hot), static_cast<const void*>(&actor->room));
-    // Set up by the binding, as the stats read them.
+    // The public reads go through the same cells.
+    EXPECT_TRUE(actor->controlable.Attribute());
     EXPECT_TRUE(hot.controlable.cache);
-    EXPECT_FLOAT_EQ(hot.moveSpeed.cache, actor->moveSpeed.Attribute());
+    EXPECT_TRUE(hot.controlable.attribute);
+    EXPECT_FALSE(hot.controlable.dirty);
+    EXPECT_FLOAT_EQ(actor->moveSpeed.Attribute(), hot.moveSpeed.cache);
+    EXPECT_FALSE(hot.moveSpeed.dirty);
 }
 
 // The frame's reads through the hot block follow zones and nested factors.

@@ -548,23 +548,30 @@ TEST(DynamicAttributeTest, PlacedIntMultiplierHearsItsMultiplier) {
 }
 
 TEST(DynamicAttributeTest, PlacedSpeedHearsEveryFactor) {
-    MonsterControllerTypes::DynamicSpeedAttribute speed;
+    using Speed = MonsterControllerTypes::DynamicSpeedAttribute;
+    Speed speed;
     speed.Attribute(2.0f);
-    MonsterControllerTypes::DynamicSpeedAttribute::Cell cell;
+    Speed::Cell cell;
     speed.Place(cell);
     EXPECT_FLOAT_EQ(speed.Read(cell), 2.0f);
-    const auto rank = speed.GetMultiplierModifyZone();
-    rank->Attribute(0.5f);
-    EXPECT_TRUE(cell.dirty);
-    EXPECT_FLOAT_EQ(speed.Read(cell), 1.0f);
-    const auto haste = speed.GetAttMultiplierModifyZone();
-    haste->Attribute(1.0f);
-    EXPECT_TRUE(cell.dirty);
-    EXPECT_FLOAT_EQ(speed.Read(cell), 2.0f);
-    const auto slow = speed.GetBuffMultiplierModifyZone();
-    slow->Attribute(-0.5f);
-    EXPECT_TRUE(cell.dirty);
-    EXPECT_FLOAT_EQ(speed.Read(cell), 1.0f);
+    struct Factor {
+        const char* name;
+        Speed::ZonePtr (Speed::*zone)();
+        float value;
+        float expected;
+    };
+    const std::vector<Factor> factors = {
+        {"rank", &Speed::GetMultiplierModifyZone, 0.5f, 1.0f},
+        {"modifiers", &Speed::GetAttMultiplierModifyZone, 1.0f, 2.0f},
+        {"buffs", &Speed::GetBuffMultiplierModifyZone, -0.5f, 1.0f},
+    };
+    std::vector<Speed::ZonePtr> held;
+    for (const Factor& f : factors) {
+        held.push_back((speed.*f.zone)());
+        held.back()->Attribute(f.value);
+        EXPECT_TRUE(cell.dirty) << f.name;
+        EXPECT_FLOAT_EQ(speed.Read(cell), f.expected) << f.name;
+    }
     EXPECT_FLOAT_EQ(speed.Attribute(), 1.0f);
 }
 
