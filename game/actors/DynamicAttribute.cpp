@@ -30,7 +30,7 @@ DynamicAndBoolAttribute::ZonePtr DynamicAndBoolAttribute::GetModifyZone() {
 }
 
 bool DynamicAndBoolAttribute::Update() {
-    bool value = attribute;
+    bool value = Base();
     for (const auto& zone : zones)
         if (zone->Enable()) value = value && zone->Attribute();
     return value;
@@ -43,7 +43,7 @@ DynamicOrBoolAttribute::ZonePtr DynamicOrBoolAttribute::GetModifyZone() {
 }
 
 bool DynamicOrBoolAttribute::Update() {
-    bool value = attribute;
+    bool value = Base();
     for (const auto& zone : zones)
         if (zone->Enable()) value = value || zone->Attribute();
     return value;
@@ -56,14 +56,14 @@ DynamicIntAttribute::ZonePtr DynamicIntAttribute::GetModifyZone() {
 }
 
 int32_t DynamicIntAttribute::Update() {
-    int32_t value = attribute;
+    int32_t value = Base();
     for (const auto& zone : zones)
         if (zone->Enable()) value = WrappingAdd(value, zone->Attribute());
     return value;
 }
 
 int32_t DynamicMaskBitAttribute::Update() {
-    int32_t value = attribute;
+    int32_t value = Base();
     for (const auto& zone : zones)
         if (zone->Enable()) value |= zone->Attribute();
     return value;
@@ -76,7 +76,7 @@ DynamicFloatAttribute::ZonePtr DynamicFloatAttribute::GetModifyZone() {
 }
 
 float DynamicFloatAttribute::Update() {
-    float value = attribute;
+    float value = Base();
     for (const auto& zone : zones)
         if (zone->Enable()) value += zone->Attribute();
     return value;
@@ -89,7 +89,7 @@ DynamicMultiplierAttribute::ZonePtr DynamicMultiplierAttribute::GetModifyZone() 
 }
 
 float DynamicMultiplierAttribute::Update() {
-    float value = attribute;
+    float value = Base();
     for (const auto& zone : zones)
         if (zone->Enable()) value *= zone->Attribute();
     return value;

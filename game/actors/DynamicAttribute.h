@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,10 +34,21 @@ constexpr bool SameStatValue(T a, T b) noexcept {
 //
 // A stat is bound to its address (zones point back at it), so it is neither
 // copied nor moved.
+//
+// What a read and a base write touch (the mark, the combined value, the base)
+// lies in a cell: the stat's own, or one its owner places among the owner's
+// hot fields, so the owner's frame reads the stat through the cell without
+// touching the stat object.
 template <class T>
 class DynamicAttribute {
 public:
     class ModifyZone;
+
+    struct Cell {
+        bool dirty = true;
+        T cache{};
+        T attribute{};
+    };
     using ZonePtr = std::shared_ptr<ModifyZone>;
 
     // (new value, old value); listeners run in the order they were added.
@@ -95,23 +107,45 @@ public:
     }
 
     // The combined value. An unchanged stat only tests its flag.
-    T Attribute() {
-        if (dirty) [[unlikely]]
-            Sync();
-        return cache;
-    }
+    T Attribute() { return Read(*cell_); }
 
     // Sets the base; the same value again changes nothing.
     void Attribute(T value) {
-        if (detail::SameStatValue(value, attribute)) return;
-        attribute = value;
+        if (detail::SameStatValue(value, cell_->attribute)) return;
+        cell_->attribute = value;
         MarkDirty();
         if (autoSync) Sync();
     }
 
-    T Base() const { return attribute; }
+    T Base() const { return cell_->attribute; }
     // The last combined value, without syncing.
-    T Cache() const { return cache; }
+    T Cache() const { return cell_->cache; }
+
+    // From now on the stat keeps its hot fields in `cell` (which must outlive
+    // it), as they are: the value, the base and the mark move unchanged.
+    void Place(Cell& cell) {
+        cell = *cell_;
+        cell_ = &cell;
+        OnPlaced();
+    }
+    // The cell in use (the stat's own until placed).
+    const Cell& HotCell() const { return *cell_; }
+
+    // Attribute(), Attribute(value) and Base() through the cell this stat was
+    // placed in: an owner holding the cell reads and writes without touching
+    // the stat, unless a recompute or a real change needs it.
+    T Read(Cell& cell) {
+        assert(&cell == cell_);
+        if (cell.dirty) [[unlikely]]
+            Sync();
+        return cell.cache;
+    }
+    void Write(Cell& cell, T value) {
+        assert(&cell == cell_);
+        if (detail::SameStatValue(value, cell.attribute)) return;
+        Attribute(value);
+    }
+    static T Base(const Cell& cell) { return cell.attribute; }
     const std::vector<ZonePtr>& Zones() const { return zones; }
 
     // A new enabled zone at the end of the list. The generic zone holds T's
@@ -124,24 +158,24 @@ public:
         return zone;
     }
 
-    virtual bool Dirty() const { return dirty; }
+    virtual bool Dirty() const { return cell_->dirty; }
 
     virtual void Sync() {
         if (!Dirty()) return;
-        const T old = cache;
+        const T old = cell_->cache;
         T value = Update();
         if (updater) value = updater(value);
-        cache = value;
-        if (!detail::SameStatValue(value, old)) onAttributeChanges.Invoke(cache, old);
+        cell_->cache = value;
+        if (!detail::SameStatValue(value, old)) onAttributeChanges.Invoke(cell_->cache, old);
         // Cleared only after the listeners: one that reads this stat inside the
         // event recomputes the same value and fires nothing more.
-        dirty = false;
+        cell_->dirty = false;
         // A nested stat changed inside the listeners is still pending.
-        if (hasNested) dirty = Dirty();
+        if (hasNested) cell_->dirty = Dirty();
     }
 
     // The combined value before the updater.
-    virtual T Update() { return attribute; }
+    virtual T Update() { return cell_->attribute; }
 
     // A zone of another stat, or one not attached, changes nothing.
     void ClearModifyZone(const ZonePtr& zone) {
@@ -162,7 +196,7 @@ public:
 
 protected:
     void MarkDirty() {
-        dirty = true;
+        cell_->dirty = true;
         if (outerDirty) *outerDirty = true;
     }
 
@@ -170,14 +204,17 @@ protected:
     // raises this stat's flag, so this stat's read stays a flag test.
     template <class U>
     void Nest(DynamicAttribute<U>& inner) {
-        inner.outerDirty = &dirty;
+        inner.outerDirty = &cell_->dirty;
         hasNested = true;
     }
+    // A stat that nests others nests them again with its new cell's mark.
+    virtual void OnPlaced() {}
 
-    // The hot fields first: a read touches only these two.
-    bool dirty = true;
-    T cache{};
-    T attribute{};
+    bool OwnDirty() const { return cell_->dirty; }
+
+    // The cell pointer first: a read of an unplaced stat touches only its first line.
+    Cell* cell_ = &own_;
+    Cell own_;
     std::vector<ZonePtr> zones;
 
 private:
@@ -268,10 +305,13 @@ public:
     void Multiplier(float value);
     FloatZonePtr GetMultiplierModifyZone() { return multiplier.GetModifyZone(); }
 
-    bool Dirty() const override { return dirty || multiplier.Dirty(); }
+    bool Dirty() const override { return OwnDirty() || multiplier.Dirty(); }
     int32_t Update() override;
 
     DynamicMultiplierAttribute multiplier;
+
+protected:
+    void OnPlaced() override { Nest(multiplier); }
 };
 
 // (base plus the enabled zones) times the nested multiplier. Under autoSync
@@ -284,10 +324,13 @@ public:
     void Multiplier(float value);
     ZonePtr GetMultiplierModifyZone() { return multiplier.GetModifyZone(); }
 
-    bool Dirty() const override { return dirty || multiplier.Dirty(); }
+    bool Dirty() const override { return OwnDirty() || multiplier.Dirty(); }
     float Update() override;
 
     DynamicMultiplierAttribute multiplier;
+
+protected:
+    void OnPlaced() override { Nest(multiplier); }
 
 private:
     void OnMultiplierChanges(float value, float old);

@@ -24,7 +24,22 @@
 
 namespace game {
 
-MonsterController::MonsterController() = default;
+MonsterController::MonsterController() {
+    controlable.Place(hotStats.controlable);
+    moveable.Place(hotStats.moveable);
+    faceable.Place(hotStats.faceable);
+    attackable.Place(hotStats.attackable);
+    disturbed.Place(hotStats.disturbed);
+    stealth.Place(hotStats.stealth);
+    inNoAct.Place(hotStats.inNoAct);
+    inNoAtk.Place(hotStats.inNoAtk);
+    inNoAtkOrBeAtk.Place(hotStats.inNoAtkOrBeAtk);
+    inNoMov.Place(hotStats.inNoMov);
+    inCtAtk.Place(hotStats.inCtAtk);
+    inLuckBullet.Place(hotStats.inLuckBullet);
+    moveSpeed.Place(hotStats.moveSpeed);
+    speedDec.Place(hotStats.speedDec);
+}
 MonsterController::~MonsterController() {
     for (game::Monster* model : boundModels_) model->controller_ = nullptr;
 }
@@ -368,7 +383,7 @@ bool MonsterController::IsOpposite(const MonsterController* other) const {
 bool MonsterController::IsValidTarget(MonsterController* target, bool opposite, bool includeIgnoreBulletTarget) {
     if (!target || target->HP <= 0) return false;
     if (IsOpposite(target) != opposite) return false;
-    if (target->stealth.Attribute()) return false;
+    if (target->stealth.Read(target->hotStats.stealth)) return false;
     if (!includeIgnoreBulletTarget) {
         game::Monster* m = target->monster.get();
         if (m && m->ignoreBullet.Attribute()) return false;
@@ -411,19 +426,20 @@ bool MonsterController::Surrend() {
 // --- permissions ---
 
 bool MonsterController::CanAct() {
-    return gameObject()->activeInHierarchy() && monster && enabled() && HP > 0 && controlable.Attribute();
+    return gameObject()->activeInHierarchy() && monster && enabled() && HP > 0 &&
+           controlable.Read(hotStats.controlable);
 }
 
 bool MonsterController::CanMove() {
     if (GameManager* run = GameManager::instance())
         if (run->noMove && run->player.get() != this) return false;
-    return CanAct() && moveable.Attribute();
+    return CanAct() && moveable.Read(hotStats.moveable);
 }
 
 bool MonsterController::CanAttack(const game::Monster::ShotInfo* info) {
     if (!info) return false;
     if (info->force) return true;
-    if (!CanAct() || !attackable.Attribute()) return false;
+    if (!CanAct() || !attackable.Read(hotStats.attackable)) return false;
     GameManager* run = GameManager::instance();
     const MonsterController* player = run ? run->player.get() : nullptr;
     const bool byPlayer = player && info->monster.get() == player;
@@ -448,9 +464,9 @@ bool MonsterController::FullBullet() {
 
 
 bool MonsterController::UnStealth() {
-    if (!monster || !stealth.Attribute()) return false;
+    if (!monster || !stealth.Read(hotStats.stealth)) return false;
     stealthing = false;
-    stealth.Attribute(false);
+    stealth.Write(hotStats.stealth, false);
     _stealthDuration = -1.0f;
     OnExitStealth();
     return true;

@@ -168,6 +168,27 @@ public:
     bool _stealth = false;  // the stealth state last announced
     bool doingShot = false;
     bool forceMoving = false;
+    // The value, base and mark of the stats the frame, the physics step, the
+    // contacts and the permission checks read every frame: each of those
+    // stats keeps them here (the stat reads and writes through its cell), so
+    // the actor reads them without touching the stat objects further down.
+    struct HotStats {
+        DynamicAttribute<bool>::Cell controlable;
+        DynamicAttribute<bool>::Cell moveable;
+        DynamicAttribute<bool>::Cell faceable;
+        DynamicAttribute<bool>::Cell attackable;
+        DynamicAttribute<bool>::Cell disturbed;
+        DynamicAttribute<bool>::Cell stealth;
+        DynamicAttribute<bool>::Cell inNoAct;
+        DynamicAttribute<bool>::Cell inNoAtk;
+        DynamicAttribute<bool>::Cell inNoAtkOrBeAtk;
+        DynamicAttribute<bool>::Cell inNoMov;
+        DynamicAttribute<bool>::Cell inCtAtk;
+        DynamicAttribute<bool>::Cell inLuckBullet;
+        DynamicAttribute<float>::Cell moveSpeed;
+        DynamicAttribute<float>::Cell speedDec;
+    };
+    HotStats hotStats;
     engine::Vector3 moveDir;
     engine::Vector3 faceDir{0.0f, -1.0f, 0.0f};
     engine::Vector3 pendingForce;

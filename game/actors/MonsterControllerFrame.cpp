@@ -28,8 +28,9 @@ void MonsterController::BeAtk() { lastBeAtkTime = engine::Time::time(); }
 // --- the frame step ---
 
 void MonsterController::StepStealth(float dt) {
-    if (stealth.Base() != stealthing) stealth.Attribute(stealthing);
-    const bool s = stealth.Attribute();
+    HotStats& hot = hotStats;
+    if (stealth.Base(hot.stealth) != stealthing) stealth.Write(hot.stealth, stealthing);
+    const bool s = stealth.Read(hot.stealth);
     if (s != _stealth) {
         if (s)
             OnEnterStealth();
@@ -60,13 +61,14 @@ void MonsterController::Update() {
 
     const GameSetting& setting = *GameSetting::instance();
     const float now = engine::Time::time();
-    inNoAct.Attribute(now - lastActTime >= setting.globalNoActTime);
-    inNoAtk.Attribute(now - lastAtkTime >= setting.globalNoAtkTime);
-    inNoAtkOrBeAtk.Attribute(now - lastAtkTime >= setting.globalNoAtkOrBeAtkTime &&
-                             now - lastBeAtkTime >= setting.globalNoAtkOrBeAtkTime);
-    inNoMov.Attribute(now - lastMovTime >= setting.globalNoMovTime);
-    inCtAtk.Attribute(doingShot && now - lastAtkBeginTime >= setting.globalCtAtkTime);
-    inLuckBullet.Attribute(exceedBullets > 0 || storedBullets <= 0);
+    HotStats& hot = hotStats;
+    inNoAct.Write(hot.inNoAct, now - lastActTime >= setting.globalNoActTime);
+    inNoAtk.Write(hot.inNoAtk, now - lastAtkTime >= setting.globalNoAtkTime);
+    inNoAtkOrBeAtk.Write(hot.inNoAtkOrBeAtk, now - lastAtkTime >= setting.globalNoAtkOrBeAtkTime &&
+                                                 now - lastBeAtkTime >= setting.globalNoAtkOrBeAtkTime);
+    inNoMov.Write(hot.inNoMov, now - lastMovTime >= setting.globalNoMovTime);
+    inCtAtk.Write(hot.inCtAtk, doingShot && now - lastAtkBeginTime >= setting.globalCtAtkTime);
+    inLuckBullet.Write(hot.inLuckBullet, exceedBullets > 0 || storedBullets <= 0);
 
     if (HP <= 0) return;
     // Cooldowns end here, once each: the hand-over clears the last use.

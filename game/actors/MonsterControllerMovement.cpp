@@ -48,11 +48,11 @@ void MonsterController::SetMoving(bool moving) {
 }
 
 bool MonsterController::Move(const engine::Vector3& direction) {
-    const engine::Vector3 wanted = disturbed.Attribute() ? -direction : direction;
+    const engine::Vector3 wanted = disturbed.Read(hotStats.disturbed) ? -direction : direction;
     if (wanted == moveDir) return false;
     moveDir = wanted;
-    const float speed = battle ? moveSpeed.Attribute() : GetMoveSpeed();
-    const float base = moveSpeed.Base();
+    const float speed = battle ? moveSpeed.Read(hotStats.moveSpeed) : GetMoveSpeed();
+    const float base = moveSpeed.Base(hotStats.moveSpeed);
     if (game::Monster* m = monster.get(); m && base != 0.0f) {
         const float k = (moveDir.magnitude() * speed / base - 1.0f) * 0.5f + 1.0f;
         if (k > 0.0f)
@@ -62,7 +62,8 @@ bool MonsterController::Move(const engine::Vector3& direction) {
 }
 
 float MonsterController::GetMoveSpeed() {
-    float speed = moveSpeed.Attribute() * engine::Mathf::Clamp01((100.0f - speedDec.Attribute()) / 100.0f);
+    float speed = moveSpeed.Read(hotStats.moveSpeed) *
+                  engine::Mathf::Clamp01((100.0f - speedDec.Read(hotStats.speedDec)) / 100.0f);
     if (!IsPlayer()) return speed;
     if (!battle) speed = GameSetting::instance()->attSetting.idleMoveSpeed;
     return speed * (doingShot ? AttackMoveSpeed() : globalMoveSpeed.Attribute());
@@ -120,7 +121,7 @@ void MonsterController::FixedUpdate() {
             }
             if (stand == Stand::Help && doingShot && m && m->attackAction().continueAiming) FaceNearestTarget(false);
         }
-        if (a && faceable.Attribute() && !IsZero(faceDir) && !doingShot) ApplyFace(0.15f);
+        if (a && faceable.Read(hotStats.faceable) && !IsZero(faceDir) && !doingShot) ApplyFace(0.15f);
         return;
     }
     if (!body) return;

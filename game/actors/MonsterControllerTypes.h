@@ -131,6 +131,13 @@ struct MonsterControllerTypes {
 
         DynamicFloatAttribute attMultiplier;
         DynamicFloatAttribute buffMultiplier;
+
+    protected:
+        void OnPlaced() override {
+            DynamicFloatMultiplierAttribute::OnPlaced();
+            Nest(attMultiplier);
+            Nest(buffMultiplier);
+        }
     };
 };
 

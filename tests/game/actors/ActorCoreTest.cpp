@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -202,6 +203,78 @@ TEST_F(ActorCoreTest, TargetValidity) {
 
     harm->SetHP(0);
     EXPECT_FALSE(help->IsValidTarget(harm, true, true));
+}
+
+// The stats the frame reads keep their cells in the actor's first lines.
+TEST_F(ActorCoreTest, FrameStatsKeepTheirCellsInTheHotBlock) {
+    MonsterController* actor = Spawn(kSlime, Stand::Help);
+    MonsterController::HotStats& hot = actor->hotStats;
+    const std::vector<std::pair<const void*, const void*>> cells = {
+        {&actor->controlable.HotCell(), &hot.controlable},
+        {&actor->moveable.HotCell(), &hot.moveable},
+        {&actor->faceable.HotCell(), &hot.faceable},
+        {&actor->attackable.HotCell(), &hot.attackable},
+        {&actor->disturbed.HotCell(), &hot.disturbed},
+        {&actor->stealth.HotCell(), &hot.stealth},
+        {&actor->inNoAct.HotCell(), &hot.inNoAct},
+        {&actor->inNoAtk.HotCell(), &hot.inNoAtk},
+        {&actor->inNoAtkOrBeAtk.HotCell(), &hot.inNoAtkOrBeAtk},
+        {&actor->inNoMov.HotCell(), &hot.inNoMov},
+        {&actor->inCtAtk.HotCell(), &hot.inCtAtk},
+        {&actor->inLuckBullet.HotCell(), &hot.inLuckBullet},
+        {&actor->moveSpeed.HotCell(), &hot.moveSpeed},
+        {&actor->speedDec.HotCell(), &hot.speedDec},
+    };
+    for (size_t i = 0; i < cells.size(); ++i) EXPECT_EQ(cells[i].first, cells[i].second) << i;
+    // Ahead of the stat objects and the links.
+    EXPECT_LT(static_cast<const void*>(&hot), static_cast<const void*>(&actor->room));
+    // The public reads go through the same cells.
+    EXPECT_TRUE(actor->controlable.Attribute());
+    EXPECT_TRUE(hot.controlable.cache);
+    EXPECT_TRUE(hot.controlable.attribute);
+    EXPECT_FALSE(hot.controlable.dirty);
+    EXPECT_FLOAT_EQ(actor->moveSpeed.Attribute(), hot.moveSpeed.cache);
+    EXPECT_FALSE(hot.moveSpeed.dirty);
+}
+
+// The frame's reads through the hot block follow zones and nested factors.
+TEST_F(ActorCoreTest, FrameReadsFollowTheirStatsZones) {
+    MonsterController* actor = Spawn(kSlime, Stand::Help);
+    MonsterController* foe = Spawn(kBat, Stand::Harm);
+    const float speed = actor->GetMoveSpeed();
+    ASSERT_GT(speed, 0.0f);
+
+    const auto slow = actor->moveSpeed.GetBuffMultiplierModifyZone();
+    slow->Attribute(-0.5f);
+    EXPECT_FLOAT_EQ(actor->GetMoveSpeed(), speed * 0.5f);
+    const auto rank = actor->moveSpeed.GetMultiplierModifyZone();
+    rank->Attribute(0.5f);
+    EXPECT_FLOAT_EQ(actor->GetMoveSpeed(), speed * 0.25f);
+    rank->Clear();
+    slow->Clear();
+    EXPECT_FLOAT_EQ(actor->GetMoveSpeed(), speed);
+    const auto dec = actor->speedDec.GetModifyZone();
+    dec->Attribute(50.0f);
+    EXPECT_FLOAT_EQ(actor->GetMoveSpeed(), speed * 0.5f);
+    dec->Enable(false);
+    EXPECT_FLOAT_EQ(actor->GetMoveSpeed(), speed);
+
+    const auto confused = actor->disturbed.GetModifyZone();
+    confused->Attribute(true);
+    actor->Move(engine::Vector3(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(actor->GetMoveDir(), engine::Vector3(-1.0f, 0.0f, 0.0f));
+    confused->Clear();
+    actor->Move(engine::Vector3(0.0f, 1.0f, 0.0f));
+    EXPECT_EQ(actor->GetMoveDir(), engine::Vector3(0.0f, 1.0f, 0.0f));
+
+    ASSERT_TRUE(actor->IsValidTarget(foe, true, true));
+    const auto hidden = foe->stealth.GetModifyZone();
+    hidden->Attribute(true);
+    EXPECT_FALSE(actor->IsValidTarget(foe, true, true));
+    actor->stealth.ClearAllModifyZones();  // another stat's clearing changes nothing here
+    EXPECT_FALSE(actor->IsValidTarget(foe, true, true));
+    foe->stealth.ClearAllModifyZones();
+    EXPECT_TRUE(actor->IsValidTarget(foe, true, true));
 }
 
 TEST_F(ActorCoreTest, ChallengeAndSurrenderOnlyFromTheirSides) {

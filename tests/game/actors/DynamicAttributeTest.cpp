@@ -1,6 +1,7 @@
 #include "game/actors/DynamicAttribute.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -426,6 +427,152 @@ TEST(DynamicAttributeTest, SpeedFactorReadFirstStillReachesTheStat) {
     EXPECT_FLOAT_EQ(attackSpeed.AttMultiplier(), 0.7f);
     EXPECT_TRUE(attackSpeed.Dirty());
     EXPECT_FLOAT_EQ(attackSpeed.Attribute(), 0.7f);
+}
+
+// --- stats kept in a cell their owner places ---
+
+// One step of a stat's life, done alike to a stat with its own cell and to
+// one placed in an outside cell.
+struct PlacedStep {
+    const char* name;
+    std::function<void(DynamicOrBoolAttribute&, std::vector<DynamicOrBoolAttribute::ZonePtr>&)> apply;
+};
+
+class PlacedCellTest : public ::testing::TestWithParam<bool> {};
+
+// Every path that changes the value reaches the outside cell: reads through
+// it give what the stat's own cell gives, and the events are the same.
+TEST_P(PlacedCellTest, ReadsThroughThePlacedCellFollowEveryChange) {
+    const bool autoSync = GetParam();
+    const std::vector<PlacedStep> steps = {
+        {"base on", [](auto& s, auto&) { s.Attribute(true); }},
+        {"base off", [](auto& s, auto&) { s.Attribute(false); }},
+        {"zone added", [](auto& s, auto& z) { z.push_back(s.GetModifyZone()); }},
+        {"zone on", [](auto&, auto& z) { z.back()->Attribute(true); }},
+        {"zone disabled", [](auto&, auto& z) { z.back()->Enable(false); }},
+        {"zone enabled", [](auto&, auto& z) { z.back()->Enable(true); }},
+        {"second zone", [](auto& s, auto& z) { z.push_back(s.GetModifyZone()); z.back()->Attribute(true); }},
+        {"zone cleared", [](auto&, auto& z) { z.front()->Clear(); }},
+        {"zone cleared by the stat", [](auto& s, auto& z) { s.ClearModifyZone(z.back()); }},
+        {"zone again", [](auto& s, auto& z) { z.push_back(s.GetModifyZone()); z.back()->Attribute(true); }},
+        {"all cleared", [](auto& s, auto&) { s.ClearAllModifyZones(); }},
+        {"updater", [](auto& s, auto&) { s.updater = [](bool) { return true; }; s.Attribute(true); s.Attribute(false); }},
+    };
+    DynamicOrBoolAttribute own;
+    DynamicOrBoolAttribute placed;
+    own.autoSync = autoSync;
+    placed.autoSync = autoSync;
+    DynamicOrBoolAttribute::Cell cell;
+    cell.dirty = false;
+    cell.cache = true;  // overwritten by the placing
+    placed.Place(cell);
+    EXPECT_EQ(&placed.HotCell(), &cell);
+    EXPECT_TRUE(cell.dirty);
+    EXPECT_FALSE(cell.cache);
+    Recorder<bool> ownEvents(own);
+    Recorder<bool> placedEvents(placed);
+    std::vector<DynamicOrBoolAttribute::ZonePtr> ownZones;
+    std::vector<DynamicOrBoolAttribute::ZonePtr> placedZones;
+    for (const PlacedStep& step : steps) {
+        step.apply(own, ownZones);
+        step.apply(placed, placedZones);
+        EXPECT_EQ(placed.Dirty(), own.Dirty()) << step.name;
+        EXPECT_EQ(DynamicOrBoolAttribute::Base(cell), own.Base()) << step.name;
+        EXPECT_EQ(placedEvents.calls, ownEvents.calls) << step.name;
+        EXPECT_EQ(placed.Read(cell), own.Attribute()) << step.name;
+        EXPECT_EQ(placed.Attribute(), cell.cache) << step.name;
+        EXPECT_FALSE(cell.dirty) << step.name;
+        EXPECT_EQ(placedEvents.calls, ownEvents.calls) << step.name;
+    }
+    EXPECT_FALSE(ownEvents.calls.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sync, PlacedCellTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Auto" : "OnRead"; });
+
+TEST(DynamicAttributeTest, PlacingKeepsValueBaseAndMark) {
+    DynamicFloatAttribute speed;
+    speed.Attribute(2.0f);
+    EXPECT_FLOAT_EQ(speed.Attribute(), 2.0f);
+    speed.Attribute(3.0f);  // pending: the mark moves with it
+    DynamicFloatAttribute::Cell cell;
+    speed.Place(cell);
+    EXPECT_TRUE(cell.dirty);
+    EXPECT_FLOAT_EQ(cell.cache, 2.0f);
+    EXPECT_FLOAT_EQ(cell.attribute, 3.0f);
+    Recorder<float> events(speed);
+    EXPECT_FLOAT_EQ(speed.Read(cell), 3.0f);
+    ASSERT_EQ(events.calls.size(), 1u);
+    EXPECT_EQ(events.calls[0], std::make_pair(3.0f, 2.0f));
+}
+
+TEST(DynamicAttributeTest, WritingThroughTheCellFiresOnlyOnRealChange) {
+    DynamicStatusAttribute flag;
+    DynamicStatusAttribute::Cell cell;
+    flag.Place(cell);
+    Recorder<bool> events(flag);
+    flag.Write(cell, false);
+    EXPECT_TRUE(events.calls.empty());
+    flag.Write(cell, true);
+    ASSERT_EQ(events.calls.size(), 1u);  // inside the write
+    EXPECT_EQ(events.calls[0], std::make_pair(true, false));
+    EXPECT_FALSE(cell.dirty);
+    EXPECT_TRUE(cell.cache);
+    flag.Write(cell, true);
+    EXPECT_EQ(events.calls.size(), 1u);
+    const auto zone = flag.GetModifyZone();
+    zone->Attribute(true);
+    flag.Write(cell, false);  // a zone holds it on: no change
+    EXPECT_EQ(events.calls.size(), 1u);
+    EXPECT_TRUE(flag.Read(cell));
+    zone->Clear();
+    ASSERT_EQ(events.calls.size(), 2u);
+    EXPECT_EQ(events.calls[1], std::make_pair(false, true));
+    EXPECT_FALSE(cell.cache);
+}
+
+// A stat placed after it nested others hears their changes in its new cell.
+TEST(DynamicAttributeTest, PlacedIntMultiplierHearsItsMultiplier) {
+    DynamicIntMultiplierAttribute hp;
+    hp.Attribute(10);
+    DynamicIntMultiplierAttribute::Cell cell;
+    hp.Place(cell);
+    EXPECT_EQ(hp.Read(cell), 10);
+    const auto rank = hp.GetMultiplierModifyZone();
+    rank->Attribute(2.0f);
+    EXPECT_TRUE(cell.dirty);
+    EXPECT_EQ(hp.Read(cell), 20);
+    hp.Multiplier(1.5f);
+    EXPECT_TRUE(cell.dirty);
+    EXPECT_EQ(hp.Read(cell), 30);
+}
+
+TEST(DynamicAttributeTest, PlacedSpeedHearsEveryFactor) {
+    using Speed = MonsterControllerTypes::DynamicSpeedAttribute;
+    Speed speed;
+    speed.Attribute(2.0f);
+    Speed::Cell cell;
+    speed.Place(cell);
+    EXPECT_FLOAT_EQ(speed.Read(cell), 2.0f);
+    struct Factor {
+        const char* name;
+        Speed::ZonePtr (Speed::*zone)();
+        float value;
+        float expected;
+    };
+    const std::vector<Factor> factors = {
+        {"rank", &Speed::GetMultiplierModifyZone, 0.5f, 1.0f},
+        {"modifiers", &Speed::GetAttMultiplierModifyZone, 1.0f, 2.0f},
+        {"buffs", &Speed::GetBuffMultiplierModifyZone, -0.5f, 1.0f},
+    };
+    std::vector<Speed::ZonePtr> held;
+    for (const Factor& f : factors) {
+        held.push_back((speed.*f.zone)());
+        held.back()->Attribute(f.value);
+        EXPECT_TRUE(cell.dirty) << f.name;
+        EXPECT_FLOAT_EQ(speed.Read(cell), f.expected) << f.name;
+    }
+    EXPECT_FLOAT_EQ(speed.Attribute(), 1.0f);
 }
 
 TEST(DynamicAttributeTest, FloorToIntEdges) {
