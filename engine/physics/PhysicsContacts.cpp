@@ -146,8 +146,7 @@ void PhysicsWorld::Impl::SendTo(ColliderEntry* e, MessageId id, int bit, Message
         return;
     }
     Ref<GameObject> bodyObject(body);
-    if (id == ids.collision[static_cast<int>(Phase::Stay)]) e->stayCalls.Send(go, id, arg);
-    else go->Dispatch(id, arg, GameObject::Route::Self);
+    go->Dispatch(id, arg, GameObject::Route::Self);
     if (GameObject* b = bodyObject.get(); b && HasReceiver(b, id)) b->Dispatch(id, arg, GameObject::Route::Self);
 }
 

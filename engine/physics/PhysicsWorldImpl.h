@@ -85,65 +85,6 @@ struct Ears {
     void Forget() { asked = heard = 0; }
 };
 
-// The receivers of one message on one object, in component order, learnt
-// at its first send and kept while its component list stays as it was, so a
-// lasting contact calls them as the object's own dispatch would without
-// reading its list. An object with more receivers is sent through its dispatch.
-struct KeptCalls {
-    static constexpr uint8_t kMost = 2;
-    static constexpr uint8_t kDispatch = 0xff;
-    MessageThunk thunk[kMost] = {};
-    Component* component[kMost] = {};
-    uint32_t version = 0;
-    MessageId id = 0;  // 0: nothing learnt
-    uint32_t size = 0;  // the component count as learnt
-    uint8_t index[kMost] = {};
-    uint8_t count = 0;
-
-    void Send(GameObject* go, MessageId message, MessageArg* arg) {
-        if (!go->activeInHierarchy()) return;
-        const GameObject::ComponentList& list = go->Components();
-        if (id != message || version != go->componentsVersion()) Learn(go, message);
-        if (count == kDispatch) return go->Dispatch(message, arg, GameObject::Route::Self);
-        // A copy: a receiver may send this message here again.
-        const KeptCalls kept = *this;
-        for (uint8_t k = 0; k < kept.count; ++k) {
-            kept.thunk[k](kept.component[k], arg);
-            if (go->componentsVersion() != kept.version) {
-                // The list changed under the walk: on as the live walk would.
-                for (size_t i = kept.index[k] + 1u; i < kept.size && i < list.size(); ++i) {
-                    Component* c = list[i].get();
-                    if (MessageThunk t = c->Messages().Find(message)) t(c, arg);
-                }
-                return;
-            }
-        }
-    }
-    void Learn(const GameObject* go, MessageId message) {
-        const GameObject::ComponentList& list = go->Components();
-        *this = KeptCalls{};
-        id = message;
-        version = go->componentsVersion();
-        size = static_cast<uint32_t>(list.size());
-        if (list.size() > 255) {
-            count = kDispatch;
-            return;
-        }
-        for (size_t i = 0; i < list.size(); ++i) {
-            if (MessageThunk t = list[i]->Messages().Find(message)) {
-                if (count == kMost) {
-                    count = kDispatch;
-                    return;
-                }
-                thunk[count] = t;
-                component[count] = list[i].get();
-                index[count] = static_cast<uint8_t>(i);
-                ++count;
-            }
-        }
-    }
-};
-
 struct BodyEntry;
 
 // A collider's material as the contacts combine it, copied when the collider
@@ -161,7 +102,7 @@ struct Surface {
 // until its placement (or an ancestor's) changes.
 // On a line of its own: the pair filters, the contacts and the queries read
 // its first line; a contact's delivery reads the first two and nothing of the
-// collider, its body or their objects but the receivers' own.
+// collider or its body, and of their objects what their dispatch reads.
 struct alignas(64) ColliderEntry final : PlacementWatch {
     bool inWorld = false;
     bool dirty = false;
@@ -173,10 +114,10 @@ struct alignas(64) ColliderEntry final : PlacementWatch {
     // object when that is another (forgotten when it changes body).
     Ears ownEars, bodyEars;
     BodyEntry* body = nullptr;  // the body it belongs to (a solid child, or a trigger riding along)
+    // The second line starts with what delivery reads: its object, its
+    // collider, and its body's object when that is another (else none), set
+    // with the body.
     const GameObject* go = nullptr;
-    // The second line: what its lasting contacts call on its object, and
-    // its body's object when that is another (else none), set with the body.
-    KeptCalls stayCalls;
     Collider* collider = nullptr;
     GameObject* bodyGo = nullptr;
     PhysicsWorld::Impl* impl = nullptr;
