@@ -31,8 +31,13 @@ void GameObject::ComponentsChanged() {
 }
 
 const GameObject::ReceiverList* GameObject::Receivers(MessageId id) {
-    for (size_t r = 0; r < kKeptLists; ++r)
-        if (receiverIds_[r] == id) return &receivers_[r];
+    for (size_t r = 0; r < kKeptLists; ++r) {
+        if (receiverIds_[r] == id) {
+            // The list used longest ago is the one a new message takes.
+            nextReceivers_ = static_cast<uint8_t>((r + 1) % kKeptLists);
+            return &receivers_[r];
+        }
+    }
     ReceiverList found;
     // Indices are kept in a byte; a longer list is not kept.
     if (components_.size() > 255) return nullptr;
