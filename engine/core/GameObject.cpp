@@ -25,29 +25,38 @@ GameObject::~GameObject() {
 void GameObject::ComponentsChanged() {
     ++componentsVersion_;
     typed_.fill(TypedAnswer{});
+    receiverIds_.fill(0);
     receivers_.fill(ReceiverList{});
+    nextReceivers_ = 0;  // the next message learnt takes the list beside the flags
 }
 
 const GameObject::ReceiverList* GameObject::Receivers(MessageId id) {
-    for (const ReceiverList& r : receivers_)
-        if (r.id == id) return &r;
+    for (size_t r = 0; r < kKeptLists; ++r) {
+        if (receiverIds_[r] == id) {
+            // The list used longest ago is the one a new message takes.
+            nextReceivers_ = static_cast<uint8_t>((r + 1) % kKeptLists);
+            return &receivers_[r];
+        }
+    }
     ReceiverList found;
-    found.id = id;
     // Indices are kept in a byte; a longer list is not kept.
     if (components_.size() > 255) return nullptr;
+    found.size = static_cast<uint8_t>(components_.size());
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (MessageThunk thunk = c->Messages().Find(id)) {
             if (found.count == kKeptReceivers) return nullptr;
             found.index[found.count] = static_cast<uint8_t>(i);
+            found.component[found.count] = c;
             found.thunk[found.count] = thunk;
             ++found.count;
         }
     }
-    ReceiverList& slot = receivers_[nextReceivers_];
-    nextReceivers_ = static_cast<uint8_t>((nextReceivers_ + 1) % receivers_.size());
-    slot = found;
-    return &slot;
+    const size_t slot = nextReceivers_;
+    nextReceivers_ = static_cast<uint8_t>((nextReceivers_ + 1) % kKeptLists);
+    receiverIds_[slot] = id;
+    receivers_[slot] = found;
+    return &receivers_[slot];
 }
 
 int GameObject::ChildCount() const { return transform_->childCount(); }
@@ -132,20 +141,23 @@ Component* GameObject::AddComponent(std::string_view className) {
 
 void GameObject::Dispatch(MessageId id, MessageArg* arg, Route route) {
     if (!activeInHierarchy_) return;
-    // Components added during dispatch are not called; removed ones are skipped.
-    const size_t count = components_.size();
+    // Components added during dispatch are not called; removed ones are
+    // skipped. A kept list was learnt from the list as it is now, so its
+    // length is the list's.
+    const ReceiverList* learnt = Receivers(id);
+    const size_t count = learnt ? learnt->size : components_.size();
     size_t next = 0;  // where a walk of the live list goes on
-    if (const ReceiverList* kept = Receivers(id)) {
+    if (learnt) {
         // A copy: a receiver may send another message here and evict the list.
-        const ReceiverList list = *kept;
+        const ReceiverList list = *learnt;
         const uint32_t version = componentsVersion_;
         next = count;
         for (uint8_t k = 0; k < list.count; ++k) {
-            const size_t i = list.index[k];
-            list.thunk[k](components_[i].get(), arg);
+            // The list is as learnt until the version moves: its component is the one at its place.
+            list.thunk[k](list.component[k], arg);
             if (componentsVersion_ != version) {
                 // The list changed under the walk: on as the live walk would.
-                next = i + 1;
+                next = list.index[k] + 1u;
                 break;
             }
         }

@@ -20,7 +20,12 @@ class Scene;
 // An object of a scene: a name, a tag, a layer, an active flag, a transform
 // (always its first component) and its other components, which it owns.
 // Root objects are owned by their scene, children by their parent transform.
-class GameObject final : public Object {
+// Its fields in the order a frame reads them, from the line after its
+// identity: the flags, the component version, the layer, the messages of the
+// kept receiver lists and the first list (a dispatch of its message and a
+// check of who hears read this line only), then the second list, the
+// transform and scene, the component list and tag, the kept type answers.
+class alignas(64) GameObject final : public Object {
 public:
     // In kept blocks: a shot's objects are made and freed with every shot.
     using ComponentList = std::vector<std::unique_ptr<Component>, KeptAllocator<std::unique_ptr<Component>>>;
@@ -35,8 +40,6 @@ public:
     Transform* transform() const { return transform_; }
     Scene* scene() const { return scene_; }
 
-    std::string tag = "Untagged";
-    int layer = 0;
     bool CompareTag(std::string_view t) const { return tag == t; }
     // This object and its whole subtree onto one layer.
     void SetLayerRecursively(int newLayer);
@@ -112,11 +115,16 @@ private:
         const void* type = nullptr;
         void* found = nullptr;
     };
-    static constexpr size_t kKeptReceivers = 3;
+    // The receivers with their components and the list's length as learnt,
+    // so a dispatch reads neither the component list nor a table; their
+    // places in the list tell where a walk goes on when a receiver changes it.
+    static constexpr size_t kKeptReceivers = 2;
+    static constexpr size_t kKeptLists = 2;
     struct ReceiverList {
-        MessageId id = 0;  // 0: unused
         uint8_t count = 0;
+        uint8_t size = 0;  // the component count as learnt
         uint8_t index[kKeptReceivers] = {};
+        Component* component[kKeptReceivers] = {};
         MessageThunk thunk[kKeptReceivers] = {};
     };
     template <class T>
@@ -145,17 +153,29 @@ private:
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
 
-    ComponentList components_;
-    mutable std::array<TypedAnswer, 4> typed_{};
-    std::array<ReceiverList, 2> receivers_{};
-    uint32_t componentsVersion_ = 0;
-    mutable uint8_t nextTyped_ = 0;
-    uint8_t nextReceivers_ = 0;
-    Transform* transform_ = nullptr;
-    Scene* scene_ = nullptr;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool freeing_ = false;  // its destroy callbacks are running
+    mutable uint8_t nextTyped_ = 0;
+    uint8_t nextReceivers_ = 0;
+    uint32_t componentsVersion_ = 0;
+
+public:
+    int layer = 0;
+
+private:
+    // The message of each kept receiver list (0: unused).
+    std::array<MessageId, kKeptLists> receiverIds_{};
+    std::array<ReceiverList, kKeptLists> receivers_{};
+    Transform* transform_ = nullptr;
+    Scene* scene_ = nullptr;
+    alignas(64) ComponentList components_;
+
+public:
+    std::string tag = "Untagged";
+
+private:
+    alignas(64) mutable std::array<TypedAnswer, 4> typed_{};
 };
 
 // Marks an object for destruction at the end of the frame (or after a delay

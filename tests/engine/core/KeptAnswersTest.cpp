@@ -3,6 +3,7 @@
 // component list.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -278,5 +279,71 @@ TEST_F(KeptAnswers, ComponentListsHoldTheirOwnThroughReuse) {
         log.clear();
         live[i]->SendMessage("OnTouch");
         EXPECT_EQ(log, labels[i]) << live[i]->name;
+    }
+}
+
+// A kept receiver list names its components: one freed and another taking its
+// place in the list is the new one that hears, for either of the kept lists.
+TEST_F(KeptAnswers, AReceiverTakingAFreedOnesPlaceIsTheOneThatHears) {
+    for (const char* kept : {"OnTouch", "OnOther"}) {
+        SCOPED_TRACE(kept);
+        GameObject* go = GameObject::Create("wall");
+        auto* first = go->AddComponent<Changer>();
+        go->SendMessage("OnTouch");
+        go->SendMessage("OnOther");  // both lists kept
+        log.clear();
+        DestroyImmediate(first);
+        go->AddComponent<Cell>()->label = "new";
+        go->SendMessage(kept);
+        go->AddComponent<Changer>();
+        go->SendMessage(kept);
+        const std::vector<std::string> touch{"new", "new", "changer"}, other{"other"};
+        EXPECT_EQ(log, std::string(kept) == "OnTouch" ? touch : other);
+        DestroyImmediate(go);
+    }
+}
+
+// Objects start on a cache line of their own, so the fields a frame reads
+// together share the lines they were placed on.
+TEST_F(KeptAnswers, ObjectsStartOnALineOfTheirOwn) {
+    for (int i = 0; i < 8; ++i) {
+        GameObject* go = GameObject::Create("o" + std::to_string(i));
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(go) % 64, 0u);
+        GameObject* child = GameObject::Create("child", go->transform());
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(child) % 64, 0u);
+    }
+}
+
+// The same changes under a walk of a kept list (two receivers), the list
+// kept first or second: the walk goes on over the live list from where it was.
+TEST_F(KeptAnswers, ChangesDuringAKeptWalk) {
+    struct Case {
+        Changer::Does does;
+        std::vector<std::string> first, second;
+    };
+    const Case cases[] = {
+        {Changer::Does::AddCell, {"changer", "b"}, {"changer", "b", "added"}},
+        // The one after it removed: nobody is left to hear.
+        {Changer::Does::DestroyFirst, {"changer"}, {"changer"}},
+        {Changer::Does::SendOther, {"changer", "other", "b"}, {"changer", "b"}},
+    };
+    for (const bool second : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << static_cast<int>(c.does) << (second ? " second" : " first"));
+            GameObject* go = GameObject::Create("wall");
+            auto* changer = go->AddComponent<Changer>();
+            auto* b = go->AddComponent<Cell>();
+            b->label = "b";
+            changer->does = c.does;
+            changer->first = b;
+            if (second) go->SendMessage("OnOther");  // the touch's list kept beside another
+            log.clear();
+            go->SendMessage("OnTouch");
+            EXPECT_EQ(log, c.first);
+            log.clear();
+            go->SendMessage("OnTouch");
+            EXPECT_EQ(log, c.second);
+            DestroyImmediate(go);
+        }
     }
 }
