@@ -49,21 +49,30 @@ void Animator::SetRuntimeAnimatorController(std::shared_ptr<AnimatorController> 
 }
 
 void Animator::Rebind() {
-    params_.clear();
-    layers_.clear();
+    paramCount_ = 0;
+    layerCount_ = 0;
+    moreParams_.clear();
+    moreLayers_.clear();
     boundController_ = controller_.get();
     if (!controller_) return;
-    params_.resize(controller_->parameters.size());
-    for (size_t i = 0; i < params_.size(); ++i) {
+    const size_t paramCount = controller_->parameters.size();
+    paramCount_ = static_cast<uint32_t>(std::min<size_t>(paramCount, kInlineParams + 1));
+    if (paramCount > kInlineParams) moreParams_.resize(paramCount);
+    for (size_t i = 0; i < paramCount; ++i) {
         const auto& p = controller_->parameters[i];
-        params_[i].f = p.defaultFloat;
-        params_[i].i = p.defaultInt;
-        params_[i].b = p.type == PT::Bool && p.defaultBool;
+        const int k = static_cast<int>(i);
+        FloatParam(k) = p.defaultFloat;
+        IntParam(k) = p.defaultInt;
+        BoolParam(k) = p.type == PT::Bool && p.defaultBool;
     }
-    layers_.resize(controller_->layers.size());
-    for (size_t i = 0; i < layers_.size(); ++i) {
+    const size_t layerCount = controller_->layers.size();
+    layerCount_ = static_cast<uint16_t>(std::min<size_t>(layerCount, kInlineLayers + 1));
+    if (layerCount > kInlineLayers) moreLayers_.resize(layerCount);
+    else std::fill_n(layerSlots_, layerCount, LayerState{});
+    LayerState* const layers = this->layers();
+    for (size_t i = 0; i < layerCount; ++i) {
         const auto& layer = controller_->layers[i];
-        LayerState& L = layers_[i];
+        LayerState& L = layers[i];
         L.state = layer.states.empty() ? -1 : layer.defaultStateIndex;
         L.time = 0.0;
         L.fresh = true;
@@ -117,18 +126,18 @@ int Animator::ParamIndex(int id, std::string_view name, bool (*fits)(PT)) const 
 
 void Animator::SetBoolAt(int id, std::string_view name, bool value, bool asTrigger) {
     const int i = ParamIndex(id, name, asTrigger ? IsTrigger : IsBoolLike);
-    if (i >= 0) params_[static_cast<size_t>(i)].b = value;
+    if (i >= 0) BoolParam(i) = value;
 }
 
 void Animator::SetBool(std::string_view name, bool value) { SetBoolAt(StringToHash(name), name, value, false); }
 void Animator::SetBool(int id, bool value) { SetBoolAt(id, {}, value, false); }
 bool Animator::GetBool(std::string_view name) const {
     const int i = ParamIndex(StringToHash(name), name, IsBoolLike);
-    return i >= 0 && params_[static_cast<size_t>(i)].b;
+    return i >= 0 && BoolParam(i);
 }
 bool Animator::GetBool(int id) const {
     const int i = ParamIndex(id, {}, IsBoolLike);
-    return i >= 0 && params_[static_cast<size_t>(i)].b;
+    return i >= 0 && BoolParam(i);
 }
 void Animator::SetTrigger(std::string_view name) { SetBoolAt(StringToHash(name), name, true, true); }
 void Animator::SetTrigger(int id) { SetBoolAt(id, {}, true, true); }
@@ -137,40 +146,40 @@ void Animator::ResetTrigger(int id) { SetBoolAt(id, {}, false, true); }
 
 void Animator::SetInteger(std::string_view name, int value) {
     const int i = ParamIndex(StringToHash(name), name, IsInt);
-    if (i >= 0) params_[static_cast<size_t>(i)].i = value;
+    if (i >= 0) IntParam(i) = value;
 }
 void Animator::SetInteger(int id, int value) {
     const int i = ParamIndex(id, {}, IsInt);
-    if (i >= 0) params_[static_cast<size_t>(i)].i = value;
+    if (i >= 0) IntParam(i) = value;
 }
 int Animator::GetInteger(std::string_view name) const {
     const int i = ParamIndex(StringToHash(name), name, IsInt);
-    return i >= 0 ? params_[static_cast<size_t>(i)].i : 0;
+    return i >= 0 ? IntParam(i) : 0;
 }
 int Animator::GetInteger(int id) const {
     const int i = ParamIndex(id, {}, IsInt);
-    return i >= 0 ? params_[static_cast<size_t>(i)].i : 0;
+    return i >= 0 ? IntParam(i) : 0;
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
     const int i = ParamIndex(StringToHash(name), name, IsFloat);
-    if (i >= 0) params_[static_cast<size_t>(i)].f = value;
+    if (i >= 0) FloatParam(i) = value;
 }
 void Animator::SetFloat(int id, float value) {
     const int i = ParamIndex(id, {}, IsFloat);
-    if (i >= 0) params_[static_cast<size_t>(i)].f = value;
+    if (i >= 0) FloatParam(i) = value;
 }
 void Animator::SetFloat(int id, std::string_view name, float value) {
     const int i = ParamIndex(id, name, IsFloat);
-    if (i >= 0) params_[static_cast<size_t>(i)].f = value;
+    if (i >= 0) FloatParam(i) = value;
 }
 float Animator::GetFloat(std::string_view name) const {
     const int i = ParamIndex(StringToHash(name), name, IsFloat);
-    return i >= 0 ? params_[static_cast<size_t>(i)].f : 0.0f;
+    return i >= 0 ? FloatParam(i) : 0.0f;
 }
 float Animator::GetFloat(int id) const {
     const int i = ParamIndex(id, {}, IsFloat);
-    return i >= 0 ? params_[static_cast<size_t>(i)].f : 0.0f;
+    return i >= 0 ? FloatParam(i) : 0.0f;
 }
 
 int Animator::parameterCount() const { return controller_ ? static_cast<int>(controller_->parameters.size()) : 0; }
@@ -182,7 +191,7 @@ const AnimatorControllerParameter* Animator::GetParameter(int index) const {
 
 // ---- layers and states -----------------------------------------------------------
 
-int Animator::layerCount() const { return static_cast<int>(layers_.size()); }
+int Animator::layerCount() const { return static_cast<int>(LayerCount()); }
 
 bool Animator::ValidLayer(int layerIndex) const {
     if (layerIndex >= 0 && layerIndex < layerCount()) return true;
@@ -203,15 +212,15 @@ int Animator::GetLayerIndex(std::string_view layerName) const {
 }
 
 float Animator::GetLayerWeight(int layerIndex) const {
-    return ValidLayer(layerIndex) ? layers_[static_cast<size_t>(layerIndex)].weight : 0.0f;
+    return ValidLayer(layerIndex) ? layers()[static_cast<size_t>(layerIndex)].weight : 0.0f;
 }
 
 void Animator::SetLayerWeight(int layerIndex, float weight) {
-    if (ValidLayer(layerIndex)) layers_[static_cast<size_t>(layerIndex)].weight = weight;
+    if (ValidLayer(layerIndex)) layers()[static_cast<size_t>(layerIndex)].weight = weight;
 }
 
 float Animator::SpeedMultiplier(const AnimatorState& s) const {
-    return s.speedParameterIndex >= 0 ? params_[static_cast<size_t>(s.speedParameterIndex)].f : 1.0f;
+    return s.speedParameterIndex >= 0 ? FloatParam(s.speedParameterIndex) : 1.0f;
 }
 
 double Animator::StateRate(const AnimatorState& s) const {
@@ -237,24 +246,24 @@ AnimatorStateInfo Animator::InfoOf(int layerIndex, int stateIndex, double time) 
 
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layerIndex) const {
     if (!ValidLayer(layerIndex)) return {};
-    const LayerState& L = layers_[static_cast<size_t>(layerIndex)];
+    const LayerState& L = layers()[static_cast<size_t>(layerIndex)];
     return InfoOf(layerIndex, L.state, L.time);
 }
 
 AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layerIndex) const {
     if (!ValidLayer(layerIndex)) return {};
-    const LayerState& L = layers_[static_cast<size_t>(layerIndex)];
+    const LayerState& L = layers()[static_cast<size_t>(layerIndex)];
     return L.inTransition ? InfoOf(layerIndex, L.next, L.nextTime) : AnimatorStateInfo{};
 }
 
 bool Animator::IsInTransition(int layerIndex) const {
-    return ValidLayer(layerIndex) && layers_[static_cast<size_t>(layerIndex)].inTransition;
+    return ValidLayer(layerIndex) && layers()[static_cast<size_t>(layerIndex)].inTransition;
 }
 
 std::vector<AnimatorClipInfo> Animator::GetCurrentAnimatorClipInfo(int layerIndex) const {
     std::vector<AnimatorClipInfo> out;
     if (!ValidLayer(layerIndex)) return out;
-    const LayerState& L = layers_[static_cast<size_t>(layerIndex)];
+    const LayerState& L = layers()[static_cast<size_t>(layerIndex)];
     if (L.state < 0) return out;
     const AnimatorState& s = controller_->layers[static_cast<size_t>(layerIndex)].states[static_cast<size_t>(L.state)];
     if (!s.motion) return out;
@@ -293,7 +302,7 @@ void Animator::Play(int stateNameHash, int layer, float normalizedTime) {
     for (int li = first; li <= last && li < layerCount(); ++li) {
         const int index = controller_->layers[static_cast<size_t>(li)].FindState(stateNameHash);
         if (index < 0) continue;
-        LayerState& L = layers_[static_cast<size_t>(li)];
+        LayerState& L = layers()[static_cast<size_t>(li)];
         if (std::isinf(normalizedTime) && normalizedTime < 0) {
             if (L.state == index && !L.inTransition) return;
             normalizedTime = 0.0f;
@@ -313,15 +322,15 @@ void Animator::Play(int stateNameHash, int layer, float normalizedTime) {
 
 bool Animator::Holds(const AnimatorCondition& c) const {
     if (c.parameterIndex < 0) return false;
-    const ParamValue& v = params_[static_cast<size_t>(c.parameterIndex)];
-    const bool isFloat = controller_->parameters[static_cast<size_t>(c.parameterIndex)].type == PT::Float;
+    const int k = c.parameterIndex;
+    const bool isFloat = controller_->parameters[static_cast<size_t>(k)].type == PT::Float;
     switch (c.mode) {
-    case AnimatorConditionMode::If: return v.b;
-    case AnimatorConditionMode::IfNot: return !v.b;
-    case AnimatorConditionMode::Greater: return isFloat ? v.f > c.threshold : static_cast<float>(v.i) > c.threshold;
-    case AnimatorConditionMode::Less: return isFloat ? v.f < c.threshold : static_cast<float>(v.i) < c.threshold;
-    case AnimatorConditionMode::Equals: return static_cast<float>(v.i) == c.threshold;
-    case AnimatorConditionMode::NotEqual: return static_cast<float>(v.i) != c.threshold;
+    case AnimatorConditionMode::If: return BoolParam(k);
+    case AnimatorConditionMode::IfNot: return !BoolParam(k);
+    case AnimatorConditionMode::Greater: return isFloat ? FloatParam(k) > c.threshold : static_cast<float>(IntParam(k)) > c.threshold;
+    case AnimatorConditionMode::Less: return isFloat ? FloatParam(k) < c.threshold : static_cast<float>(IntParam(k)) < c.threshold;
+    case AnimatorConditionMode::Equals: return static_cast<float>(IntParam(k)) == c.threshold;
+    case AnimatorConditionMode::NotEqual: return static_cast<float>(IntParam(k)) != c.threshold;
     }
     return false;
 }
@@ -365,8 +374,8 @@ const AnimatorStateTransition* Animator::FindReady(const AnimatorControllerLayer
 void Animator::Begin(size_t layerIndex, const AnimatorStateTransition& t) {
     for (const auto& c : t.conditions)
         if (c.parameterIndex >= 0 && controller_->parameters[static_cast<size_t>(c.parameterIndex)].type == PT::Trigger)
-            params_[static_cast<size_t>(c.parameterIndex)].b = false;
-    LayerState& L = layers_[layerIndex];
+            BoolParam(c.parameterIndex) = false;
+    LayerState& L = layers()[layerIndex];
     const AnimatorControllerLayer& layer = controller_->layers[layerIndex];
     double seconds = t.duration;
     if (!t.hasFixedDuration) {
@@ -426,7 +435,7 @@ void Animator::AdvanceTo(const AnimatorState& s, double& time, bool& fresh, doub
 }
 
 void Animator::StepLayer(size_t layerIndex, double seconds) {
-    LayerState& L = layers_[layerIndex];
+    LayerState& L = layers()[layerIndex];
     if (L.state < 0) return;
     const AnimatorControllerLayer& layer = controller_->layers[layerIndex];
     double remaining = seconds;
@@ -494,7 +503,7 @@ void Animator::Step(float deltaTime) {
     if (controller_.get() != boundController_) Rebind();
     if (!controller_) return;
     const double seconds = static_cast<double>(deltaTime) * static_cast<double>(speed_);
-    for (size_t i = 0; i < layers_.size(); ++i) StepLayer(i, seconds);
+    for (size_t i = 0, n = LayerCount(); i < n; ++i) StepLayer(i, seconds);
     FirePending();
 }
 

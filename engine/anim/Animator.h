@@ -165,17 +165,19 @@ private:
         int i = 0;
         bool b = false;
     };
+    // What every step reads of a layer first (its state, time and whether it
+    // crossfades), then what only a crossfade reads.
     struct LayerState {
         int state = -1;
-        double time = 0.0;    // normalized
         bool fresh = false;   // events at `time` itself are still due
         bool inTransition = false;
-        int next = -1;
-        double nextTime = 0.0;
         bool nextFresh = false;
+        double time = 0.0;    // normalized
+        int next = -1;
+        float weight = 1.0f;
+        double nextTime = 0.0;
         double transitionElapsed = 0.0;
         double transitionDuration = 0.0;
-        float weight = 1.0f;
     };
     struct PendingEvent {
         std::shared_ptr<AnimationClip> clip;
@@ -200,20 +202,45 @@ private:
     void AdvanceTo(const AnimatorState& s, double& time, bool& fresh, double to);
     void FirePending();
 
-    // What the system and a step read, first and together after the
-    // component's own fields; the controller's path and the warnings last.
-    uint32_t registration_ = 0;  // which AnimationSystem entry is live
+    // The layers' and parameters' state of a controller of up to these many
+    // lives inside the animator; one with more keeps all of it on the heap.
+    static constexpr size_t kInlineLayers = 2;
+    static constexpr size_t kInlineParams = 8;
+    size_t LayerCount() const { return layerCount_ <= kInlineLayers ? layerCount_ : moreLayers_.size(); }
+    LayerState* layers() { return layerCount_ <= kInlineLayers ? layerSlots_ : moreLayers_.data(); }
+    const LayerState* layers() const { return layerCount_ <= kInlineLayers ? layerSlots_ : moreLayers_.data(); }
+    // A parameter's value by its index, wherever the values live.
+    float& FloatParam(int i) { return paramCount_ <= kInlineParams ? paramFloats_[i] : moreParams_[static_cast<size_t>(i)].f; }
+    int& IntParam(int i) { return paramCount_ <= kInlineParams ? paramInts_[i] : moreParams_[static_cast<size_t>(i)].i; }
+    bool& BoolParam(int i) { return paramCount_ <= kInlineParams ? paramBools_[i] : moreParams_[static_cast<size_t>(i)].b; }
+    float FloatParam(int i) const { return const_cast<Animator*>(this)->FloatParam(i); }
+    int IntParam(int i) const { return const_cast<Animator*>(this)->IntParam(i); }
+    bool BoolParam(int i) const { return const_cast<Animator*>(this)->BoolParam(i); }
+
+    // What only warnings and clip events read, before the line a step reads.
+    mutable std::vector<int> warned_;
+    AnimationEventSender sender_;
+    // What the system and a step read, on one line of their own: the
+    // registration, update mode, speed, the layer count, the bound
+    // controller, the pending events and the first layer's state and time.
+    alignas(64) uint32_t registration_ = 0;  // which AnimationSystem entry is live
     AnimatorUpdateMode updateMode_ = AnimatorUpdateMode::Normal;
     float speed_ = 1.0f;
     bool keepStateOnDisable_ = false;
     bool fireEvents_ = true;
-    const AnimatorController* boundController_ = nullptr;  // the one params_ and layers_ were built for
-    std::vector<LayerState> layers_;
+    uint16_t layerCount_ = 0;  // in the slots; above kInlineLayers when they are on the heap
+    const AnimatorController* boundController_ = nullptr;  // the one the layers and parameters were built for
     std::vector<PendingEvent> pending_;
-    std::vector<ParamValue> params_;
-    AssetRef<AnimatorController> controller_;
-    AnimationEventSender sender_;
-    mutable std::vector<int> warned_;
+    LayerState layerSlots_[kInlineLayers];
+    // The parameters' values side by side by kind: a step tests bools and
+    // triggers each frame, beside the controller it checks; floats pace states.
+    float paramFloats_[kInlineParams] = {};
+    alignas(64) AssetRef<AnimatorController> controller_;
+    bool paramBools_[kInlineParams] = {};
+    uint32_t paramCount_ = 0;  // in the slots; above kInlineParams when they are on the heap
+    int paramInts_[kInlineParams] = {};
+    std::vector<LayerState> moreLayers_;
+    std::vector<ParamValue> moreParams_;
 };
 
 // Stored values are checked when read.
