@@ -45,6 +45,7 @@ void Animator::SetRuntimeAnimatorController(std::shared_ptr<AnimatorController> 
     std::string path = controller ? controller->resourcePath() : std::string();
     controller_ = AssetRef<AnimatorController>(std::move(controller), std::move(path));
     pending_.clear();
+    queued_ = false;
     Rebind();
 }
 
@@ -53,10 +54,11 @@ void Animator::Rebind() {
     layerCount_ = 0;
     moreParams_.clear();
     moreLayers_.clear();
+    moreBlends_.clear();
     boundController_ = controller_.get();
     if (!controller_) return;
     const size_t paramCount = controller_->parameters.size();
-    paramCount_ = static_cast<uint32_t>(std::min<size_t>(paramCount, kInlineParams + 1));
+    paramCount_ = static_cast<uint16_t>(std::min<size_t>(paramCount, kInlineParams + 1));
     if (paramCount > kInlineParams) moreParams_.resize(paramCount);
     for (size_t i = 0; i < paramCount; ++i) {
         const auto& p = controller_->parameters[i];
@@ -67,16 +69,20 @@ void Animator::Rebind() {
     }
     const size_t layerCount = controller_->layers.size();
     layerCount_ = static_cast<uint16_t>(std::min<size_t>(layerCount, kInlineLayers + 1));
-    if (layerCount > kInlineLayers) moreLayers_.resize(layerCount);
-    else std::fill_n(layerSlots_, layerCount, LayerState{});
-    LayerState* const layers = this->layers();
+    if (layerCount > kInlineLayers) {
+        moreLayers_.resize(layerCount);
+        moreBlends_.resize(layerCount);
+    } else {
+        std::fill_n(layerSlots_, layerCount, LayerState{});
+        std::fill_n(blendSlots_, layerCount, LayerBlend{});
+    }
     for (size_t i = 0; i < layerCount; ++i) {
         const auto& layer = controller_->layers[i];
-        LayerState& L = layers[i];
+        LayerState& L = Layer(i);
         L.state = layer.states.empty() ? -1 : layer.defaultStateIndex;
         L.time = 0.0;
         L.fresh = true;
-        L.weight = layer.defaultWeight;
+        Blend(i).weight = layer.defaultWeight;
     }
 }
 
@@ -89,6 +95,7 @@ void Animator::OnDisable() {
     AnimationSystem::Left();
     if (!keepStateOnDisable_) {
         pending_.clear();
+        queued_ = false;
         Rebind();
     }
 }
@@ -212,11 +219,11 @@ int Animator::GetLayerIndex(std::string_view layerName) const {
 }
 
 float Animator::GetLayerWeight(int layerIndex) const {
-    return ValidLayer(layerIndex) ? layers()[static_cast<size_t>(layerIndex)].weight : 0.0f;
+    return ValidLayer(layerIndex) ? Blend(static_cast<size_t>(layerIndex)).weight : 0.0f;
 }
 
 void Animator::SetLayerWeight(int layerIndex, float weight) {
-    if (ValidLayer(layerIndex)) layers()[static_cast<size_t>(layerIndex)].weight = weight;
+    if (ValidLayer(layerIndex)) Blend(static_cast<size_t>(layerIndex)).weight = weight;
 }
 
 float Animator::SpeedMultiplier(const AnimatorState& s) const {
@@ -246,29 +253,30 @@ AnimatorStateInfo Animator::InfoOf(int layerIndex, int stateIndex, double time) 
 
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layerIndex) const {
     if (!ValidLayer(layerIndex)) return {};
-    const LayerState& L = layers()[static_cast<size_t>(layerIndex)];
+    const LayerState& L = Layer(static_cast<size_t>(layerIndex));
     return InfoOf(layerIndex, L.state, L.time);
 }
 
 AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layerIndex) const {
     if (!ValidLayer(layerIndex)) return {};
-    const LayerState& L = layers()[static_cast<size_t>(layerIndex)];
-    return L.inTransition ? InfoOf(layerIndex, L.next, L.nextTime) : AnimatorStateInfo{};
+    const LayerBlend& B = Blend(static_cast<size_t>(layerIndex));
+    return Layer(static_cast<size_t>(layerIndex)).inTransition ? InfoOf(layerIndex, B.next, B.nextTime) : AnimatorStateInfo{};
 }
 
 bool Animator::IsInTransition(int layerIndex) const {
-    return ValidLayer(layerIndex) && layers()[static_cast<size_t>(layerIndex)].inTransition;
+    return ValidLayer(layerIndex) && Layer(static_cast<size_t>(layerIndex)).inTransition;
 }
 
 std::vector<AnimatorClipInfo> Animator::GetCurrentAnimatorClipInfo(int layerIndex) const {
     std::vector<AnimatorClipInfo> out;
     if (!ValidLayer(layerIndex)) return out;
-    const LayerState& L = layers()[static_cast<size_t>(layerIndex)];
+    const LayerState& L = Layer(static_cast<size_t>(layerIndex));
+    const LayerBlend& B = Blend(static_cast<size_t>(layerIndex));
     if (L.state < 0) return out;
     const AnimatorState& s = controller_->layers[static_cast<size_t>(layerIndex)].states[static_cast<size_t>(L.state)];
     if (!s.motion) return out;
-    const float blend = L.inTransition && L.transitionDuration > 0
-                            ? static_cast<float>(L.transitionElapsed / L.transitionDuration)
+    const float blend = L.inTransition && B.transitionDuration > 0
+                            ? static_cast<float>(B.transitionElapsed / B.transitionDuration)
                             : 0.0f;
     out.push_back({s.motion.get(), 1.0f - blend});
     return out;
@@ -302,7 +310,7 @@ void Animator::Play(int stateNameHash, int layer, float normalizedTime) {
     for (int li = first; li <= last && li < layerCount(); ++li) {
         const int index = controller_->layers[static_cast<size_t>(li)].FindState(stateNameHash);
         if (index < 0) continue;
-        LayerState& L = layers()[static_cast<size_t>(li)];
+        LayerState& L = Layer(static_cast<size_t>(li));
         if (std::isinf(normalizedTime) && normalizedTime < 0) {
             if (L.state == index && !L.inTransition) return;
             normalizedTime = 0.0f;
@@ -311,7 +319,7 @@ void Animator::Play(int stateNameHash, int layer, float normalizedTime) {
         L.time = normalizedTime;
         L.fresh = true;
         L.inTransition = false;
-        L.next = -1;
+        Blend(static_cast<size_t>(li)).next = -1;
         return;
     }
     Warn(stateNameHash, "Animator.GotoState: State could not be found: 'Hash " + std::to_string(stateNameHash) +
@@ -375,7 +383,8 @@ void Animator::Begin(size_t layerIndex, const AnimatorStateTransition& t) {
     for (const auto& c : t.conditions)
         if (c.parameterIndex >= 0 && controller_->parameters[static_cast<size_t>(c.parameterIndex)].type == PT::Trigger)
             BoolParam(c.parameterIndex) = false;
-    LayerState& L = layers()[layerIndex];
+    LayerState& L = Layer(layerIndex);
+    LayerBlend& B = Blend(layerIndex);
     const AnimatorControllerLayer& layer = controller_->layers[layerIndex];
     double seconds = t.duration;
     if (!t.hasFixedDuration) {
@@ -388,15 +397,15 @@ void Animator::Begin(size_t layerIndex, const AnimatorStateTransition& t) {
         L.time = t.offset;
         L.fresh = true;
         L.inTransition = false;
-        L.next = -1;
+        B.next = -1;
         return;
     }
     L.inTransition = true;
-    L.next = t.destination;
-    L.nextTime = t.offset;
-    L.nextFresh = true;
-    L.transitionElapsed = 0.0;
-    L.transitionDuration = seconds;
+    B.next = t.destination;
+    B.nextTime = t.offset;
+    B.nextFresh = true;
+    B.transitionElapsed = 0.0;
+    B.transitionDuration = seconds;
 }
 
 void Animator::Advance(const AnimatorState& s, double& time, bool& fresh, double seconds) {
@@ -426,16 +435,16 @@ void Animator::AdvanceTo(const AnimatorState& s, double& time, bool& fresh, doub
         for (int n = 0; n < cycles; ++n) {
             const double k = k1 - span + n;
             for (size_t i = 0; i < events.size(); ++i)
-                if (due(k + (len > 0 ? events[i].time / len : 0.0))) pending_.push_back({s.motion, i});
+                if (due(k + (len > 0 ? events[i].time / len : 0.0))) Queue(s.motion, i);
         }
     } else {
         for (size_t i = 0; i < events.size(); ++i)
-            if (due(len > 0 ? events[i].time / len : 0.0)) pending_.push_back({s.motion, i});
+            if (due(len > 0 ? events[i].time / len : 0.0)) Queue(s.motion, i);
     }
 }
 
 void Animator::StepLayer(size_t layerIndex, double seconds) {
-    LayerState& L = layers()[layerIndex];
+    LayerState& L = Layer(layerIndex);
     if (L.state < 0) return;
     const AnimatorControllerLayer& layer = controller_->layers[layerIndex];
     double remaining = seconds;
@@ -447,19 +456,20 @@ void Animator::StepLayer(size_t layerIndex, double seconds) {
 
     for (int hop = 0; hop < kMaxHops; ++hop) {
         if (L.inTransition) {
+            LayerBlend& B = Blend(layerIndex);
             const AnimatorState& from = layer.states[static_cast<size_t>(L.state)];
-            const AnimatorState& to = layer.states[static_cast<size_t>(L.next)];
-            const double use = std::clamp(L.transitionDuration - L.transitionElapsed, 0.0, std::max(remaining, 0.0));
+            const AnimatorState& to = layer.states[static_cast<size_t>(B.next)];
+            const double use = std::clamp(B.transitionDuration - B.transitionElapsed, 0.0, std::max(remaining, 0.0));
             Advance(from, L.time, L.fresh, use);
-            Advance(to, L.nextTime, L.nextFresh, use);
-            L.transitionElapsed += use;
+            Advance(to, B.nextTime, B.nextFresh, use);
+            B.transitionElapsed += use;
             remaining -= use;
-            if (L.transitionElapsed < L.transitionDuration) return;
-            L.state = L.next;
-            L.time = L.nextTime;
-            L.fresh = L.nextFresh;
+            if (B.transitionElapsed < B.transitionDuration) return;
+            L.state = B.next;
+            L.time = B.nextTime;
+            L.fresh = B.nextFresh;
             L.inTransition = false;
-            L.next = -1;
+            B.next = -1;
             continue;
         }
         if (remaining <= 0) return;
@@ -508,13 +518,14 @@ void Animator::Step(float deltaTime) {
 }
 
 void Animator::FirePending() {
-    if (pending_.empty()) return;
+    if (!queued_) return;
     // Receivers may play, rebind or free this animator: fire from a list of
     // our own, a kept one (not a member: this may be freed) whose capacity
     // the pending list takes in exchange, so neither allocates again.
     static std::vector<PendingEvent> kept;
     LentList<std::vector<PendingEvent>> fire(kept);
     fire.list().swap(pending_);
+    queued_ = false;
     Ref<Animator> self(this);
     for (const PendingEvent& p : fire.list()) {
         if (!self) return;

@@ -589,9 +589,11 @@ std::shared_ptr<AnimatorController> LayeredController(int layers, int params) {
 // from every other's; and setting it so.
 void ExpectParam(Animator& a, int j, bool set) {
     const std::string name = "p" + std::to_string(j);
-    if (j % 3 == 0) EXPECT_FLOAT_EQ(a.GetFloat(name), set ? -static_cast<float>(j) : static_cast<float>(j) + 0.5f) << name;
-    if (j % 3 == 1) EXPECT_EQ(a.GetInteger(name), set ? -j : j) << name;
-    if (j % 3 == 2) EXPECT_EQ(a.GetBool(name), set ? j % 2 == 0 : j % 2 == 1) << name;
+    switch (j % 3) {
+    case 0: EXPECT_FLOAT_EQ(a.GetFloat(name), set ? -static_cast<float>(j) : static_cast<float>(j) + 0.5f) << name; break;
+    case 1: EXPECT_EQ(a.GetInteger(name), set ? -j : j) << name; break;
+    default: EXPECT_EQ(a.GetBool(name), set ? j % 2 == 0 : j % 2 == 1) << name; break;
+    }
 }
 void SetParam(Animator& a, int j) {
     const std::string name = "p" + std::to_string(j);
@@ -616,10 +618,10 @@ TEST_F(AnimatorFixture, EveryLayerAndParameterKeepsItsOwnStateWhateverTheirNumbe
         ASSERT_EQ(animator->layerCount(), c.layers);
         ASSERT_EQ(animator->parameterCount(), std::max(c.layers, c.params));
         for (int j = c.layers; j < c.params; ++j) ExpectParam(*animator, j, false);
-        // Every other layer crossfades, weights and parameters set apart.
+        // Every other layer crossfades (the first one too), weights and parameters set apart.
         for (int k = 0; k < c.layers; ++k) {
             animator->SetLayerWeight(k, 0.25f * static_cast<float>(k));
-            if (k % 2 == 1) animator->SetTrigger("go" + std::to_string(k));
+            if (k % 2 == 0) animator->SetTrigger("go" + std::to_string(k));
         }
         for (int j = c.layers; j < c.params; ++j) SetParam(*animator, j);
         animator->Step(0.05f);
@@ -631,15 +633,21 @@ TEST_F(AnimatorFixture, EveryLayerAndParameterKeepsItsOwnStateWhateverTheirNumbe
             const AnimatorStateInfo now = animator->GetCurrentAnimatorStateInfo(k);
             EXPECT_TRUE(now.IsName("S" + n));
             EXPECT_NEAR(now.normalizedTime, 0.05f / static_cast<float>(k + 1), 1e-6f);
-            EXPECT_EQ(animator->IsInTransition(k), k % 2 == 1);
-            EXPECT_EQ(animator->GetNextAnimatorStateInfo(k).IsName("T" + n), k % 2 == 1);
+            const bool fades = k % 2 == 0;
+            EXPECT_EQ(animator->IsInTransition(k), fades);
+            const AnimatorStateInfo next = animator->GetNextAnimatorStateInfo(k);
+            EXPECT_EQ(next.IsName("T" + n), fades);
+            EXPECT_NEAR(next.normalizedTime, fades ? 0.05f / static_cast<float>(k + 1) : 0.0f, 1e-6f);
+            const std::vector<AnimatorClipInfo> clips = animator->GetCurrentAnimatorClipInfo(k);
+            ASSERT_EQ(clips.size(), 1u);
+            EXPECT_NEAR(clips[0].weight, fades ? 0.5f : 1.0f, 1e-6f) << "half the crossfade";
             EXPECT_FALSE(animator->GetBool("go" + n)) << "no trigger left set";
         }
         for (int j = c.layers; j < c.params; ++j) ExpectParam(*animator, j, true);
         animator->Step(0.1f);
         for (int k = 0; k < c.layers; ++k) {
             const std::string n = std::to_string(k);
-            EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(k).IsName((k % 2 == 1 ? "T" : "S") + n)) << "layer " << n;
+            EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(k).IsName((k % 2 == 0 ? "T" : "S") + n)) << "layer " << n;
             EXPECT_FALSE(animator->IsInTransition(k)) << "layer " << n;
         }
     }
