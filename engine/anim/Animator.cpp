@@ -45,29 +45,44 @@ void Animator::SetRuntimeAnimatorController(std::shared_ptr<AnimatorController> 
     std::string path = controller ? controller->resourcePath() : std::string();
     controller_ = AssetRef<AnimatorController>(std::move(controller), std::move(path));
     pending_.clear();
+    queued_ = false;
     Rebind();
 }
 
 void Animator::Rebind() {
-    params_.clear();
-    layers_.clear();
+    paramCount_ = 0;
+    layerCount_ = 0;
+    moreParams_.clear();
+    moreLayers_.clear();
+    moreBlends_.clear();
     boundController_ = controller_.get();
     if (!controller_) return;
-    params_.resize(controller_->parameters.size());
-    for (size_t i = 0; i < params_.size(); ++i) {
+    const size_t paramCount = controller_->parameters.size();
+    paramCount_ = static_cast<uint16_t>(std::min<size_t>(paramCount, kInlineParams + 1));
+    if (paramCount > kInlineParams) moreParams_.resize(paramCount);
+    for (size_t i = 0; i < paramCount; ++i) {
         const auto& p = controller_->parameters[i];
-        params_[i].f = p.defaultFloat;
-        params_[i].i = p.defaultInt;
-        params_[i].b = p.type == PT::Bool && p.defaultBool;
+        const int k = static_cast<int>(i);
+        FloatParam(k) = p.defaultFloat;
+        IntParam(k) = p.defaultInt;
+        BoolParam(k) = p.type == PT::Bool && p.defaultBool;
     }
-    layers_.resize(controller_->layers.size());
-    for (size_t i = 0; i < layers_.size(); ++i) {
+    const size_t layerCount = controller_->layers.size();
+    layerCount_ = static_cast<uint16_t>(std::min<size_t>(layerCount, kInlineLayers + 1));
+    if (layerCount > kInlineLayers) {
+        moreLayers_.resize(layerCount);
+        moreBlends_.resize(layerCount);
+    } else {
+        std::fill_n(layerSlots_, layerCount, LayerState{});
+        std::fill_n(blendSlots_, layerCount, LayerBlend{});
+    }
+    for (size_t i = 0; i < layerCount; ++i) {
         const auto& layer = controller_->layers[i];
-        LayerState& L = layers_[i];
+        LayerState& L = Layer(i);
         L.state = layer.states.empty() ? -1 : layer.defaultStateIndex;
         L.time = 0.0;
         L.fresh = true;
-        L.weight = layer.defaultWeight;
+        Blend(i).weight = layer.defaultWeight;
     }
 }
 
@@ -80,6 +95,7 @@ void Animator::OnDisable() {
     AnimationSystem::Left();
     if (!keepStateOnDisable_) {
         pending_.clear();
+        queued_ = false;
         Rebind();
     }
 }
@@ -117,18 +133,18 @@ int Animator::ParamIndex(int id, std::string_view name, bool (*fits)(PT)) const 
 
 void Animator::SetBoolAt(int id, std::string_view name, bool value, bool asTrigger) {
     const int i = ParamIndex(id, name, asTrigger ? IsTrigger : IsBoolLike);
-    if (i >= 0) params_[static_cast<size_t>(i)].b = value;
+    if (i >= 0) BoolParam(i) = value;
 }
 
 void Animator::SetBool(std::string_view name, bool value) { SetBoolAt(StringToHash(name), name, value, false); }
 void Animator::SetBool(int id, bool value) { SetBoolAt(id, {}, value, false); }
 bool Animator::GetBool(std::string_view name) const {
     const int i = ParamIndex(StringToHash(name), name, IsBoolLike);
-    return i >= 0 && params_[static_cast<size_t>(i)].b;
+    return i >= 0 && BoolParam(i);
 }
 bool Animator::GetBool(int id) const {
     const int i = ParamIndex(id, {}, IsBoolLike);
-    return i >= 0 && params_[static_cast<size_t>(i)].b;
+    return i >= 0 && BoolParam(i);
 }
 void Animator::SetTrigger(std::string_view name) { SetBoolAt(StringToHash(name), name, true, true); }
 void Animator::SetTrigger(int id) { SetBoolAt(id, {}, true, true); }
@@ -137,40 +153,40 @@ void Animator::ResetTrigger(int id) { SetBoolAt(id, {}, false, true); }
 
 void Animator::SetInteger(std::string_view name, int value) {
     const int i = ParamIndex(StringToHash(name), name, IsInt);
-    if (i >= 0) params_[static_cast<size_t>(i)].i = value;
+    if (i >= 0) IntParam(i) = value;
 }
 void Animator::SetInteger(int id, int value) {
     const int i = ParamIndex(id, {}, IsInt);
-    if (i >= 0) params_[static_cast<size_t>(i)].i = value;
+    if (i >= 0) IntParam(i) = value;
 }
 int Animator::GetInteger(std::string_view name) const {
     const int i = ParamIndex(StringToHash(name), name, IsInt);
-    return i >= 0 ? params_[static_cast<size_t>(i)].i : 0;
+    return i >= 0 ? IntParam(i) : 0;
 }
 int Animator::GetInteger(int id) const {
     const int i = ParamIndex(id, {}, IsInt);
-    return i >= 0 ? params_[static_cast<size_t>(i)].i : 0;
+    return i >= 0 ? IntParam(i) : 0;
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
     const int i = ParamIndex(StringToHash(name), name, IsFloat);
-    if (i >= 0) params_[static_cast<size_t>(i)].f = value;
+    if (i >= 0) FloatParam(i) = value;
 }
 void Animator::SetFloat(int id, float value) {
     const int i = ParamIndex(id, {}, IsFloat);
-    if (i >= 0) params_[static_cast<size_t>(i)].f = value;
+    if (i >= 0) FloatParam(i) = value;
 }
 void Animator::SetFloat(int id, std::string_view name, float value) {
     const int i = ParamIndex(id, name, IsFloat);
-    if (i >= 0) params_[static_cast<size_t>(i)].f = value;
+    if (i >= 0) FloatParam(i) = value;
 }
 float Animator::GetFloat(std::string_view name) const {
     const int i = ParamIndex(StringToHash(name), name, IsFloat);
-    return i >= 0 ? params_[static_cast<size_t>(i)].f : 0.0f;
+    return i >= 0 ? FloatParam(i) : 0.0f;
 }
 float Animator::GetFloat(int id) const {
     const int i = ParamIndex(id, {}, IsFloat);
-    return i >= 0 ? params_[static_cast<size_t>(i)].f : 0.0f;
+    return i >= 0 ? FloatParam(i) : 0.0f;
 }
 
 int Animator::parameterCount() const { return controller_ ? static_cast<int>(controller_->parameters.size()) : 0; }
@@ -182,7 +198,7 @@ const AnimatorControllerParameter* Animator::GetParameter(int index) const {
 
 // ---- layers and states -----------------------------------------------------------
 
-int Animator::layerCount() const { return static_cast<int>(layers_.size()); }
+int Animator::layerCount() const { return static_cast<int>(LayerCount()); }
 
 bool Animator::ValidLayer(int layerIndex) const {
     if (layerIndex >= 0 && layerIndex < layerCount()) return true;
@@ -203,15 +219,15 @@ int Animator::GetLayerIndex(std::string_view layerName) const {
 }
 
 float Animator::GetLayerWeight(int layerIndex) const {
-    return ValidLayer(layerIndex) ? layers_[static_cast<size_t>(layerIndex)].weight : 0.0f;
+    return ValidLayer(layerIndex) ? Blend(static_cast<size_t>(layerIndex)).weight : 0.0f;
 }
 
 void Animator::SetLayerWeight(int layerIndex, float weight) {
-    if (ValidLayer(layerIndex)) layers_[static_cast<size_t>(layerIndex)].weight = weight;
+    if (ValidLayer(layerIndex)) Blend(static_cast<size_t>(layerIndex)).weight = weight;
 }
 
 float Animator::SpeedMultiplier(const AnimatorState& s) const {
-    return s.speedParameterIndex >= 0 ? params_[static_cast<size_t>(s.speedParameterIndex)].f : 1.0f;
+    return s.speedParameterIndex >= 0 ? FloatParam(s.speedParameterIndex) : 1.0f;
 }
 
 double Animator::StateRate(const AnimatorState& s) const {
@@ -237,29 +253,30 @@ AnimatorStateInfo Animator::InfoOf(int layerIndex, int stateIndex, double time) 
 
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layerIndex) const {
     if (!ValidLayer(layerIndex)) return {};
-    const LayerState& L = layers_[static_cast<size_t>(layerIndex)];
+    const LayerState& L = Layer(static_cast<size_t>(layerIndex));
     return InfoOf(layerIndex, L.state, L.time);
 }
 
 AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layerIndex) const {
     if (!ValidLayer(layerIndex)) return {};
-    const LayerState& L = layers_[static_cast<size_t>(layerIndex)];
-    return L.inTransition ? InfoOf(layerIndex, L.next, L.nextTime) : AnimatorStateInfo{};
+    const LayerBlend& B = Blend(static_cast<size_t>(layerIndex));
+    return Layer(static_cast<size_t>(layerIndex)).inTransition ? InfoOf(layerIndex, B.next, B.nextTime) : AnimatorStateInfo{};
 }
 
 bool Animator::IsInTransition(int layerIndex) const {
-    return ValidLayer(layerIndex) && layers_[static_cast<size_t>(layerIndex)].inTransition;
+    return ValidLayer(layerIndex) && Layer(static_cast<size_t>(layerIndex)).inTransition;
 }
 
 std::vector<AnimatorClipInfo> Animator::GetCurrentAnimatorClipInfo(int layerIndex) const {
     std::vector<AnimatorClipInfo> out;
     if (!ValidLayer(layerIndex)) return out;
-    const LayerState& L = layers_[static_cast<size_t>(layerIndex)];
+    const LayerState& L = Layer(static_cast<size_t>(layerIndex));
+    const LayerBlend& B = Blend(static_cast<size_t>(layerIndex));
     if (L.state < 0) return out;
     const AnimatorState& s = controller_->layers[static_cast<size_t>(layerIndex)].states[static_cast<size_t>(L.state)];
     if (!s.motion) return out;
-    const float blend = L.inTransition && L.transitionDuration > 0
-                            ? static_cast<float>(L.transitionElapsed / L.transitionDuration)
+    const float blend = L.inTransition && B.transitionDuration > 0
+                            ? static_cast<float>(B.transitionElapsed / B.transitionDuration)
                             : 0.0f;
     out.push_back({s.motion.get(), 1.0f - blend});
     return out;
@@ -293,7 +310,7 @@ void Animator::Play(int stateNameHash, int layer, float normalizedTime) {
     for (int li = first; li <= last && li < layerCount(); ++li) {
         const int index = controller_->layers[static_cast<size_t>(li)].FindState(stateNameHash);
         if (index < 0) continue;
-        LayerState& L = layers_[static_cast<size_t>(li)];
+        LayerState& L = Layer(static_cast<size_t>(li));
         if (std::isinf(normalizedTime) && normalizedTime < 0) {
             if (L.state == index && !L.inTransition) return;
             normalizedTime = 0.0f;
@@ -302,7 +319,7 @@ void Animator::Play(int stateNameHash, int layer, float normalizedTime) {
         L.time = normalizedTime;
         L.fresh = true;
         L.inTransition = false;
-        L.next = -1;
+        Blend(static_cast<size_t>(li)).next = -1;
         return;
     }
     Warn(stateNameHash, "Animator.GotoState: State could not be found: 'Hash " + std::to_string(stateNameHash) +
@@ -313,15 +330,15 @@ void Animator::Play(int stateNameHash, int layer, float normalizedTime) {
 
 bool Animator::Holds(const AnimatorCondition& c) const {
     if (c.parameterIndex < 0) return false;
-    const ParamValue& v = params_[static_cast<size_t>(c.parameterIndex)];
-    const bool isFloat = controller_->parameters[static_cast<size_t>(c.parameterIndex)].type == PT::Float;
+    const int k = c.parameterIndex;
+    const bool isFloat = controller_->parameters[static_cast<size_t>(k)].type == PT::Float;
     switch (c.mode) {
-    case AnimatorConditionMode::If: return v.b;
-    case AnimatorConditionMode::IfNot: return !v.b;
-    case AnimatorConditionMode::Greater: return isFloat ? v.f > c.threshold : static_cast<float>(v.i) > c.threshold;
-    case AnimatorConditionMode::Less: return isFloat ? v.f < c.threshold : static_cast<float>(v.i) < c.threshold;
-    case AnimatorConditionMode::Equals: return static_cast<float>(v.i) == c.threshold;
-    case AnimatorConditionMode::NotEqual: return static_cast<float>(v.i) != c.threshold;
+    case AnimatorConditionMode::If: return BoolParam(k);
+    case AnimatorConditionMode::IfNot: return !BoolParam(k);
+    case AnimatorConditionMode::Greater: return isFloat ? FloatParam(k) > c.threshold : static_cast<float>(IntParam(k)) > c.threshold;
+    case AnimatorConditionMode::Less: return isFloat ? FloatParam(k) < c.threshold : static_cast<float>(IntParam(k)) < c.threshold;
+    case AnimatorConditionMode::Equals: return static_cast<float>(IntParam(k)) == c.threshold;
+    case AnimatorConditionMode::NotEqual: return static_cast<float>(IntParam(k)) != c.threshold;
     }
     return false;
 }
@@ -365,8 +382,9 @@ const AnimatorStateTransition* Animator::FindReady(const AnimatorControllerLayer
 void Animator::Begin(size_t layerIndex, const AnimatorStateTransition& t) {
     for (const auto& c : t.conditions)
         if (c.parameterIndex >= 0 && controller_->parameters[static_cast<size_t>(c.parameterIndex)].type == PT::Trigger)
-            params_[static_cast<size_t>(c.parameterIndex)].b = false;
-    LayerState& L = layers_[layerIndex];
+            BoolParam(c.parameterIndex) = false;
+    LayerState& L = Layer(layerIndex);
+    LayerBlend& B = Blend(layerIndex);
     const AnimatorControllerLayer& layer = controller_->layers[layerIndex];
     double seconds = t.duration;
     if (!t.hasFixedDuration) {
@@ -379,15 +397,15 @@ void Animator::Begin(size_t layerIndex, const AnimatorStateTransition& t) {
         L.time = t.offset;
         L.fresh = true;
         L.inTransition = false;
-        L.next = -1;
+        B.next = -1;
         return;
     }
     L.inTransition = true;
-    L.next = t.destination;
-    L.nextTime = t.offset;
-    L.nextFresh = true;
-    L.transitionElapsed = 0.0;
-    L.transitionDuration = seconds;
+    B.next = t.destination;
+    B.nextTime = t.offset;
+    B.nextFresh = true;
+    B.transitionElapsed = 0.0;
+    B.transitionDuration = seconds;
 }
 
 void Animator::Advance(const AnimatorState& s, double& time, bool& fresh, double seconds) {
@@ -417,16 +435,16 @@ void Animator::AdvanceTo(const AnimatorState& s, double& time, bool& fresh, doub
         for (int n = 0; n < cycles; ++n) {
             const double k = k1 - span + n;
             for (size_t i = 0; i < events.size(); ++i)
-                if (due(k + (len > 0 ? events[i].time / len : 0.0))) pending_.push_back({s.motion, i});
+                if (due(k + (len > 0 ? events[i].time / len : 0.0))) Queue(s.motion, i);
         }
     } else {
         for (size_t i = 0; i < events.size(); ++i)
-            if (due(len > 0 ? events[i].time / len : 0.0)) pending_.push_back({s.motion, i});
+            if (due(len > 0 ? events[i].time / len : 0.0)) Queue(s.motion, i);
     }
 }
 
 void Animator::StepLayer(size_t layerIndex, double seconds) {
-    LayerState& L = layers_[layerIndex];
+    LayerState& L = Layer(layerIndex);
     if (L.state < 0) return;
     const AnimatorControllerLayer& layer = controller_->layers[layerIndex];
     double remaining = seconds;
@@ -438,19 +456,20 @@ void Animator::StepLayer(size_t layerIndex, double seconds) {
 
     for (int hop = 0; hop < kMaxHops; ++hop) {
         if (L.inTransition) {
+            LayerBlend& B = Blend(layerIndex);
             const AnimatorState& from = layer.states[static_cast<size_t>(L.state)];
-            const AnimatorState& to = layer.states[static_cast<size_t>(L.next)];
-            const double use = std::clamp(L.transitionDuration - L.transitionElapsed, 0.0, std::max(remaining, 0.0));
+            const AnimatorState& to = layer.states[static_cast<size_t>(B.next)];
+            const double use = std::clamp(B.transitionDuration - B.transitionElapsed, 0.0, std::max(remaining, 0.0));
             Advance(from, L.time, L.fresh, use);
-            Advance(to, L.nextTime, L.nextFresh, use);
-            L.transitionElapsed += use;
+            Advance(to, B.nextTime, B.nextFresh, use);
+            B.transitionElapsed += use;
             remaining -= use;
-            if (L.transitionElapsed < L.transitionDuration) return;
-            L.state = L.next;
-            L.time = L.nextTime;
-            L.fresh = L.nextFresh;
+            if (B.transitionElapsed < B.transitionDuration) return;
+            L.state = B.next;
+            L.time = B.nextTime;
+            L.fresh = B.nextFresh;
             L.inTransition = false;
-            L.next = -1;
+            B.next = -1;
             continue;
         }
         if (remaining <= 0) return;
@@ -494,18 +513,19 @@ void Animator::Step(float deltaTime) {
     if (controller_.get() != boundController_) Rebind();
     if (!controller_) return;
     const double seconds = static_cast<double>(deltaTime) * static_cast<double>(speed_);
-    for (size_t i = 0; i < layers_.size(); ++i) StepLayer(i, seconds);
+    for (size_t i = 0, n = LayerCount(); i < n; ++i) StepLayer(i, seconds);
     FirePending();
 }
 
 void Animator::FirePending() {
-    if (pending_.empty()) return;
+    if (!queued_) return;
     // Receivers may play, rebind or free this animator: fire from a list of
     // our own, a kept one (not a member: this may be freed) whose capacity
     // the pending list takes in exchange, so neither allocates again.
     static std::vector<PendingEvent> kept;
     LentList<std::vector<PendingEvent>> fire(kept);
     fire.list().swap(pending_);
+    queued_ = false;
     Ref<Animator> self(this);
     for (const PendingEvent& p : fire.list()) {
         if (!self) return;

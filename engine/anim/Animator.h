@@ -165,17 +165,21 @@ private:
         int i = 0;
         bool b = false;
     };
+    // What every step reads of a layer: its state, time and whether it crossfades.
     struct LayerState {
         int state = -1;
-        double time = 0.0;    // normalized
         bool fresh = false;   // events at `time` itself are still due
         bool inTransition = false;
+        double time = 0.0;    // normalized
+    };
+    // What only a crossfade and the layer's weight read.
+    struct LayerBlend {
         int next = -1;
-        double nextTime = 0.0;
+        float weight = 1.0f;
         bool nextFresh = false;
+        double nextTime = 0.0;
         double transitionElapsed = 0.0;
         double transitionDuration = 0.0;
-        float weight = 1.0f;
     };
     struct PendingEvent {
         std::shared_ptr<AnimationClip> clip;
@@ -199,21 +203,55 @@ private:
     // Moves a state's normalized time to `to`, collecting the events crossed.
     void AdvanceTo(const AnimatorState& s, double& time, bool& fresh, double to);
     void FirePending();
+    void Queue(const std::shared_ptr<AnimationClip>& clip, size_t index) {
+        pending_.push_back({clip, index});
+        queued_ = true;
+    }
 
-    // What the system and a step read, first and together after the
-    // component's own fields; the controller's path and the warnings last.
-    uint32_t registration_ = 0;  // which AnimationSystem entry is live
+    // The layers' and parameters' state of a controller of up to these many
+    // lives inside the animator; one with more keeps all of it on the heap.
+    static constexpr size_t kInlineLayers = 1;
+    static constexpr size_t kInlineParams = 8;
+    size_t LayerCount() const { return layerCount_ <= kInlineLayers ? layerCount_ : moreLayers_.size(); }
+    LayerState& Layer(size_t i) { return layerCount_ <= kInlineLayers ? layerSlots_[i] : moreLayers_[i]; }
+    const LayerState& Layer(size_t i) const { return const_cast<Animator*>(this)->Layer(i); }
+    LayerBlend& Blend(size_t i) { return layerCount_ <= kInlineLayers ? blendSlots_[i] : moreBlends_[i]; }
+    const LayerBlend& Blend(size_t i) const { return const_cast<Animator*>(this)->Blend(i); }
+    // A parameter's value by its index, wherever the values live.
+    float& FloatParam(int i) { return paramCount_ <= kInlineParams ? paramFloats_[i] : moreParams_[static_cast<size_t>(i)].f; }
+    int& IntParam(int i) { return paramCount_ <= kInlineParams ? paramInts_[i] : moreParams_[static_cast<size_t>(i)].i; }
+    bool& BoolParam(int i) { return paramCount_ <= kInlineParams ? paramBools_[i] : moreParams_[static_cast<size_t>(i)].b; }
+    float FloatParam(int i) const { return const_cast<Animator*>(this)->FloatParam(i); }
+    int IntParam(int i) const { return const_cast<Animator*>(this)->IntParam(i); }
+    bool BoolParam(int i) const { return const_cast<Animator*>(this)->BoolParam(i); }
+
+    // What only warnings and clip events read, before the line a step reads.
+    mutable std::vector<int> warned_;
+    AnimationEventSender sender_;
+    // What the system and a step read, on one line of their own: the first
+    // layer's state and time, the update mode, speed, whether events are
+    // queued, the counts, the bools and triggers (a step tests them each
+    // frame), the bound controller, the registration and the controller.
+    alignas(64) LayerState layerSlots_[kInlineLayers];
     AnimatorUpdateMode updateMode_ = AnimatorUpdateMode::Normal;
     float speed_ = 1.0f;
-    bool keepStateOnDisable_ = false;
     bool fireEvents_ = true;
-    const AnimatorController* boundController_ = nullptr;  // the one params_ and layers_ were built for
-    std::vector<LayerState> layers_;
-    std::vector<PendingEvent> pending_;
-    std::vector<ParamValue> params_;
+    bool queued_ = false;      // pending_ holds events to fire
+    uint16_t layerCount_ = 0;  // in the slots; above kInlineLayers when they are on the heap
+    uint16_t paramCount_ = 0;  // in the slots; above kInlineParams when they are on the heap
+    bool paramBools_[kInlineParams] = {};
+    const AnimatorController* boundController_ = nullptr;  // the one the layers and parameters were built for
+    uint32_t registration_ = 0;  // which AnimationSystem entry is live
     AssetRef<AnimatorController> controller_;
-    AnimationEventSender sender_;
-    mutable std::vector<int> warned_;
+    // What a state's pace, a crossfade and the rest read, after it.
+    float paramFloats_[kInlineParams] = {};
+    int paramInts_[kInlineParams] = {};
+    LayerBlend blendSlots_[kInlineLayers];
+    bool keepStateOnDisable_ = false;
+    std::vector<PendingEvent> pending_;
+    std::vector<LayerState> moreLayers_;
+    std::vector<LayerBlend> moreBlends_;
+    std::vector<ParamValue> moreParams_;
 };
 
 // Stored values are checked when read.

@@ -557,6 +557,104 @@ TEST(AnimatorControllerAsset, MalformedDataNamesTheFileAndField) {
     }
 }
 
+namespace {
+// `layers` layers, layer k one looping state "S<k>" of (k + 1) seconds that a
+// trigger "go<k>" crossfades for 0.1 s into a state "T<k>"; the triggers
+// first, then up to `params` parameters "p<j>" of each kind in turn: a float
+// of j + 0.5, an int of j, a bool of j's lowest bit.
+std::shared_ptr<AnimatorController> LayeredController(int layers, int params) {
+    nlohmann::json json = {{"name", "Layered"}, {"parameters", nlohmann::json::array()},
+                           {"clips", nlohmann::json::array()}, {"layers", nlohmann::json::array()}};
+    for (int k = 0; k < layers; ++k) {
+        const std::string n = std::to_string(k);
+        json["parameters"].push_back({{"name", "go" + n}, {"type", "Trigger"}});
+        json["clips"].push_back({{"name", "c" + n}, {"length", k + 1}, {"loop", true}});
+        json["layers"].push_back(
+            {{"name", "L" + n},
+             {"states", {{{"name", "S" + n}, {"clip", "c" + n}}, {{"name", "T" + n}, {"clip", "c" + n}}}},
+             {"anyStateTransitions",
+              {{{"to", "T" + n}, {"duration", 0.1}, {"canTransitionToSelf", false},
+                {"conditions", {{{"parameter", "go" + n}, {"mode", "If"}}}}}}}});
+    }
+    for (int j = layers; j < params; ++j) {
+        const std::string name = "p" + std::to_string(j);
+        if (j % 3 == 0) json["parameters"].push_back({{"name", name}, {"type", "Float"}, {"defaultFloat", j + 0.5}});
+        if (j % 3 == 1) json["parameters"].push_back({{"name", name}, {"type", "Int"}, {"defaultInt", j}});
+        if (j % 3 == 2) json["parameters"].push_back({{"name", name}, {"type", "Bool"}, {"defaultBool", j % 2 == 1}});
+    }
+    return AnimatorController::FromJson(json, "Anim/Layered.json");
+}
+
+// Parameter p<j> of LayeredController: its default, or the value set apart
+// from every other's; and setting it so.
+void ExpectParam(Animator& a, int j, bool set) {
+    const std::string name = "p" + std::to_string(j);
+    switch (j % 3) {
+    case 0: EXPECT_FLOAT_EQ(a.GetFloat(name), set ? -static_cast<float>(j) : static_cast<float>(j) + 0.5f) << name; break;
+    case 1: EXPECT_EQ(a.GetInteger(name), set ? -j : j) << name; break;
+    default: EXPECT_EQ(a.GetBool(name), set ? j % 2 == 0 : j % 2 == 1) << name; break;
+    }
+}
+void SetParam(Animator& a, int j) {
+    const std::string name = "p" + std::to_string(j);
+    if (j % 3 == 0) a.SetFloat(name, -static_cast<float>(j));
+    if (j % 3 == 1) a.SetInteger(name, -j);
+    if (j % 3 == 2) a.SetBool(name, j % 2 == 0);
+}
+} // namespace
+
+// However many layers and parameters a controller has (a few kept inside the
+// animator, more on the heap), each layer plays and crossfades on its own and
+// each parameter keeps its own value; a controller of another size played
+// next starts from its own defaults.
+TEST_F(AnimatorFixture, EveryLayerAndParameterKeepsItsOwnStateWhateverTheirNumber) {
+    struct Case {
+        int layers, params;
+    };
+    const Case sizes[] = {{1, 1}, {2, 8}, {3, 9}, {1, 12}, {5, 5}, {2, 2}, {0, 0}, {4, 20}, {1, 8}};
+    for (const Case& c : sizes) {
+        SCOPED_TRACE("layers " + std::to_string(c.layers) + ", parameters " + std::to_string(c.params));
+        animator->SetRuntimeAnimatorController(LayeredController(c.layers, c.params));
+        ASSERT_EQ(animator->layerCount(), c.layers);
+        ASSERT_EQ(animator->parameterCount(), std::max(c.layers, c.params));
+        for (int j = c.layers; j < c.params; ++j) ExpectParam(*animator, j, false);
+        // Every other layer crossfades (the first one too), weights and parameters set apart.
+        for (int k = 0; k < c.layers; ++k) {
+            animator->SetLayerWeight(k, 0.25f * static_cast<float>(k));
+            if (k % 2 == 0) animator->SetTrigger("go" + std::to_string(k));
+        }
+        for (int j = c.layers; j < c.params; ++j) SetParam(*animator, j);
+        animator->Step(0.05f);
+        for (int k = 0; k < c.layers; ++k) {
+            const std::string n = std::to_string(k);
+            SCOPED_TRACE("layer " + n);
+            EXPECT_EQ(animator->GetLayerName(k), "L" + n);
+            EXPECT_FLOAT_EQ(animator->GetLayerWeight(k), 0.25f * static_cast<float>(k));
+            const AnimatorStateInfo now = animator->GetCurrentAnimatorStateInfo(k);
+            EXPECT_TRUE(now.IsName("S" + n));
+            EXPECT_NEAR(now.normalizedTime, 0.05f / static_cast<float>(k + 1), 1e-6f);
+            const bool fades = k % 2 == 0;
+            EXPECT_EQ(animator->IsInTransition(k), fades);
+            const AnimatorStateInfo next = animator->GetNextAnimatorStateInfo(k);
+            EXPECT_EQ(next.IsName("T" + n), fades);
+            EXPECT_NEAR(next.normalizedTime, fades ? 0.05f / static_cast<float>(k + 1) : 0.0f, 1e-6f);
+            const std::vector<AnimatorClipInfo> clips = animator->GetCurrentAnimatorClipInfo(k);
+            ASSERT_EQ(clips.size(), 1u);
+            EXPECT_NEAR(clips[0].weight, fades ? 0.5f : 1.0f, 1e-6f) << "half the crossfade";
+            EXPECT_FALSE(animator->GetBool("go" + n)) << "no trigger left set";
+        }
+        for (int j = c.layers; j < c.params; ++j) ExpectParam(*animator, j, true);
+        animator->Step(0.1f);
+        for (int k = 0; k < c.layers; ++k) {
+            const std::string n = std::to_string(k);
+            EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(k).IsName((k % 2 == 0 ? "T" : "S") + n)) << "layer " << n;
+            EXPECT_FALSE(animator->IsInTransition(k)) << "layer " << n;
+        }
+    }
+    EXPECT_EQ(animator->layerCount(), 1);
+    EXPECT_FALSE(animator->IsInTransition(1)) << "no layer past the count";
+}
+
 using AnimatorAssets = AssetsDir;
 
 TEST_F(AnimatorAssets, LoadsAsAResourceWithClipsAndEventObjectsByPath) {
