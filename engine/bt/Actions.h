@@ -155,6 +155,8 @@ public:
 // tree's first start, so a guard with a conditional abort reacts while
 // another branch runs; what was heard lasts until the tree completes.
 class HasReceivedEvent : public Conditional {
+    bool received_ = false;  // what each tick's ask reads, first
+
 public:
     SharedString eventName;
     SharedAny storedValue1;
@@ -175,7 +177,6 @@ public:
 
 private:
     void Store(SharedAny& slot, const BoxedValue& value);
-    bool received_ = false;
 };
 
 } // namespace engine::bt

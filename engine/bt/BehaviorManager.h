@@ -22,7 +22,15 @@ public:
     int count() const;
 
 private:
+    void Compact();
+
     std::vector<Ref<BehaviorTree>> runners_;
+    // The runners' own pointers, index for index, true while no runner has
+    // been freed since they were last read from the handles (a freed runner
+    // may not have left the list: one moved to another scene stays until
+    // this manager's next pass): a pass then reads no handle.
+    std::vector<BehaviorTree*> live_;
+    uint64_t checkedFrees_ = 0;
     int iterating_ = 0;
     bool holes_ = false;
     // The count of scene moves (Transform::SceneMoves) when every runner was

@@ -7,6 +7,7 @@
 namespace engine::bt {
 
 BehaviorTree::~BehaviorTree() {
+    frees_.fetch_add(1, std::memory_order_relaxed);
     // Handlers of the tree's tasks go with the tree, before the table.
     retired_.reset();
     instance_.reset();

@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <type_traits>
@@ -25,6 +27,9 @@ public:
     bool resetValuesOnRestart = false;
 
     ~BehaviorTree() override;
+    // How many runners have been freed so far (the managers' lists keep
+    // plain pointers while it stands still).
+    static uint64_t Frees() { return frees_.load(std::memory_order_relaxed); }
 
     const std::shared_ptr<const BehaviorTreeAsset>& externalBehavior() const { return external_; }
     // Stops the current tree and builds this one (none: no tree). A tree that
@@ -115,24 +120,29 @@ public:
     void OnDestroy() override;
 
 private:
-    enum class State { Inactive, Running, Paused };
+    static inline std::atomic<uint64_t> frees_{0};
+
+    enum class State : std::uint8_t { Inactive, Running, Paused };
     void Begin();
     void Pause();
     void Stop();
     void ApplyPending();
     void Register(bool add);
 
-    std::shared_ptr<const BehaviorTreeAsset> external_;
-    EventTable events_;
-    std::unique_ptr<TreeInstance> instance_;
-    std::unique_ptr<TreeInstance> retired_;  // replaced during its own tick
+    enum class Pending : std::uint8_t { None, Stop, Pause, Restart };
+
+    // What a tick reads, then the event table's quick answers (a sender
+    // asks them per contact), together after the component's own fields.
     State state_ = State::Inactive;
     TaskStatus lastResult_ = TaskStatus::Inactive;
     bool started_ = false;
     bool pausedByDisable_ = false;
     bool ticking_ = false;
-    enum class Pending { None, Stop, Pause, Restart };
     Pending pending_ = Pending::None;
+    std::unique_ptr<TreeInstance> instance_;
+    EventTable events_;
+    std::unique_ptr<TreeInstance> retired_;  // replaced during its own tick
+    std::shared_ptr<const BehaviorTreeAsset> external_;
 };
 
 } // namespace engine::bt

@@ -31,15 +31,22 @@ public:
     AssetScope(const BehaviorTreeAsset& asset, const std::vector<const BehaviorTreeAsset*>& enclosing)
         : asset_(asset), enclosing_(enclosing) {}
     std::shared_ptr<SharedVariable> Find(std::string_view name, bool global) const override {
-        if (global) return GlobalVariables::Instance().Find(name);
-        const auto* v = asset_.FindVariable(name);
-        for (auto it = enclosing_.rbegin(); !v && it != enclosing_.rend(); ++it) v = (*it)->FindVariable(name);
-        return v ? std::shared_ptr<SharedVariable>(v->initial->Clone()) : nullptr;
+        std::shared_ptr<SharedVariable> var;
+        if (global) {
+            var = GlobalVariables::Instance().Find(name);
+        } else {
+            const auto* v = asset_.FindVariable(name);
+            for (auto it = enclosing_.rbegin(); !v && it != enclosing_.rend(); ++it) v = (*it)->FindVariable(name);
+            if (v) var = std::shared_ptr<SharedVariable>(v->initial->Clone());
+        }
+        if (var) given_.push_back(var);  // the checked task's slots hold only addresses
+        return var;
     }
 
 private:
     const BehaviorTreeAsset& asset_;
     const std::vector<const BehaviorTreeAsset*>& enclosing_;
+    mutable std::vector<std::shared_ptr<SharedVariable>> given_;
 };
 
 AbortType ParseAbortType(const nlohmann::json& j) {
@@ -251,8 +258,8 @@ void BehaviorTreeAsset::ParseNode(const nlohmann::json& json, Node& node, const 
 }
 
 void BehaviorTreeAsset::CheckFields(const Node& node, const Loading& loading) const {
+    const AssetScope scope(*this, loading.enclosing);  // outlives the task, whose slots it binds
     const auto task = node.entry->create();
-    const AssetScope scope(*this, loading.enclosing);
     FieldReader reader(node.json, scope);
     try {
         node.entry->readFields(*task, reader);

@@ -19,9 +19,10 @@ public:
     void OnEnd() override;
 
 protected:
-    // The state a derived sequence reads and resets (a cooldown sequence does).
-    int currentChildIndex = 0;
+    // The state a derived sequence reads and resets (a cooldown sequence
+    // does), on the task's first line with its header.
     TaskStatus executionStatus = TaskStatus::Inactive;
+    int currentChildIndex = 0;
 };
 
 // Runs its children in order until one succeeds.
@@ -36,8 +37,8 @@ public:
     void OnEnd() override;
 
 protected:
-    int currentChildIndex = 0;
     TaskStatus executionStatus = TaskStatus::Inactive;
+    int currentChildIndex = 0;
 };
 
 // Runs every child each tick: fails as soon as one fails (ending the

@@ -36,10 +36,14 @@ public:
 // Runs its child count times (or forever), stopping early on a failure with
 // endOnFailure; reports the child's last status. One pass per tick.
 class Repeater : public Decorator {
+    // What each pass's check reads comes first, on the task's first lines.
+    int executionCount_ = 0;
+    TaskStatus executionStatus_ = TaskStatus::Inactive;
+
 public:
-    SharedInt count = 1;
     SharedBool repeatForever = false;
     SharedBool endOnFailure = false;
+    SharedInt count = 1;
 
     template <class V>
     void Fields(V& v) {
@@ -52,10 +56,6 @@ public:
     void OnChildExecuted(int childIndex, TaskStatus childStatus) override;
     void OnEnd() override;
     int executionCount() const { return executionCount_; }
-
-private:
-    int executionCount_ = 0;
-    TaskStatus executionStatus_ = TaskStatus::Inactive;
 };
 
 // Runs its child again until it succeeds.

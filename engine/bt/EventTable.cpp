@@ -81,7 +81,10 @@ EventId EventTable::Insert(MessageId name, Thunk call, Signature signature, cons
                                [](const Named& n, MessageId id) { return n.name < id; });
     if (it == lists_.end() || it->name != name) it = lists_.insert(it, Named{name, nullptr, {}});
     const EventId id = (static_cast<EventId>(name) << 32) | ++nextId_;
-    if (Untyped(signature) && signature.arity >= 0 && signature.arity < 4) ++it->untyped[signature.arity];
+    if (Untyped(signature) && signature.arity >= 0 && signature.arity < 4) {
+        ++it->untyped[signature.arity];
+        heard_[static_cast<size_t>(signature.arity)] |= uint64_t{1} << (name & 63);
+    }
     std::shared_ptr<Entry> entry = Reuse<Entry>();
     if (entry) *entry = Entry{signature, std::move(call), id, object, key, tag};
     else entry = std::make_shared<Entry>(Entry{signature, std::move(call), id, object, key, tag});
@@ -94,7 +97,7 @@ void EventTable::Drop(Named& named, size_t index, bool recycle) {
     std::shared_ptr<Entry> gone = list.entries[index];
     gone->removed = true;
     const Signature& s = gone->signature;
-    if (Untyped(s) && s.arity >= 0 && s.arity < 4) --named.untyped[s.arity];
+    if (Untyped(s) && s.arity >= 0 && s.arity < 4 && --named.untyped[s.arity] == 0) Rehear(named.name, s.arity);
     // A walk in progress holds its place in the list: the entry stays, marked, until the walk ends.
     if (list.walks > 0) list.holes = true;
     else list.entries.erase(list.entries.begin() + static_cast<std::ptrdiff_t>(index));
@@ -145,6 +148,15 @@ void EventTable::Clear() {
         if (named.list)
             for (auto& e : named.list->entries) e->removed = true;
     lists_.clear();
+    heard_ = {};
+}
+
+void EventTable::Rehear(MessageId name, int arity) {
+    const uint64_t bit = uint64_t{1} << (name & 63);
+    const auto a = static_cast<size_t>(arity);
+    heard_[a] &= ~bit;
+    for (const Named& n : lists_)
+        if ((n.name & 63) == (name & 63) && n.untyped[a] > 0) heard_[a] |= bit;
 }
 
 void EventTable::Deliver(MessageId name, const Signature& signature, const BoxedValue* args,
@@ -165,8 +177,7 @@ void EventTable::Deliver(MessageId name, const Signature& signature, const Boxed
     }
 }
 
-bool EventTable::Hears(MessageId name, int arity) const {
-    if (arity < 0 || arity >= 4) return false;
+bool EventTable::HearsListed(MessageId name, int arity) const {
     const Named* named = Lookup(name);
     return named && named->untyped[static_cast<size_t>(arity)] > 0;
 }

@@ -123,7 +123,12 @@ public:
     int HandlerCount(std::string_view name) const;
     // Whether a live handler of this name takes that many untyped arguments.
     bool Hears(std::string_view name, int arity) const { return Hears(Message::Id(name), arity); }
-    bool Hears(MessageId name, int arity) const;
+    bool Hears(MessageId name, int arity) const {
+        if (arity < 0 || arity >= 4) return false;
+        // A name nobody hears at that count reads no list.
+        if (!((heard_[static_cast<size_t>(arity)] >> (name & 63)) & 1)) return false;
+        return HearsListed(name, arity);
+    }
     int HandlerCount(std::string_view name, const Signature& signature) const;
 
 private:
@@ -198,6 +203,9 @@ private:
     }
 
     EventId Insert(MessageId name, Thunk call, Signature signature, const void* object, Key key, const void* tag);
+    bool HearsListed(MessageId name, int arity) const;
+    // The bit of the name's bucket for that count, as its names' counts now say.
+    void Rehear(MessageId name, int arity);
     bool UnregisterMethod(std::string_view name, const Signature& signature, const void* object, const Key& key);
     void Deliver(MessageId name, const Signature& signature, const BoxedValue* args, void* typed) const;
     static List& Writable(std::shared_ptr<List>& list);
@@ -206,6 +214,9 @@ private:
     // An entry leaves its list (marked removed, so a delivery holding it skips it).
     void Drop(Named& named, size_t index, bool recycle);
 
+    // Per count of untyped arguments, a bit per bucket of names (id mod 64),
+    // set while a name of the bucket has a live listener of that count.
+    std::array<uint64_t, 4> heard_{};
     std::vector<Named> lists_;  // by name id, ascending
     uint32_t nextId_ = 0;  // an id is the name id above this count, so a removal finds its list
 };

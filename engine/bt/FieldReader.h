@@ -11,7 +11,9 @@
 
 namespace engine::bt {
 
-// Where a task's slot bindings resolve: the tree's declared variables and the globals.
+// Where a task's slot bindings resolve: the tree's declared variables and
+// the globals. A variable it gives lives at least as long as the scope (a
+// slot holds only its address).
 class VariableScope {
 public:
     virtual ~VariableScope() = default;
@@ -59,14 +61,14 @@ private:
         }
         if (const auto* binding = BindingName(j)) {
             auto var = Resolve(j, *binding, std::type_index(typeid(U)), KindName<U>());
-            slot.Bind(std::static_pointer_cast<TypedVariable<U>>(std::move(var)));
+            slot.Bind(static_cast<TypedVariable<U>&>(*var));
             return;
         }
         const nlohmann::json& literal = j.is_object() && j.contains("value") ? j["value"] : j;
         if constexpr (HasLiteralForm<U>()) {
             U value{};
             ReadFieldValue(literal, value);
-            slot.Bind(std::make_shared<TypedVariable<U>>(std::move(value)));
+            slot.SetLiteral(std::move(value));
         } else {
             throw FieldError(KindName<U>() + " has no literal form; bind it to a variable or mark it none");
         }

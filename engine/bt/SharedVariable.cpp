@@ -9,18 +9,19 @@ std::vector<SharedVariableRegistry::Kind>& Kinds() {
     static std::vector<SharedVariableRegistry::Kind> kinds;
     return kinds;
 }
-const std::string& EmptyName() {
+} // namespace
+
+const std::string& EmptyVariableName() {
     static const std::string empty;
     return empty;
 }
-} // namespace
 
 std::string SharedVariable::kindName() const {
     if (const auto* kind = SharedVariableRegistry::Find(valueType())) return kind->name;
     return valueType().name();
 }
 
-const std::string& SharedAny::name() const { return var_ ? var_->name() : EmptyName(); }
+const std::string& SharedAny::name() const { return var_ ? var_->name() : EmptyVariableName(); }
 
 void SharedVariableRegistry::Add(Kind kind) {
     auto& kinds = Kinds();

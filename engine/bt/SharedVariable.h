@@ -1,7 +1,9 @@
 #pragma once
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <functional>
+#include <new>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +23,9 @@ namespace engine::bt {
 
 template <class T>
 class TypedVariable;
+
+// The name of a slot that shares no variable.
+const std::string& EmptyVariableName();
 
 // A named value of a tree (or a global one), or the local value of a task
 // slot. Shared: a tree or global variable, or a slot bound to one. None: a
@@ -49,6 +54,11 @@ public:
     virtual void ReadValue(const nlohmann::json& value) = 0;
     // An unshared copy of the value (names and flags too).
     virtual std::unique_ptr<SharedVariable> Clone() const = 0;
+    // The same copy made in room the caller owns (a tree keeps its variables
+    // side by side): its size and alignment, and the copy made there.
+    virtual std::size_t placeSize() const = 0;
+    virtual std::size_t placeAlign() const = 0;
+    virtual SharedVariable* CloneInto(void* place) const = 0;
 
     template <class T>
     TypedVariable<T>* As() {
@@ -111,41 +121,79 @@ public:
         else if (!value.is_null()) throw FieldError("variable kind " + kindName() + " has no literal form");
     }
     std::unique_ptr<SharedVariable> Clone() const override { return std::make_unique<TypedVariable>(*this); }
+    std::size_t placeSize() const override { return sizeof(TypedVariable); }
+    std::size_t placeAlign() const override { return alignof(TypedVariable); }
+    SharedVariable* CloneInto(void* place) const override { return ::new (place) TypedVariable(*this); }
 
 private:
+    template <class>
+    friend class Shared;
     T value_{};
 };
 
 // A task parameter of one value type: a literal local to the task, a slot
 // bound to a tree or global variable (shared with the tasks and the actor),
-// or marked none. A bare value makes an unbound slot holding it.
+// or marked none. A bare value makes an unbound slot holding it. A literal
+// lives in the slot itself, and a bound slot points straight at its
+// variable's value, so a read chases no pointer but that one.
 template <class T>
 class Shared {
 public:
     using ValueType = T;
 
-    Shared() : var_(std::make_shared<TypedVariable<T>>()) {}
-    Shared(T value) : var_(std::make_shared<TypedVariable<T>>(std::move(value))) {}
+    Shared() : value_(&local_) {}
+    Shared(T value) : value_(&local_), local_(std::move(value)) {}
+    // The slot points into itself (or at a variable it shares): it stays where its task is.
+    Shared(const Shared&) = delete;
+    Shared& operator=(const Shared&) = delete;
 
-    const T& value() const { return var_->value(); }
-    void SetValue(T value) { var_->SetValue(std::move(value)); }
-    BoxedValue GetBoxedValue() const { return var_->GetBoxedValue(); }
-    bool SetBoxedValue(const BoxedValue& value) { return var_->SetBoxedValue(value); }
+    const T& value() const { return *value_; }
+    void SetValue(T value) {
+        if (!none_) *value_ = std::move(value);
+    }
+    BoxedValue GetBoxedValue() const { return BoxedValue(*value_); }
+    bool SetBoxedValue(const BoxedValue& value) {
+        T v{};
+        if (!value.To(v)) return false;
+        SetValue(std::move(v));
+        return true;
+    }
 
-    bool isNone() const { return var_->isNone(); }
-    bool isShared() const { return var_->isShared(); }
-    const std::string& name() const { return var_->name(); }
-    TypedVariable<T>& variable() const { return *var_; }
+    bool isNone() const { return none_; }
+    bool isShared() const { return shared_; }
+    const std::string& name() const { return bound_ ? bound_->name() : EmptyVariableName(); }
 
-    // Loader side: share the tree's variable (same value type), or mark none.
-    void Bind(std::shared_ptr<TypedVariable<T>> variable) { var_ = std::move(variable); }
+    // Loader side: share a variable of the same value type (the binder keeps
+    // it alive as long as the slot: a tree keeps its own and the globals its
+    // slots bind), hold a literal of the task's own, or mark none.
+    void Bind(TypedVariable<T>& variable) {
+        value_ = &variable.value_;
+        none_ = variable.isNone();
+        shared_ = variable.isShared();
+        bound_ = &variable;
+    }
+    void SetLiteral(T value) {
+        local_ = std::move(value);
+        value_ = &local_;
+        none_ = false;
+        shared_ = false;
+        bound_ = nullptr;
+    }
     void MarkNone() {
-        var_ = std::make_shared<TypedVariable<T>>();
-        var_->MarkNone();
+        local_ = T{};
+        value_ = &local_;
+        none_ = true;
+        shared_ = true;
+        bound_ = nullptr;
     }
 
 private:
-    std::shared_ptr<TypedVariable<T>> var_;
+    // What a read takes first: where the value is, the flags, the literal.
+    T* value_;
+    bool none_ = false;
+    bool shared_ = false;
+    T local_{};
+    TypedVariable<T>* bound_ = nullptr;  // the variable shared (none for a literal)
 };
 
 // A task parameter of any value type (where a task stores event arguments).

@@ -4,13 +4,25 @@
 
 namespace engine::bt {
 
-GameObject* Task::gameObject() const { return owner_ ? owner_->gameObject() : nullptr; }
+BehaviorTree* Task::Owner() const { return tree_ ? tree_->owner() : nullptr; }
+
+GameObject* Task::gameObject() const {
+    BehaviorTree* owner = Owner();
+    return owner ? owner->gameObject() : nullptr;
+}
+
+const std::string& Task::friendlyName() const { return tree_ ? tree_->friendlyName(id_) : NoName(); }
+
+EventTable& Task::eventTable() const { return tree_->events(); }
 
 const std::string& Task::NoName() {
     static const std::string none;
     return none;
 }
 
-Transform* Task::transform() const { return owner_ ? owner_->transform() : nullptr; }
+Transform* Task::transform() const {
+    BehaviorTree* owner = Owner();
+    return owner ? owner->transform() : nullptr;
+}
 
 } // namespace engine::bt

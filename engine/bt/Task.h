@@ -55,11 +55,11 @@ public:
     void Fields(V& /*v*/) {}
 
     // The runner of the tree, and the object that carries it (the acting actor).
-    BehaviorTree* Owner() const { return owner_; }
+    BehaviorTree* Owner() const;
     GameObject* gameObject() const;
     Transform* transform() const;
 
-    const std::string& friendlyName() const { return *friendlyName_; }
+    const std::string& friendlyName() const;
     // Position in the tree, depth first from the root (0).
     int id() const { return id_; }
     ParentTask* parent() const { return parent_; }
@@ -71,21 +71,21 @@ public:
     // with the tree at the latest.
     template <class F>
     EventId RegisterEvent(std::string_view name, F&& handler) {
-        return events_->Register(name, std::forward<F>(handler), treeTag_);
+        return eventTable().Register(name, std::forward<F>(handler), tree_);
     }
     // By interned name: a task that registers on each start keeps the id.
     template <class F>
     EventId RegisterEvent(MessageId name, F&& handler) {
-        return events_->Register(name, std::forward<F>(handler), treeTag_);
+        return eventTable().Register(name, std::forward<F>(handler), tree_);
     }
     template <class C, class... A>
     EventId RegisterEvent(std::string_view name, C* object, void (C::*method)(A...)) {
-        return events_->Register(name, object, method, treeTag_);
+        return eventTable().Register(name, object, method, tree_);
     }
-    bool UnregisterEvent(EventId id) { return events_->Unregister(id); }
+    bool UnregisterEvent(EventId id) { return eventTable().Unregister(id); }
     template <class C, class... A>
     bool UnregisterEvent(std::string_view name, C* object, void (C::*method)(A...)) {
-        return events_->Unregister(name, object, method);
+        return eventTable().Unregister(name, object, method);
     }
     template <class... A>
     void SendEvent(std::string_view name, const A&... args) {
@@ -93,8 +93,9 @@ public:
     }
     template <class... A>
     void SendEvent(MessageId name, const A&... args) {
-        if (!events_->Hears(name, sizeof...(A))) return;  // no boxing copies for nobody
-        events_->Send(name, BoxedValue(args)...);
+        EventTable& events = eventTable();
+        if (!events.Hears(name, sizeof...(A))) return;  // no boxing copies for nobody
+        events.Send(name, BoxedValue(args)...);
     }
 
 private:
@@ -102,21 +103,24 @@ private:
     friend class ParentTask;
 
     static const std::string& NoName();
+    // The tree's event table (handlers are tagged with the tree).
+    EventTable& eventTable() const;
+    ParentTask* AsParent();
 
-    // What each tick reads comes first, beside the table pointer, so a
-    // task's step touches as few cache lines as it can.
+    // What each tick reads comes first, beside the table pointer, and the
+    // whole header fits the task's first cache line with room after it for
+    // a composite's own state. What the tree knows (its runner, its event
+    // table, the task's name) is asked of the tree.
     bool running_ = false;
     bool guardsChildren_ = false;  // a composite with an abort type
+    bool isParent_ = false;        // the task has children (a ParentTask)
+    bool guarded_ = false;         // a conditional whose parent composite may abort on it
     TaskStatus status_ = TaskStatus::Inactive;
+    TaskStatus lastChildStatus_ = TaskStatus::Inactive;  // a parent's last finished child
     unsigned lastStartTick_ = 0;
     int indexInParent_ = -1;
-    ParentTask* asParent_ = nullptr;  // this task, when it has children
     ParentTask* parent_ = nullptr;
-    Composite* guardedBy_ = nullptr;  // a conditional's parent composite that may abort on it
-    BehaviorTree* owner_ = nullptr;
-    EventTable* events_ = nullptr;
-    const void* treeTag_ = nullptr;
-    const std::string* friendlyName_ = &NoName();  // held by the tree
+    TreeInstance* tree_ = nullptr;
     int id_ = -1;
 };
 
@@ -153,10 +157,11 @@ public:
 
 private:
     friend class TreeInstance;
-    Task** children_ = nullptr;  // in the tree's block, beside the other parents' children
     int childCount_ = 0;
-    TaskStatus lastChildStatus_ = TaskStatus::Inactive;
+    Task** children_ = nullptr;  // in the tree's block, beside the other parents' children
 };
+
+inline ParentTask* Task::AsParent() { return isParent_ ? static_cast<ParentTask*>(this) : nullptr; }
 
 class Composite : public ParentTask {
 public:

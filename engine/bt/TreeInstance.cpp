@@ -20,13 +20,15 @@ std::size_t Slot(const TaskRegistry::Entry& entry) {
     return (entry.size + align - 1) / align * align;
 }
 
-// The room the tree's tasks take, and the count of child links, walking
+// The room the tree's tasks take, the count of child links, and the most
+// watches the tree can hold (a child of a guarding composite each), walking
 // the nodes as the build does.
-void BlockRoom(const BehaviorTreeAsset::Node& node, std::size_t& room, std::size_t& links) {
-    if (node.reference) return BlockRoom(node.reference->root(), room, links);
+void BlockRoom(const BehaviorTreeAsset::Node& node, std::size_t& room, std::size_t& links, std::size_t& watches) {
+    if (node.reference) return BlockRoom(node.reference->root(), room, links, watches);
     room += Slot(*node.entry);
     links += node.children.size();
-    for (const auto& child : node.children) BlockRoom(child, room, links);
+    if (node.abortType != AbortType::None) watches += node.children.size();
+    for (const auto& child : node.children) BlockRoom(child, room, links, watches);
 }
 } // namespace
 
@@ -34,17 +36,48 @@ void TreeInstance::FreeBlock::operator()(std::byte* block) const {
     ::operator delete(block, std::align_val_t{kLine});
 }
 
+struct TreeInstance::VariableBlock {
+    std::unique_ptr<std::byte, FreeBlock> room;
+    std::vector<SharedVariable*> placed;
+    ~VariableBlock() {
+        for (SharedVariable* v : placed) v->~SharedVariable();
+    }
+};
+
 TreeInstance::TreeInstance(const BehaviorTreeAsset& asset, BehaviorTree* owner, EventTable& events)
     : owner_(owner), events_(events), asset_(asset) {
-    variables_.reserve(asset.variables().size());
-    for (const auto& v : asset.variables()) variables_.push_back(std::shared_ptr<SharedVariable>(v.initial->Clone()));
+    // The variables side by side, each at its own alignment, in declared order.
+    const auto& declared = asset.variables();
+    std::size_t size = 0;
+    for (const auto& v : declared) {
+        const std::size_t align = v.initial->placeAlign();
+        if (align > kLine) throw BehaviorTreeError("behaviour tree \"" + asset.file() + "\": variable \"" + v.name +
+                                                   "\" needs a wider alignment than a cache line");
+        size = (size + align - 1) / align * align + v.initial->placeSize();
+    }
+    auto held = std::make_shared<VariableBlock>();
+    held->room.reset(static_cast<std::byte*>(::operator new(size ? size : 1, std::align_val_t{kLine})));
+    held->placed.reserve(declared.size());
+    variables_.reserve(declared.size());
+    std::size_t at = 0;
+    for (const auto& v : declared) {
+        const std::size_t align = v.initial->placeAlign();
+        at = (at + align - 1) / align * align;
+        SharedVariable* copy = v.initial->CloneInto(held->room.get() + at);
+        held->placed.push_back(copy);
+        at += v.initial->placeSize();
+        variables_.push_back(std::shared_ptr<SharedVariable>(held, copy));
+    }
     // The parents' child lists come first, together, then the tasks.
-    std::size_t room = 0, links = 0;
-    BlockRoom(asset.root(), room, links);
+    std::size_t room = 0, links = 0, watches = 0;
+    BlockRoom(asset.root(), room, links, watches);
+    static_assert(sizeof(Task*) % alignof(Watch) == 0);
     linksSize_ = links;
-    blockUsed_ = (links * sizeof(Task*) + kLine - 1) / kLine * kLine;
+    watchRoom_ = watches;
+    blockUsed_ = (links * sizeof(Task*) + watches * sizeof(Watch) + kLine - 1) / kLine * kLine;
     blockSize_ = blockUsed_ + room;
     block_.reset(static_cast<std::byte*>(::operator new(blockSize_, std::align_val_t{kLine})));
+    watches_ = reinterpret_cast<Watch*>(block_.get() + links * sizeof(Task*));
     root_ = Build(asset.root(), asset.file(), nullptr, 0);
 }
 
@@ -57,7 +90,12 @@ SharedVariable* TreeInstance::GetVariable(std::string_view name) const {
 }
 
 std::shared_ptr<SharedVariable> TreeInstance::Find(std::string_view name, bool global) const {
-    if (global) return GlobalVariables::Instance().Find(name);
+    if (global) {
+        auto var = GlobalVariables::Instance().Find(name);
+        // A global replaced or removed later stays what the slots bound.
+        if (var) globalsBound_.push_back(var);
+        return var;
+    }
     for (const auto& v : variables_)
         if (v->name() == name) return v;
     return nullptr;
@@ -75,15 +113,18 @@ Task* TreeInstance::Build(const BehaviorTreeAsset::Node& node, const std::string
     TaskPtr owned(node.entry->place(block_.get() + blockUsed_));
     blockUsed_ += slot;
     Task* task = owned.get();
-    task->owner_ = owner_;
-    task->events_ = &events_;
-    task->treeTag_ = this;
+    task->tree_ = this;
     task->parent_ = parent;
     task->indexInParent_ = index;
     task->id_ = static_cast<int>(tasks_.size());
     names_.push_back(node.name.empty() ? node.className : node.name);
-    task->friendlyName_ = &names_.back();
-    task->asParent_ = dynamic_cast<ParentTask*>(task);
+    if (ParentTask* p = dynamic_cast<ParentTask*>(task)) {
+        // A parent is reached from its task by a plain cast.
+        if (static_cast<Task*>(p) != task)
+            throw BehaviorTreeError("behaviour tree \"" + file + "\": node " + node.className + " at " + node.path +
+                                    ": a task class with two task bases");
+        task->isParent_ = true;
+    }
     tasks_.push_back(std::move(owned));
 
     task->OnReset();
@@ -98,9 +139,8 @@ Task* TreeInstance::Build(const BehaviorTreeAsset::Node& node, const std::string
         composite->abortType = node.abortType;
         task->guardsChildren_ = node.abortType != AbortType::None;
     }
-    if (task->kind() == TaskKind::Conditional && parent && parent->guardsChildren_)
-        task->guardedBy_ = static_cast<Composite*>(parent);
-    if (ParentTask* p = task->asParent_) {
+    if (task->kind() == TaskKind::Conditional && parent && parent->guardsChildren_) task->guarded_ = true;
+    if (ParentTask* p = task->AsParent()) {
         if (linksUsed_ + node.children.size() > linksSize_)
             throw BehaviorTreeError("behaviour tree \"" + file + "\": grew while built");
         p->children_ = reinterpret_cast<Task**>(block_.get()) + linksUsed_;
@@ -140,7 +180,7 @@ void TreeInstance::Stop() {
 
 void TreeInstance::Complete() {
     finished_ = true;
-    watches_.clear();
+    watchCount_ = 0;
     for (auto& t : tasks_) t->OnBehaviorComplete();
 }
 
@@ -149,7 +189,7 @@ void TreeInstance::StartTask(Task& task) {
     task.status_ = TaskStatus::Running;
     task.lastStartTick_ = tick_;
     if (&task == root_) finished_ = false;
-    if (ParentTask* p = task.asParent_) {
+    if (ParentTask* p = task.AsParent()) {
         p->lastChildStatus_ = TaskStatus::Inactive;
         // A fresh run: what its conditionals answered last time no longer counts.
         if (p->guardsChildren_) DropWatchesOf(static_cast<Composite*>(p));
@@ -168,7 +208,7 @@ void TreeInstance::EndTask(Task& task, TaskStatus status) {
 }
 
 void TreeInstance::AbortTask(Task& task) {
-    if (ParentTask* p = task.asParent_) AbortChildren(*p);
+    if (ParentTask* p = task.AsParent()) AbortChildren(*p);
     task.running_ = false;
     task.status_ = TaskStatus::Inactive;
     task.OnEnd();
@@ -182,7 +222,7 @@ void TreeInstance::AbortChildren(ParentTask& parent) {
 TaskStatus TreeInstance::Execute(Task& task) {
     if (!task.running_) StartTask(task);
     TaskStatus status;
-    if (ParentTask* p = task.asParent_) {
+    if (ParentTask* p = task.AsParent()) {
         status = p->CanRunParallelChildren() ? RunParallel(*p) : RunChildren(*p);
     } else {
         status = task.OnUpdate();
@@ -229,21 +269,35 @@ TaskStatus TreeInstance::RunParallel(ParentTask& parent) {
 }
 
 void TreeInstance::RecordWatch(Task& task, TaskStatus status) {
-    Composite* composite = task.guardedBy_;
-    if (!composite) return;
+    if (!task.guarded_) return;
+    auto* composite = static_cast<Composite*>(task.parent_);
     auto* conditional = static_cast<Conditional*>(&task);
-    auto it = std::lower_bound(watches_.begin(), watches_.end(), task.id_,
-                               [](const Watch& w, int id) { return w.task->id_ < id; });
-    if (it != watches_.end() && it->task == conditional) it->status = status;
-    else watches_.insert(it, Watch{conditional, composite, status});
+    Watch* const end = watches_ + watchCount_;
+    Watch* it = std::lower_bound(watches_, end, task.id_, [](const Watch& w, int id) { return w.task->id_ < id; });
+    if (it != end && it->task == conditional) {
+        it->status = status;
+        return;
+    }
+    // Each guarded conditional holds one watch at most, and the block has room for all of them.
+    if (watchCount_ >= watchRoom_) throw BehaviorTreeError("behaviour tree: more watches than guarded conditionals");
+    std::move_backward(it, end, end + 1);
+    *it = Watch{conditional, composite, status};
+    ++watchCount_;
+}
+
+void TreeInstance::EraseWatch(std::size_t at) {
+    std::move(watches_ + at + 1, watches_ + watchCount_, watches_ + at);
+    --watchCount_;
 }
 
 void TreeInstance::DropWatchesOf(const Composite* composite) {
-    std::erase_if(watches_, [composite](const Watch& w) { return w.composite == composite; });
+    Watch* const end = std::remove_if(watches_, watches_ + watchCount_,
+                                      [composite](const Watch& w) { return w.composite == composite; });
+    watchCount_ = static_cast<std::size_t>(end - watches_);
 }
 
 void TreeInstance::Reevaluate() {
-    for (size_t k = 0; k < watches_.size();) {
+    for (size_t k = 0; k < watchCount_;) {
         const Watch w = watches_[k];
         Composite& composite = *w.composite;
         const int at = w.task->indexInParent_;
@@ -265,7 +319,7 @@ void TreeInstance::Reevaluate() {
                 abortRoot = ancestor;
         }
         if (!abortRoot) {
-            watches_.erase(watches_.begin() + static_cast<std::ptrdiff_t>(k));
+            EraseWatch(k);
             continue;
         }
         TaskStatus now = w.task->OnUpdate();
@@ -276,7 +330,7 @@ void TreeInstance::Reevaluate() {
         }
         // The answer changed: end what runs below the abort root and send
         // execution back to the conditional.
-        watches_.erase(watches_.begin() + static_cast<std::ptrdiff_t>(k));
+        EraseWatch(k);
         AbortChildren(*abortRoot);
         if (abortRoot != &composite) {
             std::vector<Task*> path;  // from the composite up to the abort root's child

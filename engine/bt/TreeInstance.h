@@ -19,7 +19,7 @@ class BehaviorTree;
 // A tick re-asks the conditionals that may abort the running branch, then
 // runs from the root down the running branch; a task starts at most once per
 // tick, so a loop whose body finishes at once runs one pass per tick.
-class TreeInstance final : public VariableScope {
+class alignas(64) TreeInstance final : public VariableScope {
 public:
     // A task lives in its tree's block: letting go of it ends it in place.
     struct EndInBlock {
@@ -52,6 +52,10 @@ public:
     bool running() const { return root_->isRunning(); }
 
     Task& root() const { return *root_; }
+    BehaviorTree* owner() const { return owner_; }
+    EventTable& events() const { return events_; }
+    // The friendly name of the task of that id.
+    const std::string& friendlyName(int id) const { return names_[static_cast<std::size_t>(id)]; }
     const std::vector<TaskPtr>& tasks() const { return tasks_; }
     unsigned tickCount() const { return tick_; }
 
@@ -76,17 +80,29 @@ private:
     void Reevaluate();
     void RecordWatch(Task& task, TaskStatus status);
     void DropWatchesOf(const Composite* composite);
+    void EraseWatch(std::size_t at);
 
-    // What each tick reads first, beside the table pointer.
+    // What each tick reads first, beside the table pointer. The watches
+    // (by task id) sit in the block after the child links: one for each
+    // conditional that a guarding composite may abort on at most.
     Task* root_ = nullptr;
     unsigned tick_ = 0;
     bool awoken_ = false;
     bool finished_ = true;  // no run to end (none yet, or its complete hooks ran)
-    std::vector<Watch> watches_;
+    Watch* watches_ = nullptr;
+    std::size_t watchCount_ = 0;
+    std::size_t watchRoom_ = 0;
     BehaviorTree* owner_;
     EventTable& events_;
     const BehaviorTreeAsset& asset_;
     std::deque<std::string> names_;  // the tasks' friendly names (a deque keeps them in place; they outlive the tasks)
+    // The variables, copies of the declared ones made side by side in one
+    // block, in declared order; each pointer shares the block, which goes
+    // when the last of them does. They and the globals the slots bind
+    // (kept here) outlive the tasks.
+    struct VariableBlock;
+    std::vector<std::shared_ptr<SharedVariable>> variables_;
+    mutable std::vector<std::shared_ptr<SharedVariable>> globalsBound_;
     // The parents' child links, then the tasks in build order, each from a
     // cache line of its own, in one block: a tick walks the tree's own lines.
     // The block outlives the tasks.
@@ -99,7 +115,6 @@ private:
     std::size_t linksSize_ = 0;  // child links at the block's start
     std::size_t linksUsed_ = 0;
     std::vector<TaskPtr> tasks_;
-    std::vector<std::shared_ptr<SharedVariable>> variables_;
 };
 
 } // namespace engine::bt

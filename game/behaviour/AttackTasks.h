@@ -13,25 +13,25 @@ namespace game::tasks {
 // Phases: -1 interrupted, 0 ready, 1 preparing, 2 shooting, 3 resting.
 class Attack : public GameAction {
 public:
-    // What a tick in cooldown reads comes first, on the task's first lines.
+    // What a tick in cooldown reads and writes (its start, its update) comes
+    // first, on the task's first lines.
     int state = 0;
     float lastAttackTime = 0.0f;
     bool force = false;
     bool bubble = true;
-    SharedMonsterController source;
-    engine::bt::SharedFloat cooldown;
-    SharedMonsterController target;
-    engine::bt::SharedFloat prepareTime;
-    engine::bt::SharedFloat idleTime;
-    engine::bt::SharedFloat speed = 1.0f;
-    engine::bt::SharedBool startWithSameLastAttackTime = false;
-    engine::bt::SharedBool disableAutoAim;
-    engine::bt::SharedBool moving;
-    std::string talk;
-
     float prepareDuration = 0.0f;
     float idleDuration = 0.0f;
     PausedClock clock;
+    SharedMonsterController source;
+    engine::bt::SharedFloat cooldown;
+    engine::bt::SharedFloat prepareTime;
+    engine::bt::SharedFloat idleTime;
+    engine::bt::SharedBool startWithSameLastAttackTime = false;
+    SharedMonsterController target;
+    engine::bt::SharedFloat speed = 1.0f;
+    engine::bt::SharedBool disableAutoAim;
+    engine::bt::SharedBool moving;
+    std::string talk;
 
     template <class V>
     void Fields(V& v) {

@@ -59,11 +59,12 @@ private:
 // One steering step toward the target, straight or along a path over the room's cells.
 class MoveToward : public GameAction {
 public:
-    SharedMonsterController source;
-    SharedMonsterController target;
-    engine::bt::SharedVector3 moveDirection;
+    // What each step reads, packed onto the task's first lines.
     engine::bt::SharedFloat moveSpeed = 1.0f;
     engine::bt::SharedBool navigation = false;
+    engine::bt::SharedVector3 moveDirection;
+    SharedMonsterController source;
+    SharedMonsterController target;
     engine::bt::SharedFloat estimatedDuration = 0.0f;
 
     std::vector<std::shared_ptr<Room::Path>> evaluationList;

@@ -54,12 +54,13 @@ public:
 // The nearest valid target of the room, or (findPlayer) the player or the room's boss.
 class Find : public GameAction {
 public:
+    // In the order a tick that keeps its target reads them.
     SharedMonsterController source;
     SharedMonsterController target;
-    engine::bt::SharedFloat maxDistance;
-    engine::bt::SharedBool findPlayer;
-    engine::bt::SharedBool sucessWhenHasTarget;
     engine::bt::SharedBool failWhenHasTarget;
+    engine::bt::SharedBool sucessWhenHasTarget;
+    engine::bt::SharedBool findPlayer;
+    engine::bt::SharedFloat maxDistance;
 
     template <class V>
     void Fields(V& v) {

@@ -784,6 +784,24 @@ TEST_F(BehaviorTreeTest, ARunnerMovedToAnotherSceneTicksOnceAFrame) {
     DestroyImmediate(keeper);
 }
 
+// A runner freed after its object went to another scene, before the old
+// scene's manager saw the move, is still listed there: that manager's next
+// pass finds it gone (a freed runner makes it read the handles again).
+TEST_F(BehaviorTreeTest, ARunnerFreedAfterAMoveIsNotTickedByItsOldManager) {
+    Runner({{"root", Act("A", -1)}});
+    BehaviorTree* b = Runner({{"root", Act("B", -1)}});
+    Runner({{"root", Act("C", -1)}});
+    Frame();
+    DontDestroyOnLoad(b->gameObject());
+    DestroyImmediate(b->gameObject());
+    for (int f = 0; f < 2; ++f) {
+        const Lines lines = Frame();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "A.update"), 1) << f;
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "B.update"), 0) << f;
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "C.update"), 1) << f;
+    }
+}
+
 // A tree's tasks sit in one block in build order, each from a cache line of
 // its own, with every parent's children as built; they end in build order.
 TEST_F(BehaviorTreeTest, TasksAreBuiltInOneBlockInBuildOrder) {
@@ -835,4 +853,116 @@ TEST_F(BehaviorTreeTest, TasksAreBuiltInOneBlockInBuildOrder) {
     trace.clear();
     runner->SetExternalBehavior(nullptr);
     EXPECT_EQ(trace, (Lines{"a.gone", "b.gone", "x.gone", "y.gone", "c.gone", "x.gone", "y.gone"}));
+}
+
+// A tree's variables sit side by side in one block in declared order; a
+// bound slot reads and writes the tree's one copy in place, a literal lives
+// in its task, and a slot bound to a global keeps the global it bound.
+TEST_F(BehaviorTreeTest, VariablesSitSideBySideAndSlotsReadThemInPlace) {
+    GlobalVariables::Instance().Declare<float>("Pace", 3.0f);
+    auto wait = [](const std::string& name, const json& waitTime) {
+        return json{{"class", "Wait"}, {"name", name}, {"waitTime", waitTime}};
+    };
+    BehaviorTree* runner = Runner(
+        {{"variables",
+          {{{"name", "Speed"}, {"type", "SharedFloat"}, {"value", 2.0}},
+           {{"name", "Flag"}, {"type", "SharedBool"}, {"value", true}},
+           {{"name", "Target"}, {"type", "SharedGameObject"}},
+           {{"name", "Dir"}, {"type", "SharedVector3"}, {"value", {{"x", 1}, {"y", 2}, {"z", 3}}}},
+           {{"name", "Count"}, {"type", "SharedInt"}, {"value", 4}}}},
+         {"root",
+          {{"class", "Sequence"},
+           {"children",
+            {wait("bound", {{"variable", "Speed"}}), wait("literal", 0.25), wait("none", nullptr),
+             wait("global", {{"variable", "Pace"}, {"global", true}}),
+             {{"class", "TraceCondition"}, {"name", "flag"}, {"flag", {{"variable", "Flag"}}}}}}}}},
+        false);
+    const auto& vars = runner->tree()->variables();
+    ASSERT_EQ(vars.size(), 5u);
+    const std::vector<std::string> names = {"Speed", "Flag", "Target", "Dir", "Count"};
+    for (size_t i = 0; i < vars.size(); ++i) {
+        EXPECT_EQ(vars[i]->name(), names[i]);
+        if (i == 0) continue;
+        const auto end = reinterpret_cast<uintptr_t>(vars[i - 1].get()) + vars[i - 1]->placeSize();
+        const uintptr_t align = vars[i]->placeAlign();
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(vars[i].get()), (end + align - 1) / align * align) << names[i];
+    }
+
+    auto* bound = static_cast<bt::Wait*>(runner->FindTask("bound"));
+    auto* literal = static_cast<bt::Wait*>(runner->FindTask("literal"));
+    auto* none = static_cast<bt::Wait*>(runner->FindTask("none"));
+    auto* global = static_cast<bt::Wait*>(runner->FindTask("global"));
+    auto* flag = static_cast<TraceCondition*>(runner->FindTask("flag"));
+    EXPECT_EQ(&bound->waitTime.value(), &vars[0]->As<float>()->value());
+    EXPECT_EQ(&flag->flag.value(), &vars[1]->As<bool>()->value());
+    auto inside = [](const void* field, const void* task, size_t size) {
+        const auto at = reinterpret_cast<uintptr_t>(field), from = reinterpret_cast<uintptr_t>(task);
+        return at >= from && at < from + size;
+    };
+    EXPECT_TRUE(inside(&literal->waitTime.value(), literal, sizeof(bt::Wait)));
+    EXPECT_EQ(literal->waitTime.value(), 0.25f);
+    EXPECT_FALSE(literal->waitTime.isShared());
+    EXPECT_EQ(literal->waitTime.name(), "");
+    EXPECT_TRUE(none->waitTime.isNone());
+    EXPECT_EQ(none->waitTime.name(), "");
+
+    // Writes either way meet in the one copy; a reset brings the declared values back.
+    bound->waitTime.SetValue(5.0f);
+    EXPECT_EQ(*runner->GetVariableValue<float>("Speed"), 5.0f);
+    EXPECT_TRUE(runner->SetVariableValue("Speed", 6.0f));
+    EXPECT_EQ(bound->waitTime.value(), 6.0f);
+    EXPECT_TRUE(bound->waitTime.SetBoxedValue(BoxedValue(7)));
+    EXPECT_EQ(*runner->GetVariableValue<float>("Speed"), 7.0f);
+    EXPECT_TRUE(runner->SetVariableValue("Flag", false));
+    EXPECT_FALSE(flag->flag.value());
+    runner->tree()->ResetVariables();
+    EXPECT_EQ(bound->waitTime.value(), 2.0f);
+    EXPECT_TRUE(flag->flag.value());
+    EXPECT_EQ(*runner->GetVariableValue<Vector3>("Dir"), Vector3(1, 2, 3));
+    EXPECT_EQ(*runner->GetVariableValue<int>("Count"), 4);
+    EXPECT_EQ(literal->waitTime.value(), 0.25f) << "a literal is the task's own";
+
+    // A global removed and declared anew: the slot keeps the one it bound.
+    EXPECT_EQ(global->waitTime.value(), 3.0f);
+    EXPECT_EQ(global->waitTime.name(), "Pace");
+    GlobalVariables::Instance().Remove("Pace");
+    GlobalVariables::Instance().Declare<float>("Pace", 9.0f);
+    EXPECT_EQ(global->waitTime.value(), 3.0f);
+    global->waitTime.SetValue(4.0f);
+    EXPECT_EQ(global->waitTime.value(), 4.0f);
+    EXPECT_EQ(GlobalVariables::Instance().GetVariable("Pace")->GetBoxedValue(), BoxedValue(9.0f));
+    GlobalVariables::Instance().Remove("Pace");
+
+    // A variable held past its tree keeps the block alive.
+    const std::shared_ptr<SharedVariable> held = vars[3];
+    runner->SetExternalBehavior(nullptr);
+    EXPECT_EQ(held->GetBoxedValue(), BoxedValue(Vector3(1, 2, 3)));
+}
+
+// A composite's own state shares the first cache line with the task header.
+TEST_F(BehaviorTreeTest, CompositesFitTheirFirstLine) {
+    EXPECT_LE(sizeof(Sequence), 64u);
+    EXPECT_LE(sizeof(Selector), 64u);
+    EXPECT_LE(sizeof(ParentTask), 56u);
+}
+
+// Every conditional of a guarding composite holds its watch at once (the
+// tree keeps room for all of them), asked in tree order each tick; a fresh
+// run of the composite forgets them.
+TEST_F(BehaviorTreeTest, AllOfAGuardsConditionalsAreWatchedAtOnce) {
+    auto cond = [](const std::string& label) {
+        return json{{"class", "TraceCondition"}, {"label", label}, {"flag", true}};
+    };
+    BehaviorTree* runner = Runner({{"root",
+                                    {{"class", "Sequence"},
+                                     {"abortType", "Self"},
+                                     {"children", {cond("c1"), cond("c2"), cond("c3"), cond("c4"), Act("A", -1)}}}}});
+    EXPECT_EQ(Frame(), (Lines{"c1.update", "c2.update", "c3.update", "c4.update", "A.start", "A.update"}));
+    for (int f = 0; f < 2; ++f)
+        EXPECT_EQ(Frame(), (Lines{"c1.update", "c2.update", "c3.update", "c4.update", "A.update"})) << f;
+    Task* third = runner->tree()->tasks()[3].get();
+    static_cast<TraceCondition*>(third)->flag.SetValue(false);
+    EXPECT_EQ(Frame(), (Lines{"c1.update", "c2.update", "c3.update", "A.end", "c3.update", "A.complete"}));
+    EXPECT_EQ(runner->executionStatus(), TaskStatus::Inactive);
+    DestroyImmediate(runner->gameObject());
 }

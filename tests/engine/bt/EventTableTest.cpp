@@ -151,3 +151,43 @@ TEST(EventTableCounts, ChangesDuringDeliveryKeepTheOrder) {
         EXPECT_EQ(table.Hears("OnHit", 0), !c.second.empty()) << c.what;
     }
 }
+
+// The table's quick answer groups names by id mod 64: a name that leaves
+// must not silence another name of its group, nor another count.
+TEST(EventTableCounts, NamesSharingAQuickBitAreHeardApart) {
+    const MessageId first = Message::Id("Bucket.first");
+    MessageId second = 0;
+    for (int i = 0; i < 1000 && !second; ++i) {
+        const MessageId id = Message::Id("Bucket." + std::to_string(i));
+        if (id != first && (id & 63) == (first & 63)) second = id;
+    }
+    ASSERT_NE(second, 0u);
+    EventTable table;
+    const EventId a = table.Register(first, [](const BoxedValue&) {});
+    const EventId b = table.Register(second, [](const BoxedValue&) {});
+    const EventId none = table.Register(second, [] {});
+    EXPECT_TRUE(table.Hears(first, 1));
+    EXPECT_TRUE(table.Hears(second, 1));
+    EXPECT_TRUE(table.Hears(second, 0));
+    EXPECT_FALSE(table.Hears(first, 0)) << "a group's bit for one count says nothing of the name";
+    EXPECT_TRUE(table.Unregister(a));
+    EXPECT_FALSE(table.Hears(first, 1));
+    EXPECT_TRUE(table.Hears(second, 1)) << "the other name of the group still listens";
+    EXPECT_TRUE(table.Unregister(none));
+    EXPECT_FALSE(table.Hears(second, 0));
+    EXPECT_TRUE(table.Hears(second, 1));
+    EXPECT_TRUE(table.Unregister(b));
+    EXPECT_FALSE(table.Hears(second, 1));
+    table.Register(first, [](const BoxedValue&) {});
+    EXPECT_TRUE(table.Hears(first, 1));
+    table.Clear();
+    EXPECT_FALSE(table.Hears(first, 1));
+    // A handler let go while its list is walked is no longer heard.
+    EventId self = 0;
+    self = table.Register(first, [&](const BoxedValue&) {
+        table.Unregister(self);
+        EXPECT_FALSE(table.Hears(first, 1));
+    });
+    table.Send(first, BoxedValue(1));
+    EXPECT_FALSE(table.Hears(first, 1));
+}
