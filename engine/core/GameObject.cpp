@@ -26,37 +26,34 @@ void GameObject::ComponentsChanged() {
     ++componentsVersion_;
     typed_.fill(TypedAnswer{});
     receiverIds_.fill(0);
-    receivers_.fill(ReceiverList{});
-    nextReceivers_ = 0;  // the next message learnt takes the list beside the flags
+    for (size_t r = 0; r < kKeptLists; ++r) KeptReceivers(r) = ReceiverList{};
+    recency_ = kFreshRecency;  // the next message learnt takes the list beside the flags
 }
 
-const GameObject::ReceiverList* GameObject::Receivers(MessageId id) {
-    for (size_t r = 0; r < kKeptLists; ++r) {
-        if (receiverIds_[r] == id) {
-            // The list used longest ago is the one a new message takes.
-            nextReceivers_ = static_cast<uint8_t>((r + 1) % kKeptLists);
-            return &receivers_[r];
-        }
-    }
+size_t GameObject::LearnReceivers(MessageId id) {
     ReceiverList found;
-    // Indices are kept in a byte; a longer list is not kept.
-    if (components_.size() > 255) return nullptr;
-    found.size = static_cast<uint8_t>(components_.size());
+    ReceiverPlaces places{};
+    // Places are kept in a byte; a longer list is not kept.
+    if (components_.size() > 255) return kKeptLists;
+    size_t count = 0;
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (MessageThunk thunk = c->Messages().Find(id)) {
-            if (found.count == kKeptReceivers) return nullptr;
-            found.index[found.count] = static_cast<uint8_t>(i);
-            found.component[found.count] = c;
-            found.thunk[found.count] = thunk;
-            ++found.count;
+            if (count == kKeptReceivers) return kKeptLists;
+            places[count] = static_cast<uint8_t>(i);
+            found.component[count] = c;
+            found.thunk[count] = thunk;
+            ++count;
         }
     }
-    const size_t slot = nextReceivers_;
-    nextReceivers_ = static_cast<uint8_t>((nextReceivers_ + 1) % kKeptLists);
-    receiverIds_[slot] = id;
-    receivers_[slot] = found;
-    return &receivers_[slot];
+    // The list used longest ago is the one a new message takes.
+    const size_t list = recency_ >> 4;
+    UseReceivers(list);
+    receiverIds_[list] = id;
+    receiverSizes_[list] = static_cast<uint8_t>(components_.size());
+    KeptReceivers(list) = found;
+    KeptPlaces(list) = places;
+    return list;
 }
 
 int GameObject::ChildCount() const { return transform_->childCount(); }
@@ -144,20 +141,25 @@ void GameObject::Dispatch(MessageId id, MessageArg* arg, Route route) {
     // Components added during dispatch are not called; removed ones are
     // skipped. A kept list was learnt from the list as it is now, so its
     // length is the list's.
-    const ReceiverList* learnt = Receivers(id);
-    const size_t count = learnt ? learnt->size : components_.size();
+    size_t list = 0;
+    while (list < kKeptLists && receiverIds_[list] != id) ++list;
+    if (list < kKeptLists) UseReceivers(list);
+    else list = LearnReceivers(id);
+    const bool kept = list < kKeptLists;
+    const size_t count = kept ? receiverSizes_[list] : components_.size();
     size_t next = 0;  // where a walk of the live list goes on
-    if (learnt) {
-        // A copy: a receiver may send another message here and evict the list.
-        const ReceiverList list = *learnt;
+    if (kept) {
+        // Copies: a receiver may send another message here and evict the list.
+        const ReceiverList receivers = KeptReceivers(list);
+        const ReceiverPlaces places = KeptPlaces(list);
         const uint32_t version = componentsVersion_;
         next = count;
-        for (uint8_t k = 0; k < list.count; ++k) {
+        for (size_t k = 0; k < kKeptReceivers && receivers.component[k]; ++k) {
             // The list is as learnt until the version moves: its component is the one at its place.
-            list.thunk[k](list.component[k], arg);
+            receivers.thunk[k](receivers.component[k], arg);
             if (componentsVersion_ != version) {
                 // The list changed under the walk: on as the live walk would.
-                next = list.index[k] + 1u;
+                next = places[k] + 1u;
                 break;
             }
         }

@@ -23,8 +23,9 @@ class Scene;
 // Its fields in the order a frame reads them, from the line after its
 // identity: the flags, the component version, the layer, the messages of the
 // kept receiver lists and the first list (a dispatch of its message and a
-// check of who hears read this line only), then the second list, the
-// transform and scene, the component list and tag, the kept type answers.
+// check of who hears read this line only), then the transform and scene and
+// the second list, the third list beside the component list and tag, the
+// kept type answers.
 class alignas(64) GameObject final : public Object {
 public:
     // In kept blocks: a shot's objects are made and freed with every shot.
@@ -115,27 +116,43 @@ private:
         const void* type = nullptr;
         void* found = nullptr;
     };
-    // The receivers with their components and the list's length as learnt,
-    // so a dispatch reads neither the component list nor a table; their
-    // places in the list tell where a walk goes on when a receiver changes it.
+    // The receivers with their components (none after the last), so a
+    // dispatch reads neither the component list nor a table; beside each list
+    // the list's length as learnt and the receivers' places in it, which tell
+    // where a walk goes on when a receiver changes it. Three lists: an actor
+    // in contact hears the enter, stay and exit messages in turn.
     static constexpr size_t kKeptReceivers = 2;
-    static constexpr size_t kKeptLists = 2;
+    static constexpr size_t kKeptLists = 3;
     struct ReceiverList {
-        uint8_t count = 0;
-        uint8_t size = 0;  // the component count as learnt
-        uint8_t index[kKeptReceivers] = {};
         Component* component[kKeptReceivers] = {};
         MessageThunk thunk[kKeptReceivers] = {};
     };
+    using ReceiverPlaces = std::array<uint8_t, kKeptReceivers>;
+    // The kept lists most recently used first, two bits a list: the last
+    // is the one a new message takes. After a change the first list is.
+    static constexpr uint8_t kFreshRecency = 2u | (1u << 2);
     template <class T>
     struct TypeKey {
         static constexpr char tag = 0;
     };
     // A component joined or left: the kept answers go.
     void ComponentsChanged();
-    // The kept receivers of id, found now when not kept; none when there
-    // are more than can be kept.
-    const ReceiverList* Receivers(MessageId id);
+    // Finds and keeps the receivers of a message not kept: the list it took,
+    // or kKeptLists when there are more receivers than a list holds.
+    size_t LearnReceivers(MessageId id);
+    // The list is now the most recently used.
+    void UseReceivers(size_t list) {
+        const unsigned latest = recency_ & 3u, middle = (recency_ >> 2) & 3u, oldest = recency_ >> 4;
+        if (list == latest) return;
+        const unsigned last = list == middle ? oldest : middle;
+        recency_ = static_cast<uint8_t>(list | (latest << 2) | (last << 4));
+    }
+    ReceiverList& KeptReceivers(size_t list) {
+        return list == 0 ? firstReceivers_ : list == 1 ? secondReceivers_ : thirdReceivers_;
+    }
+    ReceiverPlaces& KeptPlaces(size_t list) {
+        return list == 0 ? firstPlaces_ : list == 1 ? secondPlaces_ : thirdPlaces_;
+    }
 
     template <class A>
     void DispatchWith(std::string_view message, A& arg, Route route) {
@@ -157,7 +174,10 @@ private:
     bool activeInHierarchy_ = false;
     bool freeing_ = false;  // its destroy callbacks are running
     mutable uint8_t nextTyped_ = 0;
-    uint8_t nextReceivers_ = 0;
+    uint8_t recency_ = kFreshRecency;
+    // The component count each kept list was learnt from.
+    std::array<uint8_t, kKeptLists> receiverSizes_{};
+    ReceiverPlaces firstPlaces_{};
     uint32_t componentsVersion_ = 0;
 
 public:
@@ -166,10 +186,14 @@ public:
 private:
     // The message of each kept receiver list (0: unused).
     std::array<MessageId, kKeptLists> receiverIds_{};
-    std::array<ReceiverList, kKeptLists> receivers_{};
+    ReceiverList firstReceivers_;
     Transform* transform_ = nullptr;
     Scene* scene_ = nullptr;
-    alignas(64) ComponentList components_;
+    ReceiverPlaces secondPlaces_{};
+    ReceiverList secondReceivers_;
+    alignas(64) ReceiverList thirdReceivers_;
+    ReceiverPlaces thirdPlaces_{};
+    ComponentList components_;
 
 public:
     std::string tag = "Untagged";

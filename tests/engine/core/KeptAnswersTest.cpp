@@ -80,6 +80,26 @@ public:
     }
 };
 
+int tableReads = 0;
+// Hears the phases of a contact and counts how often its receiver table is
+// read: a message whose receivers are kept reads no table.
+class Phases : public Component {
+public:
+    static const MessageTable& StaticMessages();
+    const MessageTable& Messages() const override {
+        ++tableReads;
+        return StaticMessages();
+    }
+    std::string label = "phases";
+    void OnBegin() { heard->push_back(label + " begin"); }
+    void OnStay() { heard->push_back(label + " stay"); }
+    void OnEnd() { heard->push_back(label + " end"); }
+    void OnHit() { heard->push_back(label + " hit"); }
+};
+ENGINE_MESSAGES(Phases, Component, ENGINE_RECEIVER(Phases, "OnBegin", OnBegin),
+                ENGINE_RECEIVER(Phases, "OnStay", OnStay), ENGINE_RECEIVER(Phases, "OnEnd", OnEnd),
+                ENGINE_RECEIVER(Phases, "OnHit", OnHit))
+
 struct KeptAnswers : ::testing::Test {
     void SetUp() override { heard = &log; }
     void TearDown() override { heard = nullptr; }
@@ -315,7 +335,7 @@ TEST_F(KeptAnswers, ObjectsStartOnALineOfTheirOwn) {
 }
 
 // The same changes under a walk of a kept list (two receivers), the list
-// kept first or second: the walk goes on over the live list from where it was.
+// kept first, second or third: the walk goes on over the live list from where it was.
 TEST_F(KeptAnswers, ChangesDuringAKeptWalk) {
     struct Case {
         Changer::Does does;
@@ -327,16 +347,17 @@ TEST_F(KeptAnswers, ChangesDuringAKeptWalk) {
         {Changer::Does::DestroyFirst, {"changer"}, {"changer"}},
         {Changer::Does::SendOther, {"changer", "other", "b"}, {"changer", "b"}},
     };
-    for (const bool second : {false, true}) {
+    for (const int before : {0, 1, 2}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << static_cast<int>(c.does) << (second ? " second" : " first"));
+            SCOPED_TRACE(testing::Message() << static_cast<int>(c.does) << " after " << before);
             GameObject* go = GameObject::Create("wall");
             auto* changer = go->AddComponent<Changer>();
             auto* b = go->AddComponent<Cell>();
             b->label = "b";
             changer->does = c.does;
             changer->first = b;
-            if (second) go->SendMessage("OnOther");  // the touch's list kept beside another
+            const char* const others[] = {"OnOther", "OnThird"};
+            for (int k = 0; k < before; ++k) go->SendMessage(others[k]);  // the touch's list kept beside others
             log.clear();
             go->SendMessage("OnTouch");
             EXPECT_EQ(log, c.first);
@@ -345,5 +366,59 @@ TEST_F(KeptAnswers, ChangesDuringAKeptWalk) {
             EXPECT_EQ(log, c.second);
             DestroyImmediate(go);
         }
+    }
+}
+
+// An actor in contact hears the begin, stay and end messages in turn: each
+// keeps its list, read from the receiver tables once after each change of
+// the component list; a fourth message takes the list used longest ago.
+TEST_F(KeptAnswers, ThreeMessagesInTurnKeepTheirLists) {
+    GameObject* go = GameObject::Create("actor");
+    auto* a = go->AddComponent<Phases>();
+    a->label = "a";
+    const std::vector<std::string> turn{"OnStay", "OnBegin", "OnStay", "OnEnd", "OnStay"};
+    const auto play = [&](const std::vector<std::string>& messages) {
+        log.clear();
+        tableReads = 0;
+        for (const std::string& m : messages) go->SendMessage(m);
+        return tableReads;
+    };
+    const std::vector<std::string> heardByA{"a stay", "a begin", "a stay", "a end", "a stay"};
+    EXPECT_EQ(play(turn), 3);  // each learnt once
+    EXPECT_EQ(log, heardByA);
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(play(turn), 0) << round;
+        EXPECT_EQ(log, heardByA) << round;
+    }
+
+    // Another receiver joins: every list is learnt again, once, with both.
+    auto* b = go->AddComponent<Phases>();
+    b->label = "b";
+    const std::vector<std::string> heardByBoth{"a stay", "b stay", "a begin", "b begin", "a stay",
+                                               "b stay", "a end",  "b end",   "a stay",  "b stay"};
+    EXPECT_EQ(play(turn), 6);
+    EXPECT_EQ(log, heardByBoth);
+    EXPECT_EQ(play(turn), 0);
+    EXPECT_EQ(log, heardByBoth);
+
+    // One leaves: the lists follow, and stay kept.
+    DestroyImmediate(a);
+    const std::vector<std::string> heardByB{"b stay", "b begin", "b stay", "b end", "b stay"};
+    EXPECT_EQ(play(turn), 3);
+    EXPECT_EQ(log, heardByB);
+    EXPECT_EQ(play(turn), 0);
+    EXPECT_EQ(log, heardByB);
+
+    // Lists used stay, begin, stay, end, stay: a message not kept takes the
+    // list used longest ago (begin's first), and only that one.
+    struct Step {
+        std::string message;
+        int reads;
+    };
+    const Step steps[] = {{"OnHit", 1}, {"OnBegin", 1}, {"OnHit", 0}, {"OnStay", 0},  {"OnEnd", 1},
+                          {"OnHit", 0}, {"OnStay", 0},  {"OnBegin", 1}, {"OnHit", 0}, {"OnBegin", 0}};
+    for (const Step& step : steps) {
+        EXPECT_EQ(play({step.message}), step.reads) << step.message;
+        ASSERT_EQ(log.size(), 1u) << step.message;
     }
 }
