@@ -42,7 +42,6 @@ MonsterController::MonsterController() {
 }
 MonsterController::~MonsterController() {
     for (game::Monster* model : boundModels_) model->controller_ = nullptr;
-    ++sideChanges_;  // no contact's kept actor may name this one any more
 }
 
 // --- creation ---

@@ -3,7 +3,6 @@
 #include <functional>
 #include <limits>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,23 +76,6 @@ private:
         const engine::ObjectHandle* handle;
     };
     std::vector<ContactKey> contactKeys_;
-    // What a contact's handler learnt of the other side, beside each key in
-    // the same order: the collider's object (its own while the collider
-    // lives), and the actor of the model found on the contact's body with
-    // whether it stands opposite. The actor holds while the body's
-    // components and every model's binding stay as they were (sideChanges_),
-    // its side while no side changed (standChanges_).
-    struct ContactSide {
-        engine::GameObject* object = nullptr;
-        const engine::GameObject* body = nullptr;  // none: no actor kept
-        MonsterController* actor = nullptr;
-        uint64_t sides = 0;
-        uint64_t stands = 0;
-        uint32_t components = 0;
-        bool standsKept = false;
-        bool opposite = false;
-    };
-    std::vector<ContactSide> contactSides_;
 
 public:
     // --- nested types ---
@@ -1040,10 +1022,7 @@ public:
 
 protected:
     // Where a side is set (and a model bound to another actor).
-    static void NoteStandChange() {
-        ++standChanges_;
-        ++sideChanges_;
-    }
+    static void NoteStandChange() { ++standChanges_; }
 
 private:
     bool RemoveHeldBuffs(const std::vector<BuffPtr>& chosen);  // (HC needs this)
@@ -1062,14 +1041,11 @@ private:
     engine::Routine DoShield(bool immediate);
     void StopShieldRecovery();
 
-    // The held contact of the collider (its place in the lists), or none.
-    std::optional<size_t> HeldContact(const engine::Collider* collider) const;
-    // Takes the ended or gone contacts off the lists.
+    bool HasContact(const engine::Collider* collider) const;
+    // Takes the ended or gone contacts off both lists.
     void DropContact(const engine::Collider* collider);
-    void Touch(engine::Collision& collision, bool begins, size_t held);
-    // The actor of the contact's other body, kept in its side while true.
-    MonsterController* ContactActor(engine::Collision& collision, ContactSide& side);
-    void TouchActor(MonsterController* other, bool pushOffPlayer, size_t held);
+    void Touch(engine::Collision& collision, bool begins);
+    void TouchActor(MonsterController* other, bool pushOffPlayer);
     engine::RoutineHandle shieldRoutine_;
     engine::Routine DoBullet();
     engine::RoutineHandle bulletRoutine_;
@@ -1087,9 +1063,6 @@ private:
     friend class game::Monster;
     std::vector<game::Monster*> boundModels_;
     static inline uint64_t standChanges_ = 0;
-    // Counts sides set, models bound and actors freed: a contact's kept
-    // actor is true while it stands still.
-    static inline uint64_t sideChanges_ = 0;
 };
 
 } // namespace game

@@ -295,47 +295,19 @@ const ContactEvents& Events() {
     return events;
 }
 
-} // namespace
-
-// The actor of the model the collider belongs to, if any: the model on the
-// contact's body is kept with its actor while the body's components and the
-// bindings stay; one found above the collider is looked for each time.
-MonsterController* MonsterController::ContactActor(engine::Collision& collision, ContactSide& side) {
-    engine::GameObject* body = collision.gameObject;
-    if (side.body && side.body == body && side.sides == sideChanges_ && side.components == body->componentsVersion())
-        return side.actor;
-    side.body = nullptr;
-    side.standsKept = false;
-    game::Monster* model = body ? body->GetComponent<game::Monster>() : nullptr;
-    if (model) {
-        side.body = body;
-        side.actor = model->Controller();
-        side.sides = sideChanges_;
-        side.components = body->componentsVersion();
-        return side.actor;
-    }
-    if (collision.collider) model = collision.collider->gameObject()->GetComponentInParent<game::Monster>();
+// The actor of the model the collider belongs to, if any.
+MonsterController* ActorOf(engine::Collision& collision) {
+    engine::GameObject* go = collision.gameObject;
+    game::Monster* model = go ? go->GetComponent<game::Monster>() : nullptr;
+    if (!model && collision.collider) model = collision.collider->gameObject()->GetComponentInParent<game::Monster>();
     return model ? model->Controller() : nullptr;
 }
 
-void MonsterController::TouchActor(MonsterController* other, bool pushOffPlayer, size_t held) {
+} // namespace
+
+void MonsterController::TouchActor(MonsterController* other, bool pushOffPlayer) {
     if (Defensing()) Ability::ApplyPassiveAbilities(this, other, Ability::When::OnDefendHit);
-    // Whether it stands opposite, as kept beside the contact while no side
-    // changed and the contact still names that actor (the abilities above
-    // may have changed either).
-    bool opposite = false;
-    ContactSide* side = held < contactSides_.size() ? &contactSides_[held] : nullptr;
-    if (side && side->body && side->actor == other && side->sides == sideChanges_) {
-        if (!side->standsKept || side->stands != standChanges_) {
-            side->opposite = IsOpposite(other);
-            side->stands = standChanges_;
-            side->standsKept = true;
-        }
-        opposite = side->opposite;
-    } else {
-        opposite = IsOpposite(other);
-    }
-    if (opposite) {
+    if (IsOpposite(other)) {
         // A stealthed toucher is revealed, and the touched one spared a moment.
         if (UnStealth()) {
             other->InsertBuff(BuffType::Invulnerable, Buff::RemoveType::Duration, Buff::StackType::Auto, 1.0f, 0, 1);
@@ -355,31 +327,27 @@ void MonsterController::TouchActor(MonsterController* other, bool pushOffPlayer,
 
 void MonsterController::OnContactBegin(engine::Collision& collision) {
     engine::Collider* collider = collision.collider;
-    if (!collider || HeldContact(collider)) return;
+    if (!collider || HasContact(collider)) return;
     if (contacts.capacity() == 0) {
         // Room for a crowd at the first contact, so a later press of bodies
         // does not grow the lists in the middle of a fight.
         contacts.reserve(kContactRoom);
         contactKeys_.reserve(kContactRoom);
-        contactSides_.reserve(kContactRoom);
     }
     contacts.emplace_back(collider);
     contactKeys_.push_back({collider, collider->Handle().get()});
-    contactSides_.push_back({.object = collider->gameObject()});
-    Touch(collision, true, contacts.size() - 1);
+    Touch(collision, true);
 }
 
 void MonsterController::OnContactStay(engine::Collision& collision) {
-    if (!collision.collider) return;
-    if (const std::optional<size_t> held = HeldContact(collision.collider)) Touch(collision, false, *held);
+    if (collision.collider && HasContact(collision.collider)) Touch(collision, false);
 }
 
-std::optional<size_t> MonsterController::HeldContact(const engine::Collider* collider) const {
+bool MonsterController::HasContact(const engine::Collider* collider) const {
     // An entry at the address whose handle still reads its object, as the
     // entry's own handle would answer (a freed collider's reads none).
-    for (size_t i = 0; i < contactKeys_.size(); ++i)
-        if (contactKeys_[i].collider == collider && contactKeys_[i].handle->object) return i;
-    return std::nullopt;
+    return std::any_of(contactKeys_.begin(), contactKeys_.end(),
+                       [&](const ContactKey& k) { return k.collider == collider && k.handle->object; });
 }
 
 void MonsterController::DropContact(const engine::Collider* collider) {
@@ -387,11 +355,7 @@ void MonsterController::DropContact(const engine::Collider* collider) {
     if (contactKeys_.size() != contacts.size()) {
         std::erase_if(contacts, drop);
         contactKeys_.clear();
-        contactSides_.clear();
-        for (const auto& c : contacts) {
-            contactKeys_.push_back({c.get(), c->Handle().get()});
-            contactSides_.push_back({.object = c->gameObject()});
-        }
+        for (const auto& c : contacts) contactKeys_.push_back({c.get(), c->Handle().get()});
         return;
     }
     size_t kept = 0;
@@ -400,19 +364,17 @@ void MonsterController::DropContact(const engine::Collider* collider) {
         if (kept != i) {
             contacts[kept] = std::move(contacts[i]);
             contactKeys_[kept] = contactKeys_[i];
-            contactSides_[kept] = contactSides_[i];
         }
         ++kept;
     }
     contacts.resize(kept);
     contactKeys_.resize(kept);
-    contactSides_.resize(kept);
 }
 
 // What a begun or lasting contact tells: a wall touch, an actor touch (only
 // a beginning pushes off the player), and always the tree.
-void MonsterController::Touch(engine::Collision& collision, bool begins, size_t held) {
-    engine::GameObject* go = contactSides_[held].object;
+void MonsterController::Touch(engine::Collision& collision, bool begins) {
+    engine::GameObject* go = collision.collider->gameObject();
     if (OnWallLayer(go)) {
         Voxel* cell = go->GetComponent<Voxel>();
         if (begins && cell) {
@@ -431,8 +393,7 @@ void MonsterController::Touch(engine::Collision& collision, bool begins, size_t 
             }
         }
     } else if (OnActorLayer(go)) {
-        MonsterController* other = ContactActor(collision, contactSides_[held]);
-        if (other && other != this) TouchActor(other, begins, held);
+        if (MonsterController* other = ActorOf(collision); other && other != this) TouchActor(other, begins);
     }
     if (engine::bt::BehaviorTree* tree = behavior.get()) tree->SendTypedEvent(Events().collideWith, collision);
 }
