@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -25,7 +26,18 @@ using StackType = Buff::StackType;
 constexpr int kSlime = 1;
 constexpr int kBat = 2;
 
-class ContactTest : public testing::ActorFixture {};
+class ContactTest : public testing::ActorFixture {
+protected:
+    // An idle tree on the actor that lists the objects its event carries.
+    bool Listen(MonsterController* actor, const char* event, std::vector<engine::Object*>& heard) {
+        engine::bt::BehaviorTree* runner =
+            actor->SetBehavior(engine::bt::BehaviorTreeAsset::FromJson({{"root", {{"class", "Idle"}}}}, "Test/Idle"));
+        if (!runner) return false;
+        runner->EnableBehavior();
+        runner->RegisterEvent(event, [&heard](const engine::bt::BoxedValue& v) { heard.push_back(v.object()); });
+        return true;
+    }
+};
 
 TEST_F(ContactTest, OppositeBodiesTradeTouchTriggersOnce) {
     MonsterController* help = Spawn(kSlime, Stand::Help, MonsterController::Type::Default, engine::Vector3(0, 0, 0));
@@ -91,12 +103,8 @@ TEST_F(ContactTest, TheTreeHearsTheCellTheWallHoldsNow) {
     plain->layer = wall->layer;
     plain->transform()->SetPosition(engine::Vector3(-0.9f, 0, 0));
     plain->AddComponent<engine::BoxCollider>()->SetSize(engine::Vector3(1, 1, 1));
-    engine::bt::BehaviorTree* runner =
-        actor->SetBehavior(engine::bt::BehaviorTreeAsset::FromJson({{"root", {{"class", "Idle"}}}}, "Test/Idle"));
-    ASSERT_NE(runner, nullptr);
-    runner->EnableBehavior();
     std::vector<engine::Object*> cells;
-    runner->RegisterEvent("OnCollideWall", [&](const engine::bt::BoxedValue& cell) { cells.push_back(cell.object()); });
+    ASSERT_TRUE(Listen(actor, "OnCollideWall", cells));
     int touches = 0;
     actor->onTouchWall.Add([&](Monster*) { ++touches; });
 
@@ -216,6 +224,61 @@ TEST_F(ContactTest, ALastingContactIsFoundAmongManyAndHeldOnce) {
     int walls = 0;
     for (const auto& c : actor->contacts) walls += c && c.get() != other->colliderBody.get() ? 1 : 0;
     EXPECT_EQ(walls, 1) << "only the wall left is held";
+}
+
+// A lasting contact keeps what it learnt of the other body only while it
+// holds: the tree hears the actor the body's model names at each step, and
+// the touch triggers follow the sides as they stand, through a side change,
+// the model bound to another actor, that actor freed and a binding back.
+TEST_F(ContactTest, ALastingContactTellsTheOtherSideAsItIsNow) {
+    MonsterController* actor = Spawn(kSlime, Stand::Help, MonsterController::Type::Default, engine::Vector3(0, 0, 0));
+    MonsterController* other = Spawn(kBat, Stand::Harm, MonsterController::Type::Default, engine::Vector3(0.8f, 0, 0));
+    MonsterController* stranger = Spawn(kBat, Stand::Help, MonsterController::Type::Default, engine::Vector3(-8, 0, 0));
+    std::vector<engine::Object*> heard;
+    ASSERT_TRUE(Listen(actor, "OnCollide", heard));
+    testing::TriggerRecorder* touches = AddRecorder(actor);
+    engine::Collider* body = other->colliderBody.get();
+    const auto step = [&] {
+        heard.clear();
+        touches->fired.clear();
+        app.RunFor(0.1f);
+        int held = 0;
+        for (const auto& c : actor->contacts) held += c.get() == body ? 1 : 0;
+        return held == 1;
+    };
+    const auto heardOnly = [&](engine::Object* who) {
+        return !heard.empty() && std::all_of(heard.begin(), heard.end(), [&](engine::Object* o) { return o == who; });
+    };
+    Monster* model = other->Monster();
+
+    ASSERT_TRUE(step());
+    EXPECT_TRUE(heardOnly(other));
+    EXPECT_GT(touches->Count(When::OnTouchOpposite), 0);
+
+    other->SetStand(Stand::Help, false);
+    ASSERT_TRUE(step()) << "the bodies stay in contact";
+    EXPECT_TRUE(heardOnly(other));
+    EXPECT_EQ(touches->Count(When::OnTouchOpposite), 0) << "no longer opposite";
+
+    model->Controller(stranger);
+    ASSERT_TRUE(step());
+    EXPECT_TRUE(heardOnly(stranger)) << "the body's model names another actor";
+    EXPECT_EQ(touches->Count(When::OnTouchOpposite), 0);
+
+    stranger->SetStand(Stand::Harm, false);
+    ASSERT_TRUE(step());
+    EXPECT_TRUE(heardOnly(stranger));
+    EXPECT_GT(touches->Count(When::OnTouchOpposite), 0) << "the actor now named stands opposite";
+
+    engine::DestroyImmediate(stranger);
+    ASSERT_TRUE(step());
+    EXPECT_TRUE(heard.empty()) << "a freed actor is never told";
+    EXPECT_EQ(touches->Count(When::OnTouchOpposite), 0);
+
+    model->Controller(other);
+    ASSERT_TRUE(step());
+    EXPECT_TRUE(heardOnly(other));
+    EXPECT_EQ(touches->Count(When::OnTouchOpposite), 0);
 }
 
 } // namespace
