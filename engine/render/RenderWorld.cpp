@@ -11,6 +11,29 @@
 
 namespace engine {
 
+namespace {
+
+// Drops the entries the ask names, keeping each sleeper beside its entry;
+// tells whether any went.
+template <class Drop>
+bool DropEntries(std::vector<Ref<ParticleSystem>>& systems, std::vector<ParticleSystem*>& sleepers, Drop drop) {
+    size_t kept = 0;
+    for (size_t i = 0; i < systems.size(); ++i) {
+        if (drop(i)) continue;
+        if (kept != i) {
+            systems[kept] = std::move(systems[i]);
+            sleepers[kept] = sleepers[i];
+        }
+        ++kept;
+    }
+    const bool dropped = kept != systems.size();
+    systems.resize(kept);
+    sleepers.resize(kept);
+    return dropped;
+}
+
+} // namespace
+
 RenderWorld& RenderWorld::For(GameObject* object) {
     Scene* scene = object->scene();
     if (!scene) scene = Application::Get().activeScene();
@@ -50,18 +73,8 @@ void RenderWorld::AddParticleSystem(ParticleSystem* system) {
 
 void RenderWorld::RemoveParticleSystem(ParticleSystem* system) {
     if (system && system->sleepWorld_ == this) system->sleepWorld_ = nullptr;
-    size_t kept = 0;
-    for (size_t i = 0; i < systems_.size(); ++i) {
-        if (!systems_[i] || systems_[i].get() == system) continue;
-        if (kept != i) {
-            systems_[kept] = std::move(systems_[i]);
-            sleepers_[kept] = sleepers_[i];
-        }
-        ++kept;
-    }
-    if (kept != systems_.size()) ++listChanges_;
-    systems_.resize(kept);
-    sleepers_.resize(kept);
+    if (DropEntries(systems_, sleepers_, [&](size_t i) { return !systems_[i] || systems_[i].get() == system; }))
+        ++listChanges_;
 }
 
 int RenderWorld::sleepingCount() const {
@@ -119,20 +132,7 @@ void RenderWorld::Simulate(float deltaTime) {
     // A step may enable, disable or destroy systems (stop actions, messages):
     // walk a snapshot and skip whatever has gone. Idle systems left out of
     // the step are neither read nor kept alive by it: each wakes itself.
-    {
-        size_t kept = 0;
-        for (size_t i = 0; i < systems_.size(); ++i) {
-            if (!sleepers_[i] && !systems_[i]) continue;
-            if (kept != i) {
-                systems_[kept] = std::move(systems_[i]);
-                sleepers_[kept] = sleepers_[i];
-            }
-            ++kept;
-        }
-        if (kept != systems_.size()) ++listChanges_;
-        systems_.resize(kept);
-        sleepers_.resize(kept);
-    }
+    if (DropEntries(systems_, sleepers_, [&](size_t i) { return !sleepers_[i] && !systems_[i]; })) ++listChanges_;
     LentList lend(snapshot_);
     std::vector<Step>& steps = lend.list();
     // As much room as the list itself has, so a new system grows it only
