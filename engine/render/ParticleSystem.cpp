@@ -210,6 +210,7 @@ void ParticleSystem::Restart() {
     emitting_ = true;
     stopActionDone_ = false;
     state_ = State::Playing;
+    Rouse();
     if (!wasAlive) Woke();
 }
 
@@ -233,7 +234,10 @@ void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior
 }
 
 void ParticleSystem::Pause(bool withChildren) {
-    ForFamily(withChildren, [](ParticleSystem* ps) { ps->state_ = State::Paused; });
+    ForFamily(withChildren, [](ParticleSystem* ps) {
+        ps->state_ = State::Paused;
+        ps->Rouse();
+    });
 }
 
 void ParticleSystem::Clear(bool withChildren) {
@@ -268,6 +272,10 @@ void ParticleSystem::Woke() {
     for (Transform* t = transform(); t; t = t->parent())
         for (const auto& c : t->gameObject()->Components())
             if (auto* ps = dynamic_cast<ParticleSystem*>(c.get())) ps->familyDeadKept_ = false;
+}
+
+void ParticleSystem::Rouse() {
+    if (sleepWorld_) sleepWorld_->Wake(this);
 }
 
 int ParticleSystem::Capacity() const { return std::max(0, main.maxParticles); }
@@ -368,6 +376,7 @@ void ParticleSystem::EmitNow(int count) {
         p.randomSeed = random_.NextUInt();
         if (p.remainingLifetime > 0.0f) particles_.push_back(p);
     }
+    if (!particles_.empty()) Rouse();
     if (!wasAlive && AliveAlone()) Woke();
 }
 
@@ -660,6 +669,7 @@ void ParticleSystem::SetParticles(const std::vector<Particle>& in, int size) {
     particles_.clear();
     for (size_t i = 0; i < n; ++i)
         if (in[i].remainingLifetime > 0.0f) particles_.push_back(in[i]);
+    if (!particles_.empty()) Rouse();
     for (Collected& c : collected_) c.indices.clear();
     if (!wasAlive && AliveAlone()) Woke();
 }

@@ -18,6 +18,7 @@ namespace engine {
 
 class Collider;
 class PhysicsWorld;
+class RenderWorld;
 class Transform;
 
 enum class ParticleSystemSimulationSpace { Local = 0, World = 1, Custom = 2 };
@@ -513,6 +514,9 @@ private:
     // This system came alive: the families it belongs to (its object's
     // systems and those above) forget that they had none alive.
     void Woke();
+    // Leaving idle: the world that left it out of its step takes it back.
+    void Rouse();
+    friend class RenderWorld;
 
     State state_ = State::Stopped;
     bool emitting_ = false;    // inside the duration (or looping) since Play
@@ -525,6 +529,10 @@ private:
     // RunTrigger may have collected particles since the lists were last
     // cleared (false: all four lists are empty).
     bool mayHaveCollected_ = false;
+    // The world that found this system idle and leaves it out of its step
+    // until it wakes (play, pause, particles added); its place there.
+    RenderWorld* sleepWorld_ = nullptr;
+    size_t sleepSlot_ = 0;
     mutable uint64_t familyDeadParents_ = 0;
     // What an idle system's step and the liveness ask read, beside the state.
     std::vector<Particle> particles_;

@@ -46,12 +46,35 @@ public:
     // Steps every live system of this scene by the given scaled time (tests
     // and tools; the frame loop calls it with the frame's delta).
     void Simulate(float deltaTime);
+    // Systems found idle and left out of the step until they wake.
+    int sleepingCount() const;
 
 private:
+    friend class ParticleSystem;
+    // A step's entry: a handle to an awake system, or an idle one by its
+    // bare pointer, which costs the walk no read of the system (looked up
+    // in the list, whose handles tell it is live, before it is read).
+    struct Step {
+        Ref<ParticleSystem> system;
+        ParticleSystem* sleeper = nullptr;
+    };
+    // A system left out of the step came out of idle.
+    void Wake(ParticleSystem* system);
+    void Sleep(ParticleSystem* system, size_t hint);
+    // The entry of a listed live system (hint first), or the list's size.
+    size_t Find(const ParticleSystem* system, size_t hint) const;
+
     static inline uint64_t cameraGeneration_ = 0;
     std::vector<Ref<Camera>> cameras_;
     std::vector<Ref<ParticleSystem>> systems_;
-    std::vector<Ref<ParticleSystem>> snapshot_;  // the step's list, kept so a frame allocates none
+    // Beside each entry: the system when it is idle and left out of the step.
+    std::vector<ParticleSystem*> sleepers_;
+    std::vector<Step> snapshot_;  // the step's list, kept so a frame allocates none
+    uint64_t wakes_ = 0;
+    uint64_t listChanges_ = 0;  // entries added, removed or moved
+    // Scene moves as of the last step: a move since has every sleeper read
+    // (it may now belong to another scene's world).
+    uint64_t sceneMovesSeen_ = 0;
 };
 
 // What the UI toolkit (or any later layer) adds to pictures: a scene system
