@@ -13,8 +13,10 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
+#include "support/StillParticleSystem.h"
 
 using namespace engine;
+using engine::testing_support::MakeStillParticleSystem;
 
 namespace {
 
@@ -57,20 +59,9 @@ class ParticleSystemTest : public ::testing::Test {
 protected:
     Application app;
 
-    // A still, silent system: no rate, no shape, long-lived particles, world space.
     static ParticleSystem* MakeSystem(const std::string& name = "ps", Transform* parent = nullptr) {
-        GameObject* go = GameObject::Create(name, parent);
-        auto* ps = go->AddComponent<ParticleSystem>();
-        ps->Stop(false, ParticleSystemStopBehavior::StopEmittingAndClear);  // undo play-on-awake
-        ps->main.playOnAwake = false;
-        ps->main.loop = false;
-        ps->main.duration = 1.0f;
-        ps->main.startLifetime = 10.0f;
-        ps->main.startSpeed = 0.0f;
+        ParticleSystem* ps = MakeStillParticleSystem(name, parent);
         ps->main.startSize = 0.2f;
-        ps->main.simulationSpace = ParticleSystemSimulationSpace::World;
-        ps->emission.rateOverTime = 0.0f;
-        ps->shape.enabled = false;
         return ps;
     }
     void Frames(int n) {

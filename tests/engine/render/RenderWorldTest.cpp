@@ -9,8 +9,10 @@
 #include "engine/core/Transform.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderWorld.h"
+#include "support/StillParticleSystem.h"
 
 using namespace engine;
+using engine::testing_support::MakeStillParticleSystem;
 
 namespace {
 
@@ -29,19 +31,10 @@ class RenderWorldTest : public ::testing::Test {
 protected:
     Application app;
 
-    // A still, silent system: long-lived particles, no rate, no shape.
+    // A still, silent system that ends its play soon.
     static ParticleSystem* MakeSystem(const std::string& name) {
-        GameObject* go = GameObject::Create(name);
-        auto* ps = go->AddComponent<ParticleSystem>();
-        ps->Stop(false, ParticleSystemStopBehavior::StopEmittingAndClear);
-        ps->main.playOnAwake = false;
-        ps->main.loop = false;
+        ParticleSystem* ps = MakeStillParticleSystem(name);
         ps->main.duration = 0.05f;
-        ps->main.startLifetime = 10.0f;
-        ps->main.startSpeed = 0.0f;
-        ps->main.simulationSpace = ParticleSystemSimulationSpace::World;
-        ps->emission.rateOverTime = 0.0f;
-        ps->shape.enabled = false;
         return ps;
     }
     void Frames(int n) {
