@@ -359,6 +359,23 @@ void PhysicsWorld::Impl::RefreshAll() {
         if (b->inWorld) world.refreshBroadphaseProxy(b->body.get());
 }
 
+namespace {
+
+// Rebuilds what a dirty list names, trading the list with a kept spare so no
+// step allocates; entries cleared while listed are null and skipped.
+template <class Entry, class Rebuild>
+void Drain(std::vector<Entry*>& dirty, std::vector<Entry*>& spare, Rebuild rebuild) {
+    std::vector<Entry*> list = std::move(spare);
+    list.clear();
+    list.swap(dirty);
+    for (Entry* e : list)
+        if (e) rebuild(e);
+    list.clear();
+    spare = std::move(list);
+}
+
+} // namespace
+
 void PhysicsWorld::Impl::SyncMembership() {
     if (!adopted) AdoptOrphans();
     if (matrixVersion != settings.matrixVersion()) {
@@ -366,22 +383,9 @@ void PhysicsWorld::Impl::SyncMembership() {
         RefreshAll();
     }
     while (!dirtyColliders.empty() || !dirtyBodies.empty()) {
-        // Colliders first: a rebuilt collider may dirty its body. The
-        // lists trade places with kept ones, so no step allocates them.
-        std::vector<ColliderEntry*> cs = std::move(spareColliders);
-        cs.clear();
-        cs.swap(dirtyColliders);
-        for (ColliderEntry* e : cs)
-            if (e) RebuildCollider(e);
-        cs.clear();
-        spareColliders = std::move(cs);
-        std::vector<BodyEntry*> bs = std::move(spareBodies);
-        bs.clear();
-        bs.swap(dirtyBodies);
-        for (BodyEntry* b : bs)
-            if (b) RebuildBody(b);
-        bs.clear();
-        spareBodies = std::move(bs);
+        // Colliders first: a rebuilt collider may dirty its body.
+        Drain(dirtyColliders, spareColliders, [this](ColliderEntry* e) { RebuildCollider(e); });
+        Drain(dirtyBodies, spareBodies, [this](BodyEntry* b) { RebuildBody(b); });
     }
 }
 
