@@ -14,6 +14,8 @@
 #include "engine/core/Transform.h"
 #include "engine/io/Instantiate.h"
 #include "engine/io/Template.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/actors/Monster.h"
 #include "game/actors/MonsterController.h"
@@ -90,8 +92,10 @@ inline int Refill(const std::vector<game::MainBullet*>& shots, int particles) {
 }
 
 // One timed frame of the scene per iteration, its shots refilled untimed
-// first; sets "allocs/frame" (the frames' own, not the refills') and returns
-// the particles live at the last refill.
+// first; sets "allocs/frame" (the frames' own, not the refills') and
+// "bullet_ms/frame" (the part of the frame inside Bullet's own step, which
+// the layer cannot make cheaper) and returns the particles live at the last
+// refill.
 // The timed frame, kept out of line under its own name, so a profiler can
 // collect the timed frames alone: valgrind --toggle-collect='bench_fight::TimedFrame*'.
 [[gnu::noinline]] inline void TimedFrame(engine::Application& app) { app.Frame(); }
@@ -107,6 +111,8 @@ template <class Scene>
 int TimeFrames(benchmark::State& state, Scene& scene) {
     int live = 0;
     uint64_t allocations = 0;
+    const engine::PhysicsWorld* world = engine::Physics::activeWorld();
+    const double bulletBefore = world ? world->bulletStepSeconds() : 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         live = scene.Refill();
@@ -115,8 +121,9 @@ int TimeFrames(benchmark::State& state, Scene& scene) {
         TimedFrame(scene.app);
         allocations += bench_alloc::Count() - before;
     }
-    state.counters["allocs/frame"] =
-        static_cast<double>(allocations) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    const double frames = static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    state.counters["allocs/frame"] = static_cast<double>(allocations) / frames;
+    if (world) state.counters["bullet_ms/frame"] = (world->bulletStepSeconds() - bulletBefore) * 1e3 / frames;
     return live;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/core/Application.h"
 #include "engine/physics/PhysicsWorldImpl.h"
@@ -617,7 +618,9 @@ void PhysicsWorld::Impl::Step(float dt) {
     SyncPoses();
     for (auto& b : bodies)
         if (b->inWorld) ApplyPending(b.get(), dt);
+    const auto started = std::chrono::steady_clock::now();
     world.stepSimulation(dt, 0, dt);
+    bulletSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     for (auto& b : bodies)
         if (b->inWorld) WriteBack(b.get());
     CollectContacts();
@@ -652,6 +655,7 @@ void PhysicsWorld::SyncTransforms() {
 int PhysicsWorld::colliderCount() const { return static_cast<int>(impl_->colliders.size()); }
 long long PhysicsWorld::sweepPairTests() const { return impl_->sweepPairTests; }
 long long PhysicsWorld::sweepPairsSkipped() const { return impl_->sweepPairsSkipped; }
+double PhysicsWorld::bulletStepSeconds() const { return impl_->bulletSeconds; }
 void PhysicsWorld::SetSweepShortcut(bool on) { impl_->sweepShortcut = on; }
 int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->bodies.size()); }
 

@@ -68,6 +68,9 @@ public:
     // out because the cast provably passes clear of the other shape.
     long long sweepPairTests() const;
     long long sweepPairsSkipped() const;
+    // Wall seconds spent inside Bullet's own step (its solver, its collision
+    // detection), so a report can tell the layer's cost from Bullet's.
+    double bulletStepSeconds() const;
     // On by default; off walks the broadphase with Bullet's own ray test and
     // sends every pair it finds to Bullet (tests compare the two).
     void SetSweepShortcut(bool on);

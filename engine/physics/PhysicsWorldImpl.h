@@ -289,6 +289,8 @@ struct PhysicsWorld::Impl {
     const MessageIds& ids = Ids();
     // The sweeps' pair tests sent to Bullet and those left out as out of reach.
     long long sweepPairTests = 0, sweepPairsSkipped = 0;
+    // Wall time inside Bullet's own step, for the benchmarks' reports.
+    double bulletSeconds = 0.0;
     bool sweepShortcut = true;
 
     explicit Impl(PhysicsWorld* w);
