@@ -445,9 +445,16 @@ void Application::FreeObject(Object* object) {
         c->CancelInvoke();
         if (c->awoken_) Guarded([&] { c->OnDestroy(); });
         if (!ref) return;
-        auto& comps = c->gameObject_->components_;
+        GameObject* owner = c->gameObject_;
+        auto& comps = owner->components_;
         auto it = std::find_if(comps.begin(), comps.end(), [&](const auto& p) { return p.get() == c; });
-        if (it != comps.end()) comps.erase(it);
+        if (it == comps.end()) return;
+        // Out of the list and of what the object kept of it before its own
+        // destructor runs: a message sent from there must not reach it.
+        std::unique_ptr<Component> leaving = std::move(*it);
+        comps.erase(it);
+        owner->ComponentsChanged();
+        leaving.reset();
         return;
     }
     // Assets belong to their loader; destroying one only marks it.

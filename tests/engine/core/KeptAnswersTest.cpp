@@ -80,6 +80,12 @@ public:
     }
 };
 
+// Touches its own object as it is freed: the cells hear, it does not.
+class FarewellCell : public Cell {
+public:
+    ~FarewellCell() override { gameObject()->SendMessage("OnTouch"); }
+};
+
 int tableReads = 0;
 // Hears the phases of a contact and counts how often its receiver table is
 // read: a message whose receivers are kept reads no table.
@@ -321,6 +327,20 @@ TEST_F(KeptAnswers, AReceiverTakingAFreedOnesPlaceIsTheOneThatHears) {
         EXPECT_EQ(log, std::string(kept) == "OnTouch" ? touch : other);
         DestroyImmediate(go);
     }
+}
+
+// A component being freed on its own is out of its object's kept receivers
+// before its destructor runs: a message sent then reaches only the others.
+TEST_F(KeptAnswers, AComponentBeingFreedHearsNoMoreMessages) {
+    GameObject* go = GameObject::Create("wall");
+    auto* leaving = go->AddComponent<FarewellCell>();
+    leaving->label = "leaving";
+    go->AddComponent<Cell>()->label = "staying";
+    go->SendMessage("OnTouch");  // the list is kept, naming both
+    log.clear();
+    DestroyImmediate(leaving);
+    EXPECT_EQ(log, std::vector<std::string>{"staying"});
+    DestroyImmediate(go);
 }
 
 // Objects start on a cache line of their own, so the fields a frame reads
