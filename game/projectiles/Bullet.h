@@ -40,19 +40,22 @@ public:
     float hardss = 0.0f;
     float force = 0.0f;
     bool impulse = false;
-    float attract = 0.0f;     // speed toward the nearest opposite monster
     float attractDis = 0.0f;  // squared reach of the attraction; 0: none
     bool stopParticleWithoutAttractTarget = false;
-    float follow = 0.0f;  // turn rate in degrees per second
     bool truedamage = false;
     bool indirect = false;
     bool defended = false;
     bool removeParticleOnHitMonster = false;
-    engine::Ref<SphereHit> hit;  // where a particle ends, and after each particle hit
     AssetRef<Settings::SkillSetting> hitSkill;
     TemplateRef hitEffect;
-    bool _inuse = false;
+    // Read every frame by a shot in use, to learn whether it steers.
+    engine::Ref<SphereHit> hit;  // where a particle ends, and after each particle hit
+    float attract = 0.0f;        // speed toward the nearest opposite monster
+    float follow = 0.0f;         // turn rate in degrees per second
+    // Read every frame by every shot, idle ones too: last, so that a derived
+    // shot's own per-frame fields follow them closely.
     engine::Ref<engine::ParticleSystem> particles;
+    bool _inuse = false;
 
     template <class V>
     void Fields(V& v) {

@@ -80,6 +80,7 @@ void MainBullet::OnEnable() {
 
 void MainBullet::Update() {
     Bullet::Update();
+    if (!markToRemove && !markToDetach) return;
     engine::GameObject* const r = root.get();
     if (!r) return;
     if (markToRemove) {

@@ -77,14 +77,17 @@ public:
     MainBullet();
     ~MainBullet() override;
 
-    // What every shot's frame reads, in use or not, side by side (a fight
-    // holds hundreds of pooled shots that wait).
-    engine::Ref<engine::GameObject> root;                      // authored: placed, activated and destroyed as a whole
-    std::vector<engine::Ref<engine::ParticleSystem>> effects;  // authored, decorative; keep the shot in use
-    engine::Ref<engine::Animation> animation;
+    // What every shot's frame reads, in use or not, packed against the base
+    // shot's own (a fight holds hundreds of pooled shots that wait); the
+    // flags first, where they fill the base's tail.
     bool markToDetach = false;
     bool markToRemove = false;
     bool use = false;  // a delayed play is pending
+    std::vector<engine::Ref<engine::ParticleSystem>> effects;  // authored, decorative; keep the shot in use
+    engine::Ref<engine::Animation> animation;
+    // Authored: placed, activated and destroyed as a whole; a frame reads it
+    // only for a shot marked to go.
+    engine::Ref<engine::GameObject> root;
 
     // --- authored ---
     int32_t cost = 0;
