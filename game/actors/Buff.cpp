@@ -20,6 +20,22 @@ void Buff::OnRemove(Monster*) {}
 void Buff::OnUpdate(Monster*) {}
 int32_t Buff::OnProtect(int32_t) { return 0; }
 
+void Buff::MoveClockTo(BuffClock* clock) {
+    elapsed.MoveTo(clock ? &clock->elapsed : nullptr);
+    interval.MoveTo(clock ? &clock->interval : nullptr);
+    duration.MoveTo(clock ? &clock->duration : nullptr);
+    removeType.MoveTo(clock ? &clock->removeType : nullptr);
+    toRemove.MoveTo(clock ? &clock->toRemove : nullptr);
+}
+
+void Buff::RebindClock(BuffClock* clock) {
+    elapsed.Rebind(&clock->elapsed);
+    interval.Rebind(&clock->interval);
+    duration.Rebind(&clock->duration);
+    removeType.Rebind(&clock->removeType);
+    toRemove.Rebind(&clock->toRemove);
+}
+
 int32_t Buff::ClampStack(int32_t value) const {
     // A kind may keep its bounds crossed (min above max); max wins then, as a
     // plain lower-then-upper clamp gives.
@@ -47,7 +63,7 @@ bool Buff::OnStack(Monster*, RemoveType newRemoveType, StackType newStackType,
     const bool sameRemoveType = removeType == newRemoveType;
     switch (rule) {
     case StackType::Override:
-        if ((static_cast<int32_t>(removeType) & static_cast<int32_t>(newRemoveType)) != 0) {
+        if ((static_cast<int32_t>(RemoveType{removeType}) & static_cast<int32_t>(newRemoveType)) != 0) {
             elapsed = 0.0f;
             duration = newDuration;
             rooms = newRooms;

@@ -11,6 +11,52 @@ namespace game {
 class Monster;
 class MonsterController;
 
+// The fields of a held buff that the holder's frame walk reads, kept by the
+// holder side by side with the other held buffs' so a frame with nothing due
+// reads none of the buffs themselves.
+struct BuffClock {
+    float elapsed = 0.0f;
+    float interval = -1.0f;
+    float duration = 0.0f;
+    BuffTypes::RemoveType removeType = BuffTypes::RemoveType::Never;
+    bool toRemove = false;
+};
+
+// One such field as the buff shows it: its own value, or the holder's copy
+// while held. The buff never moves, so pointing at its own value is safe.
+template <class T>
+class BuffField {
+public:
+    explicit BuffField(T value) : own_(value) {}
+    BuffField(const BuffField&) = delete;
+    BuffField& operator=(const BuffField&) = delete;
+
+    operator T() const { return *at_; }
+    BuffField& operator=(T value) {
+        *at_ = value;
+        return *this;
+    }
+    BuffField& operator+=(T value) {
+        *at_ += value;
+        return *this;
+    }
+
+private:
+    friend class Buff;
+    // Takes the value along to a new home (null: the buff's own).
+    void MoveTo(T* at) {
+        const T value = *at_;
+        Rebind(at);
+        *at_ = value;
+    }
+    // Points at a home that already holds the value.
+    void Rebind(T* at) { at_ = at ? at : &own_; }
+    bool AtHome() const { return at_ == &own_; }
+
+    T own_;
+    T* at_ = &own_;
+};
+
 // One timed status effect held by an actor, at most one per single kind.
 // The kinds derive from this and override the hooks; the base hooks do
 // nothing except OnStack, which applies the common stacking rules.
@@ -28,16 +74,16 @@ public:
     Buff& operator=(const Buff&) = delete;
     virtual ~Buff() = default;
 
-    // What the actor's frame walk reads of every held buff, side by side
-    // next to the object's start: the timers, how it ends, whether marked.
+    // What the actor's frame walk reads of every held buff: the timers, how
+    // it ends, whether marked. While held they live in the holder's clock.
     // Seconds held; advanced by the Duration update.
-    float elapsed = 0.0f;
+    BuffField<float> elapsed{0.0f};
     // Seconds between periodic ticks; -1 means no ticks.
-    float interval = -1.0f;
+    BuffField<float> interval{-1.0f};
     // Seconds after which a Duration buff ends.
-    float duration = 0.0f;
-    RemoveType removeType = RemoveType::Never;
-    bool toRemove = false;
+    BuffField<float> duration{0.0f};
+    BuffField<RemoveType> removeType{RemoveType::Never};
+    BuffField<bool> toRemove{false};
     // A detonation may end it; false when it was inserted by force.
     bool detonatable = true;
     // The single kind the container holds it under.
@@ -75,6 +121,13 @@ public:
 
     // The stack clamped to minStack..maxStack.
     int32_t ClampStack(int32_t value) const;
+
+    // The walk's fields move into a holder's clock (null: back into the buff).
+    void MoveClockTo(BuffClock* clock);
+    // The holder's clock moved with the values in it.
+    void RebindClock(BuffClock* clock);
+    // Whether a holder's clock has the walk's fields.
+    bool Clocked() const { return !elapsed.AtHome(); }
 };
 
 using BuffPtr = std::shared_ptr<Buff>;

@@ -1,5 +1,7 @@
 #include "game/actors/Buffs.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "game/actors/buffs/BlowBuff.h"
@@ -69,6 +71,99 @@ std::vector<BuffMap::Entry> BuildTable() {
 }
 
 } // namespace
+
+Buffs::~Buffs() { ReleaseAll(); }
+
+void Buffs::Add(BuffType kind, BuffPtr buff) {
+    Buff* const held = buff.get();
+    Base::Add(kind, std::move(buff));
+    if (!Hold(held)) ++unclocked_;
+}
+
+bool Buffs::insert_or_assign(BuffType kind, BuffPtr buff) {
+    if (const BuffPtr* old = TryGet(kind)) {
+        if (*old == buff) return false;
+        if (!ReleaseUnlessHeldTwice(old->get())) --unclocked_;
+    }
+    Buff* const held = buff.get();
+    const bool added = Base::insert_or_assign(kind, std::move(buff));
+    if (!Hold(held)) ++unclocked_;
+    return added;
+}
+
+bool Buffs::erase(BuffType kind) {
+    const BuffPtr* held = TryGet(kind);
+    if (!held) return false;
+    if (!ReleaseUnlessHeldTwice(held->get())) --unclocked_;
+    return Base::erase(kind);
+}
+
+void Buffs::clear() {
+    ReleaseAll();
+    Base::clear();
+}
+
+bool Buffs::StepWhenNothingDue(float delta, bool forceMoving) {
+    // A buff without a clock here (null, or held twice) leaves every step to the walk.
+    if (unclocked_ != 0) return false;
+    constexpr int32_t kStops = static_cast<int32_t>(Buff::RemoveType::StopForceMoving);
+    constexpr int32_t kTimed = static_cast<int32_t>(Buff::RemoveType::Duration);
+    // The walk's own expressions, so both agree to the last bit.
+    for (const BuffClock& clock : clocks_) {
+        const int32_t ends = static_cast<int32_t>(clock.removeType);
+        if (clock.toRemove || ((ends & kStops) != 0 && !forceMoving)) return false;
+        const float after = clock.elapsed + delta;
+        if (clock.interval > 0.0f &&
+            std::floor(after / clock.interval) != std::floor(clock.elapsed / clock.interval))
+            return false;
+        if ((ends & kTimed) != 0 && after >= clock.duration) return false;
+    }
+    for (BuffClock& clock : clocks_) clock.elapsed += delta;
+    return true;
+}
+
+bool Buffs::Hold(Buff* buff) {
+    // A buff another holder (or entry) has keeps its one clock there.
+    if (!buff || buff->Clocked()) return false;
+    if (clocks_.capacity() == 0) {
+        clocks_.reserve(8);
+        owners_.reserve(8);
+    }
+    const bool moves = clocks_.size() == clocks_.capacity();
+    clocks_.emplace_back();
+    owners_.push_back(buff);
+    if (moves)
+        for (size_t i = 0; i + 1 < clocks_.size(); ++i) owners_[i]->RebindClock(&clocks_[i]);
+    buff->MoveClockTo(&clocks_.back());
+    return true;
+}
+
+bool Buffs::ReleaseUnlessHeldTwice(Buff* buff) {
+    if (!buff) return false;
+    int entries = 0;
+    for (const auto& [kind, held] : *this)
+        if (held.get() == buff) ++entries;
+    if (entries > 1) return false;
+    const auto found = std::find(owners_.begin(), owners_.end(), buff);
+    if (found == owners_.end()) return false;
+    const size_t at = static_cast<size_t>(found - owners_.begin());
+    buff->MoveClockTo(nullptr);
+    if (at + 1 != clocks_.size()) {
+        clocks_[at] = clocks_.back();
+        owners_[at] = owners_.back();
+        owners_[at]->RebindClock(&clocks_[at]);
+    }
+    clocks_.pop_back();
+    owners_.pop_back();
+    return true;
+}
+
+void Buffs::ReleaseAll() {
+    for (Buff* const buff : owners_) buff->MoveClockTo(nullptr);
+    clocks_.clear();
+    owners_.clear();
+    unclocked_ = 0;
+}
 
 const std::vector<BuffMap::Entry>& BuffMap::Entries() {
     static const std::vector<Entry> table = BuildTable();

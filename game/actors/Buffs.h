@@ -8,16 +8,66 @@
 
 namespace game {
 
-// An actor's held buffs by single kind (MonsterController::Buffs).
-class Buffs : public SerializableDictionary<MonsterControllerTypes::BuffType, BuffPtr> {
+// An actor's held buffs by single kind (MonsterController::Buffs). Beside the
+// entries it keeps the held buffs' clocks side by side, so the frame walk's
+// common step, on which nothing ends or ticks, reads those alone. Changes go
+// through its own members only, which keep the clocks with the entries.
+class Buffs : private SerializableDictionary<MonsterControllerTypes::BuffType, BuffPtr> {
+    using Base = SerializableDictionary<MonsterControllerTypes::BuffType, BuffPtr>;
+
 public:
     using BuffType = MonsterControllerTypes::BuffType;
+    using Base::const_iterator;
+    using Base::value_type;
+    using Base::Count;
+    using Base::ContainsKey;
+    using Base::contains;
+    using Base::empty;
+    using Base::size;
+
+    Buffs() = default;
+    Buffs(const Buffs&) = delete;
+    Buffs& operator=(const Buffs&) = delete;
+    // Held buffs may outlive the holder: their fields go back home.
+    ~Buffs() override;
+
+    const_iterator begin() const { return Base::begin(); }
+    const_iterator end() const { return Base::end(); }
+    const BuffPtr* TryGet(BuffType kind) const { return Base::TryGet(kind); }
 
     // The held buff of a single kind, marked or not; null when none.
     Buff* Find(BuffType kind) const {
         const BuffPtr* held = TryGet(kind);
         return held ? held->get() : nullptr;
     }
+
+    // Adds a kind not held; a held kind throws std::invalid_argument.
+    void Add(BuffType kind, BuffPtr buff);
+    // Sets the buff of a kind, adding the kind when absent; true when added.
+    bool insert_or_assign(BuffType kind, BuffPtr buff);
+    // True when the kind was held.
+    bool erase(BuffType kind);
+    void clear();
+
+    // One Duration step of every held buff when, on it, none is marked, none
+    // ends by a stop of forced moving or by its duration and none ticks: each
+    // elapsed grows by delta and true is returned. Otherwise false, changing
+    // nothing, and the step is the caller's walk.
+    bool StepWhenNothingDue(float delta, bool forceMoving);
+
+private:
+    // False when the buff gets no clock here.
+    bool Hold(Buff* buff);
+    // Gives the buff its fields back unless another of the entries holds it;
+    // false when no clock was given up.
+    bool ReleaseUnlessHeldTwice(Buff* buff);
+    void ReleaseAll();
+
+    // What the step reads, together: the clocks, and the entries without one.
+    std::vector<BuffClock> clocks_;
+    size_t unclocked_ = 0;
+    // The buff of each clock, read only when clocks move.
+    std::vector<Buff*> owners_;
 };
 
 // Makes a buff of one kind: (holder, remove type, duration, rooms, stack, causer).

@@ -210,6 +210,10 @@ void MonsterController::RemoveAllBuffs() {
 }
 
 void MonsterController::UpdateBuffs(RemoveType type) {
+    // Most frames nothing is due: the clocks alone take the step (none held, none due).
+    if (type == RemoveType::Duration &&
+        buffs.StepWhenNothingDue(engine::Time::deltaTime(), forceMoving))
+        return;
     if (buffs.empty()) return;
     // The walk holds the buffs to the end, as a local list would, from the
     // first call out of a buff on: until then nothing can change the

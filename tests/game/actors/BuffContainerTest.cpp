@@ -510,6 +510,56 @@ TEST_F(BuffContainerTest, PeriodicTicksFollowTheIntervalOverRealFrames) {
     EXPECT_EQ(roomy->ticks, 4);
 }
 
+TEST_F(BuffContainerTest, ManyBuffsAgeAndTickAlikeWhileOthersComeAndGo) {
+    MonsterController* const actor = Spawn(Stand::Help);
+    const std::vector<BuffType> kinds{BuffType::Cold,     BuffType::Dizzy,    BuffType::Burn,
+                                      BuffType::Palsy,    BuffType::Poison,   BuffType::Sleep,
+                                      BuffType::Harden,   BuffType::Inspired, BuffType::Rage,
+                                      BuffType::FastMove, BuffType::Recover,  BuffType::Disturbed};
+    std::vector<std::shared_ptr<CountingBuff>> held;
+    for (const BuffType kind : kinds) {
+        held.push_back(std::make_shared<CountingBuff>(RemoveType::Duration, 100.0f, 0, 0.25f));
+        actor->RestoreBuff(kind, held.back());
+    }
+    app.RunFor(0.6f);
+    for (const auto& buff : held) {
+        EXPECT_EQ(buff->ticks, 2);
+        EXPECT_FLOAT_EQ(buff->elapsed, held[0]->elapsed);
+    }
+
+    // Out go the first, a middle and the last; a newcomer starts from zero.
+    for (const size_t gone : {size_t{0}, size_t{5}, size_t{11}}) actor->RemoveBuff(kinds[gone]);
+    const float leftAt = held[5]->elapsed;
+    auto late = std::make_shared<CountingBuff>(RemoveType::Duration, 0.3f, 0, 0.25f);
+    actor->RestoreBuff(BuffType::Penetrate, late);
+    app.RunFor(0.5f);
+    for (size_t i = 0; i < held.size(); ++i) {
+        const bool gone = i == 0 || i == 5 || i == 11;
+        SCOPED_TRACE(::testing::Message() << "buff " << i);
+        EXPECT_EQ(held[i]->ticks, gone ? 2 : 4);
+        EXPECT_FLOAT_EQ(held[i]->elapsed, gone ? leftAt : held[1]->elapsed);
+    }
+    EXPECT_EQ(late->ticks, 1);
+    EXPECT_EQ(late->removes, 1);
+    EXPECT_FALSE(actor->buffs.ContainsKey(BuffType::Penetrate));
+    EXPECT_EQ(HeldKinds(*actor).size(), 9u);
+}
+
+TEST_F(BuffContainerTest, ABuffOutlivingItsHolderKeepsItsTimers) {
+    MonsterController* const actor = Spawn(Stand::Help);
+    auto kept = std::make_shared<CountingBuff>(RemoveType::Duration, 100.0f, 0, -1.0f);
+    actor->RestoreBuff(BuffType::Poison, kept);
+    app.RunFor(0.3f);
+    const float aged = kept->elapsed;
+    EXPECT_GT(aged, 0.2f);
+    engine::DestroyImmediate(actor->gameObject());
+    app.Frame();
+    EXPECT_FLOAT_EQ(kept->elapsed, aged);
+    kept->elapsed += 1.0f;
+    EXPECT_FLOAT_EQ(kept->elapsed, aged + 1.0f);
+    EXPECT_FLOAT_EQ(kept->duration, 100.0f);
+}
+
 // A tick that takes out a buff later in the walk: the walk still holds that
 // one (it advances with the others, and goes only after the walk), as a list
 // of the held buffs taken when the walk begins would.
