@@ -1,6 +1,8 @@
 #include "engine/render/Camera.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/Application.h"
 #include "engine/core/ComponentRegistry.h"
@@ -22,6 +24,9 @@ float SafeDepth(float d) {
     if (std::fabs(d) >= kTiny) return d;
     return d < 0.0f ? -kTiny : kTiny;
 }
+
+// Bitwise-equal values only: the same lens gives the same mapped points.
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 
 // The last answer of Camera::main, good for the rest of its frame while no
 // camera list changes and the camera is still an enabled main camera.
@@ -117,21 +122,47 @@ Matrix4x4 Camera::ProjectionFor(float a) const {
     return m;
 }
 
-Vector3 Camera::WorldToViewportPoint(const Vector3& p, float a) const {
+const Camera::ViewTerms& Camera::CurrentViewTerms() const {
     const Transform* t = transform();
-    const Quaternion q = t->rotation();
-    const Vector3 rel = p - t->position();
-    const float x = Vector3::Dot(rel, q * Vector3::right);
-    const float y = Vector3::Dot(rel, q * Vector3::up);
-    const float d = Vector3::Dot(rel, q * Vector3::forward);
-    if (orthographic_) {
-        const float h = orthographicSize_;
+    const uint64_t placement = t->placementVersion();
+    const int width = pixelWidth();
+    const int height = pixelHeight();
+    ViewTerms& v = viewTerms_;
+    if (v.valid && v.placement == placement && v.orthographic == orthographic_ &&
+        SameBits(v.orthographicSize, orthographicSize_) && SameBits(v.fieldOfView, fieldOfView_) &&
+        v.width == width && v.height == height)
+        return v;
+    const Quaternion rotation = t->rotation();
+    v.placement = placement;
+    v.position = t->position();
+    v.right = rotation * Vector3::right;
+    v.up = rotation * Vector3::up;
+    v.forward = rotation * Vector3::forward;
+    v.orthographic = orthographic_;
+    v.orthographicSize = orthographicSize_;
+    v.fieldOfView = fieldOfView_;
+    v.tanHalf = std::tan(fieldOfView_ * Mathf::Deg2Rad * 0.5f);
+    v.width = width;
+    v.height = height;
+    v.aspect = static_cast<float>(width) / static_cast<float>(std::max(1, height));
+    v.valid = true;
+    return v;
+}
+
+Vector3 Camera::ViewportOf(const ViewTerms& v, const Vector3& p, float a) {
+    const Vector3 rel = p - v.position;
+    const float x = Vector3::Dot(rel, v.right);
+    const float y = Vector3::Dot(rel, v.up);
+    const float d = Vector3::Dot(rel, v.forward);
+    if (v.orthographic) {
+        const float h = v.orthographicSize;
         return {0.5f + x / (2.0f * h * a), 0.5f + y / (2.0f * h), d};
     }
-    const float tanHalf = std::tan(fieldOfView_ * Mathf::Deg2Rad * 0.5f);
     const float sd = SafeDepth(d);
-    return {0.5f + 0.5f * x / (sd * tanHalf * a), 0.5f + 0.5f * y / (sd * tanHalf), d};
+    return {0.5f + 0.5f * x / (sd * v.tanHalf * a), 0.5f + 0.5f * y / (sd * v.tanHalf), d};
 }
+
+Vector3 Camera::WorldToViewportPoint(const Vector3& p, float a) const { return ViewportOf(CurrentViewTerms(), p, a); }
 
 Vector3 Camera::ViewportToWorldPoint(const Vector3& v, float a) const {
     const Transform* t = transform();
@@ -157,7 +188,11 @@ Vector3 Camera::ScreenToViewportPoint(const Vector3& s) const {
     return {s.x / static_cast<float>(pixelWidth()), s.y / static_cast<float>(pixelHeight()), s.z};
 }
 
-Vector3 Camera::WorldToScreenPoint(const Vector3& p) const { return ViewportToScreenPoint(WorldToViewportPoint(p)); }
+Vector3 Camera::WorldToScreenPoint(const Vector3& p) const {
+    const ViewTerms& v = CurrentViewTerms();
+    const Vector3 viewport = ViewportOf(v, p, v.aspect);
+    return {viewport.x * static_cast<float>(v.width), viewport.y * static_cast<float>(v.height), viewport.z};
+}
 
 Vector3 Camera::ScreenToWorldPoint(const Vector3& s) const { return ViewportToWorldPoint(ScreenToViewportPoint(s)); }
 

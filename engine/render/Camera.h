@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/io/Fields.h"
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -97,6 +98,25 @@ public:
     }
 
 private:
+    // What a mapped point takes from the camera alone, kept while the camera's
+    // placement, lens and picture size stay (a frame maps a point for every
+    // head bar).
+    struct ViewTerms {
+        uint64_t placement = 0;  // the transform's placementVersion
+        Vector3 position;
+        Vector3 right, up, forward;
+        float orthographicSize = 0.0f;
+        float fieldOfView = 0.0f;
+        float tanHalf = 0.0f;
+        float aspect = 1.0f;
+        int width = 0;
+        int height = 0;
+        bool orthographic = false;
+        bool valid = false;
+    };
+    const ViewTerms& CurrentViewTerms() const;
+    static Vector3 ViewportOf(const ViewTerms& terms, const Vector3& position, float aspect);
+
     bool orthographic_ = false;
     float orthographicSize_ = 5.0f;
     float fieldOfView_ = 60.0f;
@@ -107,6 +127,7 @@ private:
     int cullingMask_ = -1;
     float depth_ = 0.0f;
     AssetRef<RenderTexture> targetTexture_;
+    mutable ViewTerms viewTerms_;
 };
 
 // Stored values are checked when read.

@@ -63,8 +63,11 @@ void FollowedHeadBar::UpdateUI() {
         placed->SetPosition(point);
     }
     const float goal = 1.0f / CameraSizeScale();
+    const engine::Vector3 scale = placed->localScale();
+    // A scale at its goal stays there: the lerp would give it back unchanged.
+    if (scale.x == goal && scale.y == goal && scale.z == goal) return;
     const float t = engine::Mathf::Clamp01(engine::Time::fixedDeltaTime() * scaleRate);
-    placed->SetLocalScale(engine::Vector3::Lerp(placed->localScale(), engine::Vector3(goal, goal, goal), t));
+    placed->SetLocalScale(engine::Vector3::Lerp(scale, engine::Vector3(goal, goal, goal), t));
 }
 
 void FollowedHeadBar::LateUpdate() { UpdateUI(); }

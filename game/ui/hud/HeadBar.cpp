@@ -358,13 +358,18 @@ bool BarShown(const engine::Slider* slider) {
 } // namespace
 
 void HeadBar::Update() {
+    // The bars first: while both are hidden (on most bars but elites' and
+    // the player's) nothing of the actor is read.
+    engine::Slider* const hp = HP.slider.get();
+    engine::Slider* const sd = SD.slider.get();
+    if (!(hp && BarShown(hp)) && !(sd && BarShown(sd))) return;
     MonsterController* const actor = controller_.get();
     if (!actor) return;
-    if (engine::Slider* hp = HP.slider.get(); hp && BarShown(hp)) {
+    if (hp && BarShown(hp)) {
         const int32_t maximum = actor->health.Attribute();
         hp->SetValue(maximum > 0 ? static_cast<float>(actor->HP) / static_cast<float>(maximum) : 0.0f);
     }
-    if (engine::Slider* sd = SD.slider.get(); sd && BarShown(sd)) {
+    if (sd && BarShown(sd)) {
         const int32_t maximum = actor->shield.Attribute();
         const bool shows = actor->UseShield() && maximum > 0;
         sd->SetValue(shows ? static_cast<float>(actor->SD) / static_cast<float>(maximum) : 0.0f);

@@ -163,4 +163,54 @@ TEST_F(CameraTest, TheProjectionScalesBothAxesAsTheViewportDoes) {
     }
 }
 
+// A camera that has mapped points before maps each point after a change of
+// its placement (its own or a parent's), lens or picture size exactly as a
+// camera that is set up the same way and never mapped before.
+TEST_F(CameraTest, MappingAfterAChangeIsThatOfACameraMadeThatWay) {
+    struct Case {
+        const char* what;
+        bool ortho;
+        void (*change)(Camera*);
+    };
+    const Case cases[] = {
+        {"moved", false, [](Camera* c) { c->transform()->SetPosition(Vector3(2.0f, -1.0f, -9.0f)); }},
+        {"turned", true, [](Camera* c) { c->transform()->SetEulerAngles(Vector3(0.0f, 0.0f, 20.0f)); }},
+        {"its parent moved", false, [](Camera* c) { c->transform()->parent()->SetPosition(Vector3(1.0f, 3.0f, 0.0f)); }},
+        {"field of view", false, [](Camera* c) { c->SetFieldOfView(40.0f); }},
+        {"made perspective", true, [](Camera* c) { c->SetOrthographic(false); }},
+        {"orthographic size", true, [](Camera* c) { c->SetOrthographicSize(8.0f); }},
+        {"screen resolution", false, [](Camera*) { Screen::SetResolution(720, 1280); }},
+        {"target texture", true, [](Camera* c) { c->SetTargetTexture(std::make_shared<RenderTexture>(300, 200)); }},
+    };
+    const Vector3 points[] = {{0.0f, 0.0f, 0.0f}, {1.5f, -2.0f, 0.5f}, {-3.0f, 4.0f, 2.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen::SetResolution(1080, 1920);
+        // Under a parent, so that an ancestor's move is one of the changes.
+        const auto make = [&c](const char* name) {
+            Camera* cam = MakeCamera(name, c.ortho, Vector3(0.0f, 0.0f, -10.0f));
+            cam->transform()->SetParent(GameObject::Create("rig")->transform(), false);
+            return cam;
+        };
+        Camera* used = make("used");
+        const Vector3 before = used->WorldToScreenPoint(points[1]);
+        c.change(used);
+        Camera* fresh = make("fresh");
+        c.change(fresh);
+        const Vector3 after = fresh->WorldToScreenPoint(points[1]);
+        EXPECT_FALSE(before.x == after.x && before.y == after.y) << "the change moves the mapped point";
+        for (const Vector3& p : points) {
+            const Vector3 a = used->WorldToScreenPoint(p), b = fresh->WorldToScreenPoint(p);
+            EXPECT_EQ(a.x, b.x);
+            EXPECT_EQ(a.y, b.y);
+            EXPECT_EQ(a.z, b.z);
+            const Vector3 va = used->WorldToViewportPoint(p), vb = fresh->WorldToViewportPoint(p);
+            EXPECT_EQ(va.x, vb.x);
+            EXPECT_EQ(va.y, vb.y);
+        }
+        DestroyImmediate(used->transform()->parent()->gameObject());
+        DestroyImmediate(fresh->transform()->parent()->gameObject());
+    }
+}
+
 } // namespace
