@@ -84,6 +84,9 @@ EventId EventTable::Insert(MessageId name, Thunk call, Signature signature, cons
     if (Untyped(signature) && signature.arity >= 0 && signature.arity < 4) {
         ++it->untyped[signature.arity];
         heard_[static_cast<size_t>(signature.arity)] |= uint64_t{1} << (name & 63);
+    } else if (!Untyped(signature)) {
+        ++it->typed;
+        typedHeard_ |= uint64_t{1} << (name & 63);
     }
     std::shared_ptr<Entry> entry = Reuse<Entry>();
     if (entry) *entry = Entry{signature, std::move(call), id, object, key, tag};
@@ -98,6 +101,7 @@ void EventTable::Drop(Named& named, size_t index, bool recycle) {
     gone->removed = true;
     const Signature& s = gone->signature;
     if (Untyped(s) && s.arity >= 0 && s.arity < 4 && --named.untyped[s.arity] == 0) Rehear(named.name, s.arity);
+    if (!Untyped(s) && --named.typed == 0) RehearTyped(named.name);
     // A walk in progress holds its place in the list: the entry stays, marked, until the walk ends.
     if (list.walks > 0) list.holes = true;
     else list.entries.erase(list.entries.begin() + static_cast<std::ptrdiff_t>(index));
@@ -149,6 +153,7 @@ void EventTable::Clear() {
             for (auto& e : named.list->entries) e->removed = true;
     lists_.clear();
     heard_ = {};
+    typedHeard_ = 0;
 }
 
 void EventTable::Rehear(MessageId name, int arity) {
@@ -175,6 +180,13 @@ void EventTable::Deliver(MessageId name, const Signature& signature, const Boxed
         const std::shared_ptr<Entry> entry = list.entries[i];  // kept while it runs, wherever the list moves
         entry->call(args, typed);
     }
+}
+
+void EventTable::RehearTyped(MessageId name) {
+    const uint64_t bit = uint64_t{1} << (name & 63);
+    typedHeard_ &= ~bit;
+    for (const Named& n : lists_)
+        if ((n.name & 63) == (name & 63) && n.typed > 0) typedHeard_ |= bit;
 }
 
 bool EventTable::HearsListed(MessageId name, int arity) const {

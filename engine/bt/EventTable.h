@@ -117,6 +117,8 @@ public:
     template <class T>
     void SendTyped(MessageId name, T& arg) const {
         using Plain = std::remove_cv_t<T>;
+        // A name nobody hears typed reads no list.
+        if (!((typedHeard_ >> (name & 63)) & 1)) return;
         Deliver(name, Signature{1, std::type_index(typeid(Plain))}, nullptr, const_cast<Plain*>(&arg));
     }
 
@@ -158,6 +160,7 @@ private:
         MessageId name = 0;
         std::shared_ptr<List> list;
         std::array<int, 4> untyped{};
+        int typed = 0;
     };
 
     template <class Args>
@@ -206,6 +209,7 @@ private:
     bool HearsListed(MessageId name, int arity) const;
     // The bit of the name's bucket for that count, as its names' counts now say.
     void Rehear(MessageId name, int arity);
+    void RehearTyped(MessageId name);
     bool UnregisterMethod(std::string_view name, const Signature& signature, const void* object, const Key& key);
     void Deliver(MessageId name, const Signature& signature, const BoxedValue* args, void* typed) const;
     static List& Writable(std::shared_ptr<List>& list);
@@ -217,6 +221,8 @@ private:
     // Per count of untyped arguments, a bit per bucket of names (id mod 64),
     // set while a name of the bucket has a live listener of that count.
     std::array<uint64_t, 4> heard_{};
+    // The same for handlers of one typed argument, of any type.
+    uint64_t typedHeard_ = 0;
     std::vector<Named> lists_;  // by name id, ascending
     uint32_t nextId_ = 0;  // an id is the name id above this count, so a removal finds its list
 };

@@ -60,6 +60,7 @@ void Monster::Controller(MonsterController* controller) {
     if (controller == controller_) return;
     if (controller_) std::erase(controller_->boundModels_, this);
     controller_ = controller;
+    controllerElsewhere_ = controller && controller->gameObject() != gameObject();
     MonsterController::NoteStandChange();  // the model stands where its new actor does
     if (controller) controller->boundModels_.push_back(this);
 }
@@ -644,22 +645,15 @@ void Monster::OnParticleCollision(engine::GameObject* other) {
     if (Bullet* const shot = other->GetComponent<Bullet>()) shot->Hit(this, gameObject());
 }
 
-namespace {
-// The controller when it is not on the body itself (it then hears the contacts on its own).
-MonsterController* Elsewhere(const Monster& model) {
-    MonsterController* const c = model.Controller();
-    return c && c->gameObject() != model.gameObject() ? c : nullptr;
-}
-} // namespace
-
+// Only to an actor on another object: one on the body hears the contacts on its own.
 void Monster::OnBodyContactBegin(engine::Collision& collision) {
-    if (MonsterController* const c = Elsewhere(*this)) c->OnContactBegin(collision);
+    if (controller_ && controllerElsewhere_) controller_->OnContactBegin(collision);
 }
 void Monster::OnBodyContactStay(engine::Collision& collision) {
-    if (MonsterController* const c = Elsewhere(*this)) c->OnContactStay(collision);
+    if (controller_ && controllerElsewhere_) controller_->OnContactStay(collision);
 }
 void Monster::OnBodyContactEnd(engine::Collision& collision) {
-    if (MonsterController* const c = Elsewhere(*this)) c->OnContactEnd(collision);
+    if (controller_ && controllerElsewhere_) controller_->OnContactEnd(collision);
 }
 
 ENGINE_MESSAGES(Monster, engine::Component,

@@ -60,6 +60,9 @@ private:
     // and every nearest ask reads it): the actor lists the models that name
     // it and clears them as it goes, a model takes itself off as it goes.
     MonsterController* controller_ = nullptr;
+    // The actor sits on another object (then the model hands it the body's
+    // contacts), as of binding: a component never changes object.
+    bool controllerElsewhere_ = false;
 
 public:
     // What the model's and its actor's frame steps read, beside the actor.

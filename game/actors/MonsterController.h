@@ -67,15 +67,11 @@ class MonsterController : public engine::Component, public MonsterControllerType
     ENGINE_DECLARE_MESSAGES()
 
 private:
-    // The colliders of `contacts` by address with their handles (which the
-    // list's entries hold), in its order, in the actor's first lines: a
-    // lasting contact (each step, each contact) finds its entry without
-    // reading the list or the other entries' handles.
-    struct ContactKey {
-        const engine::Collider* collider;
-        const engine::ObjectHandle* handle;
-    };
-    std::vector<ContactKey> contactKeys_;
+    // The instance ids of the colliders of `contacts`, in its order, in the
+    // actor's first lines: a lasting contact (each step, each contact) finds
+    // its entry without reading the list or any handle (ids are never
+    // reused, so a freed collider's id names no live one).
+    std::vector<int> contactIds_;
 
 public:
     // --- nested types ---
@@ -147,7 +143,11 @@ public:
     // actor's first lines (most of the actor is read only by events) ---
     engine::Ref<game::Monster> monster;
     engine::Ref<engine::Rigidbody> rigidBody;
-    std::unique_ptr<IDefend> defend;
+    // A plain dodge tells the actor as it starts and stops, so the contacts
+    // and the physics step read these, not the action (`defend`, below);
+    // the other kinds are asked.
+    bool defendTells_ = false;
+    bool defending_ = false;
     // The party interacting with this actor (the player); the actor faces it
     // while it interacts. None once that party is gone.
     engine::Ref<Interactor> interactor;
@@ -208,6 +208,7 @@ public:
     engine::Ref<engine::AudioSource> audio;
     engine::Ref<engine::CapsuleCollider> colliderBody;
     DefendKind _defendType = DefendKind::None;
+    std::unique_ptr<IDefend> defend;
     engine::Ref<engine::GameObject> appearWarnning;
     engine::Ref<MainBullet> chargingBullet;
 
@@ -633,7 +634,7 @@ public:
     // handler on each live contact until it answers true.
     void QueryContacts(const GameManagerTypes::QueryHandler& result);
     void QuerySurround(float radius, const GameManagerTypes::QueryHandler& result);
-    // Changed by the contact handlers only (they keep contactKeys_ beside it).
+    // Changed by the contact handlers only (they keep contactIds_ beside it).
     std::vector<engine::Ref<engine::Collider>> contacts;
 
     // --- defend (MonsterControllerDefend.cpp) ---
@@ -642,7 +643,11 @@ public:
     // could not start.
     virtual bool Defend(const engine::Vector2& direction, float distance, float speed);
     virtual bool CanDefend(int32_t cost);
-    virtual bool Defensing();
+    bool Defensing() { return defendTells_ ? defending_ : defend && defend->Doing(); }
+    // Whether the defend action lets the actor steer now.
+    bool DefendLetsMove() { return defendTells_ ? !defending_ : !defend || defend->CanMove(); }
+    // Told by a plain dodge as it starts and stops.
+    void Dodging(bool value) { defending_ = value; }
     virtual bool Defended(bool force, bool sucess);
     float GetDefendDuration(float speed);
     float GetDefendDistance(float distance);

@@ -10,6 +10,8 @@ void MonsterController::defendType(DefendKind value) {
     if (defend) defend->Dispose();
     _defendType = value;
     defend = IDefendFactory::Create(value, this);
+    defendTells_ = defend && value == DefendKind::Dodge;
+    defending_ = false;
 }
 
 bool MonsterController::Defend(const engine::Vector2& direction, float distance, float speed) {
@@ -23,8 +25,6 @@ bool MonsterController::Defend(const engine::Vector2& direction, float distance,
 }
 
 bool MonsterController::CanDefend(int32_t) { return defend && defend->Valid(); }
-
-bool MonsterController::Defensing() { return defend && defend->Doing(); }
 
 bool MonsterController::Defended(bool, bool) { return defend && defend->Interrupt(); }
 

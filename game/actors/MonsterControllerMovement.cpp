@@ -104,7 +104,7 @@ void MonsterController::FixedUpdate() {
         }
         const bool a = CanAct();
         const bool canMove = CanMove();
-        if (!defend || defend->CanMove()) {
+        if (DefendLetsMove()) {
             if (!IsZero(moveDir) && !onAttack) {
                 if (canMove) ApplyMove();
                 if (!doingShot) {
@@ -332,10 +332,10 @@ void MonsterController::OnContactBegin(engine::Collision& collision) {
         // Room for a crowd at the first contact, so a later press of bodies
         // does not grow the lists in the middle of a fight.
         contacts.reserve(kContactRoom);
-        contactKeys_.reserve(kContactRoom);
+        contactIds_.reserve(kContactRoom);
     }
     contacts.emplace_back(collider);
-    contactKeys_.push_back({collider, collider->Handle().get()});
+    contactIds_.push_back(collider->GetInstanceID());
     Touch(collision, true);
 }
 
@@ -344,18 +344,17 @@ void MonsterController::OnContactStay(engine::Collision& collision) {
 }
 
 bool MonsterController::HasContact(const engine::Collider* collider) const {
-    // An entry at the address whose handle still reads its object, as the
-    // entry's own handle would answer (a freed collider's reads none).
-    return std::any_of(contactKeys_.begin(), contactKeys_.end(),
-                       [&](const ContactKey& k) { return k.collider == collider && k.handle->object; });
+    // An entry made for this very collider, as the entry's own handle would
+    // answer (one made for a freed collider reads none).
+    return std::find(contactIds_.begin(), contactIds_.end(), collider->GetInstanceID()) != contactIds_.end();
 }
 
 void MonsterController::DropContact(const engine::Collider* collider) {
     const auto drop = [&](const engine::Ref<engine::Collider>& c) { return !c || c.get() == collider; };
-    if (contactKeys_.size() != contacts.size()) {
+    if (contactIds_.size() != contacts.size()) {
         std::erase_if(contacts, drop);
-        contactKeys_.clear();
-        for (const auto& c : contacts) contactKeys_.push_back({c.get(), c->Handle().get()});
+        contactIds_.clear();
+        for (const auto& c : contacts) contactIds_.push_back(c->GetInstanceID());
         return;
     }
     size_t kept = 0;
@@ -363,12 +362,12 @@ void MonsterController::DropContact(const engine::Collider* collider) {
         if (drop(contacts[i])) continue;
         if (kept != i) {
             contacts[kept] = std::move(contacts[i]);
-            contactKeys_[kept] = contactKeys_[i];
+            contactIds_[kept] = contactIds_[i];
         }
         ++kept;
     }
     contacts.resize(kept);
-    contactKeys_.resize(kept);
+    contactIds_.resize(kept);
 }
 
 // What a begun or lasting contact tells: a wall touch, an actor touch (only
@@ -379,7 +378,7 @@ void MonsterController::Touch(engine::Collision& collision, bool begins) {
         Voxel* cell = go->GetComponent<Voxel>();
         if (begins && cell) {
             // A defending actor breaks the cell it runs into; any other shakes it.
-            if (defend && defend->Doing()) cell->DamageWeak(Voxel::SmashDamage, this);
+            if (Defensing()) cell->DamageWeak(Voxel::SmashDamage, this);
             else cell->Shake();
         }
         onTouchWall.Invoke(monster.get());

@@ -147,6 +147,7 @@ engine::Routine Dodge::Do(engine::Vector2 direction, float distance, float speed
     }
     const engine::Vector3 faceDir = owner->faceDir;
     doing = true;
+    owner->Dodging(true);
     sucess.reset();
 
     if (ReplaceBySkills(owner, cooldownTime)) {
@@ -181,6 +182,7 @@ engine::Routine Dodge::Do(engine::Vector2 direction, float distance, float speed
     if (!controller) co_return;
     owner = controller.get();
     doing = false;
+    owner->Dodging(false);
     if (*sucess) Ability::ApplyPassiveAbilities(owner, nullptr, Ability::When::OnDefended);
     Finish();
     owner->UpdateBuffs(Buff::RemoveType::FinishDefend);

@@ -191,3 +191,47 @@ TEST(EventTableCounts, NamesSharingAQuickBitAreHeardApart) {
     table.Send(first, BoxedValue(1));
     EXPECT_FALSE(table.Hears(first, 1));
 }
+
+// A typed event nobody of its name hears typed is dropped before its list is
+// looked up: the quick answer must follow every handler that comes and goes,
+// and a name leaving must not silence another of its group.
+TEST(EventTableCounts, TypedEventsReachTheirLiveHandlersOnly) {
+    struct Hit {
+        int n = 0;
+    };
+    const MessageId first = Message::Id("TypedBucket.first");
+    MessageId second = 0;
+    for (int i = 0; i < 1000 && !second; ++i) {
+        const MessageId id = Message::Id("TypedBucket." + std::to_string(i));
+        if (id != first && (id & 63) == (first & 63)) second = id;
+    }
+    ASSERT_NE(second, 0u);
+    EventTable table;
+    const int tag = 0;
+    int heard = 0, heardSecond = 0;
+    const EventId one = table.Register(first, [&](Hit& h) { heard += h.n; });
+    table.Register(first, [&](Hit& h) { heard += 10 * h.n; }, &tag);
+    const EventId other = table.Register(second, [&](Hit& h) { heardSecond += h.n; });
+    table.Register(first, [&](const BoxedValue&) { heard += 1000; });  // untyped: never hears a typed event
+    Hit hit{1};
+    table.SendTyped(first, hit);
+    EXPECT_EQ(heard, 11);
+    EXPECT_TRUE(table.Unregister(one));
+    table.UnregisterAll(&tag);
+    table.SendTyped(first, hit);
+    table.SendTyped(second, hit);
+    EXPECT_EQ(heard, 11);
+    EXPECT_EQ(heardSecond, 1) << "the other name of the group still listens";
+    EXPECT_TRUE(table.Unregister(other));
+    table.SendTyped(second, hit);
+    EXPECT_EQ(heardSecond, 1);
+    table.Register(first, [&](Hit& h) { heard += 100 * h.n; });
+    table.SendTyped(first, hit);
+    EXPECT_EQ(heard, 111);
+    table.Clear();
+    table.SendTyped(first, hit);
+    EXPECT_EQ(heard, 111);
+    table.Register(first, [&](Hit& h) { heard += 100 * h.n; });
+    table.SendTyped(first, hit);
+    EXPECT_EQ(heard, 211);
+}
