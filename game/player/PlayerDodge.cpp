@@ -15,20 +15,6 @@ namespace game {
 
 PlayerDodge::PlayerDodge(PlayerController* owner) : Dodge(owner), player(owner) {}
 
-PlayerDodge::~PlayerDodge() { Dispose(); }
-
-void PlayerDodge::Dispose() {
-    if (PlayerController* owner = player.get(); owner && sequence_) owner->StopCoroutine(sequence_);
-    sequence_.Reset();
-    Dodge::Dispose();
-}
-
-bool PlayerDodge::Press(const engine::Vector2& direction, float distance, float speed) {
-    if (!Valid()) return false;
-    sequence_ = player->StartCoroutine(Do(direction, distance, speed));
-    return true;
-}
-
 void PlayerDodge::DashStep(PlayerController* owner, const Dash& dash, float& elapsed, bool& controling,
                            std::optional<bool>& sucess) {
     const GameSetting& settings = *GameSetting::instance();

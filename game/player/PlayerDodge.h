@@ -12,10 +12,7 @@ class PlayerController;
 class PlayerDodge : public Dodge {
 public:
     explicit PlayerDodge(PlayerController* controller);
-    ~PlayerDodge() override;
 
-    void Dispose() override;
-    bool Press(const engine::Vector2& direction, float distance, float speed) override;
     engine::Routine Do(engine::Vector2 direction, float distance, float speed) override;
     bool CanMove() override { return !controling; }
 
@@ -36,9 +33,6 @@ public:
                           engine::Ref<engine::GameObject>& trail);
     static void EndDash(PlayerController* owner, DynamicOrBoolAttribute::ZonePtr& passThrough,
                         engine::Ref<engine::GameObject>& trail);
-
-private:
-    engine::RoutineHandle sequence_;
 };
 
 } // namespace game

@@ -42,6 +42,9 @@ Dodge::Dodge(MonsterController* owner) : controller(owner) {
 Dodge::~Dodge() { Dispose(); }
 
 void Dodge::Dispose() {
+    // The dash runs on this dodge: it ends with it.
+    if (MonsterController* owner = controller.get(); owner && sequence_) owner->StopCoroutine(sequence_);
+    sequence_.Reset();
     if (!ignoreBulletDuringDefend) return;
     ignoreBulletDuringDefend->Clear();
     ignoreBulletDuringDefend.reset();
@@ -56,7 +59,7 @@ bool Dodge::Valid() {
 
 bool Dodge::Press(const engine::Vector2& direction, float distance, float speed) {
     if (!Valid()) return false;
-    controller->StartCoroutine(Do(direction, distance, speed));
+    sequence_ = controller->StartCoroutine(Do(direction, distance, speed));
     return true;
 }
 

@@ -41,6 +41,9 @@ public:
     std::optional<bool> sucess;  // none while running
 
 protected:
+    // The running dash, stopped when the dodge is disposed of.
+    engine::RoutineHandle sequence_;
+
     // Smashes terrain cells in contact and tells the owner's abilities of opposite bodies it touched.
     static void SmashContacts(MonsterController* owner);
     // Plays the skills that replace the dash; true when there were any, with their cooldown.

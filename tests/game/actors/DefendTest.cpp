@@ -82,6 +82,24 @@ TEST_F(DefendTest, AnInterruptedDashEndsWithoutItsReward) {
     EXPECT_EQ(recorder->Count(When::OnDefended), 0);
 }
 
+// The dash is the dodge's own: a dodge replaced mid-dash takes its dash with
+// it, and the actor moves and defends as one without it.
+TEST_F(DefendTest, ADodgeReplacedMidDashEndsTheDash) {
+    MonsterController* actor = Dodger();
+    testing::TriggerRecorder* recorder = AddRecorder(actor);
+    ASSERT_TRUE(actor->Defend(engine::Vector2(1, 0), 1.0f, 1.0f));
+    app.RunFor(0.1f);
+    ASSERT_TRUE(actor->Defensing());
+    actor->defendType(DefendKind::None);
+    EXPECT_FALSE(actor->Defensing());
+    app.RunFor(0.5f);
+    EXPECT_FALSE(actor->Defensing());
+    EXPECT_TRUE(actor->CanMove());
+    EXPECT_EQ(recorder->Count(When::OnDefended), 0);
+    actor->defendType(DefendKind::Dodge);
+    EXPECT_TRUE(actor->CanDefend(0)) << "a new dodge starts afresh";
+}
+
 TEST_F(DefendTest, AnActorThatCannotMoveDoesNotDodge) {
     MonsterController* actor = Dodger();
     actor->moveable.Attribute(false);
