@@ -156,12 +156,21 @@ void EventTable::Clear() {
     typedHeard_ = 0;
 }
 
-void EventTable::Rehear(MessageId name, int arity) {
+namespace {
+// The bucket bit of `name` in `bits`, set while a name of its bucket still
+// has a listener by `count`.
+template <class Lists, class Count>
+void RehearBucket(uint64_t& bits, MessageId name, const Lists& lists, Count count) {
     const uint64_t bit = uint64_t{1} << (name & 63);
+    bits &= ~bit;
+    for (const auto& n : lists)
+        if ((n.name & 63) == (name & 63) && count(n) > 0) bits |= bit;
+}
+} // namespace
+
+void EventTable::Rehear(MessageId name, int arity) {
     const auto a = static_cast<size_t>(arity);
-    heard_[a] &= ~bit;
-    for (const Named& n : lists_)
-        if ((n.name & 63) == (name & 63) && n.untyped[a] > 0) heard_[a] |= bit;
+    RehearBucket(heard_[a], name, lists_, [a](const auto& n) { return n.untyped[a]; });
 }
 
 void EventTable::Deliver(MessageId name, const Signature& signature, const BoxedValue* args,
@@ -183,10 +192,7 @@ void EventTable::Deliver(MessageId name, const Signature& signature, const Boxed
 }
 
 void EventTable::RehearTyped(MessageId name) {
-    const uint64_t bit = uint64_t{1} << (name & 63);
-    typedHeard_ &= ~bit;
-    for (const Named& n : lists_)
-        if ((n.name & 63) == (name & 63) && n.typed > 0) typedHeard_ |= bit;
+    RehearBucket(typedHeard_, name, lists_, [](const auto& n) { return n.typed; });
 }
 
 bool EventTable::HearsListed(MessageId name, int arity) const {
