@@ -362,13 +362,15 @@ void HeadBar::Update() {
     // the player's) nothing of the actor is read.
     engine::Slider* const hp = HP.slider.get();
     engine::Slider* const sd = SD.slider.get();
-    if (!(hp && BarShown(hp)) && !(sd && BarShown(sd))) return;
+    const bool hpShown = hp && BarShown(hp);
+    if (!hpShown && !(sd && BarShown(sd))) return;
     MonsterController* const actor = controller_.get();
     if (!actor) return;
-    if (hp && BarShown(hp)) {
+    if (hpShown) {
         const int32_t maximum = actor->health.Attribute();
         hp->SetValue(maximum > 0 ? static_cast<float>(actor->HP) / static_cast<float>(maximum) : 0.0f);
     }
+    // Asked again: the health bar's change may have shown or hidden it.
     if (sd && BarShown(sd)) {
         const int32_t maximum = actor->shield.Attribute();
         const bool shows = actor->UseShield() && maximum > 0;
