@@ -5,8 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "game/actors/DynamicAttribute.h"
-#include "game/actors/MonsterControllerTypes.h"
+#include "game/common/DynamicAttribute.h"
+#include "game/settings/MonsterControllerTypes.h"
 
 namespace {
 

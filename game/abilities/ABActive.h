@@ -6,7 +6,7 @@
 
 #include "engine/core/Object.h"
 #include "game/abilities/Ability.h"
-#include "game/actors/DynamicAttribute.h"
+#include "game/common/DynamicAttribute.h"
 #include "game/actors/MonsterController.h"
 #include "game/player/PlayerController.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/abilities/Ability.h"
-#include "game/actors/DynamicAttribute.h"
+#include "game/common/DynamicAttribute.h"
 #include "game/actors/MonsterController.h"
 
 namespace game {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/abilities/Ability.h"
-#include "game/actors/DynamicAttribute.h"
+#include "game/common/DynamicAttribute.h"
 
 namespace game {
 

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "engine/core/Object.h"
-#include "game/actors/BuffTypes.h"
-#include "game/actors/MonsterControllerTypes.h"
+#include "game/settings/BuffTypes.h"
+#include "game/settings/MonsterControllerTypes.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "game/actors/Buff.h"
-#include "game/actors/MonsterControllerTypes.h"
+#include "game/settings/MonsterControllerTypes.h"
 #include "game/common/SerializableDictionary.h"
 
 namespace game {

@@ -8,7 +8,7 @@
 #include "engine/math/AnimationCurve.h"
 #include "engine/physics/Collision.h"
 #include "game/actors/Buff.h"
-#include "game/actors/MonsterControllerTypes.h"
+#include "game/settings/MonsterControllerTypes.h"
 #include "game/common/EnumTraits.h"
 #include "game/settings/SummonInfo.h"
 #include "game/settings/VoxelSetting.h"

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "engine/bt/SharedVariable.h"
-#include "game/actors/MonsterTypes.h"
+#include "game/settings/MonsterTypes.h"
 #include "game/behaviour/GameTask.h"
 
 namespace game::tasks {

@@ -10,7 +10,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
-#include "game/actors/DynamicAttribute.h"
+#include "game/common/DynamicAttribute.h"
 #include "game/common/SingletonComponent.h"
 #include "game/data/DataManagerTypes.h"
 #include "game/data/SaveFileStore.h"

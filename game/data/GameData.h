@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/actors/MonsterControllerTypes.h"
+#include "game/settings/MonsterControllerTypes.h"
 #include "game/data/GameDataTypes.h"
 #include "game/data/MonsterData.h"
 #include "game/data/TaskData.h"

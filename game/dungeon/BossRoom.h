@@ -5,7 +5,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
-#include "game/actors/DynamicAttribute.h"
+#include "game/common/DynamicAttribute.h"
 #include "game/dungeon/FightRoom.h"
 #include "game/settings/GameSetting.h"
 

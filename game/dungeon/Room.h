@@ -18,7 +18,7 @@
 #include "engine/math/Vector2Int.h"
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector3Int.h"
-#include "game/actors/MonsterControllerTypes.h"
+#include "game/settings/MonsterControllerTypes.h"
 #include "game/dungeon/RoomData.h"
 #include "game/dungeon/RoomRoster.h"
 #include "game/settings/FloorSetting.h"

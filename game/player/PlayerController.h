@@ -23,7 +23,7 @@
 #include "game/settings/RoomSetting.h"
 #include "game/data/GameData.h"
 #include "game/dungeon/Wall.h"
-#include "game/player/PlayerControllerTypes.h"
+#include "game/settings/PlayerControllerTypes.h"
 
 namespace engine {
 class Camera;

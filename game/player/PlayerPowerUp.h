@@ -2,7 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
-#include "game/actors/DynamicAttribute.h"
+#include "game/common/DynamicAttribute.h"
 
 namespace engine {
 class Animator;

@@ -4,7 +4,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
-#include "game/actors/DynamicAttribute.h"
+#include "game/common/DynamicAttribute.h"
 #include "game/actors/MonsterController.h"
 #include "game/actors/defend/IDefend.h"
 

@@ -11,7 +11,7 @@
 #include "engine/math/Vector3.h"
 #include "game/actors/Monster.h"
 #include "game/actors/MonsterController.h"
-#include "game/actors/MonsterControllerTypes.h"
+#include "game/settings/MonsterControllerTypes.h"
 #include "engine/anim/Animation.h"
 #include "engine/audio/AudioSource.h"
 #include "game/projectiles/RayBullet.h"

@@ -4,7 +4,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
-#include "game/actors/DynamicAttribute.h"
+#include "game/common/DynamicAttribute.h"
 #include "game/projectiles/MainBullet.h"
 #include "game/settings/SettingRefs.h"
 

@@ -6,8 +6,8 @@
 #include "engine/core/Routine.h"
 #include "engine/events/EventQueue.h"
 #include "engine/math/Vector3.h"
-#include "game/actors/DynamicAttribute.h"
-#include "game/actors/MonsterControllerTypes.h"
+#include "game/common/DynamicAttribute.h"
+#include "game/settings/MonsterControllerTypes.h"
 #include "game/settings/SettingRefs.h"
 
 namespace engine {

@@ -8,7 +8,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Vector3.h"
-#include "game/actors/DynamicAttribute.h"
+#include "game/common/DynamicAttribute.h"
 #include "game/common/SingletonComponent.h"
 #include "game/settings/SettingRefs.h"
 

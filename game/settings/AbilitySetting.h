@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "game/actors/BuffTypes.h"
-#include "game/actors/DefendTypes.h"
-#include "game/actors/MonsterControllerTypes.h"
+#include "game/settings/BuffTypes.h"
+#include "game/settings/DefendTypes.h"
+#include "game/settings/MonsterControllerTypes.h"
 #include "game/common/EnumTraits.h"
 #include "game/data/CollectDataTypes.h"
 #include "game/data/GameDataTypes.h"
 #include "game/data/TaskSystemTypes.h"
-#include "game/player/PlayerControllerTypes.h"
+#include "game/settings/PlayerControllerTypes.h"
 #include "game/settings/EffectSetting.h"
 #include "game/settings/FloorSetting.h"
 #include "game/settings/SettingRefs.h"

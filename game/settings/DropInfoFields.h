@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/io/JsonReader.h"
 #include "engine/io/JsonWriter.h"
-#include "game/actors/MonsterControllerTypes.h"
+#include "game/settings/MonsterControllerTypes.h"
 
 // The stored form of the drop record's bullet entry, which the settings fill
 // (monster lotteries). Its owner declares no fields yet; once it does, this

@@ -2,7 +2,7 @@
 #include <array>
 #include <cstdint>
 
-#include "game/actors/MonsterTypes.h"
+#include "game/settings/MonsterTypes.h"
 #include "game/common/EnumTraits.h"
 #include "game/settings/SettingRefs.h"
 

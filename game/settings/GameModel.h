@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/actors/MonsterTypes.h"
+#include "game/settings/MonsterTypes.h"
 #include "game/data/GameDataTypes.h"
 #include "game/data/TaskSystemTypes.h"
 #include "game/settings/SettingRefs.h"

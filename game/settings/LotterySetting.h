@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/actors/MonsterControllerTypes.h"
+#include "game/settings/MonsterControllerTypes.h"
 #include "game/settings/AbilitySetting.h"
 #include "game/settings/DropInfoFields.h"
 #include "game/settings/LotterySelectType.h"

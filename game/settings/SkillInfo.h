@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/actors/MonsterControllerTypes.h"
+#include "game/settings/MonsterControllerTypes.h"
 #include "game/settings/SettingRefs.h"
 #include "game/settings/SkillSettingTypes.h"
 

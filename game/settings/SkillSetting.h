@@ -7,8 +7,8 @@
 
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
-#include "game/actors/BuffTypes.h"
-#include "game/actors/MonsterControllerTypes.h"
+#include "game/settings/BuffTypes.h"
+#include "game/settings/MonsterControllerTypes.h"
 #include "game/common/EnumTraits.h"
 #include "game/data/DataManagerTypes.h"
 #include "game/settings/AbilitySetting.h"

@@ -1,6 +1,6 @@
 #pragma once
 #include "game/actors/Buff.h"
-#include "game/actors/DynamicAttribute.h"
+#include "game/common/DynamicAttribute.h"
 
 namespace game {
 

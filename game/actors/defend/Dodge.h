@@ -3,7 +3,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/math/Vector3.h"
-#include "game/actors/DynamicAttribute.h"
+#include "game/common/DynamicAttribute.h"
 #include "game/actors/defend/IDefend.h"
 
 namespace engine {

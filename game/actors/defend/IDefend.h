@@ -3,7 +3,7 @@
 
 #include "engine/core/Routine.h"
 #include "engine/math/Vector2.h"
-#include "game/actors/DefendTypes.h"
+#include "game/settings/DefendTypes.h"
 
 namespace game {
 

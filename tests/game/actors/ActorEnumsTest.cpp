@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "game/actors/BuffTypes.h"
-#include "game/actors/DefendTypes.h"
-#include "game/actors/MonsterControllerTypes.h"
-#include "game/actors/MonsterTypes.h"
-#include "game/player/PlayerControllerTypes.h"
+#include "game/settings/BuffTypes.h"
+#include "game/settings/DefendTypes.h"
+#include "game/settings/MonsterControllerTypes.h"
+#include "game/settings/MonsterTypes.h"
+#include "game/settings/PlayerControllerTypes.h"
 
 namespace game {
 namespace {

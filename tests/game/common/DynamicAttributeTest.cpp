@@ -1,4 +1,4 @@
-#include "game/actors/DynamicAttribute.h"
+#include "game/common/DynamicAttribute.h"
 
 #include <cmath>
 #include <functional>
@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/actors/MonsterControllerTypes.h"
+#include "game/settings/MonsterControllerTypes.h"
 
 namespace game {
 namespace {

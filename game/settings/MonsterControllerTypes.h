@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/actors/DynamicAttribute.h"
+#include "game/common/DynamicAttribute.h"
 #include "game/common/EnumTraits.h"
 
 namespace game {
