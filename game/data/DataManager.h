@@ -13,6 +13,7 @@
 #include "game/common/DynamicAttribute.h"
 #include "game/common/SingletonComponent.h"
 #include "game/data/DataManagerTypes.h"
+#include "game/data/DataPresenter.h"
 #include "game/data/SaveFileStore.h"
 #include "game/data/UserData.h"
 #include "game/services/AdManagerTypes.h"
@@ -177,6 +178,14 @@ public:
     // Sets the checksum from the data as it is, then starts the worker once.
     void StartWorking();
 
+    // The presenter its failures and the run's next mode go to (none: they
+    // are only logged); the run registers it.
+    static void SetPresenter(DataPresenter* value) { presenter_ = value; }
+    static DataPresenter* Presenter() { return presenter_; }
+    // The message box through the presenter; without one the texts are logged.
+    static void ShowMessage(const std::string& title, const std::string& content, const std::string& debug = {},
+                            std::function<void()> onClose = {}, bool ignoreOutside = false);
+
     static std::string Md5Sum(const std::string& text);
     std::string GenerateChecksum(const std::string& filename = {}) const;
     bool HasBeenEdited(const std::string& filename = {}) const;
@@ -267,6 +276,7 @@ private:
     static void ReportNoResult(const std::function<void()>& onFailed);
     void EnsureWorker();
 
+    static inline DataPresenter* presenter_ = nullptr;
     std::vector<TEventData> pendingTEvents_;
     // Set while the data in memory may not be written: the last load failed
     // on a file that exists, or a rollback could not reload.

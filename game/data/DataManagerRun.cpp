@@ -5,8 +5,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "game/data/DataManager.h"
-#include "game/run/GameManager.h"
-#include "game/ui/widgets/MsgUI.h"
 
 namespace game {
 
@@ -59,7 +57,7 @@ void DataManager::StartGame(const StartGameReq& req,
     auto save = NewGameSave(req, this);
     auto& saves = req.mode == 2 ? data->simulate.game.saves : data->game.saves;
     if (req.mode != 0) saves = {save};
-    GameManager::NextGameMode = req.mode;
+    if (presenter_) presenter_->SetNextGameMode(req.mode);
     if (callback) callback(save);
 }
 
@@ -73,7 +71,7 @@ void DataManager::BackupGameSave(const std::shared_ptr<GameData::Save>& save, co
         } catch (const std::exception& e) {
             // What follows a checkpoint (a revive) waits for one that holds.
             engine::Log::Error(std::string("checkpoint not written: ") + e.what());
-            MsgUI::Show("100036", e.what());
+            ShowMessage("100036", e.what());
             if (onFailed) onFailed();
             return;
         }

@@ -5,10 +5,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/io/Localization.h"
 #include "game/data/DataManager.h"
-#include "game/run/GameManager.h"
-#include "game/run/Language.h"
-#include "game/ui/widgets/MsgUI.h"
+#include "game/settings/GameSetting.h"
 
 namespace game {
 
@@ -21,7 +20,7 @@ std::vector<std::shared_ptr<GameData::Save>>& SavesOf(UserData& data, int32_t mo
 // A failure the player sees: the box titled "100036" with the message.
 void ShowRunFailure(const std::string& message) {
     engine::Log::Error(message);
-    MsgUI::Show("100036", message);
+    DataManager::ShowMessage("100036", message);
 }
 
 } // namespace
@@ -62,14 +61,14 @@ void DataManager::ReviveGame(int32_t mode, bool ad, const std::function<void(boo
     if (!data->noads) {
         if (ad) {
             if (stored->showAd) {
-                ShowRunFailure(Language::Localize("100053"));
+                ShowRunFailure(engine::Localization::Instance().Get("100053"));
                 if (onFailed) onFailed();
                 return;
             }
             stored->showAd = true;
             showAd = true;
         } else {
-            const auto& curve = GameManager::GetLevelSetting(mode).reviveMedalCurve;
+            const auto& curve = GameSetting::instance()->GetLevelSetting(mode).reviveMedalCurve;
             price = static_cast<int32_t>(std::floor(curve.Evaluate(static_cast<float>(stored->totalFloor))));
             if (data->medal < price) {
                 ShowRunFailure("not enough medals");
@@ -98,7 +97,7 @@ void DataManager::ClaimGameSave(int32_t mode, bool force, const std::function<vo
     const std::shared_ptr<GameData::Save> stored = saves.empty() ? nullptr : saves.back();
     if (stored) {
         if (!force && stored->saveTimes < 1) {
-            ShowRunFailure(Language::Localize("100054"));
+            ShowRunFailure(engine::Localization::Instance().Get("100054"));
             return;
         }
         stored->saveTimes -= 1;
@@ -131,7 +130,7 @@ void DataManager::RestoreToGameSaveAndClaimSkill(int32_t, int32_t skillRooms, bo
         ShowRunFailure(std::string("restore not written: ") + e.what());
         return;
     }
-    GameManager::NextGameMode = 1;
+    if (presenter_) presenter_->SetNextGameMode(1);
     if (callback) callback(stored);
 }
 

@@ -6,7 +6,6 @@
 #include "engine/io/Localization.h"
 #include "engine/io/PersistentData.h"
 #include "game/data/DataManager.h"
-#include "game/ui/widgets/MsgUI.h"
 
 namespace game {
 namespace {
@@ -179,16 +178,22 @@ void DataManager::FailWork(std::exception_ptr error, const std::function<void()>
     if (reloadError) std::rethrow_exception(reloadError);
 }
 
+void DataManager::ShowMessage(const std::string& title, const std::string& content, const std::string& debug,
+                              std::function<void()> onClose, bool ignoreOutside) {
+    if (presenter_) presenter_->ShowMessage(title, content, debug, std::move(onClose), ignoreOutside);
+    else engine::Log::Warning("no presenter for the box: " + title + ": " + content);
+}
+
 void DataManager::ShowFailure(std::exception_ptr error) {
     auto& texts = engine::Localization::Instance();
     try {
         std::rethrow_exception(error);
     } catch (const CheatException&) {
-        MsgUI::Show(texts.Get("100084"), texts.Get("100402"), {}, [] { engine::Application::Quit(); }, true);
+        ShowMessage(texts.Get("100084"), texts.Get("100402"), {}, [] { engine::Application::Quit(); }, true);
     } catch (const std::exception& e) {
-        MsgUI::Show(texts.Get("100036"), e.what(), typeid(e).name(), {}, false);
+        ShowMessage(texts.Get("100036"), e.what(), typeid(e).name(), {}, false);
     } catch (...) {
-        MsgUI::Show(texts.Get("100036"), "unknown error", {}, {}, false);
+        ShowMessage(texts.Get("100036"), "unknown error", {}, {}, false);
     }
 }
 

@@ -330,10 +330,7 @@ std::shared_ptr<engine::SeededRandom> GameManager::GetCurrentRandom() {
 // --- level and floor getters ---
 
 const GameSetting::LevelSetting& GameManager::GetLevelSetting(int32_t mode) {
-    const auto setting = GameSetting::instance();
-    if (mode == 0) return setting->guideLevelSetting;
-    if (mode == 2) return setting->simulatorLevelSetting;
-    return setting->levelSetting;
+    return GameSetting::instance()->GetLevelSetting(mode);
 }
 
 const GameSetting::LevelSetting& GameManager::GetLevelSetting() const { return GetLevelSetting(save ? save->mode : 1); }

@@ -33,6 +33,12 @@ std::shared_ptr<GameSetting> GameSetting::instance() {
     return kept;
 }
 
+const GameSetting::LevelSetting& GameSetting::GetLevelSetting(int32_t mode) const {
+    if (mode == 0) return guideLevelSetting;
+    if (mode == 2) return simulatorLevelSetting;
+    return levelSetting;
+}
+
 void GameSetting::ResetInstance() { KeptInstance().reset(); }
 
 std::shared_ptr<engine::Template> GameSetting::GetMonsterTemplate(int id) const {

@@ -53,6 +53,10 @@ public:
     int32_t GetAbilityId(const Settings::AbilitySetting* ability) const { return GetAbilityIndex(ability) + 1; }
     int32_t GetSkillId(const Settings::SkillSetting* skill) const { return GetSkillIndex(skill) + 1; }
 
+    // The level setting of a run mode: 0 the tutorial's, 2 the simulated
+    // battle's, any other the normal run's.
+    const LevelSetting& GetLevelSetting(int32_t mode) const;
+
     // Checks across the maps once every field is read.
     void OnAfterRead(engine::JsonReader& reader);
 
