@@ -344,6 +344,11 @@ public:
     // --- identity ---
     virtual bool IsPlayer() const { return false; }
     virtual bool ShouldDropPowerWhenCauseRealDamage() const { return false; }
+    // What the actor asks of the player's kinds, answered by the player's
+    // actor: the actor whose skill its skill button fires (none here), and
+    // taking the run's riddle at index from a ghost (refused here).
+    virtual MonsterController* GetActiveSkillSource() { return nullptr; }
+    virtual bool GetCiphertext(int32_t /*index*/) { return false; }
 
     // --- permissions ---
     // info none: the own model's shot request.
@@ -639,6 +644,9 @@ public:
 
     // --- defend (MonsterControllerDefend.cpp) ---
     virtual DefendKind DefendType() { return DefendKind::Dodge; }
+    // The defend actions of the player's team, which their own actor makes;
+    // none for any other actor.
+    virtual std::unique_ptr<IDefend> CreateOwnDefend(DefendKind /*type*/) { return nullptr; }
     // Presses and releases the action; false (and onDefendFailed) when it
     // could not start.
     virtual bool Defend(const engine::Vector2& direction, float distance, float speed);

@@ -9,7 +9,6 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "game/dungeon/MonsterGenerator.h"
-#include "game/player/PlayerController.h"
 #include "game/run/AudioManager.h"
 #include "game/run/GameManager.h"
 #include "game/ui/hud/GameUI.h"
@@ -32,7 +31,7 @@ int32_t PriceAt(const std::vector<int32_t>& table, int32_t index) {
 // This actor is the one whose skill the player's skill button fires.
 bool IsPlayersActiveSource(const MonsterController* actor) {
     const GameManager* run = GameManager::instance();
-    auto* player = run ? dynamic_cast<PlayerController*>(run->player.get()) : nullptr;
+    MonsterController* player = run ? run->player.get() : nullptr;
     return player && player->GetActiveSkillSource() == actor;
 }
 

@@ -233,7 +233,7 @@ public:
     bool RecycleLearnAbilitySkill(PropertyType property);
     void ShowPlayerInfo() { ShowPlayerInfo(nullptr, 0, InfoMode::Info); }
     SkillTypes::Info* ProvideSkill(bool includeUsed) override;
-    MonsterController* GetActiveSkillSource();
+    MonsterController* GetActiveSkillSource() override;
     std::vector<MonsterController*> GetAvailableSkillSources();
     void SetActiveSkillSource(MonsterController* source);
     std::vector<game::Monster*> Summon(const SummonInfoPtr& info, const engine::Vector3& pos, int32_t index) override;
@@ -256,6 +256,7 @@ public:
     void ApplyMove() override;
     void ApplyFace(float t) override;
     DefendKind DefendType() override;
+    std::unique_ptr<IDefend> CreateOwnDefend(DefendKind type) override;
     game::Monster::ShotInfoPtr GetShotInfo(game::Monster* model) override;
     using MonsterController::GetShotInfo;
     bool CanPlayShot();
@@ -340,7 +341,7 @@ public:
     int32_t ChargeActiveSkill(int32_t rooms);
     // Takes the run's riddle at index: the companion ghost carries its skill;
     // a riddle already held goes back into the room on a riddle ghost.
-    bool GetCiphertext(int32_t index);
+    bool GetCiphertext(int32_t index) override;
     // The companion's riddle skill was used: the riddle is read.
     void OnCiphertextUsed();
     // The floor's per-floor set-up of the player, called by the run as it

@@ -10,7 +10,9 @@
 #include "game/player/GameInput.h"
 #include "game/player/MonsterSlot.h"
 #include "game/player/PlayerController.h"
+#include "game/player/PlayerDodge.h"
 #include "game/player/PlayerPowerUp.h"
+#include "game/player/RocksHold.h"
 #include "game/run/AudioManager.h"
 #include "game/run/GameManager.h"
 #include "game/settings/AbilitySetting.h"
@@ -198,6 +200,12 @@ MonsterController::DefendKind PlayerController::DefendType() {
         if (a && a->setting && a->setting->defend != DefendKind::None) return a->setting->defend;
     }
     return DefendKind::PlayerDodge;
+}
+
+std::unique_ptr<IDefend> PlayerController::CreateOwnDefend(DefendKind type) {
+    if (type == DefendKind::PlayerDodge) return std::make_unique<PlayerDodge>(this);
+    if (type == DefendKind::RocksHold) return std::make_unique<RocksHold>(this);
+    return nullptr;
 }
 
 game::Monster::ShotInfoPtr PlayerController::GetShotInfo(game::Monster* model) {

@@ -2,7 +2,6 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "game/actors/Monster.h"
-#include "game/player/PlayerController.h"
 #include "game/run/GameManager.h"
 
 namespace game {
@@ -38,8 +37,7 @@ bool MONGhost::UseSkill(MonsterController* target, bool apply) { return UseSkill
 
 bool MONGhost::UseSkill(SkillTypes::Info&, MonsterController* target, bool) {
     // The ghost never applies its skill: the player takes the riddle.
-    auto* player = dynamic_cast<PlayerController*>(target);
-    if (!player || !player->GetCiphertext(index)) return false;
+    if (!target || !target->GetCiphertext(index)) return false;
     Disappear();
     return true;
 }

@@ -11,9 +11,6 @@
 #include "game/abilities/Ability.h"
 #include "game/actors/Monster.h"
 #include "game/actors/MonsterController.h"
-#include "game/player/PlayerController.h"
-#include "game/player/PlayerDodge.h"
-#include "game/player/RocksHold.h"
 #include "game/run/GameManager.h"
 #include "game/settings/GameSetting.h"
 #include "game/skills/Skill.h"
@@ -25,10 +22,8 @@ namespace game {
 
 std::unique_ptr<IDefend> IDefendFactory::Create(Type type, MonsterController* controller) {
     if (type == Type::Dodge) return std::make_unique<Dodge>(controller);
-    if (type == Type::PlayerDodge)
-        if (auto* player = dynamic_cast<PlayerController*>(controller)) return std::make_unique<PlayerDodge>(player);
-    if (type == Type::RocksHold)
-        if (auto* player = dynamic_cast<PlayerController*>(controller)) return std::make_unique<RocksHold>(player);
+    if (type == Type::PlayerDodge || type == Type::RocksHold)
+        return controller ? controller->CreateOwnDefend(type) : nullptr;
     return nullptr;
 }
 
