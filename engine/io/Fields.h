@@ -13,6 +13,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/io/AssetRef.h"
+#include "engine/io/EnumList.h"
 #include "engine/io/Json.h"
 
 // One field declaration per type serves every reader and writer:
@@ -48,6 +49,20 @@ class JsonWriter;
 // plain run of members from 0).
 template <class E>
 struct EnumTraits {};
+
+// An enumeration declared by ENGINE_ENUM takes its traits from its list:
+// stored by number, only its members are valid; stored by name (or as a flag
+// set) its names are read and written too.
+template <ListedEnum E>
+    requires(EnumListTraits<E>::store == EnumStore::Numbers)
+struct EnumTraits<E> {
+    static constexpr bool IsValid(int32_t raw) { return EnumListTraits<E>::IsValid(raw); }
+};
+template <ListedEnum E>
+    requires(EnumListTraits<E>::store != EnumStore::Numbers)
+struct EnumTraits<E> : EnumListTraits<E> {
+    static_assert(sizeof(E) == sizeof(int32_t), "an enumeration stored by name is 32 bits wide");
+};
 
 // Traits of an enumeration whose members run from 0 to Last.
 template <class E, E Last>

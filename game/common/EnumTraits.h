@@ -7,6 +7,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "engine/io/EnumList.h"
+
 namespace game {
 
 // How the stored values of an enumeration are checked when settings or a
@@ -29,6 +31,15 @@ struct EnumEntry {
 template <class E>
 struct EnumTraits {
     static constexpr EnumKind kind = EnumKind::Unlisted;
+};
+
+// An enumeration declared by ENGINE_ENUM (stored by name or as flags) takes
+// its table from its own list.
+template <engine::ListedEnum E>
+    requires(engine::EnumListTraits<E>::store != engine::EnumStore::Numbers)
+struct EnumTraits<E> : engine::EnumListTraits<E> {
+    static_assert(sizeof(E) == sizeof(std::int32_t));
+    static constexpr EnumKind kind = engine::EnumListTraits<E>::flags ? EnumKind::Flags : EnumKind::Plain;
 };
 
 template <class E, std::size_t N>
@@ -141,7 +152,7 @@ constexpr bool HasAnyFlag(E value, E flags) {
 #include "engine/io/Fields.h"
 
 template <class E>
-    requires(std::is_enum_v<E> && game::EnumTraits<E>::kind != game::EnumKind::Unlisted)
+    requires(std::is_enum_v<E> && !engine::ListedEnum<E> && game::EnumTraits<E>::kind != game::EnumKind::Unlisted)
 struct engine::EnumTraits<E> : game::EnumTraits<E> {
     static constexpr bool flags = game::EnumTraits<E>::kind == game::EnumKind::Flags;
 };
