@@ -35,7 +35,7 @@ public:
     using BuffType = MonsterControllerTypes::BuffType;
     using AbilityQuality = MonsterControllerTypes::AbilityQuality;
 
-    enum class AbilityMask : int32_t {
+    ENGINE_ENUM(AbilityMask, int32_t, Flags,
         None = 1,
         Dice = 2,
         FirstAid = 4,
@@ -47,26 +47,26 @@ public:
         FirstStrike = 256,
         Sacrifice = 512,
         Hourglass = 1024,
-    };
+    );
 
-    enum class Bonus : int32_t {
+    ENGINE_ENUM(Bonus, int32_t, Names,
         Health = 0,
         Damage = 1,
         Bullet = 2,
         Shield = 3,
-    };
+    );
 
-    enum class DropPool : int32_t {
+    ENGINE_ENUM(DropPool, int32_t, Flags,
         Grow = 1,
         Shop = 2,
         Dark = 4,
-    };
+    );
 
-    enum class HeartType : int32_t {
+    ENGINE_ENUM(HeartType, int32_t, Names,
         Default = 0,
         Glass = 1,
         Broken = 2,
-    };
+    );
 
     // The task whose completion unlocks an ability in the book.
     struct UnlockAbilityTask : TaskSystemTypes::Task {
@@ -175,7 +175,7 @@ public:
 
         // A bullet effect: what a loaded bullet carries into its hit.
         struct Bullet {
-            enum class Depand : int32_t {
+            ENGINE_ENUM(Depand, int32_t, Names,
                 None = 0,
                 DstBulletCount = 1,
                 SrcBulletCount = 2,
@@ -197,12 +197,12 @@ public:
                 SrcShieldOnShot = 18,
                 SrcExtraBulletCountOnShot = 19,
                 PlayerCoinCount = 20,
-            };
+            );
 
-            enum class ValueType : int32_t {
+            ENGINE_ENUM(ValueType, int32_t, Names,
                 Fix = 0,
                 Per = 1,
-            };
+            );
 
             struct Force {
                 float value = 0.0f;
@@ -225,12 +225,12 @@ public:
             };
 
             struct Buff {
-                enum class Target : int32_t {
+                ENGINE_ENUM(Target, int32_t, Names,
                     Dst = 0,
                     Src = 1,
                     DstSummons = 2,
                     SrcSummons = 3,
-                };
+                );
 
                 Target target = Target::Dst;
                 BuffType type = BuffType::None;
@@ -253,10 +253,10 @@ public:
             };
 
             struct Summon {
-                enum class Pos : int32_t {
+                ENGINE_ENUM(Pos, int32_t, Names,
                     Source = 0,
                     Intersection = 1,
-                };
+                );
 
                 Pos pos = Pos::Source;
                 std::shared_ptr<SummonInfo> info;
@@ -315,10 +315,10 @@ public:
             };
 
             struct UseSkill {
-                enum class Target : int32_t {
+                ENGINE_ENUM(Target, int32_t, Names,
                     Src = 0,
                     Dst = 1,
-                };
+                );
 
                 Target source = Target::Src;
                 Target target = Target::Src;
@@ -410,7 +410,7 @@ public:
 
         // A status state the ability enters while its condition holds.
         struct Status {
-            enum class Type : int32_t {
+            ENGINE_ENUM(Type, int32_t, Names,
                 None = 0,
                 InLowHealth = 1,
                 InLowHealthDeprecated = 2,
@@ -423,7 +423,7 @@ public:
                 InFullHealth = 9,
                 InStealthing = 10,
                 InDebuff = 11,
-            };
+            );
 
             Type type = Type::None;
             BuffType buff = BuffType::None;
@@ -485,10 +485,10 @@ public:
         };
 
         struct Reward {
-            enum class Type : int32_t {
+            ENGINE_ENUM(Type, int32_t, Names,
                 Resource = 0,
                 DiscoverRandomUndiscoveredAbility = 1,
-            };
+            );
 
             Type type = Type::Resource;
             std::vector<std::shared_ptr<GameDataTypes::SaveTypes::Reward>> rewards;
@@ -580,7 +580,7 @@ public:
 
         // The game event at which the ability fires, and what it then does.
         struct Trigger {
-            enum class When : int32_t {
+            ENGINE_ENUM(When, int32_t, Names,
                 None = 0,
                 OnDead = 1,
                 OnSummonsExit = 2,
@@ -640,15 +640,15 @@ public:
                 OnSacrifice = 56,
                 OnWasteBullet = 57,
                 OnFinishFight = 58,
-            };
+            );
 
-            enum class Type : int32_t {
+            ENGINE_ENUM(Type, int32_t, Names,
                 None = 0,
                 UseSkill = 1,
                 ReplaceAbility = 2,
                 Resummons = 3,
                 ForgetAbility = 4,
-            };
+            );
 
             struct UseSkill {
                 AssetRef<SkillSetting> skill;
@@ -828,251 +828,5 @@ public:
 } // namespace game::Settings
 
 namespace game {
-
-template <>
-struct EnumTraits<Settings::AbilitySetting::AbilityMask>
-    : EnumTraitsBase<Settings::AbilitySetting::AbilityMask, EnumKind::Flags> {
-    using E = Settings::AbilitySetting::AbilityMask;
-    static constexpr std::array<EnumEntry<E>, 11> entries{{
-        {E::None, "None"},
-        {E::Dice, "Dice"},
-        {E::FirstAid, "FirstAid"},
-        {E::LieInWait, "LieInWait"},
-        {E::ShieldBreak, "ShieldBreak"},
-        {E::Summon, "Summon"},
-        {E::Inspire, "Inspire"},
-        {E::Vanguard, "Vanguard"},
-        {E::FirstStrike, "FirstStrike"},
-        {E::Sacrifice, "Sacrifice"},
-        {E::Hourglass, "Hourglass"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
-};
-
-template <>
-struct EnumTraits<Settings::AbilitySetting::Bonus> : EnumTraitsBase<Settings::AbilitySetting::Bonus, EnumKind::Plain> {
-    using E = Settings::AbilitySetting::Bonus;
-    static constexpr std::array<EnumEntry<E>, 4> entries{{
-        {E::Health, "Health"},
-        {E::Damage, "Damage"},
-        {E::Bullet, "Bullet"},
-        {E::Shield, "Shield"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
-};
-
-template <>
-struct EnumTraits<Settings::AbilitySetting::DropPool>
-    : EnumTraitsBase<Settings::AbilitySetting::DropPool, EnumKind::Flags> {
-    using E = Settings::AbilitySetting::DropPool;
-    static constexpr std::array<EnumEntry<E>, 3> entries{{
-        {E::Grow, "Grow"},
-        {E::Shop, "Shop"},
-        {E::Dark, "Dark"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
-};
-
-template <>
-struct EnumTraits<Settings::AbilitySetting::HeartType>
-    : EnumTraitsBase<Settings::AbilitySetting::HeartType, EnumKind::Plain> {
-    using E = Settings::AbilitySetting::HeartType;
-    static constexpr std::array<EnumEntry<E>, 3> entries{{
-        {E::Default, "Default"},
-        {E::Glass, "Glass"},
-        {E::Broken, "Broken"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
-};
-
-template <>
-struct EnumTraits<Settings::AbilitySetting::Effect::Status::Type>
-    : EnumTraitsBase<Settings::AbilitySetting::Effect::Status::Type, EnumKind::Plain> {
-    using E = Settings::AbilitySetting::Effect::Status::Type;
-    static constexpr std::array<EnumEntry<E>, 12> entries{{
-        {E::None, "None"},
-        {E::InLowHealth, "InLowHealth"},
-        {E::InLowHealthDeprecated, "InLowHealthDeprecated"},
-        {E::InLuckBullet, "InLuckBullet"},
-        {E::InDefensing, "InDefensing"},
-        {E::InPowerUp, "InPowerUp"},
-        {E::InShieldBreak, "InShieldBreak"},
-        {E::InNoAct, "InNoAct"},
-        {E::InNoMov, "InNoMov"},
-        {E::InFullHealth, "InFullHealth"},
-        {E::InStealthing, "InStealthing"},
-        {E::InDebuff, "InDebuff"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
-};
-
-template <>
-struct EnumTraits<Settings::AbilitySetting::Effect::Reward::Type>
-    : EnumTraitsBase<Settings::AbilitySetting::Effect::Reward::Type, EnumKind::Plain> {
-    using E = Settings::AbilitySetting::Effect::Reward::Type;
-    static constexpr std::array<EnumEntry<E>, 2> entries{{
-        {E::Resource, "Resource"},
-        {E::DiscoverRandomUndiscoveredAbility, "DiscoverRandomUndiscoveredAbility"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
-};
-
-template <>
-struct EnumTraits<Settings::AbilitySetting::Effect::Trigger::When>
-    : EnumTraitsBase<Settings::AbilitySetting::Effect::Trigger::When, EnumKind::Plain> {
-    using E = Settings::AbilitySetting::Effect::Trigger::When;
-    static constexpr std::array<EnumEntry<E>, 59> entries{{
-        {E::None, "None"},
-        {E::OnDead, "OnDead"},
-        {E::OnSummonsExit, "OnSummonsExit"},
-        {E::OnShieldBreak, "OnShieldBreak"},
-        {E::OnShieldBreakOrDead, "OnShieldBreakOrDead"},
-        {E::OnOutOfBullet, "OnOutOfBullet"},
-        {E::OnDefended, "OnDefended"},
-        {E::OnAvaliable, "OnAvaliable"},
-        {E::OnDropBullet, "OnDropBullet"},
-        {E::OnShieldHit, "OnShieldHit"},
-        {E::OnKillEnemy, "OnKillEnemy"},
-        {E::OnLearn, "OnLearn"},
-        {E::OnDamage, "OnDamage"},
-        {E::OnAttack, "OnAttack"},
-        {E::OnExchange, "OnExchange"},
-        {E::OnPlayerEnterFloor, "OnPlayerEnterFloor"},
-        {E::OnTouchOpposite, "OnTouchOpposite"},
-        {E::WillExchange, "WillExchange"},
-        {E::OnBodyHit, "OnBodyHit"},
-        {E::OnStartFight, "OnStartFight"},
-        {E::OnPowerUp, "OnPowerUp"},
-        {E::OnDefend, "OnDefend"},
-        {E::OnDefendHit, "OnDefendHit"},
-        {E::WillDefend, "WillDefend"},
-        {E::OnEatPlant, "OnEatPlant"},
-        {E::OnLowHealth, "OnLowHealth"},
-        {E::OnCauseDamage, "OnCauseDamage"},
-        {E::OnNoActEnter, "OnNoActEnter"},
-        {E::OnRealDamage, "OnRealDamage"},
-        {E::OnRealDamage50, "OnRealDamage50"},
-        {E::OnKillEnemyIndirect, "OnKillEnemyIndirect"},
-        {E::OnRevived, "OnRevived"},
-        {E::OnFullHealthStartFight, "OnFullHealthStartFight"},
-        {E::OnPlayerClearFight, "OnPlayerClearFight"},
-        {E::OnPlayerForgetAbility, "OnPlayerForgetAbility"},
-        {E::OnElectricShock, "OnElectricShock"},
-        {E::OnDispatchCoin, "OnDispatchCoin"},
-        {E::OnForget, "OnForget"},
-        {E::OnStealthAttack, "OnStealthAttack"},
-        {E::OnStealthBreak, "OnStealthBreak"},
-        {E::OnPlayerMoved100MInBattle, "OnPlayerMoved100MInBattle"},
-        {E::OnStealth, "OnStealth"},
-        {E::OnNoAtkEnter, "OnNoAtkEnter"},
-        {E::OnLearnAbilities15, "OnLearnAbilities15"},
-        {E::OnPlayerOutOfGold, "OnPlayerOutOfGold"},
-        {E::OnPlayerChangeRoom, "OnPlayerChangeRoom"},
-        {E::OnRealDamage50ExcludeSuicide, "OnRealDamage50ExcludeSuicide"},
-        {E::OnPlayerExploredSkillRoom, "OnPlayerExploredSkillRoom"},
-        {E::OnNoMovEnter, "OnNoMovEnter"},
-        {E::OnPlayerExploredGrowRoom, "OnPlayerExploredGrowRoom"},
-        {E::OnShootNoOne, "OnShootNoOne"},
-        {E::OnLearnAbilitiesEvery5, "OnLearnAbilitiesEvery5"},
-        {E::OnSummonsExplosion, "OnSummonsExplosion"},
-        {E::OnDestroyRareVoxel, "OnDestroyRareVoxel"},
-        {E::OnCtAtkEnter, "OnCtAtkEnter"},
-        {E::OnConsumeBullet, "OnConsumeBullet"},
-        {E::OnSacrifice, "OnSacrifice"},
-        {E::OnWasteBullet, "OnWasteBullet"},
-        {E::OnFinishFight, "OnFinishFight"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
-};
-
-template <>
-struct EnumTraits<Settings::AbilitySetting::Effect::Trigger::Type>
-    : EnumTraitsBase<Settings::AbilitySetting::Effect::Trigger::Type, EnumKind::Plain> {
-    using E = Settings::AbilitySetting::Effect::Trigger::Type;
-    static constexpr std::array<EnumEntry<E>, 5> entries{{
-        {E::None, "None"},
-        {E::UseSkill, "UseSkill"},
-        {E::ReplaceAbility, "ReplaceAbility"},
-        {E::Resummons, "Resummons"},
-        {E::ForgetAbility, "ForgetAbility"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
-};
-
-template <>
-struct EnumTraits<Settings::AbilitySetting::Effect::Bullet::Depand>
-    : EnumTraitsBase<Settings::AbilitySetting::Effect::Bullet::Depand, EnumKind::Plain> {
-    using E = Settings::AbilitySetting::Effect::Bullet::Depand;
-    static constexpr std::array<EnumEntry<E>, 21> entries{{
-        {E::None, "None"},
-        {E::DstBulletCount, "DstBulletCount"},
-        {E::SrcBulletCount, "SrcBulletCount"},
-        {E::DistanceBetweenSrcAndDst, "DistanceBetweenSrcAndDst"},
-        {E::SummonCount, "SummonCount"},
-        {E::DstHpPer, "DstHpPer"},
-        {E::SrcHpPer, "SrcHpPer"},
-        {E::DstBuffCount, "DstBuffCount"},
-        {E::SrcBuffCount, "SrcBuffCount"},
-        {E::BulletCountOnShot, "BulletCountOnShot"},
-        {E::DstControlable, "DstControlable"},
-        {E::DamageCountForSingleTarget, "DamageCountForSingleTarget"},
-        {E::DstHpMax, "DstHpMax"},
-        {E::SrcHpMax, "SrcHpMax"},
-        {E::SrcHealth, "SrcHealth"},
-        {E::SrcAttack, "SrcAttack"},
-        {E::SrcSpeed, "SrcSpeed"},
-        {E::SrcTrade, "SrcTrade"},
-        {E::SrcShieldOnShot, "SrcShieldOnShot"},
-        {E::SrcExtraBulletCountOnShot, "SrcExtraBulletCountOnShot"},
-        {E::PlayerCoinCount, "PlayerCoinCount"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
-};
-
-template <>
-struct EnumTraits<Settings::AbilitySetting::Effect::Bullet::ValueType>
-    : EnumTraitsBase<Settings::AbilitySetting::Effect::Bullet::ValueType, EnumKind::Plain> {
-    using E = Settings::AbilitySetting::Effect::Bullet::ValueType;
-    static constexpr std::array<EnumEntry<E>, 2> entries{{
-        {E::Fix, "Fix"},
-        {E::Per, "Per"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
-};
-
-template <>
-struct EnumTraits<Settings::AbilitySetting::Effect::Bullet::Buff::Target>
-    : EnumTraitsBase<Settings::AbilitySetting::Effect::Bullet::Buff::Target, EnumKind::Plain> {
-    using E = Settings::AbilitySetting::Effect::Bullet::Buff::Target;
-    static constexpr std::array<EnumEntry<E>, 4> entries{{
-        {E::Dst, "Dst"},
-        {E::Src, "Src"},
-        {E::DstSummons, "DstSummons"},
-        {E::SrcSummons, "SrcSummons"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
-};
-
-template <>
-struct EnumTraits<Settings::AbilitySetting::Effect::Bullet::Summon::Pos>
-    : EnumTraitsBase<Settings::AbilitySetting::Effect::Bullet::Summon::Pos, EnumKind::Plain> {
-    using E = Settings::AbilitySetting::Effect::Bullet::Summon::Pos;
-    static constexpr std::array<EnumEntry<E>, 2> entries{{
-        {E::Source, "Source"},
-        {E::Intersection, "Intersection"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
-};
-
-template <>
-struct EnumTraits<Settings::AbilitySetting::Effect::Bullet::UseSkill::Target>
-    : EnumTraitsBase<Settings::AbilitySetting::Effect::Bullet::UseSkill::Target, EnumKind::Plain> {
-    using E = Settings::AbilitySetting::Effect::Bullet::UseSkill::Target;
-    static constexpr std::array<EnumEntry<E>, 2> entries{{
-        {E::Src, "Src"},
-        {E::Dst, "Dst"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
-};
 
 } // namespace game

@@ -10,11 +10,11 @@ namespace game::Settings {
 
 // A visual effect to play, where, and how it is placed.
 struct EffectSetting {
-    enum class Position : int32_t {
+    ENGINE_ENUM(Position, int32_t, Names,
         Source = 0,
         Target = 1,
         Center = 2,
-    };
+    );
 
     TemplateRef effect;
     Position position = Position::Source;
@@ -31,17 +31,5 @@ struct EffectSetting {
 } // namespace game::Settings
 
 namespace game {
-
-template <>
-struct EnumTraits<Settings::EffectSetting::Position>
-    : EnumTraitsBase<Settings::EffectSetting::Position, EnumKind::Plain> {
-    using E = Settings::EffectSetting::Position;
-    static constexpr std::array<EnumEntry<E>, 3> entries{{
-        {E::Source, "Source"},
-        {E::Target, "Target"},
-        {E::Center, "Center"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
-};
 
 } // namespace game

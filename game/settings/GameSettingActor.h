@@ -252,11 +252,11 @@ struct GameSettingActorTypes {
 
     struct CiphertextSetting {
         struct Ciphertext {
-            enum class Type : int32_t {
+            ENGINE_ENUM(Type, int32_t, Names,
                 Negative = -1,
                 Balanced = 0,
                 Positive = 1,
-            };
+            );
 
             Type type = Type::Balanced;
             AssetRef<Settings::SkillSetting> skill;
@@ -342,15 +342,4 @@ struct GameSettingActorTypes {
     };
 };
 
-template <>
-struct EnumTraits<GameSettingActorTypes::CiphertextSetting::Ciphertext::Type>
-    : EnumTraitsBase<GameSettingActorTypes::CiphertextSetting::Ciphertext::Type, EnumKind::Plain> {
-    using E = GameSettingActorTypes::CiphertextSetting::Ciphertext::Type;
-    static constexpr std::array<EnumEntry<E>, 3> entries{{
-        {E::Negative, "Negative"},
-        {E::Balanced, "Balanced"},
-        {E::Positive, "Positive"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
-};
 } // namespace game

@@ -20,7 +20,7 @@ struct GameSettingLevelTypes {
         // One room kind of a level with its templates.
         struct Room {
             // The room kind of a floor cell.
-            enum class Type : int32_t {
+            ENGINE_ENUM(Type, int32_t, Names,
                 None = 0,
                 UpStair = 1,
                 DownStair = 2,
@@ -34,7 +34,7 @@ struct GameSettingLevelTypes {
                 Meet = 10,
                 Hidden = 11,
                 Polluted = 12,
-            };
+            );
 
             std::string name;
             Type type = Type::None;
@@ -198,28 +198,6 @@ struct GameSettingLevelTypes {
             v("ranks", ranks);
         }
     };
-};
-
-template <>
-struct EnumTraits<GameSettingLevelTypes::Level::Room::Type>
-    : EnumTraitsBase<GameSettingLevelTypes::Level::Room::Type, EnumKind::Plain> {
-    using E = GameSettingLevelTypes::Level::Room::Type;
-    static constexpr std::array<EnumEntry<E>, 13> entries{{
-        {E::None, "None"},
-        {E::UpStair, "UpStair"},
-        {E::DownStair, "DownStair"},
-        {E::Fight, "Fight"},
-        {E::Boss, "Boss"},
-        {E::Grow, "Grow"},
-        {E::Luck, "Luck"},
-        {E::Shop, "Shop"},
-        {E::Challenge, "Challenge"},
-        {E::Skill, "Skill"},
-        {E::Meet, "Meet"},
-        {E::Hidden, "Hidden"},
-        {E::Polluted, "Polluted"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
 };
 
 } // namespace game

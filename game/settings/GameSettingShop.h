@@ -160,11 +160,11 @@ struct GameSettingShopTypes {
         };
 
         struct Formula {
-            enum class Loading : int32_t {
+            ENGINE_ENUM(Loading, int32_t, Names,
                 None = 0,
                 AD = 1,
                 IAP = 2,
-            };
+            );
 
             // A lab formula's input, output or discount: a reward bundle with extras.
             struct Param : GameDataTypes::SaveTypes::Reward {
@@ -182,10 +182,10 @@ struct GameSettingShopTypes {
             };
 
             struct Restriction {
-                enum class ClearRes : int32_t {
+                ENGINE_ENUM(ClearRes, int32_t, Names,
                     None = 0,
                     O = 1,
-                };
+                );
 
                 std::string title;
                 std::string timer;
@@ -339,12 +339,12 @@ struct GameSettingShopTypes {
     struct Feedback {
         struct Questionnaire {
             struct Page {
-                enum class PageType : int32_t {
+                ENGINE_ENUM(PageType, int32_t, Names,
                     TextDisplay = 0,
                     SingleOption = 1,
                     MultiOptions = 2,
                     TextFill = 3,
-                };
+                );
 
                 PageType type = PageType::TextDisplay;
                 std::string question;  // shown as stored, not a localization key
@@ -381,11 +381,11 @@ struct GameSettingShopTypes {
     struct Redeem {
         struct Package {
             struct Item {
-                enum class Type : int32_t {
+                ENGINE_ENUM(Type, int32_t, Names,
                     Medal = 0,
                     Gene = 1,
                     Monster = 2,
-                };
+                );
 
                 Type type = Type::Medal;
                 int32_t id = 0;
@@ -424,51 +424,4 @@ struct GameSettingShopTypes {
     };
 };
 
-template <>
-struct EnumTraits<GameSettingShopTypes::PurchaseSetting::Formula::Loading>
-    : EnumTraitsBase<GameSettingShopTypes::PurchaseSetting::Formula::Loading, EnumKind::Plain> {
-    using E = GameSettingShopTypes::PurchaseSetting::Formula::Loading;
-    static constexpr std::array<EnumEntry<E>, 3> entries{{
-        {E::None, "None"},
-        {E::AD, "AD"},
-        {E::IAP, "IAP"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
-};
-
-template <>
-struct EnumTraits<GameSettingShopTypes::PurchaseSetting::Formula::Restriction::ClearRes>
-    : EnumTraitsBase<GameSettingShopTypes::PurchaseSetting::Formula::Restriction::ClearRes, EnumKind::Plain> {
-    using E = GameSettingShopTypes::PurchaseSetting::Formula::Restriction::ClearRes;
-    static constexpr std::array<EnumEntry<E>, 2> entries{{
-        {E::None, "None"},
-        {E::O, "O"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
-};
-
-template <>
-struct EnumTraits<GameSettingShopTypes::Feedback::Questionnaire::Page::PageType>
-    : EnumTraitsBase<GameSettingShopTypes::Feedback::Questionnaire::Page::PageType, EnumKind::Plain> {
-    using E = GameSettingShopTypes::Feedback::Questionnaire::Page::PageType;
-    static constexpr std::array<EnumEntry<E>, 4> entries{{
-        {E::TextDisplay, "TextDisplay"},
-        {E::SingleOption, "SingleOption"},
-        {E::MultiOptions, "MultiOptions"},
-        {E::TextFill, "TextFill"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
-};
-
-template <>
-struct EnumTraits<GameSettingShopTypes::Redeem::Package::Item::Type>
-    : EnumTraitsBase<GameSettingShopTypes::Redeem::Package::Item::Type, EnumKind::Plain> {
-    using E = GameSettingShopTypes::Redeem::Package::Item::Type;
-    static constexpr std::array<EnumEntry<E>, 3> entries{{
-        {E::Medal, "Medal"},
-        {E::Gene, "Gene"},
-        {E::Monster, "Monster"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
-};
 } // namespace game

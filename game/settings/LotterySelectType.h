@@ -17,28 +17,14 @@ namespace game {
 // probabilities as weights, the priority modes as per-mille chances; the
 // UseSeed modes draw from the run's seeded generator so a pick repeats with
 // the run's seed.
-enum class LotterySelectType : int32_t {
+ENGINE_ENUM_AT_NAMESPACE(LotterySelectType, int32_t, Names,
     Uniformity = 0,
     Priority = 1,
     PriorityReverse = 2,
     UniformityUseSeed = 3,
     PriorityUseSeed = 4,
     PriorityReverseUseSeed = 5,
-};
-
-template <>
-struct EnumTraits<LotterySelectType> : EnumTraitsBase<LotterySelectType, EnumKind::Plain> {
-    using E = LotterySelectType;
-    static constexpr std::array<EnumEntry<E>, 6> entries{{
-        {E::Uniformity, "Uniformity"},
-        {E::Priority, "Priority"},
-        {E::PriorityReverse, "PriorityReverse"},
-        {E::UniformityUseSeed, "UniformityUseSeed"},
-        {E::PriorityUseSeed, "PriorityUseSeed"},
-        {E::PriorityReverseUseSeed, "PriorityReverseUseSeed"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
-};
+);
 
 constexpr bool UsesSeed(LotterySelectType type) {
     return type == LotterySelectType::UniformityUseSeed || type == LotterySelectType::PriorityUseSeed ||

@@ -13,41 +13,43 @@ namespace game {
 // in the settings and the run save.
 struct MonsterControllerTypes {
     // Only Help and Harm are opposite.
-    enum class Stand : int32_t {
+    ENGINE_ENUM(Stand, int32_t, Names,
         Undefined = 0,
         Neutral = 1,
         Help = 2,  // the player's side
         Harm = 3,
-    };
+    );
 
     // The actor's rank; indexes GameSetting.monTypeSetting.
-    enum class Type : int32_t {
+    ENGINE_ENUM(Type, int32_t, Names,
         Default = 0,
         Baby = 1,
         Wild = 2,
         Elite = 3,
         Boss = 4,
-    };
+    );
 
-    enum class AbilityQuality : int32_t {
+    ENGINE_ENUM(AbilityQuality, int32_t, Names,
         Undefined = -1,
         Bad = 0,
         Good = 1,
         Excellent = 2,
-    };
+    );
 
     // Which learn triggers fire.
-    enum class LearnTrigger : int32_t {
+    ENGINE_ENUM(LearnTrigger, int32_t, Flags,
         None = 0,
         OnLearn = 1,
         OnLearnAbilities15 = 2,
         OnLearnAbilitiesEvery5 = 4,
         All = 7,
-    };
+    );
 
     // Single kinds are bits; groups are negative; the old combined masks are
-    // still read from older settings.
-    enum class BuffType : int32_t {
+    // still read from older settings. A stored buff mask is valid when it is
+    // a group value, an old combined mask or any OR of single-kind bits; it is
+    // kept as it stands (the buff container expands groups and masks).
+    ENGINE_ENUM(BuffType, int32_t, Flags,
         None = 0,
         Cold = 1,
         Frozen = 2,
@@ -95,7 +97,7 @@ struct MonsterControllerTypes {
         DebuffDeprecated = 33023,
         BuffDeprecated = 2064128,
         AllDeprecated = 2097151,
-    };
+    );
 
     // What an actor drops; entry i of bullets serves the i-th quarter of health lost.
     struct DropInfo {
@@ -139,117 +141,6 @@ struct MonsterControllerTypes {
             Nest(buffMultiplier);
         }
     };
-};
-
-template <>
-struct EnumTraits<MonsterControllerTypes::Stand>
-    : EnumTraitsBase<MonsterControllerTypes::Stand, EnumKind::Plain> {
-    using E = MonsterControllerTypes::Stand;
-    static constexpr std::array<EnumEntry<E>, 4> entries{{
-        {E::Undefined, "Undefined"},
-        {E::Neutral, "Neutral"},
-        {E::Help, "Help"},
-        {E::Harm, "Harm"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
-};
-
-template <>
-struct EnumTraits<MonsterControllerTypes::Type>
-    : EnumTraitsBase<MonsterControllerTypes::Type, EnumKind::Plain> {
-    using E = MonsterControllerTypes::Type;
-    static constexpr std::array<EnumEntry<E>, 5> entries{{
-        {E::Default, "Default"},
-        {E::Baby, "Baby"},
-        {E::Wild, "Wild"},
-        {E::Elite, "Elite"},
-        {E::Boss, "Boss"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
-};
-
-template <>
-struct EnumTraits<MonsterControllerTypes::AbilityQuality>
-    : EnumTraitsBase<MonsterControllerTypes::AbilityQuality, EnumKind::Plain> {
-    using E = MonsterControllerTypes::AbilityQuality;
-    static constexpr std::array<EnumEntry<E>, 4> entries{{
-        {E::Undefined, "Undefined"},
-        {E::Bad, "Bad"},
-        {E::Good, "Good"},
-        {E::Excellent, "Excellent"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
-};
-
-template <>
-struct EnumTraits<MonsterControllerTypes::LearnTrigger>
-    : EnumTraitsBase<MonsterControllerTypes::LearnTrigger, EnumKind::Flags> {
-    using E = MonsterControllerTypes::LearnTrigger;
-    static constexpr std::array<EnumEntry<E>, 5> entries{{
-        {E::None, "None"},
-        {E::OnLearn, "OnLearn"},
-        {E::OnLearnAbilities15, "OnLearnAbilities15"},
-        {E::OnLearnAbilitiesEvery5, "OnLearnAbilitiesEvery5"},
-        {E::All, "All"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
-};
-
-// A stored buff mask is valid when it is a group value, an old combined mask
-// or any OR of single-kind bits; it is kept as it stands (the buff container
-// expands groups and masks).
-template <>
-struct EnumTraits<MonsterControllerTypes::BuffType>
-    : EnumTraitsBase<MonsterControllerTypes::BuffType, EnumKind::Flags> {
-    using E = MonsterControllerTypes::BuffType;
-    static constexpr std::array<EnumEntry<E>, 45> entries{{
-        {E::None, "None"},
-        {E::Cold, "Cold"},
-        {E::Frozen, "Frozen"},
-        {E::Dizzy, "Dizzy"},
-        {E::Blow, "Blow"},
-        {E::Burn, "Burn"},
-        {E::Palsy, "Palsy"},
-        {E::Poison, "Poison"},
-        {E::Sleep, "Sleep"},
-        {E::Penetrate, "Penetrate"},
-        {E::Harden, "Harden"},
-        {E::Inspired, "Inspired"},
-        {E::Rage, "Rage"},
-        {E::FastMove, "FastMove"},
-        {E::Stealth, "Stealth"},
-        {E::Purify, "Purify"},
-        {E::Durance, "Durance"},
-        {E::QuickAttack, "QuickAttack"},
-        {E::Recover, "Recover"},
-        {E::Invulnerable, "Invulnerable"},
-        {E::DifficultyUp, "DifficultyUp"},
-        {E::FrequencyUp, "FrequencyUp"},
-        {E::Disturbed, "Disturbed"},
-        {E::Pestilence, "Pestilence"},
-        {E::All, "All"},
-        {E::Buff, "Buff"},
-        {E::Debuff, "Debuff"},
-        {E::Contrl, "Contrl"},
-        {E::Guard, "Guard"},
-        {E::Risk, "Risk"},
-        {E::Crazy, "Crazy"},
-        {E::Sniping, "Sniping"},
-        {E::Angry, "Angry"},
-        {E::SpeedUp, "SpeedUp"},
-        {E::DisturbedForce, "DisturbedForce"},
-        {E::SpeedUpDeprecated, "SpeedUpDeprecated"},
-        {E::AngryDeprecated, "AngryDeprecated"},
-        {E::SnipingDeprecated, "SnipingDeprecated"},
-        {E::CrazyDeprecated, "CrazyDeprecated"},
-        {E::RiskDeprecated, "RiskDeprecated"},
-        {E::GuardDeprecated, "GuardDeprecated"},
-        {E::ContrlDeprecated, "ContrlDeprecated"},
-        {E::DebuffDeprecated, "DebuffDeprecated"},
-        {E::BuffDeprecated, "BuffDeprecated"},
-        {E::AllDeprecated, "AllDeprecated"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
 };
 
 } // namespace game

@@ -83,7 +83,7 @@ public:
 
     // One tutorial step.
     struct Guide {
-        enum class DisabledUI : int32_t {
+        ENGINE_ENUM(DisabledUI, int32_t, Flags,
             None = 1,
             Move = 2,
             Map = 4,
@@ -93,10 +93,10 @@ public:
             Level = 128,
             Menu = 256,
             Pause = 512,
-        };
+        );
 
         struct Transition {
-            enum class Trigger : int32_t {
+            ENGINE_ENUM(Trigger, int32_t, Names,
                 Tap = -2,
                 Wait = -1,
                 Move = 0,
@@ -115,7 +115,7 @@ public:
                 StartTalk = 13,
                 PlayerDefend = 14,
                 PlayerAttack = 15,
-            };
+            );
 
             Trigger trigger = Trigger::Wait;
             float waitTime = 0.0f;  // seconds
@@ -195,47 +195,4 @@ public:
     }
 };
 
-template <>
-struct EnumTraits<RoomSetting::Guide::DisabledUI> : EnumTraitsBase<RoomSetting::Guide::DisabledUI, EnumKind::Flags> {
-    using E = RoomSetting::Guide::DisabledUI;
-    static constexpr std::array<EnumEntry<E>, 9> entries{{
-        {E::None, "None"},
-        {E::Move, "Move"},
-        {E::Map, "Map"},
-        {E::Defend, "Defend"},
-        {E::Attack, "Attack"},
-        {E::Coin, "Coin"},
-        {E::Level, "Level"},
-        {E::Menu, "Menu"},
-        {E::Pause, "Pause"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
-};
-
-template <>
-struct EnumTraits<RoomSetting::Guide::Transition::Trigger>
-    : EnumTraitsBase<RoomSetting::Guide::Transition::Trigger, EnumKind::Plain> {
-    using E = RoomSetting::Guide::Transition::Trigger;
-    static constexpr std::array<EnumEntry<E>, 18> entries{{
-        {E::Tap, "Tap"},
-        {E::Wait, "Wait"},
-        {E::Move, "Move"},
-        {E::FinishTalk, "FinishTalk"},
-        {E::ClearFight, "ClearFight"},
-        {E::UseProviderSkill, "UseProviderSkill"},
-        {E::OpenMenu, "OpenMenu"},
-        {E::CloseMenu, "CloseMenu"},
-        {E::OpenDetail, "OpenDetail"},
-        {E::ForgetAbility, "ForgetAbility"},
-        {E::UsePlayerSkill, "UsePlayerSkill"},
-        {E::OnRealDamage, "OnRealDamage"},
-        {E::UseProviderTradeSkill, "UseProviderTradeSkill"},
-        {E::ExchangeMonster, "ExchangeMonster"},
-        {E::Interact, "Interact"},
-        {E::StartTalk, "StartTalk"},
-        {E::PlayerDefend, "PlayerDefend"},
-        {E::PlayerAttack, "PlayerAttack"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
-};
 } // namespace game

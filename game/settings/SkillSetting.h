@@ -55,7 +55,7 @@ public:
     };
 
     struct Effect {
-        enum class Type : int32_t {
+        ENGINE_ENUM(Type, int32_t, Names,
             None = 0,
             Damage = 1,
             Health = 2,
@@ -155,9 +155,9 @@ public:
             EnsureAlive = 96,
             ChangeVoxel = 97,
             ForgetSelfSkill = 98,
-        };
+        );
 
-        enum class Target : int32_t {
+        ENGINE_ENUM(Target, int32_t, Names,
             None = 0,
             Source = 1,
             Target = 2,
@@ -173,16 +173,16 @@ public:
             AllOppositeInRoomIncludeStealthing = 12,
             AllSummonsOfPlayer = 13,
             AllNeuturalInFloor = 14,
-        };
+        );
 
-        enum class AppliedMergeType : int32_t {
+        ENGINE_ENUM(AppliedMergeType, int32_t, Names,
             Or = 0,
             And = 1,
             Override = 2,
             OverrideReverse = 3,
             OverrideTrue = 4,
             OverrideFalse = 5,
-        };
+        );
 
         struct Buff {
             BuffType type = BuffType::None;
@@ -208,7 +208,7 @@ public:
         };
 
         struct Damage {
-            enum class Type : int32_t {
+            ENGINE_ENUM(Type, int32_t, Names,
                 Fixed = 0,
                 SrcDamage = 1,
                 DstHealth = 2,
@@ -217,28 +217,28 @@ public:
                 SrcHealth = 5,
                 SrcShield = 6,
                 LevelDamage = 7,
-            };
+            );
 
-            enum class ForceDir : int32_t {
+            ENGINE_ENUM(ForceDir, int32_t, Names,
                 HitDir = 0,
                 FaceDir = 1,
                 FromSrcToTarDir = 2,
-            };
+            );
 
             struct Bonus {
-                enum class Attribute : int32_t {
+                ENGINE_ENUM(Attribute, int32_t, Names,
                     None = 0,
                     SrcHealth = 1,
                     SrcAttack = 2,
                     SrcSpeed = 3,
                     SrcTrade = 4,
                     Value = 5,
-                };
+                );
 
-                enum class Type : int32_t {
+                ENGINE_ENUM(Type, int32_t, Names,
                     Fix = 0,
                     Per = 1,
-                };
+                );
 
                 Attribute attribute = Attribute::None;
                 Type type = Type::Fix;
@@ -337,10 +337,10 @@ public:
         };
 
         struct UseSkill {
-            enum class Times : int32_t {
+            ENGINE_ENUM(Times, int32_t, Names,
                 Once = 0,
                 UnExploredOrClearedRoomCountOfPrevFloor = 1,
-            };
+            );
 
             Times times = Times::Once;
             bool targetAsSource = false;
@@ -359,14 +359,14 @@ public:
         };
 
         struct Summon {
-            enum class Type : int32_t {
+            ENGINE_ENUM(Type, int32_t, Names,
                 TargetSummonAtTarget = 0,
                 TargetSummonAtSource = 1,
                 SourceSummonAtTarget = 2,
                 SourceSummonAtSource = 3,
                 SourceSummonAtCenter = 4,
                 TargetSummonAtCenter = 5,
-            };
+            );
 
             Type type = Type::TargetSummonAtTarget;
             std::shared_ptr<SummonInfo> info;
@@ -394,12 +394,12 @@ public:
         };
 
         struct CloneSkill {
-            enum class SkillPos : int32_t {
+            ENGINE_ENUM(SkillPos, int32_t, Names,
                 Same = 0,
                 Pos1 = 1,
                 Pos2 = 2,
                 Pos3 = 3,
-            };
+            );
 
             SkillPos cloneDst = SkillPos::Same;
             SkillPos cloneSrc = SkillPos::Same;
@@ -723,12 +723,12 @@ public:
         };
 
         struct LevelUp {
-            enum class Type : int32_t {
+            ENGINE_ENUM(Type, int32_t, Names,
                 Random = 0,
                 RandomBad = 1,
                 RandomGood = 2,
                 RandomExcellent = 3,
-            };
+            );
 
             Type type = Type::Random;
             bool invert = false;
@@ -932,9 +932,9 @@ public:
         };
 
         struct ChangeVoxel {
-            enum class FromVoxel : int32_t {
+            ENGINE_ENUM(FromVoxel, int32_t, Names,
                 TargetCurrentGroundVoxel = 0,
-            };
+            );
 
             FromVoxel fromVoxel = FromVoxel::TargetCurrentGroundVoxel;
             VoxelSetting::VoxelType toType = VoxelSetting::VoxelType::None;
@@ -1179,267 +1179,4 @@ public:
 
 namespace game {
 
-template <>
-struct EnumTraits<Settings::SkillSetting::Effect::Type>
-    : EnumTraitsBase<Settings::SkillSetting::Effect::Type, EnumKind::Plain> {
-    using E = Settings::SkillSetting::Effect::Type;
-    static constexpr std::array<EnumEntry<E>, 99> entries{{
-        {E::None, "None"},
-        {E::Damage, "Damage"},
-        {E::Health, "Health"},
-        {E::Coin, "Coin"},
-        {E::Revive, "Revive"},
-        {E::UseSkill, "UseSkill"},
-        {E::Buff, "Buff"},
-        {E::Summon, "Summon"},
-        {E::GotoRoom, "GotoRoom"},
-        {E::NextFloor, "NextFloor"},
-        {E::Bullet, "Bullet"},
-        {E::ChargeSkill, "ChargeSkill"},
-        {E::CopySummons, "CopySummons"},
-        {E::Discover, "Discover"},
-        {E::RangeEffect, "RangeEffect"},
-        {E::FlashInRoom, "FlashInRoom"},
-        {E::ClearBuff, "ClearBuff"},
-        {E::LearnSkill, "LearnSkill"},
-        {E::LearnAbility, "LearnAbility"},
-        {E::JoinTeam, "JoinTeam"},
-        {E::Explosion, "Explosion"},
-        {E::LoadBullet, "LoadBullet"},
-        {E::Spatter, "Spatter"},
-        {E::DestroyRoomWall, "DestroyRoomWall"},
-        {E::RecoverShield, "RecoverShield"},
-        {E::StealCoin, "StealCoin"},
-        {E::PushBullet, "PushBullet"},
-        {E::OpenDoor, "OpenDoor"},
-        {E::Talk, "Talk"},
-        {E::PushBulletEffect, "PushBulletEffect"},
-        {E::CreateRoomWall, "CreateRoomWall"},
-        {E::ExceedBullet, "ExceedBullet"},
-        {E::StoredBullet, "StoredBullet"},
-        {E::ResetCooldown, "ResetCooldown"},
-        {E::DropBullet, "DropBullet"},
-        {E::ClearStoredBullet, "ClearStoredBullet"},
-        {E::ClearExceedBullet, "ClearExceedBullet"},
-        {E::TriggerEffect, "TriggerEffect"},
-        {E::AggregateSummons, "AggregateSummons"},
-        {E::DetonateBuff, "DetonateBuff"},
-        {E::ReloadBullet, "ReloadBullet"},
-        {E::Kill, "Kill"},
-        {E::Attack, "Attack"},
-        {E::GenBulletEffects, "GenBulletEffects"},
-        {E::ExchangePosition, "ExchangePosition"},
-        {E::EnsureInBattle, "EnsureInBattle"},
-        {E::EnsureDefensing, "EnsureDefensing"},
-        {E::SummonDeprecated, "SummonDeprecated"},
-        {E::EnsureUnControl, "EnsureUnControl"},
-        {E::RefreshAllAbilities, "RefreshAllAbilities"},
-        {E::IncReviveTimes, "IncReviveTimes"},
-        {E::RestoreToSourceRoomAndResetRandomSeed, "RestoreToSourceRoomAndResetRandomSeed"},
-        {E::EnsureNotFirstFloor, "EnsureNotFirstFloor"},
-        {E::Challenge, "Challenge"},
-        {E::SetSkillConsume, "SetSkillConsume"},
-        {E::EnsureDamageable, "EnsureDamageable"},
-        {E::StealBullet, "StealBullet"},
-        {E::RefreshCurrentRoomNeuturalMonsters, "RefreshCurrentRoomNeuturalMonsters"},
-        {E::Evolution, "Evolution"},
-        {E::LevelUp, "LevelUp"},
-        {E::LearnRandomAbility, "LearnRandomAbility"},
-        {E::TalkMore, "TalkMore"},
-        {E::ClearCurrentRoom, "ClearCurrentRoom"},
-        {E::ForgetAbility, "ForgetAbility"},
-        {E::ExchangeMonster, "ExchangeMonster"},
-        {E::ReplaceAbility, "ReplaceAbility"},
-        {E::ChangePlayerLeader, "ChangePlayerLeader"},
-        {E::Face, "Face"},
-        {E::Disappear, "Disappear"},
-        {E::EnsureNotDoingShot, "EnsureNotDoingShot"},
-        {E::ConvertStoredToBullet, "ConvertStoredToBullet"},
-        {E::Taunt, "Taunt"},
-        {E::RecordTask, "RecordTask"},
-        {E::MoveStop, "MoveStop"},
-        {E::BehaviorHarder, "BehaviorHarder"},
-        {E::EnsureSummonLessThan4, "EnsureSummonLessThan4"},
-        {E::EnsureSummonLessThan2, "EnsureSummonLessThan2"},
-        {E::EnsureSummonLessThan6, "EnsureSummonLessThan6"},
-        {E::RandomGoodsFreeInCurrentRoom, "RandomGoodsFreeInCurrentRoom"},
-        {E::EnsureNoSummon, "EnsureNoSummon"},
-        {E::Drop, "Drop"},
-        {E::RecycleAbility, "RecycleAbility"},
-        {E::ResetDefendCooldown, "ResetDefendCooldown"},
-        {E::TransferSkill, "TransferSkill"},
-        {E::ChargePlayerActiveSkill, "ChargePlayerActiveSkill"},
-        {E::EnsureBackToSource, "EnsureBackToSource"},
-        {E::SelectMasterAbilities, "SelectMasterAbilities"},
-        {E::ExchangeSummonOfAbilityWithPlayer, "ExchangeSummonOfAbilityWithPlayer"},
-        {E::TimeElapse, "TimeElapse"},
-        {E::ReplaceExistSkill, "ReplaceExistSkill"},
-        {E::AddPlayerBomb, "AddPlayerBomb"},
-        {E::UsePlayerBomb, "UsePlayerBomb"},
-        {E::ForgetSkill, "ForgetSkill"},
-        {E::DiscoverPlayerMonster, "DiscoverPlayerMonster"},
-        {E::Emotion, "Emotion"},
-        {E::RageCurrentRoomNeuturalMonsters, "RageCurrentRoomNeuturalMonsters"},
-        {E::EnsureAlive, "EnsureAlive"},
-        {E::ChangeVoxel, "ChangeVoxel"},
-        {E::ForgetSelfSkill, "ForgetSelfSkill"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
-};
-
-template <>
-struct EnumTraits<Settings::SkillSetting::Effect::Target>
-    : EnumTraitsBase<Settings::SkillSetting::Effect::Target, EnumKind::Plain> {
-    using E = Settings::SkillSetting::Effect::Target;
-    static constexpr std::array<EnumEntry<E>, 15> entries{{
-        {E::None, "None"},
-        {E::Source, "Source"},
-        {E::Target, "Target"},
-        {E::Summons, "Summons"},
-        {E::AllHarmInFloor, "AllHarmInFloor"},
-        {E::AllOppositeInRoom, "AllOppositeInRoom"},
-        {E::RandomOppositeInRoom1, "RandomOppositeInRoom1"},
-        {E::RandomOppositeInRoom2, "RandomOppositeInRoom2"},
-        {E::RandomOppositeInRoom3, "RandomOppositeInRoom3"},
-        {E::AllExceptSourceInRoom, "AllExceptSourceInRoom"},
-        {E::AllOpposisteNearby, "AllOpposisteNearby"},
-        {E::RandomOppositeNearby1, "RandomOppositeNearby1"},
-        {E::AllOppositeInRoomIncludeStealthing, "AllOppositeInRoomIncludeStealthing"},
-        {E::AllSummonsOfPlayer, "AllSummonsOfPlayer"},
-        {E::AllNeuturalInFloor, "AllNeuturalInFloor"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
-};
-
-template <>
-struct EnumTraits<Settings::SkillSetting::Effect::AppliedMergeType>
-    : EnumTraitsBase<Settings::SkillSetting::Effect::AppliedMergeType, EnumKind::Plain> {
-    using E = Settings::SkillSetting::Effect::AppliedMergeType;
-    static constexpr std::array<EnumEntry<E>, 6> entries{{
-        {E::Or, "Or"},
-        {E::And, "And"},
-        {E::Override, "Override"},
-        {E::OverrideReverse, "OverrideReverse"},
-        {E::OverrideTrue, "OverrideTrue"},
-        {E::OverrideFalse, "OverrideFalse"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
-};
-
-template <>
-struct EnumTraits<Settings::SkillSetting::Effect::Damage::Type>
-    : EnumTraitsBase<Settings::SkillSetting::Effect::Damage::Type, EnumKind::Plain> {
-    using E = Settings::SkillSetting::Effect::Damage::Type;
-    static constexpr std::array<EnumEntry<E>, 8> entries{{
-        {E::Fixed, "Fixed"},
-        {E::SrcDamage, "SrcDamage"},
-        {E::DstHealth, "DstHealth"},
-        {E::DstCurHP, "DstCurHP"},
-        {E::SrcBullet, "SrcBullet"},
-        {E::SrcHealth, "SrcHealth"},
-        {E::SrcShield, "SrcShield"},
-        {E::LevelDamage, "LevelDamage"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
-};
-
-template <>
-struct EnumTraits<Settings::SkillSetting::Effect::Damage::ForceDir>
-    : EnumTraitsBase<Settings::SkillSetting::Effect::Damage::ForceDir, EnumKind::Plain> {
-    using E = Settings::SkillSetting::Effect::Damage::ForceDir;
-    static constexpr std::array<EnumEntry<E>, 3> entries{{
-        {E::HitDir, "HitDir"},
-        {E::FaceDir, "FaceDir"},
-        {E::FromSrcToTarDir, "FromSrcToTarDir"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
-};
-
-template <>
-struct EnumTraits<Settings::SkillSetting::Effect::Damage::Bonus::Attribute>
-    : EnumTraitsBase<Settings::SkillSetting::Effect::Damage::Bonus::Attribute, EnumKind::Plain> {
-    using E = Settings::SkillSetting::Effect::Damage::Bonus::Attribute;
-    static constexpr std::array<EnumEntry<E>, 6> entries{{
-        {E::None, "None"},
-        {E::SrcHealth, "SrcHealth"},
-        {E::SrcAttack, "SrcAttack"},
-        {E::SrcSpeed, "SrcSpeed"},
-        {E::SrcTrade, "SrcTrade"},
-        {E::Value, "Value"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
-};
-
-template <>
-struct EnumTraits<Settings::SkillSetting::Effect::Damage::Bonus::Type>
-    : EnumTraitsBase<Settings::SkillSetting::Effect::Damage::Bonus::Type, EnumKind::Plain> {
-    using E = Settings::SkillSetting::Effect::Damage::Bonus::Type;
-    static constexpr std::array<EnumEntry<E>, 2> entries{{
-        {E::Fix, "Fix"},
-        {E::Per, "Per"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
-};
-
-template <>
-struct EnumTraits<Settings::SkillSetting::Effect::UseSkill::Times>
-    : EnumTraitsBase<Settings::SkillSetting::Effect::UseSkill::Times, EnumKind::Plain> {
-    using E = Settings::SkillSetting::Effect::UseSkill::Times;
-    static constexpr std::array<EnumEntry<E>, 2> entries{{
-        {E::Once, "Once"},
-        {E::UnExploredOrClearedRoomCountOfPrevFloor, "UnExploredOrClearedRoomCountOfPrevFloor"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
-};
-
-template <>
-struct EnumTraits<Settings::SkillSetting::Effect::Summon::Type>
-    : EnumTraitsBase<Settings::SkillSetting::Effect::Summon::Type, EnumKind::Plain> {
-    using E = Settings::SkillSetting::Effect::Summon::Type;
-    static constexpr std::array<EnumEntry<E>, 6> entries{{
-        {E::TargetSummonAtTarget, "TargetSummonAtTarget"},
-        {E::TargetSummonAtSource, "TargetSummonAtSource"},
-        {E::SourceSummonAtTarget, "SourceSummonAtTarget"},
-        {E::SourceSummonAtSource, "SourceSummonAtSource"},
-        {E::SourceSummonAtCenter, "SourceSummonAtCenter"},
-        {E::TargetSummonAtCenter, "TargetSummonAtCenter"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
-};
-
-template <>
-struct EnumTraits<Settings::SkillSetting::Effect::CloneSkill::SkillPos>
-    : EnumTraitsBase<Settings::SkillSetting::Effect::CloneSkill::SkillPos, EnumKind::Plain> {
-    using E = Settings::SkillSetting::Effect::CloneSkill::SkillPos;
-    static constexpr std::array<EnumEntry<E>, 4> entries{{
-        {E::Same, "Same"},
-        {E::Pos1, "Pos1"},
-        {E::Pos2, "Pos2"},
-        {E::Pos3, "Pos3"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
-};
-
-template <>
-struct EnumTraits<Settings::SkillSetting::Effect::LevelUp::Type>
-    : EnumTraitsBase<Settings::SkillSetting::Effect::LevelUp::Type, EnumKind::Plain> {
-    using E = Settings::SkillSetting::Effect::LevelUp::Type;
-    static constexpr std::array<EnumEntry<E>, 4> entries{{
-        {E::Random, "Random"},
-        {E::RandomBad, "RandomBad"},
-        {E::RandomGood, "RandomGood"},
-        {E::RandomExcellent, "RandomExcellent"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
-};
-
-template <>
-struct EnumTraits<Settings::SkillSetting::Effect::ChangeVoxel::FromVoxel>
-    : EnumTraitsBase<Settings::SkillSetting::Effect::ChangeVoxel::FromVoxel, EnumKind::Plain> {
-    using E = Settings::SkillSetting::Effect::ChangeVoxel::FromVoxel;
-    static constexpr std::array<EnumEntry<E>, 1> entries{{
-        {E::TargetCurrentGroundVoxel, "TargetCurrentGroundVoxel"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
-};
 } // namespace game

@@ -25,11 +25,11 @@ class SkillSetting;
 class SummonInfo {
 public:
     // How CopySummons repeats the recipe.
-    enum class CopyType : int32_t {
+    ENGINE_ENUM(CopyType, int32_t, Names,
         Enable = 0,  // once per recipe
         Disable = 1,  // never
         EnableRepeat = 2,  // once per living summon of the recipe
-    };
+    );
 
     SummonInfo() = default;
     explicit SummonInfo(AssetRef<MonsterLotterySetting> lottery) : monLottery(std::move(lottery)) {}
@@ -127,17 +127,6 @@ public:
         v("onDamagedSkill", onDamagedSkill);
         v("onKilledSkill", onKilledSkill);
     }
-};
-
-template <>
-struct EnumTraits<SummonInfo::CopyType> : EnumTraitsBase<SummonInfo::CopyType, EnumKind::Plain> {
-    using E = SummonInfo::CopyType;
-    static constexpr std::array<EnumEntry<E>, 3> entries{{
-        {E::Enable, "Enable"},
-        {E::Disable, "Disable"},
-        {E::EnableRepeat, "EnableRepeat"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
 };
 
 } // namespace game

@@ -14,7 +14,7 @@ namespace game {
 // build its cells. Sits on the room's template.
 class VoxelSetting : public engine::Asset {
 public:
-    enum class VoxelType : int32_t {
+    ENGINE_ENUM(VoxelType, int32_t, Names,
         None = 0,
         Ground = 1,
         BoundWall = 2,
@@ -75,7 +75,7 @@ public:
         SpecialWallCreationRealm = 57,
         EntrancePolluted = 58,
         Dummp = 59,
-    };
+    );
 
     struct VoxelData {
         struct Item {
@@ -125,74 +125,6 @@ public:
     void Fields(V& v) {
         v("voxels", voxels);
     }
-};
-
-template <>
-struct EnumTraits<VoxelSetting::VoxelType> : EnumTraitsBase<VoxelSetting::VoxelType, EnumKind::Plain> {
-    using E = VoxelSetting::VoxelType;
-    static constexpr std::array<EnumEntry<E>, 60> entries{{
-        {E::None, "None"},
-        {E::Ground, "Ground"},
-        {E::BoundWall, "BoundWall"},
-        {E::SolidWall, "SolidWall"},
-        {E::HollowWall, "HollowWall"},
-        {E::Entrance, "Entrance"},
-        {E::UpStair, "UpStair"},
-        {E::DownStair, "DownStair"},
-        {E::Monster, "Monster"},
-        {E::ClearReward, "ClearReward"},
-        {E::DontFill, "DontFill"},
-        {E::GroundRelic, "GroundRelic"},
-        {E::BoundWallRelic, "BoundWallRelic"},
-        {E::SolidWallRelic, "SolidWallRelic"},
-        {E::HollowWallRelic, "HollowWallRelic"},
-        {E::EntranceRelic, "EntranceRelic"},
-        {E::UpStairRelic, "UpStairRelic"},
-        {E::GroundCore, "GroundCore"},
-        {E::BoundWallCore, "BoundWallCore"},
-        {E::SolidWallCore, "SolidWallCore"},
-        {E::HollowWallCore, "HollowWallCore"},
-        {E::EntranceCore, "EntranceCore"},
-        {E::UpStairCore, "UpStairCore"},
-        {E::Spikes, "Spikes"},
-        {E::SpeedUp, "SpeedUp"},
-        {E::Ice, "Ice"},
-        {E::Fire, "Fire"},
-        {E::Hole, "Hole"},
-        {E::HoleRelic, "HoleRelic"},
-        {E::HoleCore, "HoleCore"},
-        {E::RollingStone, "RollingStone"},
-        {E::Portal, "Portal"},
-        {E::GroundForestHallucination, "GroundForestHallucination"},
-        {E::BoundWallForestHallucination, "BoundWallForestHallucination"},
-        {E::HollowWallForestHallucination, "HollowWallForestHallucination"},
-        {E::SolidWallForestHallucination, "SolidWallForestHallucination"},
-        {E::EntranceForestHallucination, "EntranceForestHallucination"},
-        {E::UpStairForestHallucination, "UpStairForestHallucination"},
-        {E::Mist, "Mist"},
-        {E::CrackedGround, "CrackedGround"},
-        {E::EntranceGolden, "EntranceGolden"},
-        {E::HollowWallBomb, "HollowWallBomb"},
-        {E::HollowWallRelicBomb, "HollowWallRelicBomb"},
-        {E::HollowWallCoreBomb, "HollowWallCoreBomb"},
-        {E::EntranceHidden, "EntranceHidden"},
-        {E::EntranceHiddenRelic, "EntranceHiddenRelic"},
-        {E::EntranceHiddenCore, "EntranceHiddenCore"},
-        {E::RedSpikes, "RedSpikes"},
-        {E::RollingStoneMetal, "RollingStoneMetal"},
-        {E::PortalRandom, "PortalRandom"},
-        {E::GroundCreationRealm, "GroundCreationRealm"},
-        {E::BoundWallCreationRealm, "BoundWallCreationRealm"},
-        {E::HollowWallCreationRealm, "HollowWallCreationRealm"},
-        {E::SolidWallCreationRealm, "SolidWallCreationRealm"},
-        {E::EntranceCreationRealm, "EntranceCreationRealm"},
-        {E::UpStairCreationRealm, "UpStairCreationRealm"},
-        {E::HoleCreationRealm, "HoleCreationRealm"},
-        {E::SpecialWallCreationRealm, "SpecialWallCreationRealm"},
-        {E::EntrancePolluted, "EntrancePolluted"},
-        {E::Dummp, "Dummp"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
 };
 
 } // namespace game
