@@ -9,7 +9,7 @@ namespace game {
 // The nested types of DataManager, which derives from this. RecordMergeType
 // has the task engine's members and values and is passed through as its number.
 struct DataManagerTypes {
-    enum class RecordMergeType : int32_t {
+    ENGINE_ENUM(RecordMergeType, int32_t, Names,
         COUNT = 0,
         MAX = 1,
         MIN = 2,
@@ -17,7 +17,7 @@ struct DataManagerTypes {
         SET = 4,
         Dict = 5,
         OVERRIDE = 6,
-    };
+    );
 
     // A run's settlement, built by FinishGame; a new one is empty.
     struct FinishGameResp {
@@ -31,22 +31,6 @@ struct DataManagerTypes {
         O = 1,
         AI = 2,
     };
-};
-
-template <>
-struct EnumTraits<DataManagerTypes::RecordMergeType>
-    : EnumTraitsBase<DataManagerTypes::RecordMergeType, EnumKind::Plain> {
-    using E = DataManagerTypes::RecordMergeType;
-    static constexpr std::array<EnumEntry<E>, 7> entries{{
-        {E::COUNT, "COUNT"},
-        {E::MAX, "MAX"},
-        {E::MIN, "MIN"},
-        {E::LIST, "LIST"},
-        {E::SET, "SET"},
-        {E::Dict, "Dict"},
-        {E::OVERRIDE, "OVERRIDE"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
 };
 
 } // namespace game
