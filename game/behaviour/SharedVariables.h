@@ -25,7 +25,7 @@ class SkillSetting;
 
 // Where `Transfer` teleports its actor.
 struct TransferTypes {
-    enum class Type : int32_t {
+    ENGINE_ENUM(Type, int32_t, Names,
         RandomValidPositionInRoom = 0,
         TargetDirection = 1,
         SourceRandomNormal = 2,
@@ -33,22 +33,7 @@ struct TransferTypes {
         CenterInRoom = 4,
         LeftCenterInRoom = 5,
         RightCenterInRoom = 6,
-    };
-};
-
-template <>
-struct EnumTraits<TransferTypes::Type> : EnumTraitsBase<TransferTypes::Type, EnumKind::Plain> {
-    using E = TransferTypes::Type;
-    static constexpr std::array<EnumEntry<E>, 7> entries{{
-        {E::RandomValidPositionInRoom, "RandomValidPositionInRoom"},
-        {E::TargetDirection, "TargetDirection"},
-        {E::SourceRandomNormal, "SourceRandomNormal"},
-        {E::TargetSurround, "TargetSurround"},
-        {E::CenterInRoom, "CenterInRoom"},
-        {E::LeftCenterInRoom, "LeftCenterInRoom"},
-        {E::RightCenterInRoom, "RightCenterInRoom"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
+    );
 };
 
 // The game's own variable kinds, declared by name in tree assets. Assets are

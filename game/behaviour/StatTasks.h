@@ -9,7 +9,7 @@ namespace game::tasks {
 
 struct StatTaskTypes {
     // The stat SetAttribute writes the base of.
-    enum class SetAttributeType : int32_t {
+    ENGINE_ENUM(SetAttributeType, int32_t, Names,
         DamageRateFloat = 0,
         DamageResistFloat = 1,
         DifficultyUpFloat = 2,
@@ -18,58 +18,15 @@ struct StatTaskTypes {
         IgnoreInterruptBool = 5,
         PersistBool = 6,
         MoveableBool = 7,
-    };
-    enum class GetAttributeType : int32_t { Health = 0, Attack = 1, Speed = 2, Trade = 3, AttackBulletCost = 4 };
+    );
+    ENGINE_ENUM(GetAttributeType, int32_t, Names, Health = 0, Attack = 1, Speed = 2, Trade = 3, AttackBulletCost = 4);
     // How Health computes its amount: fixed, per cent of the maximum, or by a curve of the missing health.
-    enum class HealthType : int32_t { Fix = 0, Per = 1, Curve = 2 };
+    ENGINE_ENUM(HealthType, int32_t, Names, Fix = 0, Per = 1, Curve = 2);
 };
 
 } // namespace game::tasks
 
 namespace game {
-
-template <>
-struct EnumTraits<tasks::StatTaskTypes::SetAttributeType>
-    : EnumTraitsBase<tasks::StatTaskTypes::SetAttributeType, EnumKind::Plain> {
-    using E = tasks::StatTaskTypes::SetAttributeType;
-    static constexpr std::array<EnumEntry<E>, 8> entries{{
-        {E::DamageRateFloat, "DamageRateFloat"},
-        {E::DamageResistFloat, "DamageResistFloat"},
-        {E::DifficultyUpFloat, "DifficultyUpFloat"},
-        {E::FrequencyUpFloat, "FrequencyUpFloat"},
-        {E::FixedBool, "FixedBool"},
-        {E::IgnoreInterruptBool, "IgnoreInterruptBool"},
-        {E::PersistBool, "PersistBool"},
-        {E::MoveableBool, "MoveableBool"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
-};
-
-template <>
-struct EnumTraits<tasks::StatTaskTypes::GetAttributeType>
-    : EnumTraitsBase<tasks::StatTaskTypes::GetAttributeType, EnumKind::Plain> {
-    using E = tasks::StatTaskTypes::GetAttributeType;
-    static constexpr std::array<EnumEntry<E>, 5> entries{{
-        {E::Health, "Health"},
-        {E::Attack, "Attack"},
-        {E::Speed, "Speed"},
-        {E::Trade, "Trade"},
-        {E::AttackBulletCost, "AttackBulletCost"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
-};
-
-template <>
-struct EnumTraits<tasks::StatTaskTypes::HealthType>
-    : EnumTraitsBase<tasks::StatTaskTypes::HealthType, EnumKind::Plain> {
-    using E = tasks::StatTaskTypes::HealthType;
-    static constexpr std::array<EnumEntry<E>, 3> entries{{
-        {E::Fix, "Fix"},
-        {E::Per, "Per"},
-        {E::Curve, "Curve"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
-};
 
 } // namespace game
 

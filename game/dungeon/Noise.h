@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/io/EnumList.h"
 #include "engine/math/Vector2.h"
 #include "game/dungeon/RoomData.h"
 
@@ -10,7 +11,7 @@ namespace game {
 // (never the engine's shared random source, since it runs on workers).
 class Noise {
 public:
-    enum class NormalizeMode : int32_t { Local = 0, Global = 1 };
+    ENGINE_ENUM(NormalizeMode, int32_t, Names, Local = 0, Global = 1);
 
     Noise() = delete;
     static void GenerateNoiseMap(RoomGrid<float>& noiseMap, int32_t mapWidth, int32_t mapHeight, int32_t seed, float scale,

@@ -32,7 +32,7 @@ class RoomGenerator : public engine::Component {
     ENGINE_DECLARE_MESSAGES()
 
 public:
-    enum class DrawMode : int32_t { ColourMap = 0, NoiseMap = 1, FalloffMap = 2, RoadMap = 3 };
+    ENGINE_ENUM(DrawMode, int32_t, Names, ColourMap = 0, NoiseMap = 1, FalloffMap = 2, RoadMap = 3);
 
     // One band of the fill: cells whose height reaches `height` get `voxel`.
     struct TerrainType {
@@ -130,21 +130,6 @@ private:
     static int32_t DrawSeed();
     void SetLottery(int32_t x, int32_t y, VoxelSetting::VoxelType kind, const RoomSetting* settings, int32_t layer);
     void OnParticleCollision(engine::GameObject* other);
-};
-
-template <>
-struct EnumTraits<RoomGenerator::DrawMode> : EnumTraitsBase<RoomGenerator::DrawMode, EnumKind::Plain> {
-    using E = RoomGenerator::DrawMode;
-    static constexpr std::array<EnumEntry<E>, 4> entries{{
-        {E::ColourMap, "ColourMap"}, {E::NoiseMap, "NoiseMap"}, {E::FalloffMap, "FalloffMap"}, {E::RoadMap, "RoadMap"}}};
-    static constexpr auto values = EnumValuesOf(entries);
-};
-
-template <>
-struct EnumTraits<Noise::NormalizeMode> : EnumTraitsBase<Noise::NormalizeMode, EnumKind::Plain> {
-    using E = Noise::NormalizeMode;
-    static constexpr std::array<EnumEntry<E>, 2> entries{{{E::Local, "Local"}, {E::Global, "Global"}}};
-    static constexpr auto values = EnumValuesOf(entries);
 };
 
 } // namespace game

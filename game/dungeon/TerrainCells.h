@@ -30,7 +30,7 @@ class PlayerController;
 // with each run.
 class Spikes : public Voxel {
 public:
-    enum class Category : int32_t { None = 0, Basic = 1, Red = 2 };
+    ENGINE_ENUM(Category, int32_t, Flags, None = 0, Basic = 1, Red = 2);
 
     using Drop = Wall::Drop;  // a drop roll as walls make it
 
@@ -255,13 +255,6 @@ public:
 
 private:
     float Span(float duration) const;
-};
-
-template <>
-struct EnumTraits<Spikes::Category> : EnumTraitsBase<Spikes::Category, EnumKind::Flags> {
-    using E = Spikes::Category;
-    static constexpr std::array<EnumEntry<E>, 3> entries{{{E::None, "None"}, {E::Basic, "Basic"}, {E::Red, "Red"}}};
-    static constexpr auto values = EnumValuesOf(entries);
 };
 
 } // namespace game

@@ -17,7 +17,7 @@ class ItemDrop : public engine::Component {
     ENGINE_DECLARE_MESSAGES()
 
 public:
-    enum class Type : int32_t { Coin = 0, Power = 1 };
+    ENGINE_ENUM(Type, int32_t, Names, Coin = 0, Power = 1);
     static constexpr float ScatterTime = 0.5f;
 
     Type type = Type::Coin;
@@ -38,16 +38,6 @@ public:
 
 private:
     engine::Routine Release();
-};
-
-template <>
-struct EnumTraits<ItemDrop::Type> : EnumTraitsBase<ItemDrop::Type, EnumKind::Plain> {
-    using E = ItemDrop::Type;
-    static constexpr std::array<EnumEntry<E>, 2> entries{{
-        {E::Coin, "Coin"},
-        {E::Power, "Power"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
 };
 
 } // namespace game

@@ -16,10 +16,10 @@ struct BulletProperty {};
 // carries too; MainBullet::BulletParam derives from BulletParamTypes so that
 // MainBullet::BulletParam::BulletEffect names them.
 struct MainBulletTypes {
-    enum class BulletPlayMode : int32_t {
+    ENGINE_ENUM(BulletPlayMode, int32_t, Names,
         Continue = 0,
         Charge = 1,  // the attack animation does not fire the shot
-    };
+    );
 
     struct BulletParamTypes {
         // The source's attributes when the shot was armed.
@@ -48,17 +48,6 @@ struct MainBulletTypes {
         // and the firing, as the same list object).
         using BulletEffects = std::vector<BulletEffectPtr>;
     };
-};
-
-template <>
-struct EnumTraits<MainBulletTypes::BulletPlayMode>
-    : EnumTraitsBase<MainBulletTypes::BulletPlayMode, EnumKind::Plain> {
-    using E = MainBulletTypes::BulletPlayMode;
-    static constexpr std::array<EnumEntry<E>, 2> entries{{
-        {E::Continue, "Continue"},
-        {E::Charge, "Charge"},
-    }};
-    static constexpr auto values = EnumValuesOf(entries);
 };
 
 } // namespace game
