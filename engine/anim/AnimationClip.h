@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/EnumList.h"
 #include "engine/io/Fields.h"
 #include <memory>
 #include <string>
@@ -12,7 +13,7 @@
 namespace engine {
 
 // How a clip plays past its end (the engine's stored values).
-enum class WrapMode { Default = 0, Once = 1, Loop = 2, ClampForever = 8 };
+ENGINE_ENUM_AT_NAMESPACE(WrapMode, int, Numbers, Default = 0, Once = 1, Loop = 2, ClampForever = 8);
 
 // An authored clip. Headless it has no curves, only what the game reads: its
 // name, length, wrap and the events it fires.
@@ -54,9 +55,5 @@ public:
 private:
     std::vector<AnimationEvent> events_;
 };
-
-// Stored values are checked when read.
-template <>
-struct EnumTraits<WrapMode> : EnumMembers<WrapMode, WrapMode::Default, WrapMode::Once, WrapMode::Loop, WrapMode::ClampForever> {};
 
 } // namespace engine

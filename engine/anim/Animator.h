@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/EnumList.h"
 #include "engine/io/Fields.h"
 #include <cstdint>
 #include <limits>
@@ -37,7 +38,7 @@ struct AnimatorClipInfo {
     float weight = 0.0f;
 };
 
-enum class AnimatorUpdateMode { Normal = 0, AnimatePhysics = 1, UnscaledTime = 2 };
+ENGINE_ENUM_AT_NAMESPACE(AnimatorUpdateMode, int, Numbers, Normal = 0, AnimatePhysics = 1, UnscaledTime = 2);
 
 // Plays an animator controller: its parameters, the current state of each
 // layer, the transitions and the clip events. Stepped once per frame after
@@ -253,9 +254,5 @@ private:
     std::vector<LayerBlend> moreBlends_;
     std::vector<ParamValue> moreParams_;
 };
-
-// Stored values are checked when read.
-template <>
-struct EnumTraits<AnimatorUpdateMode> : EnumRange<AnimatorUpdateMode, AnimatorUpdateMode::UnscaledTime> {};
 
 } // namespace engine

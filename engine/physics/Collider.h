@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/EnumList.h"
 #include "engine/io/Fields.h"
 #include <memory>
 #include <string>
@@ -17,7 +18,7 @@ class JsonReader;
 
 // How two materials' values are combined at a contact. When the two sides
 // differ, the later in this order wins: Average, Minimum, Multiply, Maximum.
-enum class PhysicMaterialCombine { Average = 0, Multiply = 1, Minimum = 2, Maximum = 3 };
+ENGINE_ENUM_AT_NAMESPACE(PhysicMaterialCombine, int, Numbers, Average = 0, Multiply = 1, Minimum = 2, Maximum = 3);
 
 // Surface of a collider. Held by value on the collider: assigning a material
 // copies it (the game swaps whole materials, e.g. the dead body's).
@@ -193,9 +194,5 @@ private:
     int direction_ = 1;
     Vector3 center_;
 };
-
-// Stored values are checked when read.
-template <>
-struct EnumTraits<PhysicMaterialCombine> : EnumRange<PhysicMaterialCombine, PhysicMaterialCombine::Maximum> {};
 
 } // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/EnumList.h"
 #include "engine/io/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/math/Quaternion.h"
@@ -44,10 +45,11 @@ constexpr bool HasAny(RigidbodyConstraints value, RigidbodyConstraints flags) {
 }
 
 // Stored for the game's settings; the headless world steps without interpolating.
-enum class RigidbodyInterpolation { None = 0, Interpolate = 1, Extrapolate = 2 };
+ENGINE_ENUM_AT_NAMESPACE(RigidbodyInterpolation, int, Numbers, None = 0, Interpolate = 1, Extrapolate = 2);
 // Discrete, or continuous (swept) detection for fast bodies; the continuous
 // modes all use the physics library's swept-sphere detection.
-enum class CollisionDetectionMode { Discrete = 0, Continuous = 1, ContinuousDynamic = 2, ContinuousSpeculative = 3 };
+ENGINE_ENUM_AT_NAMESPACE(CollisionDetectionMode, int, Numbers,
+    Discrete = 0, Continuous = 1, ContinuousDynamic = 2, ContinuousSpeculative = 3);
 
 // A body moved by the physics world. Its colliders are the enabled colliders
 // on its object and below it (down to another body). Gravity is off unless
@@ -161,9 +163,5 @@ struct EnumTraits<RigidbodyConstraints> {
     static constexpr bool IsValid(int32_t raw) { return (raw & ~126) == 0; }
     static constexpr bool flags = true;
 };
-template <>
-struct EnumTraits<RigidbodyInterpolation> : EnumRange<RigidbodyInterpolation, RigidbodyInterpolation::Extrapolate> {};
-template <>
-struct EnumTraits<CollisionDetectionMode> : EnumRange<CollisionDetectionMode, CollisionDetectionMode::ContinuousSpeculative> {};
 
 } // namespace engine

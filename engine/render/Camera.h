@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/EnumList.h"
 #include "engine/io/Fields.h"
 #include <cstdint>
 #include <memory>
@@ -14,7 +15,7 @@
 
 namespace engine {
 
-enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
+ENGINE_ENUM_AT_NAMESPACE(CameraClearFlags, int, Numbers, Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4);
 
 // A view of the scene. It looks along its transform's forward (+Z), with up
 // its transform's up. Screen points are in pixels of its target texture (or
@@ -129,9 +130,5 @@ private:
     AssetRef<RenderTexture> targetTexture_;
     mutable ViewTerms viewTerms_;
 };
-
-// Stored values are checked when read.
-template <>
-struct EnumTraits<CameraClearFlags> : EnumMembers<CameraClearFlags, CameraClearFlags::Skybox, CameraClearFlags::SolidColor, CameraClearFlags::Depth, CameraClearFlags::Nothing> {};
 
 } // namespace engine

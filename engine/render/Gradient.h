@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/EnumList.h"
 #include "engine/io/Fields.h"
 #include <vector>
 
@@ -27,7 +28,7 @@ struct GradientAlphaKey {
     }
 };
 
-enum class GradientMode { Blend = 0, Fixed = 1 };
+ENGINE_ENUM_AT_NAMESPACE(GradientMode, int, Numbers, Blend = 0, Fixed = 1);
 
 // Colour over a 0..1 span from colour keys and alpha keys (each sorted by
 // time). Without keys it is opaque white.
@@ -50,9 +51,5 @@ public:
         v("alphaKeys", alphaKeys);
     }
 };
-
-// Stored values are checked when read.
-template <>
-struct EnumTraits<GradientMode> : EnumRange<GradientMode, GradientMode::Fixed> {};
 
 } // namespace engine

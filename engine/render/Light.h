@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/EnumList.h"
 #include "engine/io/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/io/JsonMath.h"
@@ -6,7 +7,7 @@
 
 namespace engine {
 
-enum class LightType { Spot = 0, Directional = 1, Point = 2, Area = 3 };
+ENGINE_ENUM_AT_NAMESPACE(LightType, int, Numbers, Spot = 0, Directional = 1, Point = 2, Area = 3);
 
 // A light. Headless it lights nothing; its settings are kept for the game to
 // read and switch (the camera rig's night-vision light).
@@ -43,9 +44,5 @@ private:
     Color color_ = Color::white;
     int cullingMask_ = -1;
 };
-
-// Stored values are checked when read.
-template <>
-struct EnumTraits<LightType> : EnumRange<LightType, LightType::Area> {};
 
 } // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/EnumList.h"
 #include "engine/io/Fields.h"
 #include <vector>
 
@@ -9,7 +10,8 @@
 
 namespace engine {
 
-enum class LineTextureMode { Stretch = 0, Tile = 1, DistributePerSegment = 2, RepeatPerSegment = 3 };
+ENGINE_ENUM_AT_NAMESPACE(LineTextureMode, int, Numbers,
+    Stretch = 0, Tile = 1, DistributePerSegment = 2, RepeatPerSegment = 3);
 
 // A polyline of points, in world space or in the object's space, drawn as a
 // band whose width runs from startWidth to endWidth (times widthMultiplier)
@@ -77,9 +79,5 @@ private:
     bool loop_ = false;
     LineTextureMode textureMode_ = LineTextureMode::Stretch;
 };
-
-// Stored values are checked when read.
-template <>
-struct EnumTraits<LineTextureMode> : EnumRange<LineTextureMode, LineTextureMode::RepeatPerSegment> {};
 
 } // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/EnumList.h"
 #include "engine/io/Fields.h"
 #include <array>
 #include <cstdint>
@@ -21,19 +22,22 @@ class PhysicsWorld;
 class RenderWorld;
 class Transform;
 
-enum class ParticleSystemSimulationSpace { Local = 0, World = 1, Custom = 2 };
-enum class ParticleSystemScalingMode { Hierarchy = 0, Local = 1, Shape = 2 };
+ENGINE_ENUM_AT_NAMESPACE(ParticleSystemSimulationSpace, int, Numbers, Local = 0, World = 1, Custom = 2);
+ENGINE_ENUM_AT_NAMESPACE(ParticleSystemScalingMode, int, Numbers, Hierarchy = 0, Local = 1, Shape = 2);
 enum class ParticleSystemStopBehavior { StopEmittingAndClear = 0, StopEmitting = 1 };
-enum class ParticleSystemStopAction { None = 0, Disable = 1, Destroy = 2, Callback = 3 };
-enum class ParticleSystemCurveMode { Constant = 0, Curve = 1, TwoCurves = 2, TwoConstants = 3 };
-enum class ParticleSystemGradientMode { Color = 0, Gradient = 1, TwoColors = 2, TwoGradients = 3 };
-enum class ParticleSystemShapeType { Sphere = 0, Hemisphere = 2, Cone = 4, Box = 5, Circle = 10, SingleSidedEdge = 12 };
-enum class ParticleSystemCollisionType { Planes = 0, World = 1 };
-enum class ParticleSystemCollisionMode { Collision3D = 0, Collision2D = 1 };
-enum class ParticleSystemOverlapAction { Ignore = 0, Kill = 1, Callback = 2 };
+ENGINE_ENUM_AT_NAMESPACE(ParticleSystemStopAction, int, Numbers, None = 0, Disable = 1, Destroy = 2, Callback = 3);
+ENGINE_ENUM_AT_NAMESPACE(ParticleSystemCurveMode, int, Numbers,
+    Constant = 0, Curve = 1, TwoCurves = 2, TwoConstants = 3);
+ENGINE_ENUM_AT_NAMESPACE(ParticleSystemGradientMode, int, Numbers,
+    Color = 0, Gradient = 1, TwoColors = 2, TwoGradients = 3);
+ENGINE_ENUM_AT_NAMESPACE(ParticleSystemShapeType, int, Numbers,
+    Sphere = 0, Hemisphere = 2, Cone = 4, Box = 5, Circle = 10, SingleSidedEdge = 12);
+ENGINE_ENUM_AT_NAMESPACE(ParticleSystemCollisionType, int, Numbers, Planes = 0, World = 1);
+ENGINE_ENUM_AT_NAMESPACE(ParticleSystemCollisionMode, int, Numbers, Collision3D = 0, Collision2D = 1);
+ENGINE_ENUM_AT_NAMESPACE(ParticleSystemOverlapAction, int, Numbers, Ignore = 0, Kill = 1, Callback = 2);
 enum class ParticleSystemTriggerEventType { Enter = 0, Exit = 1, Inside = 2, Outside = 3 };
-enum class ParticleSystemAnimationMode { Grid = 0, Sprites = 1 };
-enum class ParticleSystemAnimationType { WholeSheet = 0, SingleRow = 1 };
+ENGINE_ENUM_AT_NAMESPACE(ParticleSystemAnimationMode, int, Numbers, Grid = 0, Sprites = 1);
+ENGINE_ENUM_AT_NAMESPACE(ParticleSystemAnimationType, int, Numbers, WholeSheet = 0, SingleRow = 1);
 
 // One contact of a particle with a collider in the last simulation step, in world space.
 struct ParticleCollisionEvent {
@@ -563,29 +567,5 @@ struct ParticlePhysicsExtensions {
         if (ps) ps->SetTriggerParticles(type, particles);
     }
 };
-
-// Stored values are checked when read.
-template <>
-struct EnumTraits<ParticleSystemSimulationSpace> : EnumRange<ParticleSystemSimulationSpace, ParticleSystemSimulationSpace::Custom> {};
-template <>
-struct EnumTraits<ParticleSystemScalingMode> : EnumRange<ParticleSystemScalingMode, ParticleSystemScalingMode::Shape> {};
-template <>
-struct EnumTraits<ParticleSystemStopAction> : EnumRange<ParticleSystemStopAction, ParticleSystemStopAction::Callback> {};
-template <>
-struct EnumTraits<ParticleSystemCurveMode> : EnumRange<ParticleSystemCurveMode, ParticleSystemCurveMode::TwoConstants> {};
-template <>
-struct EnumTraits<ParticleSystemGradientMode> : EnumRange<ParticleSystemGradientMode, ParticleSystemGradientMode::TwoGradients> {};
-template <>
-struct EnumTraits<ParticleSystemShapeType> : EnumMembers<ParticleSystemShapeType, ParticleSystemShapeType::Sphere, ParticleSystemShapeType::Hemisphere, ParticleSystemShapeType::Cone, ParticleSystemShapeType::Box, ParticleSystemShapeType::Circle, ParticleSystemShapeType::SingleSidedEdge> {};
-template <>
-struct EnumTraits<ParticleSystemCollisionType> : EnumRange<ParticleSystemCollisionType, ParticleSystemCollisionType::World> {};
-template <>
-struct EnumTraits<ParticleSystemCollisionMode> : EnumRange<ParticleSystemCollisionMode, ParticleSystemCollisionMode::Collision2D> {};
-template <>
-struct EnumTraits<ParticleSystemOverlapAction> : EnumRange<ParticleSystemOverlapAction, ParticleSystemOverlapAction::Callback> {};
-template <>
-struct EnumTraits<ParticleSystemAnimationMode> : EnumRange<ParticleSystemAnimationMode, ParticleSystemAnimationMode::Sprites> {};
-template <>
-struct EnumTraits<ParticleSystemAnimationType> : EnumRange<ParticleSystemAnimationType, ParticleSystemAnimationType::SingleRow> {};
 
 } // namespace engine

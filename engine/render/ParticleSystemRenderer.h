@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/EnumList.h"
 #include "engine/io/Fields.h"
 #include "engine/render/Renderer.h"
 
@@ -6,7 +7,8 @@ namespace engine {
 
 class ParticleSystem;
 
-enum class ParticleSystemRenderMode { Billboard = 0, Stretch = 1, HorizontalBillboard = 2, VerticalBillboard = 3, Mesh = 4 };
+ENGINE_ENUM_AT_NAMESPACE(ParticleSystemRenderMode, int, Numbers,
+    Billboard = 0, Stretch = 1, HorizontalBillboard = 2, VerticalBillboard = 3, Mesh = 4);
 
 // Draws the particles of the particle system on its object: headless, each
 // particle is a disc of its current size in its current colour (times the
@@ -33,9 +35,5 @@ public:
         v("maxParticleSize", maxParticleSize);
     }
 };
-
-// Stored values are checked when read.
-template <>
-struct EnumTraits<ParticleSystemRenderMode> : EnumRange<ParticleSystemRenderMode, ParticleSystemRenderMode::Mesh> {};
 
 } // namespace engine

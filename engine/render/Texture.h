@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/EnumList.h"
 #include "engine/io/Fields.h"
 #include <cstdint>
 #include <string>
@@ -10,8 +11,8 @@
 
 namespace engine {
 
-enum class FilterMode { Point = 0, Bilinear = 1, Trilinear = 2 };
-enum class TextureWrapMode { Repeat = 0, Clamp = 1, Mirror = 2, MirrorOnce = 3 };
+ENGINE_ENUM_AT_NAMESPACE(FilterMode, int, Numbers, Point = 0, Bilinear = 1, Trilinear = 2);
+ENGINE_ENUM_AT_NAMESPACE(TextureWrapMode, int, Numbers, Repeat = 0, Clamp = 1, Mirror = 2, MirrorOnce = 3);
 
 // Base of the images a material or a sprite can show. Headless a texture is a
 // name, a size and a tint; its pixels are optional.
@@ -100,11 +101,5 @@ public:
 private:
     std::vector<Color32> pixels_;
 };
-
-// Stored values are checked when read.
-template <>
-struct EnumTraits<FilterMode> : EnumRange<FilterMode, FilterMode::Trilinear> {};
-template <>
-struct EnumTraits<TextureWrapMode> : EnumRange<TextureWrapMode, TextureWrapMode::MirrorOnce> {};
 
 } // namespace engine

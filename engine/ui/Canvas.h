@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/EnumList.h"
 #include "engine/io/Fields.h"
 #include <vector>
 
@@ -22,7 +23,7 @@ class CanvasScaler;
 // only in being drawn into its camera's picture rather than over the screen.
 class Canvas : public UIBehaviour {
 public:
-    enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
+    ENGINE_ENUM(RenderMode, int, Numbers, ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2);
 
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;
@@ -81,9 +82,5 @@ private:
 // Hierarchy order for sorting: a canvas or graphic further down the scene's
 // tree (depth first) comes later and so lies on top.
 std::vector<int> HierarchyPath(const GameObject* object);
-
-// Stored values are checked when read.
-template <>
-struct EnumTraits<Canvas::RenderMode> : EnumRange<Canvas::RenderMode, Canvas::RenderMode::WorldSpace> {};
 
 } // namespace engine

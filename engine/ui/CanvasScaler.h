@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/EnumList.h"
 #include "engine/io/Fields.h"
 #include "engine/io/JsonMath.h"
 #include "engine/math/Vector2.h"
@@ -14,8 +15,8 @@ class Canvas;
 // interface system every frame, before the canvas is sized to the screen.
 class CanvasScaler : public UIBehaviour {
 public:
-    enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1, ConstantPhysicalSize = 2 };
-    enum class ScreenMatchMode { MatchWidthOrHeight = 0, Expand = 1, Shrink = 2 };
+    ENGINE_ENUM(ScaleMode, int, Numbers, ConstantPixelSize = 0, ScaleWithScreenSize = 1, ConstantPhysicalSize = 2);
+    ENGINE_ENUM(ScreenMatchMode, int, Numbers, MatchWidthOrHeight = 0, Expand = 1, Shrink = 2);
 
     ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
     float scaleFactor = 1.0f;
@@ -47,11 +48,5 @@ public:
         v("defaultSpriteDPI", defaultSpriteDPI);
     }
 };
-
-// Stored values are checked when read.
-template <>
-struct EnumTraits<CanvasScaler::ScaleMode> : EnumRange<CanvasScaler::ScaleMode, CanvasScaler::ScaleMode::ConstantPhysicalSize> {};
-template <>
-struct EnumTraits<CanvasScaler::ScreenMatchMode> : EnumRange<CanvasScaler::ScreenMatchMode, CanvasScaler::ScreenMatchMode::Shrink> {};
 
 } // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/EnumList.h"
 #include "engine/io/Fields.h"
 #include "engine/ui/ILayoutElement.h"
 #include "engine/ui/UIBehaviour.h"
@@ -9,7 +10,7 @@ namespace engine {
 // (a text to its text, a group to its children), keeping its anchors.
 class ContentSizeFitter : public UIBehaviour, public ILayoutSelfController {
 public:
-    enum class FitMode { Unconstrained = 0, MinSize = 1, PreferredSize = 2 };
+    ENGINE_ENUM(FitMode, int, Numbers, Unconstrained = 0, MinSize = 1, PreferredSize = 2);
 
     FitMode horizontalFit() const { return horizontalFit_; }
     void SetHorizontalFit(FitMode value);
@@ -36,9 +37,5 @@ private:
     FitMode horizontalFit_ = FitMode::Unconstrained;
     FitMode verticalFit_ = FitMode::Unconstrained;
 };
-
-// Stored values are checked when read.
-template <>
-struct EnumTraits<ContentSizeFitter::FitMode> : EnumRange<ContentSizeFitter::FitMode, ContentSizeFitter::FitMode::PreferredSize> {};
 
 } // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/EnumList.h"
 #include "engine/io/Fields.h"
 #include "engine/ui/LayoutGroup.h"
 
@@ -10,9 +11,9 @@ namespace engine {
 // need at its current width.
 class GridLayoutGroup : public LayoutGroup {
 public:
-    enum class Corner { UpperLeft = 0, UpperRight = 1, LowerLeft = 2, LowerRight = 3 };
-    enum class Axis { Horizontal = 0, Vertical = 1 };
-    enum class Constraint { Flexible = 0, FixedColumnCount = 1, FixedRowCount = 2 };
+    ENGINE_ENUM(Corner, int, Numbers, UpperLeft = 0, UpperRight = 1, LowerLeft = 2, LowerRight = 3);
+    ENGINE_ENUM(Axis, int, Numbers, Horizontal = 0, Vertical = 1);
+    ENGINE_ENUM(Constraint, int, Numbers, Flexible = 0, FixedColumnCount = 1, FixedRowCount = 2);
 
     Corner startCorner() const { return startCorner_; }
     void SetStartCorner(Corner value) { SetProperty(startCorner_, value); }
@@ -53,13 +54,5 @@ private:
     Constraint constraint_ = Constraint::Flexible;
     int constraintCount_ = 2;
 };
-
-// Stored values are checked when read.
-template <>
-struct EnumTraits<GridLayoutGroup::Corner> : EnumRange<GridLayoutGroup::Corner, GridLayoutGroup::Corner::LowerRight> {};
-template <>
-struct EnumTraits<GridLayoutGroup::Axis> : EnumRange<GridLayoutGroup::Axis, GridLayoutGroup::Axis::Vertical> {};
-template <>
-struct EnumTraits<GridLayoutGroup::Constraint> : EnumRange<GridLayoutGroup::Constraint, GridLayoutGroup::Constraint::FixedRowCount> {};
 
 } // namespace engine

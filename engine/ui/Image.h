@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/EnumList.h"
 #include "engine/io/Fields.h"
 #include <memory>
 
@@ -16,8 +17,8 @@ namespace engine {
 // is logged and the image shows none.
 class Image : public Graphic, public ILayoutElement, public ICanvasRaycastFilter {
 public:
-    enum class Type { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
-    enum class FillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
+    ENGINE_ENUM(Type, int, Numbers, Simple = 0, Sliced = 1, Tiled = 2, Filled = 3);
+    ENGINE_ENUM(FillMethod, int, Numbers, Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4);
     // Fill origins: Horizontal Left 0 / Right 1; Vertical Bottom 0 / Top 1;
     // radial ones BottomLeft 0, TopLeft 1, TopRight 2, BottomRight 3 (Radial360: Bottom, Right, Top, Left).
 
@@ -101,11 +102,5 @@ private:
     bool preserveAspect_ = false;
     float pixelsPerUnitMultiplier_ = 1.0f;
 };
-
-// Stored values are checked when read.
-template <>
-struct EnumTraits<Image::Type> : EnumRange<Image::Type, Image::Type::Filled> {};
-template <>
-struct EnumTraits<Image::FillMethod> : EnumRange<Image::FillMethod, Image::FillMethod::Radial360> {};
 
 } // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/EnumList.h"
 #include "engine/io/Fields.h"
 #include <functional>
 #include <string>
@@ -20,7 +21,7 @@ class Text;
 // placeholder shows while it is empty.
 class InputField : public Selectable, public IPointerClickHandler {
 public:
-    enum class ContentType {
+    ENGINE_ENUM(ContentType, int, Numbers,
         Standard = 0,
         Autocorrected = 1,
         IntegerNumber = 2,
@@ -31,8 +32,8 @@ public:
         Password = 7,
         Pin = 8,
         Custom = 9,
-    };
-    enum class LineType { SingleLine = 0, MultiLineSubmit = 1, MultiLineNewline = 2 };
+    );
+    ENGINE_ENUM(LineType, int, Numbers, SingleLine = 0, MultiLineSubmit = 1, MultiLineNewline = 2);
 
     UIEvent<std::string> onValueChanged;
     UIEvent<std::string> onEndEdit;
@@ -103,11 +104,5 @@ private:
     Ref<Graphic> placeholder_;
     bool focused_ = false;
 };
-
-// Stored values are checked when read.
-template <>
-struct EnumTraits<InputField::ContentType> : EnumRange<InputField::ContentType, InputField::ContentType::Custom> {};
-template <>
-struct EnumTraits<InputField::LineType> : EnumRange<InputField::LineType, InputField::LineType::MultiLineNewline> {};
 
 } // namespace engine

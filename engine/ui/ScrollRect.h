@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/EnumList.h"
 #include "engine/io/Fields.h"
 #include "engine/math/Vector2.h"
 #include "engine/ui/EventInterfaces.h"
@@ -27,7 +28,7 @@ class ScrollRect : public UIBehaviour,
                    public IEndDragHandler,
                    public IScrollHandler {
 public:
-    enum class MovementType { Unrestricted = 0, Elastic = 1, Clamped = 2 };
+    ENGINE_ENUM(MovementType, int, Numbers, Unrestricted = 0, Elastic = 1, Clamped = 2);
 
     RectTransform* content() const { return content_.get(); }
     void SetContent(RectTransform* value) { content_ = value; }
@@ -114,9 +115,5 @@ private:
     Vector2 prevPosition_;
     bool hasPrev_ = false;
 };
-
-// Stored values are checked when read.
-template <>
-struct EnumTraits<ScrollRect::MovementType> : EnumRange<ScrollRect::MovementType, ScrollRect::MovementType::Clamped> {};
 
 } // namespace engine

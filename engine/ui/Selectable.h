@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/EnumList.h"
 #include "engine/io/Fields.h"
 #include <memory>
 #include <string>
@@ -57,7 +58,7 @@ class Selectable : public UIBehaviour,
                    public ISelectHandler,
                    public IDeselectHandler {
 public:
-    enum class Transition { None = 0, ColorTint = 1, SpriteSwap = 2, Animation = 3 };
+    ENGINE_ENUM(Transition, int, Numbers, None = 0, ColorTint = 1, SpriteSwap = 2, Animation = 3);
     enum class SelectionState { Normal = 0, Highlighted = 1, Pressed = 2, Selected = 3, Disabled = 4 };
 
     bool interactable() const { return interactable_; }
@@ -113,9 +114,5 @@ private:
     bool isPointerDown_ = false;
     bool hasSelection_ = false;
 };
-
-// Stored values are checked when read.
-template <>
-struct EnumTraits<Selectable::Transition> : EnumRange<Selectable::Transition, Selectable::Transition::Animation> {};
 
 } // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/EnumList.h"
 #include "engine/io/Fields.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -14,7 +15,7 @@ class RectTransform;
 // dragging in the slider sets the value from the pointer.
 class Slider : public Selectable, public IDragHandler, public IInitializePotentialDragHandler {
 public:
-    enum class Direction { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };
+    ENGINE_ENUM(Direction, int, Numbers, LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3);
 
     UIEvent<float> onValueChanged;
 
@@ -73,9 +74,5 @@ private:
     float value_ = 0.0f;
     Vector2 offset_;
 };
-
-// Stored values are checked when read.
-template <>
-struct EnumTraits<Slider::Direction> : EnumRange<Slider::Direction, Slider::Direction::TopToBottom> {};
 
 } // namespace engine

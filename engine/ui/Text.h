@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/EnumList.h"
 #include "engine/io/Fields.h"
 #include <string>
 #include <vector>
@@ -17,9 +18,9 @@ namespace engine {
 // minimum when none fits). The mesh is one box per drawn line.
 class Text : public Graphic, public ILayoutElement {
 public:
-    enum class HorizontalWrapMode { Wrap = 0, Overflow = 1 };
-    enum class VerticalWrapMode { Truncate = 0, Overflow = 1 };
-    enum class FontStyle { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
+    ENGINE_ENUM(HorizontalWrapMode, int, Numbers, Wrap = 0, Overflow = 1);
+    ENGINE_ENUM(VerticalWrapMode, int, Numbers, Truncate = 0, Overflow = 1);
+    ENGINE_ENUM(FontStyle, int, Numbers, Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3);
 
     const std::string& text() const { return text_; }
     void SetText(std::string value);
@@ -120,13 +121,5 @@ private:
     VerticalWrapMode verticalOverflow_ = VerticalWrapMode::Truncate;
     FontStyle fontStyle_ = FontStyle::Normal;
 };
-
-// Stored values are checked when read.
-template <>
-struct EnumTraits<Text::HorizontalWrapMode> : EnumRange<Text::HorizontalWrapMode, Text::HorizontalWrapMode::Overflow> {};
-template <>
-struct EnumTraits<Text::VerticalWrapMode> : EnumRange<Text::VerticalWrapMode, Text::VerticalWrapMode::Overflow> {};
-template <>
-struct EnumTraits<Text::FontStyle> : EnumRange<Text::FontStyle, Text::FontStyle::BoldAndItalic> {};
 
 } // namespace engine

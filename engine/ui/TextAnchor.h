@@ -1,10 +1,11 @@
 #pragma once
+#include "engine/io/EnumList.h"
 #include "engine/io/Fields.h"
 
 namespace engine {
 
 // Where text sits in its rectangle, and where a layout group puts its children.
-enum class TextAnchor {
+ENGINE_ENUM_AT_NAMESPACE(TextAnchor, int, Numbers,
     UpperLeft = 0,
     UpperCenter = 1,
     UpperRight = 2,
@@ -14,10 +15,6 @@ enum class TextAnchor {
     LowerLeft = 6,
     LowerCenter = 7,
     LowerRight = 8,
-};
-
-// Stored values are checked when read.
-template <>
-struct EnumTraits<TextAnchor> : EnumRange<TextAnchor, TextAnchor::LowerRight> {};
+);
 
 } // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/io/EnumList.h"
 #include "engine/io/Fields.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/ToggleGroup.h"
@@ -13,7 +14,7 @@ class ToggleGroup;
 // off, and unless the group allows it, the last one on can't be switched off.
 class Toggle : public Selectable, public IPointerClickHandler {
 public:
-    enum class ToggleTransition { None = 0, Fade = 1 };
+    ENGINE_ENUM(ToggleTransition, int, Numbers, None = 0, Fade = 1);
 
     ToggleTransition toggleTransition = ToggleTransition::Fade;
     UIEvent<bool> onValueChanged;
@@ -52,9 +53,5 @@ private:
     Ref<Graphic> graphic_;
     Ref<ToggleGroup> group_;
 };
-
-// Stored values are checked when read.
-template <>
-struct EnumTraits<Toggle::ToggleTransition> : EnumRange<Toggle::ToggleTransition, Toggle::ToggleTransition::Fade> {};
 
 } // namespace engine
