@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,9 +20,15 @@
 //   <frame> MouseDown|MouseUp <button>
 //   <frame> ApplicationPause 1|0   (the window lost or regained the focus)
 // Frames never go back; numbers are written so they read back exactly.
+// A name is one the input state sets up; its bytes outside '!' to '~' and
+// its backslashes are written as \xHH, so every name reads back as written.
 class InputLog {
 public:
     static constexpr const char* Header = "monster-dungeon input 2";
+    // Larger files are refused before they are read.
+    static constexpr std::size_t kMaxFileBytes = 64u << 20;
+    // Longer button and axis names are refused.
+    static constexpr std::size_t kMaxNameBytes = 64;
 
     struct Entry {
         long long frame = 0;

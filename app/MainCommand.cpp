@@ -9,6 +9,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/WorkerPool.h"
+#include "engine/io/DataFolderLock.h"
 #include "engine/io/PersistentData.h"
 #include "engine/io/TrustedClock.h"
 #include "game/settings/CheckAssets.h"
@@ -77,6 +78,12 @@ int RunMainCommand(const Options& options, RunFrontEnd* front) {
         std::fprintf(stderr, "monster-dungeon: cannot use the data folder: %s\n", e.what());
         return 2;
     }
+    // Held to the end: a second instance on the folder stops here, having changed nothing.
+    engine::DataFolderLock folderLock;
+    if (std::string why; !folderLock.Take(dataFolder, why)) {
+        std::fprintf(stderr, "monster-dungeon: %s\n", why.c_str());
+        return 2;
+    }
     {
         engine::Application probe;  // the settings load inside an application
         if (!game::GameSetting::instance()) {
@@ -115,5 +122,9 @@ int RunMainCommand(const Options& options, RunFrontEnd* front) {
     PrintReport(outcome, dataFolder, replay ? "the input log" : front ? "the window" : "the pilot", wall);
     std::printf("  log           %d errors, %d warnings\n", log.Count(engine::LogLevel::Error),
                 log.Count(engine::LogLevel::Warning));
+    if (!outcome.saveError.empty()) {
+        std::fprintf(stderr, "monster-dungeon: %s\n", outcome.saveError.c_str());
+        return 1;
+    }
     return 0;
 }
