@@ -57,7 +57,10 @@ std::optional<std::string> Unescaped(std::string_view word) {
 // error line stays one short line whatever the log holds.
 std::string Shown(std::string_view word) {
     constexpr size_t kShown = 40;
-    std::string text = "'" + Escaped(word.substr(0, kShown)) + "'";
+    // Built by appends: GCC 12 warns falsely (-Wrestrict) on "'" + string.
+    std::string text(1, '\'');
+    text += Escaped(word.substr(0, kShown));
+    text += '\'';
     if (word.size() > kShown) text += " (" + std::to_string(word.size()) + " bytes)";
     return text;
 }
