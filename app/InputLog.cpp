@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include <fmt/format.h>
@@ -261,7 +262,17 @@ std::optional<InputLog> InputLog::ReadFile(const std::string& path, std::string&
     return log;
 }
 
+bool InputLog::CanWrite(const std::string& path, std::string& error) {
+    // Opening a FIFO to write would wait for a reader, for ever.
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) return true;
+    error = path + (std::filesystem::is_directory(status) ? ": is a folder" : ": is not a regular file");
+    return false;
+}
+
 bool InputLog::WriteFile(const std::string& path, std::string& error) const {
+    if (!CanWrite(path, error)) return false;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << Text();
     out.flush();

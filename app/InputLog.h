@@ -48,6 +48,8 @@ public:
     static std::optional<InputLog> ReadFile(const std::string& path, std::string& error);
     // Writes the text; false with error when it cannot.
     bool WriteFile(const std::string& path, std::string& error) const;
+    // False with error when what stands at path is no regular file.
+    static bool CanWrite(const std::string& path, std::string& error);
 
     // Feeds each change of the frame to the input state (a pause to the
     // application), in order; the

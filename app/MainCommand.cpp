@@ -59,6 +59,10 @@ int RunMainCommand(const Options& options, RunFrontEnd* front) {
             return 2;
         }
     }
+    if (std::string error; !options.record.empty() && !InputLog::CanWrite(options.record, error)) {
+        std::fprintf(stderr, "monster-dungeon: cannot write the input log %s\n", error.c_str());
+        return 2;
+    }
     if (!options.assetsDir.empty()) setenv("GAME_ASSETS", options.assetsDir.c_str(), 1);
     const std::string assets = engine::Application::AssetsRoot();
     if (!fs::is_directory(assets)) {

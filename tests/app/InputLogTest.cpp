@@ -143,7 +143,7 @@ TEST(InputLogTest, AButtonNameEndingInACarriageReturnReadsBackAsWritten) {
     EXPECT_EQ(back->Text(), log.Text());
 }
 
-TEST(InputLogTest, WhatIsNoRegularFileIsRefusedAtOnce) {
+TEST(InputLogTest, WhatIsNoRegularFileIsNeitherReadNorWritten) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("input-log-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "folder");
@@ -155,6 +155,13 @@ TEST(InputLogTest, WhatIsNoRegularFileIsRefusedAtOnce) {
     EXPECT_EQ(error, "/dev/zero: is not a regular file");
     EXPECT_FALSE(InputLog::ReadFile((dir / "fifo").string(), error));  // no writer: must not wait
     EXPECT_EQ(error, (dir / "fifo").string() + ": is not a regular file");
+    // Nor is one written there: a FIFO would wait for a reader for ever.
+    const InputLog empty;
+    EXPECT_FALSE(empty.WriteFile((dir / "fifo").string(), error));
+    EXPECT_EQ(error, (dir / "fifo").string() + ": is not a regular file");
+    EXPECT_FALSE(empty.WriteFile((dir / "folder").string(), error));
+    EXPECT_EQ(error, (dir / "folder").string() + ": is a folder");
+    EXPECT_TRUE(empty.WriteFile((dir / "log").string(), error)) << error;
     std::filesystem::remove_all(dir);
 }
 

@@ -32,6 +32,10 @@ mkdir -p "$scratch/a-folder"
 expect "an input log that is a device" 2 "/dev/zero: is not a regular file" $run --input /dev/zero --data "$scratch/d1"
 expect "an input log that is a folder" 2 "is a folder" $run --input "$scratch/a-folder" --data "$scratch/d1"
 
+mkfifo "$scratch/record-fifo"
+expect "an input log recorded into a FIFO" 2 "record-fifo: is not a regular file" \
+    $run --record "$scratch/record-fifo" --data "$scratch/d1"
+
 mkdir -p "$scratch/zero" "$scratch/fifo" "$scratch/folder"
 ln -s /dev/zero "$scratch/zero/data.txt"
 mkfifo "$scratch/fifo/data.txt"
