@@ -2,13 +2,15 @@
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 
 #include "engine/core/Application.h"
+#include "engine/input/Input.h"
 #include "engine/input/InputFeed.h"
+#include "engine/io/FileRead.h"
 
 namespace {
 
@@ -17,6 +19,50 @@ using Kind = engine::InputOp::Kind;
 std::string Number(float value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+    return text;
+}
+
+// A name's bytes as the log writes them.
+std::string Escaped(std::string_view name) {
+    std::string text;
+    text.reserve(name.size());
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte > ' ' && byte <= '~' && c != '\\') text += c;
+        else text += fmt::format("\\x{:02x}", byte);
+    }
+    return text;
+}
+
+// The name a written word stands for; none for a bad escape.
+std::optional<std::string> Unescaped(std::string_view word) {
+    std::string name;
+    name.reserve(word.size());
+    for (size_t i = 0; i < word.size(); ++i) {
+        if (word[i] != '\\') {
+            name += word[i];
+            continue;
+        }
+        unsigned byte = 0;
+        const char* digits = word.data() + i + 2;
+        if (i + 3 >= word.size() || word[i + 1] != 'x' ||
+            std::from_chars(digits, digits + 2, byte, 16).ptr != digits + 2)
+            return std::nullopt;
+        name += static_cast<char>(byte);
+        i += 3;
+    }
+    return name;
+}
+
+// A word quoted in an error: escaped as written, and cut when long, so an
+// error line stays one short line whatever the log holds.
+std::string Shown(std::string_view word) {
+    constexpr size_t kShown = 40;
+    // Built by appends: GCC 12 warns falsely (-Wrestrict) on "'" + string.
+    std::string text(1, '\'');
+    text += Escaped(word.substr(0, kShown));
+    text += '\'';
+    if (word.size() > kShown) text += " (" + std::to_string(word.size()) + " bytes)";
     return text;
 }
 
@@ -58,6 +104,30 @@ size_t Arity(Kind kind) {
     }
 }
 
+// A button's or an axis's name from its word: refused when it is long,
+// holds a NUL or names nothing the input state sets up.
+bool ReadName(std::string_view word, bool axis, std::string& name, std::string& why) {
+    const std::optional<std::string> read = Unescaped(word);
+    if (!read) {
+        why = "bad escape in the name " + Shown(word);
+        return false;
+    }
+    if (read->size() > InputLog::kMaxNameBytes) {
+        why = fmt::format("a name of {} bytes (at most {})", read->size(), InputLog::kMaxNameBytes);
+        return false;
+    }
+    if (read->find('\0') != std::string::npos) {
+        why = "a name holding a NUL byte";
+        return false;
+    }
+    if (axis ? !engine::Input::IsAxis(*read) : !engine::Input::IsButton(*read)) {
+        why = (axis ? "no axis " : "no button ") + Shown(*read);
+        return false;
+    }
+    name = *read;
+    return true;
+}
+
 } // namespace
 
 constexpr std::string_view kPause = "ApplicationPause";
@@ -76,8 +146,10 @@ std::string InputLog::Text() const {
         const char* kind = engine::InputScript::KindText(op.kind);
         switch (op.kind) {
         case Kind::PressButton:
-        case Kind::ReleaseButton: text += fmt::format("{} {} {}\n", e.frame, kind, op.name); break;
-        case Kind::SetAxis: text += fmt::format("{} {} {} {}\n", e.frame, kind, op.name, Number(op.value)); break;
+        case Kind::ReleaseButton: text += fmt::format("{} {} {}\n", e.frame, kind, Escaped(op.name)); break;
+        case Kind::SetAxis:
+            text += fmt::format("{} {} {} {}\n", e.frame, kind, Escaped(op.name), Number(op.value));
+            break;
         case Kind::PressKey:
         case Kind::ReleaseKey:
             text += fmt::format("{} {} {}\n", e.frame, kind, engine::InputScript::KeyText(op.key));
@@ -120,8 +192,8 @@ std::optional<InputLog> InputLog::Parse(std::string_view text, std::string& erro
         if (words.empty()) continue;
         Entry entry;
         if (!Read(words[0], entry.frame) || entry.frame < 0)
-            return fail("expected a frame number, got '" + std::string(words[0]) + "'");
-        if (entry.frame < lastFrame) return fail("frame " + std::string(words[0]) + " goes back");
+            return fail("expected a frame number, got " + Shown(words[0]));
+        if (entry.frame < lastFrame) return fail("frame " + std::to_string(entry.frame) + " goes back");
         lastFrame = entry.frame;
         if (words.size() < 2) return fail("a frame without a change");
         if (words[1] == kPause) {
@@ -132,7 +204,7 @@ std::optional<InputLog> InputLog::Parse(std::string_view text, std::string& erro
             continue;
         }
         const std::optional<Kind> kind = KindOf(words[1]);
-        if (!kind) return fail("unknown change '" + std::string(words[1]) + "'");
+        if (!kind) return fail("unknown change " + Shown(words[1]));
         if (words.size() != 2 + Arity(*kind))
             return fail(std::string(words[1]) + " takes " + std::to_string(Arity(*kind)) + " value(s)");
         engine::InputOp& op = entry.op;
@@ -140,21 +212,24 @@ std::optional<InputLog> InputLog::Parse(std::string_view text, std::string& erro
         const std::string_view a = words[2];
         switch (*kind) {
         case Kind::PressButton:
-        case Kind::ReleaseButton: op.name = std::string(a); break;
-        case Kind::SetAxis:
-            op.name = std::string(a);
-            if (!ReadFinite(words[3], op.value)) return fail("bad axis value '" + std::string(words[3]) + "'");
+        case Kind::ReleaseButton:
+        case Kind::SetAxis: {
+            std::string why;
+            if (!ReadName(a, *kind == Kind::SetAxis, op.name, why)) return fail(why);
+            if (*kind == Kind::SetAxis && !ReadFinite(words[3], op.value))
+                return fail("bad axis value " + Shown(words[3]));
             break;
+        }
         case Kind::PressKey:
         case Kind::ReleaseKey: {
             const auto key = engine::InputScript::KeyFromText(a);
-            if (!key) return fail("unknown key '" + std::string(a) + "'");
+            if (!key) return fail("unknown key " + Shown(a));
             op.key = *key;
             break;
         }
         case Kind::TouchBegin:
         case Kind::TouchMove:
-            if (!Read(a, op.id)) return fail("bad finger '" + std::string(a) + "'");
+            if (!Read(a, op.id)) return fail("bad finger " + Shown(a));
             if (!ReadFinite(words[3], op.position.x) || !ReadFinite(words[4], op.position.y))
                 return fail("bad position");
             break;
@@ -163,7 +238,7 @@ std::optional<InputLog> InputLog::Parse(std::string_view text, std::string& erro
                 return fail("bad position");
             break;
         default:
-            if (!Read(a, op.id)) return fail("bad number '" + std::string(a) + "'");
+            if (!Read(a, op.id)) return fail("bad number " + Shown(a));
             break;
         }
         log.entries_.push_back(std::move(entry));
@@ -176,20 +251,28 @@ std::optional<InputLog> InputLog::Parse(std::string_view text, std::string& erro
 }
 
 std::optional<InputLog> InputLog::ReadFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
+    const engine::FileRead read = engine::ReadRegularFile(path, kMaxFileBytes);
+    if (!read) {
+        error = path + (read.status == engine::FileRead::Status::Missing ? ": cannot be read" : ": " + read.why);
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     std::string why;
-    auto log = Parse(text.str(), why);
+    auto log = Parse(read.bytes, why);
     if (!log) error = path + ": " + why;
     return log;
 }
 
+bool InputLog::CanWrite(const std::string& path, std::string& error) {
+    // Opening a FIFO to write would wait for a reader, for ever.
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) return true;
+    error = path + (std::filesystem::is_directory(status) ? ": is a folder" : ": is not a regular file");
+    return false;
+}
+
 bool InputLog::WriteFile(const std::string& path, std::string& error) const {
+    if (!CanWrite(path, error)) return false;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << Text();
     out.flush();

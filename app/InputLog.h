@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,9 +20,15 @@
 //   <frame> MouseDown|MouseUp <button>
 //   <frame> ApplicationPause 1|0   (the window lost or regained the focus)
 // Frames never go back; numbers are written so they read back exactly.
+// A name is one the input state sets up; its bytes outside '!' to '~' and
+// its backslashes are written as \xHH, so every name reads back as written.
 class InputLog {
 public:
     static constexpr const char* Header = "monster-dungeon input 2";
+    // Larger files are refused before they are read.
+    static constexpr std::size_t kMaxFileBytes = 64u << 20;
+    // Longer button and axis names are refused.
+    static constexpr std::size_t kMaxNameBytes = 64;
 
     struct Entry {
         long long frame = 0;
@@ -41,6 +48,8 @@ public:
     static std::optional<InputLog> ReadFile(const std::string& path, std::string& error);
     // Writes the text; false with error when it cannot.
     bool WriteFile(const std::string& path, std::string& error) const;
+    // False with error when what stands at path is no regular file.
+    static bool CanWrite(const std::string& path, std::string& error);
 
     // Feeds each change of the frame to the input state (a pause to the
     // application), in order; the

@@ -9,6 +9,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/WorkerPool.h"
+#include "engine/io/DataFolderLock.h"
 #include "engine/io/PersistentData.h"
 #include "engine/io/TrustedClock.h"
 #include "game/settings/CheckAssets.h"
@@ -58,6 +59,10 @@ int RunMainCommand(const Options& options, RunFrontEnd* front) {
             return 2;
         }
     }
+    if (std::string error; !options.record.empty() && !InputLog::CanWrite(options.record, error)) {
+        std::fprintf(stderr, "monster-dungeon: cannot write the input log %s\n", error.c_str());
+        return 2;
+    }
     if (!options.assetsDir.empty()) setenv("GAME_ASSETS", options.assetsDir.c_str(), 1);
     const std::string assets = engine::Application::AssetsRoot();
     if (!fs::is_directory(assets)) {
@@ -75,6 +80,12 @@ int RunMainCommand(const Options& options, RunFrontEnd* front) {
         dataFolder = engine::PersistentData::Path();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "monster-dungeon: cannot use the data folder: %s\n", e.what());
+        return 2;
+    }
+    // Held to the end: a second instance on the folder stops here, having changed nothing.
+    engine::DataFolderLock folderLock;
+    if (std::string why; !folderLock.Take(dataFolder, why)) {
+        std::fprintf(stderr, "monster-dungeon: %s\n", why.c_str());
         return 2;
     }
     {
@@ -115,5 +126,9 @@ int RunMainCommand(const Options& options, RunFrontEnd* front) {
     PrintReport(outcome, dataFolder, replay ? "the input log" : front ? "the window" : "the pilot", wall);
     std::printf("  log           %d errors, %d warnings\n", log.Count(engine::LogLevel::Error),
                 log.Count(engine::LogLevel::Warning));
+    if (!outcome.saveError.empty()) {
+        std::fprintf(stderr, "monster-dungeon: %s\n", outcome.saveError.c_str());
+        return 1;
+    }
     return 0;
 }

@@ -134,7 +134,11 @@ RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* reco
     // from the seed alone, whatever came before.
     engine::Random::InitState(options.seed);
     StartSeededRun(options.seed);
-    if (!RunUntil(app, Entered, 3600)) {
+    const auto setUpOrFailed = [] {
+        const GameManager* run = GameManager::instance();
+        return Entered() || (run && !run->setupError.empty());
+    };
+    if (!RunUntil(app, setUpOrFailed, 3600) || !Entered()) {
         const GameManager* run = GameManager::instance();
         out.error = run && !run->setupError.empty() ? run->setupError : "the run was never set up";
         return out;
@@ -193,8 +197,10 @@ RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* reco
     // The run's progress reaches the save file, as at a checkpoint.
     if (GameManager* run = GameManager::instance(); run && run->save) {
         if (DataManager* data = DataManager::instance()) {
-            data->BackupGameSave(run->save, nullptr);
-            out.savedOnExit = true;
+            bool failed = false;
+            data->BackupGameSave(run->save, nullptr, [&failed] { failed = true; });
+            out.savedOnExit = !failed;
+            if (failed) out.saveError = "the run's progress was not saved (see the log above)";
         }
         transcript.AddSave(*run->save);
     }

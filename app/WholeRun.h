@@ -26,6 +26,7 @@ struct RunOutcome {
     long long frames = 0;
     int64_t events = 0;
     bool savedOnExit = false;  // the run save was checkpointed at the end
+    std::string saveError;     // why the end's checkpoint failed, when it did
     std::string picture;       // the picture written, when asked
     std::string digest;
 };

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/io/Json.h"
 #include "engine/io/JsonReader.h"
 #include "engine/io/JsonWriter.h"
 
@@ -98,6 +99,26 @@ void BM_ReadSettingsParsed(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadSettingsParsed)->Unit(benchmark::kMillisecond);
+
+// An array of N empty objects, as a hostile asset holds them: the checked
+// parse (duplicated keys refused) must stay linear in N.
+void BM_ParseArrayOfObjects(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    std::string text = "[";
+    for (std::size_t i = 0; i < count; ++i) text += i ? ",{}" : "{}";
+    text += "]";
+    for (auto _ : state) {
+        JsonValue parsed = ParseJson(text, "bench.json");
+        benchmark::DoNotOptimize(parsed);
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_ParseArrayOfObjects)
+    ->RangeMultiplier(10)
+    ->Range(10000, 1000000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

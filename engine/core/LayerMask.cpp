@@ -1,6 +1,6 @@
 #include "engine/core/LayerMask.h"
 
-#include <fstream>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -59,8 +59,8 @@ void LayerMask::SetLayerNames(const std::vector<std::string>& names) {
 const std::vector<std::string>& LayerMask::Tags() { return Table().tags; }
 
 bool LayerMask::LoadFromFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
+    // Only whether it is there: opening it to find out could block on a FIFO.
+    if (std::error_code missing; !std::filesystem::exists(path, missing)) {
         Log::Error("project settings not found: " + path);
         return false;
     }

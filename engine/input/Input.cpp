@@ -104,5 +104,7 @@ void Input::ResetInputAxes() { InputState::Get().ReleaseAll(); }
 
 void Input::DefineButton(std::string name) { InputState::Get().DefineButton(std::move(name)); }
 void Input::DefineAxis(std::string name) { InputState::Get().DefineAxis(std::move(name)); }
+bool Input::IsButton(std::string_view name) { return InputState::Get().IsButton(name); }
+bool Input::IsAxis(std::string_view name) { return InputState::Get().IsAxis(name); }
 
 } // namespace engine

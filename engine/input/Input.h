@@ -94,6 +94,9 @@ public:
 
     static void DefineButton(std::string name);
     static void DefineAxis(std::string name);
+    // Whether the name is set up, without reporting it when not.
+    static bool IsButton(std::string_view name);
+    static bool IsAxis(std::string_view name);
 
     // Advances the state to a new frame; the frame loop calls it.
     static void BeginFrame();

@@ -42,6 +42,7 @@ void InputState::ReleaseAll() {
     for (auto& a : axes_) a.value = 0.0f;
     keys_.clear();
     touches.clear();
+    fingers_.clear();
     mouse = {};
     fedMouse_ = {};
 }
@@ -112,9 +113,18 @@ bool InputState::AnyKey(bool downOnly) const {
 }
 
 Touch* InputState::FindTouch(int fingerId) {
-    for (auto& t : touches)
-        if (t.fingerId == fingerId && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) return &t;
-    return nullptr;
+    const auto finger = fingers_.find(fingerId);
+    if (finger == fingers_.end()) return nullptr;
+    Touch& t = touches[finger->second.at];
+    return t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled ? &t : nullptr;
+}
+
+// After touches left the list: each finger's new place; fingers gone are dropped.
+void InputState::IndexTouches() {
+    constexpr size_t kGone = static_cast<size_t>(-1);
+    for (auto& [id, finger] : fingers_) finger.at = kGone;
+    for (size_t i = 0; i < touches.size(); ++i) fingers_[touches[i].fingerId].at = i;
+    std::erase_if(fingers_, [](const auto& entry) { return entry.second.at == kGone; });
 }
 
 namespace {
@@ -130,27 +140,39 @@ bool Release(InputState::Flags& f) {
     f.up = true;
     return true;
 }
-// What a change acts on; changes of one target are one per frame. Empty:
-// any number per frame (an axis value, the pointer position).
-std::string TargetOf(const InputOp& op) {
+} // namespace
+
+// Changes of one target (a button, a key, a finger, a mouse button) are one
+// per frame; an axis value or the pointer position may change any number of times.
+uint64_t* InputState::ChangedIn(const InputOp& op) {
     using K = InputOp::Kind;
     switch (op.kind) {
     case K::PressButton:
-    case K::ReleaseButton: return "b:" + op.name;
+    case K::ReleaseButton: {
+        Named* b = FindButton(op.name);
+        return b ? &b->changedIn : nullptr;
+    }
     case K::PressKey:
-    case K::ReleaseKey: return "k:" + std::to_string(static_cast<int>(op.key));
+    case K::ReleaseKey:
+        for (auto& k : keys_)
+            if (k.key == op.key) return &k.changedIn;
+        return nullptr;
     case K::TouchBegin:
     case K::TouchMove:
     case K::TouchEnd:
-    case K::TouchCancel: return "t:" + std::to_string(op.id);
-    case K::MouseDown:
-    case K::MouseUp: return "m:" + std::to_string(op.id);
-    case K::SetAxis:
-    case K::MouseMove: return {};
+    case K::TouchCancel: {
+        const auto finger = fingers_.find(op.id);
+        return finger != fingers_.end() ? &finger->second.changedIn : nullptr;
     }
-    return {};
+    case K::MouseDown:
+    case K::MouseUp:
+        if (op.id < 0 || op.id >= static_cast<int>(mouseChangedIn_.size())) return nullptr;
+        return &mouseChangedIn_[static_cast<size_t>(op.id)];
+    case K::SetAxis:
+    case K::MouseMove: return nullptr;
+    }
+    return nullptr;
 }
-} // namespace
 
 bool InputState::Apply(const InputOp& op) {
     using K = InputOp::Kind;
@@ -181,12 +203,16 @@ bool InputState::Apply(const InputOp& op) {
             return false;
         }
         // A finger lifted last frame and put down again gets a fresh touch.
-        std::erase_if(touches, [&](const Touch& t) { return t.fingerId == op.id; });
+        if (const auto lifted = fingers_.find(op.id); lifted != fingers_.end()) {
+            touches.erase(touches.begin() + static_cast<std::ptrdiff_t>(lifted->second.at));
+            IndexTouches();
+        }
         Touch t;
         t.fingerId = op.id;
         t.position = t.rawPosition = op.position;
         t.phase = TouchPhase::Began;
         touches.push_back(t);
+        fingers_[op.id].at = touches.size() - 1;
         return true;
     }
     case K::TouchMove: {
@@ -224,7 +250,8 @@ bool InputState::Apply(const InputOp& op) {
 void InputState::BeginFrame() {
     for (auto& b : buttons_) b.flags.down = b.flags.up = false;
     for (auto& k : keys_) k.flags.down = k.flags.up = false;
-    std::erase_if(touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    const auto ended = [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; };
+    if (std::erase_if(touches, ended) > 0) IndexTouches();
     for (auto& t : touches) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = Vector2();
@@ -237,14 +264,14 @@ void InputState::BeginFrame() {
 
     std::vector<InputOp> pending = std::move(queue_);
     queue_.clear();
-    std::vector<std::string> changed;
+    ++round_;
     for (auto& op : pending) {
-        const std::string target = TargetOf(op);
-        if (!target.empty() && std::find(changed.begin(), changed.end(), target) != changed.end()) {
+        if (const uint64_t* changed = ChangedIn(op); changed && *changed == round_) {
             queue_.push_back(std::move(op));  // its second change: next frame, in order
             continue;
         }
-        if (Apply(op) && !target.empty()) changed.push_back(target);
+        if (Apply(op))
+            if (uint64_t* changed = ChangedIn(op)) *changed = round_;
     }
 
     // The mouse: what was fed, and the first touch standing in for button 0.

@@ -2,7 +2,9 @@
 // The input device's state, shared by Input (reads) and InputFeed (writes).
 // Internal to engine/input.
 #include <array>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -23,10 +25,12 @@ public:
         std::string name;
         Flags flags;
         float value = 0.0f;  // axes
+        uint64_t changedIn = 0;  // the frame round of its last change
     };
     struct KeyFlags {
         KeyCode key;
         Flags flags;
+        uint64_t changedIn = 0;
     };
 
     // The running application's state (fresh for a new application).
@@ -46,6 +50,8 @@ public:
     bool AnyKey(bool downOnly) const;
     void DefineButton(std::string name);
     void DefineAxis(std::string name);
+    bool IsButton(std::string_view name) { return FindButton(name) != nullptr; }
+    bool IsAxis(std::string_view name) { return FindAxis(name) != nullptr; }
 
     std::vector<Touch> touches;
     Vector3 mousePosition;
@@ -59,13 +65,26 @@ private:
     void Report(const std::string& kind, std::string_view name);
     // Applies one change; false when it changed nothing.
     bool Apply(const InputOp& op);
+    // Where the change's target keeps the round of its last change; none for
+    // a change of which any number may come in a frame, or for a target that
+    // does not exist (yet).
+    uint64_t* ChangedIn(const InputOp& op);
     Flags& KeyAt(KeyCode key);
     Touch* FindTouch(int fingerId);
+    void IndexTouches();
 
     std::vector<Named> buttons_;
     std::vector<Named> axes_;
     std::vector<KeyFlags> keys_;
     std::array<bool, 3> fedMouse_{};
+    std::array<uint64_t, 3> mouseChangedIn_{};
+    // Each finger's touch: its place in touches and the round of its last change.
+    struct Finger {
+        size_t at = 0;
+        uint64_t changedIn = 0;
+    };
+    std::unordered_map<int, Finger> fingers_;
+    uint64_t round_ = 0;  // counts frames, so one change a target a frame needs no list
     std::vector<InputOp> queue_;
     InputScript script_;
     size_t scriptNext_ = 0;

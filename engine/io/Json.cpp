@@ -1,11 +1,10 @@
 #include "engine/io/Json.h"
 
-#include <filesystem>
-#include <fstream>
-#include <unordered_set>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/io/FileRead.h"
 
 namespace engine {
 
@@ -33,8 +32,7 @@ namespace {
 // recursive walk (copies, dumps) after it.
 void CheckShape(std::string_view text, std::string_view file) {
     if (text.size() > kMaxJsonBytes)
-        Refuse(file, "file of " + std::to_string(text.size()) + " bytes exceeds the limit of " +
-                         std::to_string(kMaxJsonBytes) + " bytes");
+        Refuse(file, SizeRefusal(text.size(), kMaxJsonBytes));
     int depth = 0;
     bool inString = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -65,32 +63,95 @@ std::string Reason(const nlohmann::json::exception& e) {
     return what;
 }
 
+// Builds the value as nlohmann's own DOM parser does, and notes a key given
+// twice in one object: the object's size does not grow when the key is
+// inserted. The library's callback parser would do the same check, but it
+// rescans the enclosing array after every object, quadratic in long arrays.
+template <class J>
+class CheckedBuilder {
+public:
+    explicit CheckedBuilder(J& root) : root_(root) {}
+
+    const std::string& duplicate() const { return duplicate_; }
+
+    bool null() { return Put(nullptr); }
+    bool boolean(bool value) { return Put(value); }
+    bool number_integer(typename J::number_integer_t value) { return Put(value); }
+    bool number_unsigned(typename J::number_unsigned_t value) { return Put(value); }
+    bool number_float(typename J::number_float_t value, const typename J::string_t&) { return Put(value); }
+    bool string(typename J::string_t& value) { return Put(std::move(value)); }
+    bool binary(typename J::binary_t& value) { return Put(std::move(value)); }
+
+    bool start_object(std::size_t) {
+        open_.push_back(Place(J::value_t::object));
+        return true;
+    }
+    bool key(typename J::string_t& key) {
+        auto& members = open_.back()->template get_ref<typename J::object_t&>();
+        const std::size_t before = members.size();
+        element_ = &members[key];
+        if (members.size() == before && duplicate_.empty()) duplicate_ = key;
+        return true;
+    }
+    bool end_object() {
+        open_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) {
+        open_.push_back(Place(J::value_t::array));
+        return true;
+    }
+    bool end_array() {
+        open_.pop_back();
+        return true;
+    }
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& e) {
+        throw e;
+    }
+
+private:
+    template <class V>
+    bool Put(V&& value) {
+        Place(std::forward<V>(value));
+        return true;
+    }
+    // Only the innermost open value grows, so the pointers to its ancestors stay valid.
+    template <class V>
+    J* Place(V&& value) {
+        if (open_.empty()) {
+            root_ = J(std::forward<V>(value));
+            return &root_;
+        }
+        J& parent = *open_.back();
+        if (parent.is_array()) {
+            auto& items = parent.template get_ref<typename J::array_t&>();
+            items.emplace_back(std::forward<V>(value));
+            return &items.back();
+        }
+        *element_ = J(std::forward<V>(value));
+        return element_;
+    }
+
+    J& root_;
+    std::vector<J*> open_;
+    J* element_ = nullptr;
+    std::string duplicate_;
+};
+
 template <class J>
 J ParseChecked(std::string_view text, std::string_view file) {
     CheckShape(text, file);
-    // Keys seen in each open object, to refuse one given twice (the parser keeps the last).
-    std::vector<std::unordered_set<std::string>> keys;
-    std::string duplicate;
-    auto callback = [&](int, nlohmann::json::parse_event_t event, J& parsed) {
-        using E = nlohmann::json::parse_event_t;
-        if (event == E::object_start) {
-            keys.emplace_back();
-        } else if (event == E::object_end) {
-            keys.pop_back();
-        } else if (event == E::key && !keys.empty()) {
-            const auto& key = parsed.template get_ref<const std::string&>();
-            if (!keys.back().insert(key).second && duplicate.empty()) duplicate = key;
-        }
-        return true;
-    };
     J value;
+    CheckedBuilder<J> builder(value);
     try {
-        value = J::parse(text.begin(), text.end(), callback);
+        J::sax_parse(text.begin(), text.end(), &builder);
     } catch (const nlohmann::json::exception& e) {
         // Parse errors and numbers out of double's range (1e999) alike.
         Refuse(file, "malformed JSON: " + Reason(e));
     }
-    if (!duplicate.empty()) Refuse(file, "malformed JSON: key \"" + duplicate + "\" given twice in one object");
+    if (!builder.duplicate().empty())
+        Refuse(file, "malformed JSON: key \"" + builder.duplicate() + "\" given twice in one object");
     return value;
 }
 
@@ -104,18 +165,10 @@ nlohmann::json ParseJsonUnordered(std::string_view text, std::string_view file) 
 
 std::string ReadDataFile(const std::string& path, std::string_view shown) {
     const std::string name = shown.empty() ? path : std::string(shown);
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) Refuse(name, "cannot read the file");
-    if (size > kMaxJsonBytes)
-        Refuse(name, "file of " + std::to_string(size) + " bytes exceeds the limit of " + std::to_string(kMaxJsonBytes) +
-                         " bytes");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) Refuse(name, "cannot read the file");
-    std::string text(static_cast<std::size_t>(size), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(size));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    return text;
+    FileRead read = ReadRegularFile(path, kMaxJsonBytes);
+    if (read.status == FileRead::Status::Missing) Refuse(name, "cannot read the file");
+    if (!read) Refuse(name, read.why);
+    return std::move(read.bytes);
 }
 
 std::string DumpJson(const JsonValue& value, int indent) {

@@ -4,14 +4,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "engine/core/Application.h"
+#include "engine/io/FileRead.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -131,15 +130,10 @@ fs::path PersistentData::Resolve(std::string_view relative) {
 
 std::optional<std::string> PersistentData::ReadAll(std::string_view relative) {
     const fs::path file = Resolve(relative);
-    std::error_code ec;
-    const auto status = fs::status(file, ec);
-    if (!fs::exists(status)) return std::nullopt;
-    if (fs::is_directory(status)) throw Error("persistent data: " + Quoted(relative) + " is a folder");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw Error("persistent data: cannot open " + Quoted(file.string()) + ": " + ErrnoText());
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw Error("persistent data: cannot read " + Quoted(file.string()));
-    return data;
+    FileRead read = ReadRegularFile(file.string(), kMaxReadBytes);
+    if (read.status == FileRead::Status::Missing) return std::nullopt;
+    if (!read) throw Error("persistent data: " + Quoted(relative) + " " + read.why);
+    return std::move(read.bytes);
 }
 
 std::optional<std::string> PersistentData::ReadText(std::string_view relative) { return ReadAll(relative); }

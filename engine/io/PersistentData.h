@@ -27,6 +27,9 @@ public:
         using std::runtime_error::runtime_error;
     };
 
+    // Larger files are refused before they are read.
+    static constexpr std::size_t kMaxReadBytes = 16u << 20;
+
     // Empty returns to the variable and the default.
     static void SetPath(const std::string& dir);
     // The folder, created when missing; throws Error when it cannot be.
@@ -36,7 +39,8 @@ public:
     // name that would leave the folder.
     static std::filesystem::path Resolve(std::string_view relative);
 
-    // None when the file does not exist; Error when it exists but cannot be read.
+    // None when the file does not exist; Error when it exists but cannot be
+    // read, is no regular file or is larger than kMaxReadBytes.
     static std::optional<std::string> ReadText(std::string_view relative);
     static std::optional<std::vector<std::uint8_t>> ReadBytes(std::string_view relative);
     // Atomic: the data goes to a temporary file beside the target, which is

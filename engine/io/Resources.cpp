@@ -73,36 +73,46 @@ std::string LastSegment(const std::string& key) {
     return slash == std::string::npos ? key : key.substr(slash + 1);
 }
 
+// A regular file, or a name whose status cannot be read for another reason
+// than its absence (a link in a loop): its read then says why.
+bool Present(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec) || (ec && ec != std::errc::no_such_file_or_directory);
+}
+
 // The file of a text asset: .txt, .bytes, any other extension, or the exact name.
 std::optional<fs::path> FindTextFile(const std::string& key) {
     const fs::path base = fs::path(Resources::Root()) / key;
     for (const char* ext : {".txt", ".bytes"}) {
         fs::path p = base;
         p += ext;
-        if (fs::is_regular_file(p)) return p;
+        if (Present(p)) return p;
     }
     std::error_code ec;
     const fs::path dir = base.parent_path();
     if (fs::is_directory(dir, ec)) {
         std::vector<fs::path> matches;
         for (const auto& entry : fs::directory_iterator(dir, ec))
-            if (entry.is_regular_file() && entry.path().stem() == base.filename() && entry.path().has_extension())
+            if (entry.path().stem() == base.filename() && entry.path().has_extension() && Present(entry.path()))
                 matches.push_back(entry.path());
         std::sort(matches.begin(), matches.end());
         if (!matches.empty()) return matches.front();
     }
-    if (fs::is_regular_file(base)) return base;
+    if (Present(base)) return base;
     return std::nullopt;
 }
 
 std::optional<fs::path> FindJsonFile(const std::string& key) {
     fs::path p = fs::path(Resources::Root()) / key;
     p += ".json";
-    if (fs::is_regular_file(p)) return p;
+    if (Present(p)) return p;
     return std::nullopt;
 }
 
-std::string ReadFileText(const fs::path& path) { return ReadDataFile(path.string(), fs::relative(path, Resources::Root()).string()); }
+// Named as found under the root: no link is followed to name it.
+std::string ReadFileText(const fs::path& path) {
+    return ReadDataFile(path.string(), path.lexically_relative(Resources::Root()).string());
+}
 
 std::string TypeText(const AssetType& type) { return AssetRegistry::NameOf(*type.type); }
 
@@ -345,7 +355,7 @@ std::vector<std::string> Resources::AssetPathsIn(std::string_view folder) {
     const fs::path dir = fs::path(Root()) / key;
     if (!fs::is_directory(dir, ec)) return paths;
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
-        if (!entry.is_regular_file()) continue;
+        if (std::error_code unreadable; !entry.is_regular_file(unreadable)) continue;
         const std::string stem = entry.path().stem().string();
         paths.push_back(key.empty() ? stem : key + "/" + stem);
     }

@@ -1,6 +1,6 @@
 #include "engine/physics/PhysicsSettings.h"
 
-#include <fstream>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -48,8 +48,8 @@ void PhysicsSettings::SetLayersCollide(int a, int b, bool collide) {
 }
 
 bool PhysicsSettings::LoadFromFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
+    // Only whether it is there: opening it to find out could block on a FIFO.
+    if (std::error_code missing; !std::filesystem::exists(path, missing)) {
         Log::Error("physics settings not found: " + path);
         return false;
     }

@@ -1,3 +1,4 @@
+#include "game/common/ClampedSum.h"
 #include "game/data/DataManager.h"
 
 #include <array>
@@ -140,7 +141,7 @@ MonsterData::Monster DataManager::GenFirstMonster() {
     monster.cattack = 2;
     monster.cspeed = 2;
     monster.ctrade = 2;
-    data->monster.genTimes += 1;
+    data->monster.genTimes = ClampedSum(data->monster.genTimes, 1);
     return monster;
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "game/common/ClampedSum.h"
 #include "game/data/DataManager.h"
 
 namespace game {
@@ -13,7 +14,7 @@ void DataManager::Login(const std::function<void(bool)>& callback) {
         try {
             try {
                 Load();
-                ++data->loginTimes;
+                data->loginTimes = ClampedSum(data->loginTimes, 1);
             } catch (const SaveFileError&) {
                 if (Store().ReadPrimary()) throw;  // a file that exists but does not read stays as it is
                 Init();  // a new account counts its first login
@@ -46,7 +47,7 @@ std::shared_ptr<GameData::Save> DataManager::NewGameSave(const StartGameReq& req
     save->player = std::make_shared<MonsterData::Monster>(lead);
     GameData::Save::Monster slot;
     slot.idx = 0;  // the lead species
-    slot.variation = lead.variation + 1;
+    slot.variation = ClampedSum(lead.variation, 1);
     save->monsters = std::vector<GameData::Save::Monster>{slot};
     save->pools.monsters = std::vector<int32_t>{};
     return save;

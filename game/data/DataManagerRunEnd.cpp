@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/io/Localization.h"
+#include "game/common/ClampedSum.h"
 #include "game/data/DataManager.h"
 #include "game/settings/GameSetting.h"
 
@@ -35,7 +36,7 @@ void DataManager::FinishGame(int32_t, const std::shared_ptr<GameData::Save>& sav
         else highest[0] = std::max(highest[0], save->totalFloor);
         resp->total = save->medal;
         resp->rewards = static_cast<int32_t>(save->rewards.size());
-        data->medal += save->medal;
+        data->medal = ClampedSum(data->medal, save->medal);
         SavesOf(*data, save->mode).clear();
     }
     try {
@@ -77,13 +78,13 @@ void DataManager::ReviveGame(int32_t mode, bool ad, const std::function<void(boo
             }
         }
     }
-    data->medal -= price;
+    data->medal = ClampedSum(data->medal, -static_cast<int64_t>(price));
     RecordTaskData("ReviveTimesCount", 1, RecordMergeType::COUNT, 0, true);
     try {
         Save();
     } catch (const std::exception& e) {
         // Nothing is taken when the file keeps the old state.
-        data->medal += price;
+        data->medal = ClampedSum(data->medal, price);
         if (showAd) stored->showAd = false;
         ShowRunFailure(std::string("revive not written: ") + e.what());
         if (onFailed) onFailed();

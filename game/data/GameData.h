@@ -257,6 +257,9 @@ public:
             v("pools", pools);
             v("rewards", rewards);
         }
+
+        // The counts a run steps and indexes with lie within the save's bounds.
+        void OnAfterRead(engine::JsonReader& reader);
     };
 
     std::vector<std::shared_ptr<Save>> saves;  // at most one once a run started

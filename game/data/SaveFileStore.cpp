@@ -2,11 +2,12 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include <fcntl.h>
 #include <unistd.h>
+
+#include "engine/io/FileRead.h"
+#include "game/data/SaveText.h"
 
 namespace game {
 namespace {
@@ -103,14 +104,11 @@ void SaveFileStore::Write(std::string_view text, bool backupOld) {
 }
 
 std::optional<std::string> SaveFileStore::ReadFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw SaveFileError("cannot read " + path.filename().string());
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw SaveFileError("cannot read " + path.filename().string());
-    return text.str();
+    engine::FileRead read = engine::ReadRegularFile(path.string(), SaveText::kMaxFileSize);
+    if (read.status == engine::FileRead::Status::Missing) return std::nullopt;
+    if (read) return std::move(read.bytes);
+    if (read.why == "is a folder") throw SaveFileError(path.filename().string() + " is a folder, not a save file");
+    throw SaveFileError(path.filename().string() + " " + read.why);
 }
 
 std::optional<std::string> SaveFileStore::ReadPrimary() const { return ReadFile(primary_); }

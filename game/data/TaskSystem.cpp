@@ -1,3 +1,4 @@
+#include "game/common/ClampedSum.h"
 #include "game/data/TaskSystem.h"
 
 #include <algorithm>
@@ -44,7 +45,7 @@ bool TaskSystem::Record(const std::string& name, int32_t value, RecordMergeType 
     switch (merge) {
     case RecordMergeType::COUNT:
         if (at < r.size())
-            r[at] += value;
+            r[at] = ClampedSum(r[at], value);
         else
             fill(0);
         changed = true;

@@ -12,6 +12,7 @@
 #include "game/dungeon/Room.h"
 #include "game/projectiles/Bullet.h"
 #include "game/settings/LotterySetting.h"
+#include "game/settings/SettingBounds.h"
 
 namespace game {
 
@@ -75,13 +76,14 @@ RoomData RoomGenerator::GenerateRoomData(const std::string* room, const RoomSett
     return data;
 }
 
-void RoomGenerator::SetLottery(int32_t x, int32_t y, Kind kind, const RoomSetting* settings, int32_t layer) {
-    if (!settings || layer >= static_cast<int32_t>(settings->layers.size())) return;
+void RoomGenerator::SetLottery(int32_t x, int32_t y, Kind kind, const RoomSetting* settings, int32_t layer,
+                               MonsterLotteryMap* lotteries) {
+    if (!lotteries || !settings || layer >= static_cast<int32_t>(settings->layers.size())) return;
     const auto& entry = settings->layers[static_cast<std::size_t>(layer)];
     if (!entry) return;
     const std::pair<float, float> cell(static_cast<float>(x), static_cast<float>(y));
-    if (kind == Kind::Monster) monsterLotteryMaps[cell] = entry->monster.shared();
-    else if (kind == Kind::ClearReward) monsterLotteryMaps[cell] = entry->clearReward.shared();
+    if (kind == Kind::Monster) (*lotteries)[cell] = entry->monster.shared();
+    else if (kind == Kind::ClearReward) (*lotteries)[cell] = entry->clearReward.shared();
 }
 
 std::shared_ptr<MonsterLotterySetting> RoomGenerator::LotteryAt(int32_t x, int32_t y) const {
@@ -91,6 +93,24 @@ std::shared_ptr<MonsterLotterySetting> RoomGenerator::LotteryAt(int32_t x, int32
 
 void RoomGenerator::LoadEditorMap(RoomGrid<Kind>& editorMap, const std::string& room,
                                   const RoomSetting::Variety* variety, const RoomSetting* settings) {
+    ReadEditorMap(editorMap, room, variety, settings, &monsterLotteryMaps);
+}
+
+RoomGrid<Kind> RoomGenerator::ReadLayout(const std::string& room, int32_t width, int32_t height) {
+    RoomGrid<Kind> editorMap(width, height, Room::RoomLayerCount, Kind::None);
+    ReadEditorMap(editorMap, room, nullptr, nullptr, nullptr);
+    return editorMap;
+}
+
+void RoomGenerator::OnAfterRead(engine::JsonReader& reader) {
+    SettingBounds::kRoomCells.Check(reader, "width", width);
+    SettingBounds::kRoomCells.Check(reader, "height", height);
+    SettingBounds::kNoiseOctaves.Check(reader, "octaves", octaves);
+}
+
+void RoomGenerator::ReadEditorMap(RoomGrid<Kind>& editorMap, const std::string& room,
+                                  const RoomSetting::Variety* variety, const RoomSetting* settings,
+                                  MonsterLotteryMap* lotteries) {
     const int32_t w = editorMap.width(), h = editorMap.height();
     if (w <= 0 || h <= 0) return;
     const std::vector<std::string_view> pieces = Split(room, '\t');
@@ -121,7 +141,7 @@ void RoomGenerator::LoadEditorMap(RoomGrid<Kind>& editorMap, const std::string& 
                 x = std::clamp(x, 0, w - 1);
                 y = std::clamp(y, 0, h - 1);
                 editorMap.at(x, y, s) = kind;
-                SetLottery(x, y, kind, settings, b);
+                SetLottery(x, y, kind, settings, b, lotteries);
             }
         }
         if (!variety || b >= Room::RoomLayerCount) continue;
@@ -145,7 +165,7 @@ void RoomGenerator::LoadEditorMap(RoomGrid<Kind>& editorMap, const std::string& 
                     const Kind d = grid.at(x, y);
                     Kind& cell = editorMap.at(x, y, b);
                     if (static_cast<int32_t>(d) > 0 && (d != Kind::DontFill || cell == Kind::None)) cell = d;
-                    SetLottery(x, y, cell, settings, b);
+                    SetLottery(x, y, cell, settings, b, lotteries);
                 }
     }
 }

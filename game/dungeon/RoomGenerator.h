@@ -18,6 +18,7 @@
 
 namespace engine {
 class GameObject;
+class JsonReader;
 }
 
 namespace game {
@@ -110,6 +111,11 @@ public:
                               const RoomSetting* settings);
     void LoadEditorMap(RoomGrid<VoxelSetting::VoxelType>& editorMap, const std::string& room,
                        const RoomSetting::Variety* variety, const RoomSetting* settings);
+    // The layout grid [width, height, 2] of a layout text alone (no variant,
+    // no lotteries), read as LoadEditorMap reads it; throws as it does.
+    static RoomGrid<VoxelSetting::VoxelType> ReadLayout(const std::string& room, int32_t width, int32_t height);
+    // The authored size and fill within what a room can build.
+    void OnAfterRead(engine::JsonReader& reader);
     void GenerateFillMap(RoomGrid<VoxelSetting::VoxelType>& fillMap, bool useNoise, bool useFalloff,
                          bool useRoad) const;
     static void GenerateFalloffMap(RoomGrid<float>& map, int32_t width, int32_t height);
@@ -128,7 +134,12 @@ public:
 
 private:
     static int32_t DrawSeed();
-    void SetLottery(int32_t x, int32_t y, VoxelSetting::VoxelType kind, const RoomSetting* settings, int32_t layer);
+    // LoadEditorMap's reading; lotteries, when given, receive the layers' lotteries.
+    static void ReadEditorMap(RoomGrid<VoxelSetting::VoxelType>& editorMap, const std::string& room,
+                              const RoomSetting::Variety* variety, const RoomSetting* settings,
+                              MonsterLotteryMap* lotteries);
+    static void SetLottery(int32_t x, int32_t y, VoxelSetting::VoxelType kind, const RoomSetting* settings,
+                           int32_t layer, MonsterLotteryMap* lotteries);
     void OnParticleCollision(engine::GameObject* other);
 };
 

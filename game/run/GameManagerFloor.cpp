@@ -13,6 +13,7 @@
 #include "engine/core/Transform.h"
 #include "engine/io/Instantiate.h"
 #include "engine/io/Template.h"
+#include "game/common/ClampedSum.h"
 #include "game/actors/MonsterController.h"
 #include "game/dungeon/MonsterGenerator.h"
 #include "game/dungeon/Room.h"
@@ -591,7 +592,7 @@ void GameManager::DiscoverNeighbors(const RoomCell& cell) {
 void GameManager::DiscoverCell(RoomCell& cell) {
     if (cell.discover) return;
     if (cell.type == RoomType::Hidden) {
-        ++save->continueDiscoverHiddenRoom;
+        save->continueDiscoverHiddenRoom = ClampedSum(save->continueDiscoverHiddenRoom, 1);
         RecordTaskData("ContinueDiscoverHiddenRoomMax", save->continueDiscoverHiddenRoom,
                        DataManagerTypes::RecordMergeType::MAX, 0, true);
     }

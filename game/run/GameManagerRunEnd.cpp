@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/RectTransform.h"
+#include "game/common/ClampedSum.h"
 #include "game/abilities/Ability.h"
 #include "game/actors/Monster.h"
 #include "game/actors/MonsterController.h"
@@ -88,14 +89,16 @@ engine::Routine GameManager::DoNextFloor(bool backup) {
         room->active = false;
     }
     if (actor) actor->ForgetAllHiddenAbilities();
-    save->totalFloor += 1;
+    save->totalFloor = ClampedSum(save->totalFloor, 1);
     const int32_t maxTotalFloor = data ? data->GetMaxTotalFloor() : 0;
 
     const std::vector<RoomCell> grows = GetRoomsOfType({RoomType::Grow});
     if (!grows.empty()) {
         // Which grow room was used is the grow room's to tell; the base room has no choice to make.
         static constexpr std::array<int32_t, 3> steps{1, 2, 4};
-        if (save->curLevel >= 1 && save->curLevel <= 3) save->growRoomNoSelectWeight += steps[static_cast<size_t>(save->curLevel - 1)];
+        if (save->curLevel >= 1 && save->curLevel <= 3)
+            save->growRoomNoSelectWeight =
+                ClampedSum(save->growRoomNoSelectWeight, steps[static_cast<size_t>(save->curLevel - 1)]);
     }
     const std::vector<RoomCell> counted =
         GetRoomsOfType({RoomType::Fight, RoomType::Challenge, RoomType::Grow, RoomType::Shop, RoomType::Skill});
@@ -108,7 +111,8 @@ engine::Routine GameManager::DoNextFloor(bool backup) {
     if (GetRooms([](const RoomCell& c) { return c.type == RoomType::Hidden && c.discover; }).empty())
         save->continueDiscoverHiddenRoom = 0;
     if (actor)
-        for (const int32_t medal : actor->GetAbilityTags("MoreMedal", false)) save->medal += medal;
+        for (const int32_t medal : actor->GetAbilityTags("MoreMedal", false))
+            save->medal = ClampedSum(save->medal, medal);
     ExcludedSelectNames.clear();
     ExcludedAbilities.clear();
     RecordTaskData("ClearFloorTotalCount", 1, Merge::COUNT, 0, true);
@@ -123,7 +127,7 @@ engine::Routine GameManager::DoNextFloor(bool backup) {
         TransitUI::Transit(TransitUI::Callback([self, backup] {
             GameManager* run = self.get();
             if (!run) return true;
-            run->save->curFloor += 1;
+            run->save->curFloor = ClampedSum(run->save->curFloor, 1);
             run->GenerateFloor(run->save->curLevel, run->save->curFloor, backup);
             if (GameUI* ui = GameUI::instance()) ui->SetGameProgress(run->save->curFloor);
             return false;  // lifted once the new floor is entered
@@ -158,7 +162,7 @@ void GameManager::StartNextLevel(bool backup) {
     TransitUI::Transit(TransitUI::Callback([self, backup] {
         GameManager* run = self.get();
         if (!run) return true;
-        run->save->curLevel += 1;
+        run->save->curLevel = ClampedSum(run->save->curLevel, 1);
         run->save->curFloor = 1;
         run->GenerateFloor(run->save->curLevel, 1, backup);
         if (GameUI* ui = GameUI::instance()) ui->SetGameProgress(run->save->curFloor);
@@ -237,19 +241,19 @@ void GameManager::ReviveMedalGame(const std::function<void()>&) { ReviveGame(fal
 
 void GameManager::ReviveGame(bool ad, const std::function<void()>&) {
     if (save->reviveTimes <= 0) return;
-    save->reviveTimes -= 1;
+    save->reviveTimes = ClampedSum(save->reviveTimes, -1);
     engine::Log::Info("backup game save & save game record");
     BankPlayTime();
     const engine::Ref<GameManager> self(this);
     // A refused ad, a failed payment or a checkpoint that did not hold gives
     // the revive back; after a refused payment the checkpoint stores it again.
     const auto keep = [self] {
-        if (GameManager* run = self.get()) run->save->reviveTimes += 1;
+        if (GameManager* run = self.get()) run->save->reviveTimes = ClampedSum(run->save->reviveTimes, 1);
     };
     const auto keepAndStore = [self] {
         GameManager* run = self.get();
         if (!run) return;
-        run->save->reviveTimes += 1;
+        run->save->reviveTimes = ClampedSum(run->save->reviveTimes, 1);
         run->BackupGameSave(nullptr);
     };
     const auto paid = [self](bool showAd) {

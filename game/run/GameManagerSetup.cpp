@@ -2,6 +2,7 @@
 // stands in the source room, and the getters over the chosen levels.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -10,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/io/Instantiate.h"
 #include "engine/io/Template.h"
+#include "game/common/ClampedSum.h"
 #include "game/actors/Monster.h"
 #include "game/data/DataManager.h"
 #include "game/dungeon/Room.h"
@@ -28,6 +30,23 @@
 namespace game {
 
 namespace {
+
+// A team member whose species the settings do not hold (a hand-edited save,
+// or a species an asset update removed) would be a player with no body: the
+// run save is refused instead, with the species named. Empty when it holds.
+std::string TeamSpeciesFault(const GameData::Save& save, const GameSetting& setting) {
+    if (!save.monsters) return {};
+    const int32_t species = static_cast<int32_t>(setting.monsterMap.size());
+    const int32_t lead = save.player ? save.player->id : 0;
+    for (size_t slot = 0; slot < 2 && slot < save.monsters->size(); ++slot) {
+        const int32_t idx = (*save.monsters)[slot].idx;
+        const int32_t id = idx >= 1 ? idx : lead;
+        if (id >= 1 && id <= species) continue;
+        return "the run save's " + std::string(idx >= 1 ? "team species " : "lead species ") + std::to_string(id) +
+               " is not in the settings (" + std::to_string(species) + " species): the run cannot be set up";
+    }
+    return {};
+}
 
 int32_t ClampIndex(int32_t idx, size_t count) {
     return count == 0 ? 0 : std::clamp(idx, 0, static_cast<int32_t>(count) - 1);
@@ -95,12 +114,19 @@ void GameManager::InitData() {
         engine::Log::Error(setupError);
         return;
     }
+    const auto setting = GameSetting::instance();
+    if (std::string fault = TeamSpeciesFault(*taken, *setting); !fault.empty()) {
+        // Nothing of the run is kept, so the account stays as it was.
+        cache = nullptr;
+        setupError = std::move(fault);
+        engine::Log::Error(setupError);
+        return;
+    }
     save = taken;
     cache = nullptr;
     if (audio) audio->disableBMG = debug.mode == -1;
 
     auto* p = dynamic_cast<PlayerController*>(player.get());
-    const auto setting = GameSetting::instance();
     std::shared_ptr<engine::Template> lead;
     if (p) {
         p->data = save->player;
@@ -119,7 +145,7 @@ void GameManager::InitData() {
             if (!body) continue;
             Monster* model = body->GetComponent<Monster>();
             if (!model) model = body->AddComponent<Monster>();
-            model->SetVariation(entry.variation - 1);
+            model->SetVariation(ClampedSum(entry.variation, -1));
             p->InsertMonsterTo(static_cast<int32_t>(slot), model, true, false, false);
             if (entry.idx <= 0) p->leader = &model->start;
         }

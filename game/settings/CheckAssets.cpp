@@ -14,7 +14,10 @@
 #include "engine/core/LayerMask.h"
 #include "engine/io/Localization.h"
 #include "engine/io/Resources.h"
+#include "game/dungeon/RoomGenerator.h"
+#include "game/dungeon/RoomLayoutStream.h"
 #include "game/settings/GameSetting.h"
+#include "game/settings/SettingBounds.h"
 
 namespace game {
 
@@ -69,34 +72,100 @@ void AddUnique(std::vector<engine::DataError>& into, std::vector<engine::DataErr
     }
 }
 
+// Walks the files under root in path order. An entry that cannot be read
+// (a link in a loop, a folder that cannot be opened) is reported and passed
+// over, so one bad entry never ends the check.
+template <class Visit>
+void WalkFiles(const std::filesystem::path& root, std::vector<engine::DataError>& problems, Visit&& visit) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    auto it = fs::recursive_directory_iterator(root, ec);
+    const auto report = [&](const fs::path& at, const std::error_code& why) {
+        AddUnique(problems, {engine::DataError(at.lexically_relative(root).generic_string(), "",
+                                               "cannot be read: " + why.message())});
+    };
+    if (ec) report(root, ec);
+    std::vector<fs::path> files;
+    for (; !ec && it != fs::recursive_directory_iterator();) {
+        const fs::path at = it->path();
+        std::error_code entry;
+        const bool regular = it->is_regular_file(entry);
+        if (entry) report(at, entry);
+        else if (regular) files.push_back(at);
+        it.increment(ec);
+        if (ec) {
+            // A folder that cannot be opened: report it and step past it.
+            report(at, ec);
+            ec.clear();
+            it.pop(ec);
+        }
+    }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) visit(file, file.lexically_relative(root).generic_string());
+}
+
 // Resource paths of the JSON assets under root, in path order. The project
 // settings and the localization table are no resources.
-std::vector<std::string> JsonAssetPaths(const std::filesystem::path& root) {
+std::vector<std::string> JsonAssetPaths(const std::filesystem::path& root, std::vector<engine::DataError>& problems) {
     std::vector<std::string> paths;
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_regular_file() || it->path().extension() != ".json") continue;
-        const std::string relative = std::filesystem::relative(it->path(), root).replace_extension().generic_string();
-        if (relative.starts_with("ProjectSettings/") || relative.starts_with("Localization/")) continue;
-        paths.push_back(relative);
-    }
+    WalkFiles(root, problems, [&](const std::filesystem::path& file, const std::string& relative) {
+        if (file.extension() != ".json") return;
+        if (relative.starts_with("ProjectSettings/") || relative.starts_with("Localization/")) return;
+        paths.push_back(std::filesystem::path(relative).replace_extension().generic_string());
+    });
     std::sort(paths.begin(), paths.end());
     return paths;
 }
 
 std::size_t BytesUnder(const std::filesystem::path& root, std::size_t& files) {
     std::size_t bytes = 0;
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_regular_file()) continue;
-        const std::string relative = std::filesystem::relative(it->path(), root).generic_string();
-        if (relative.starts_with("ProjectSettings/") || it->path().filename() == "README.md") continue;
-        bytes += static_cast<std::size_t>(it->file_size(ec));
+    std::vector<engine::DataError> reported;  // the walk for the assets reported them
+    WalkFiles(root, reported, [&](const std::filesystem::path& file, const std::string& relative) {
+        if (relative.starts_with("ProjectSettings/") || file.filename() == "README.md") return;
+        std::error_code ec;
+        bytes += static_cast<std::size_t>(std::filesystem::file_size(file, ec));
         ++files;
-    }
+    });
     return bytes;
+}
+
+bool HoldsACell(const RoomGrid<VoxelSetting::VoxelType>& grid) {
+    for (int32_t z = 0; z < grid.layers(); ++z)
+        for (int32_t y = 0; y < grid.height(); ++y)
+            for (int32_t x = 0; x < grid.width(); ++x)
+                if (grid.at(x, y, z) != VoxelSetting::VoxelType::None) return true;
+    return false;
+}
+
+// Every room layout read as a run reads it: the stream, then the text on a
+// grid of the settings' room size. An empty layout would build an empty room.
+void CheckLayouts(const std::vector<std::shared_ptr<engine::Asset>>& checked, const GameSetting* setting,
+                  std::vector<engine::DataError>& problems) {
+    // Within the bound even when the settings broke it (that was reported).
+    const auto cells = [&](int32_t size) {
+        const auto most = static_cast<int32_t>(SettingBounds::kRoomCells.most);
+        return setting ? std::clamp(size, 1, most) : most;
+    };
+    const int32_t width = cells(setting ? setting->roomWidth : 0);
+    const int32_t height = cells(setting ? setting->roomHeight : 0);
+    for (const auto& asset : checked) {
+        const auto* room = dynamic_cast<const RoomSetting*>(asset.get());
+        if (!room || !room->bin) continue;
+        const std::string file = room->resourcePath() + ".json";
+        const RoomLayoutStream::Result read = RoomLayoutStream::Read(room->bin->text());
+        std::string why;
+        if (!read.text) {
+            why = read.error;
+        } else {
+            try {
+                if (!HoldsACell(RoomGenerator::ReadLayout(*read.text, width, height))) why = "the layout holds no cell";
+            } catch (const std::exception& e) {
+                why = e.what();
+            }
+        }
+        if (!why.empty())
+            AddUnique(problems, {engine::DataError(file, "bin", "layout " + room->bin.path() + ": " + why)});
+    }
 }
 
 } // namespace
@@ -121,7 +190,8 @@ AssetCheckReport CheckAssets(const std::string& root) {
     if (std::filesystem::exists(layers)) engine::LayerMask::LoadFromFile(layers.string());
 
     std::vector<engine::DataError> problems;
-    if (const auto setting = engine::Resources::Load<GameSetting>(GameSetting::kResourcePath, problems)) {
+    const auto setting = engine::Resources::Load<GameSetting>(GameSetting::kResourcePath, problems);
+    if (setting) {
         AssetCollector collector;
         setting->Fields(collector);
         report.species = static_cast<int>(setting->monsterMap.size());
@@ -134,7 +204,7 @@ AssetCheckReport CheckAssets(const std::string& root) {
     // Every asset, so one that nothing references yet (a stair room's layout)
     // is checked and counted too; those already read come from the cache.
     std::vector<std::shared_ptr<engine::Asset>> checked;
-    for (const std::string& path : JsonAssetPaths(root)) {
+    for (const std::string& path : JsonAssetPaths(root, report.problems)) {
         std::vector<engine::DataError> more;
         if (auto asset = engine::Resources::Load<engine::Asset>(path, more)) checked.push_back(std::move(asset));
         AddUnique(report.problems, std::move(more));
@@ -144,6 +214,7 @@ AssetCheckReport CheckAssets(const std::string& root) {
                        CountOf<RoomLotterySetting>(checked);
     report.floors = CountOf<FloorSetting>(checked);
     report.rooms = CountOf<RoomSetting>(checked);
+    CheckLayouts(checked, setting.get(), report.problems);
 
     const std::filesystem::path table = std::filesystem::path(root) / "Localization" / "Localization.json";
     if (std::filesystem::exists(table)) {

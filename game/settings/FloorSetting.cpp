@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/settings/LotterySetting.h"
+#include "game/settings/SettingBounds.h"
 
 ENGINE_REGISTER_ASSET(game::FloorSetting)
 
@@ -32,6 +33,12 @@ void FloorSetting::OnAfterRead(engine::JsonReader& reader) {
                 reader.Report(std::string(name) + "[" + std::to_string(i) + "]: negative room count " +
                               std::to_string((*list)[i]));
     if (!room) reader.Report("room: missing required reference");
+    SettingBounds::kPerMille.Check(reader, "extraBranchRoomDoorProbability", extraBranchRoomDoorProbability);
+    if (theme)
+        for (std::size_t i = 0; i < theme->voxel.size(); ++i)
+            if (theme->voxel[i])
+                SettingBounds::kWeight.Check(reader, "theme.voxel[" + std::to_string(i) + "].probability",
+                                             theme->voxel[i]->probability);
 }
 
 } // namespace game

@@ -1,8 +1,10 @@
 #include "game/settings/GameSetting.h"
 
 #include <string>
+#include <tuple>
 
 #include "engine/io/Resources.h"
+#include "game/settings/SettingBounds.h"
 
 ENGINE_REGISTER_ASSET(game::GameSetting)
 
@@ -68,13 +70,22 @@ int GameSetting::GetSkillIndex(const Settings::SkillSetting* skill) const { retu
 void GameSetting::OnAfterRead(engine::JsonReader& reader) {
     // Sizes of the grid, the rooms and the screen.
     const std::pair<const char*, int32_t> sizes[] = {
-        {"designWidth", designWidth},       {"designHeight", designHeight},
-        {"floorWidth", floorWidth},         {"floorHeight", floorHeight},
-        {"roomWidth", roomWidth},           {"roomHeight", roomHeight},
-        {"maxBulletCount", maxBulletCount}, {"maxAbilityCount", maxAbilityCount},
+        {"designWidth", designWidth},
+        {"designHeight", designHeight},
+        {"maxAbilityCount", maxAbilityCount},
     };
     for (const auto& [name, value] : sizes)
         if (value < 0) reader.Report(std::string(name) + ": negative size " + std::to_string(value));
+    // What a run builds from them.
+    const std::tuple<const char*, int32_t, const SettingBound&> bounded[] = {
+        {"floorWidth", floorWidth, SettingBounds::kFloorCells},
+        {"floorHeight", floorHeight, SettingBounds::kFloorCells},
+        {"roomWidth", roomWidth, SettingBounds::kRoomCells},
+        {"roomHeight", roomHeight, SettingBounds::kRoomCells},
+        {"maxBulletCount", maxBulletCount, SettingBounds::kBullets},
+        {"startBulletCount", startBulletCount, SettingBounds::kBullets},
+    };
+    for (const auto& [name, value, bound] : bounded) bound.Check(reader, name, value);
 
     // The maps are looked up by index: an empty entry would shift nothing but
     // leave an id that resolves to none.

@@ -1,9 +1,14 @@
+#include <filesystem>
 #include <ostream>
 #include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "InputLog.h"
+#include "engine/input/Input.h"
 
 namespace {
 
@@ -99,7 +104,66 @@ INSTANTIATE_TEST_SUITE_P(
         BadLog{"monster-dungeon input 2\n5 ApplicationPause yes\n", "line 2: ApplicationPause takes 1 or 0"},
         BadLog{"monster-dungeon input 2\n5 ApplicationPause\n", "line 2: ApplicationPause takes 1 or 0"},
         BadLog{"monster-dungeon input 2\n99999999999999999999 MouseDown 0\n",
-               "line 2: expected a frame number, got '99999999999999999999'"}));
+               "line 2: expected a frame number, got '99999999999999999999'"},
+        BadLog{"monster-dungeon input 2\n5 PressButton Act9\n", "line 2: no button 'Act9'"},
+        BadLog{"monster-dungeon input 2\n5 ReleaseButton Horizontal\n", "line 2: no button 'Horizontal'"},
+        BadLog{"monster-dungeon input 2\n5 SetAxis Sideways 0.5\n", "line 2: no axis 'Sideways'"},
+        BadLog{"monster-dungeon input 2\n5 PressButton Act\\x1\n", "line 2: bad escape in the name 'Act\\x5cx1'"},
+        BadLog{"monster-dungeon input 2\n5 PressButton \\x00\n", "line 2: a name holding a NUL byte"}));
+
+TEST(InputLogTest, NamesTheInputStateDoesNotHoldAreRefusedWithTheLine) {
+    std::string error;
+    const std::string nul =
+        std::string("monster-dungeon input 2\n1 PressButton Act1\n2 PressButton Act") + '\0' + "1\n";
+    EXPECT_FALSE(InputLog::Parse(nul, error));
+    EXPECT_EQ(error, "line 3: a name holding a NUL byte");
+
+    // A name of 50 MB: refused by its size, and the error stays one short line.
+    const std::string huge = "monster-dungeon input 2\n7 PressButton " + std::string(50u << 20, 'A') + "\n";
+    EXPECT_FALSE(InputLog::Parse(huge, error));
+    EXPECT_EQ(error, "line 2: a name of 52428800 bytes (at most 64)");
+    EXPECT_FALSE(InputLog::Parse("monster-dungeon input 2\n7 Press" + std::string(50u << 20, 'B') + " Act1\n", error));
+    EXPECT_EQ(error, "line 2: unknown change 'PressBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB' (52428805 bytes)");
+}
+
+TEST(InputLogTest, AButtonNameEndingInACarriageReturnReadsBackAsWritten) {
+    engine::Input::DefineButton("Act1\r");
+    engine::Input::DefineButton("Tab\tbed \\ name");
+    InputLog log;
+    log.Add(2, Op(Kind::PressButton, "Act1\r"));
+    log.Add(3, Op(Kind::ReleaseButton, "Tab\tbed \\ name"));
+    log.Add(4, Op(Kind::PressButton, "Act1"));
+    std::string error;
+    const auto back = InputLog::Parse(log.Text(), error);
+    ASSERT_TRUE(back) << error;
+    ASSERT_EQ(back->entries().size(), 3u);
+    EXPECT_EQ(back->entries()[0].op.name, "Act1\r");
+    EXPECT_EQ(back->entries()[1].op.name, "Tab\tbed \\ name");
+    EXPECT_EQ(back->entries()[2].op.name, "Act1");
+    EXPECT_EQ(back->Text(), log.Text());
+}
+
+TEST(InputLogTest, WhatIsNoRegularFileIsNeitherReadNorWritten) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("input-log-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    std::string error;
+    EXPECT_FALSE(InputLog::ReadFile((dir / "folder").string(), error));
+    EXPECT_EQ(error, (dir / "folder").string() + ": is a folder");
+    EXPECT_FALSE(InputLog::ReadFile("/dev/zero", error));
+    EXPECT_EQ(error, "/dev/zero: is not a regular file");
+    EXPECT_FALSE(InputLog::ReadFile((dir / "fifo").string(), error));  // no writer: must not wait
+    EXPECT_EQ(error, (dir / "fifo").string() + ": is not a regular file");
+    // Nor is one written there: a FIFO would wait for a reader for ever.
+    const InputLog empty;
+    EXPECT_FALSE(empty.WriteFile((dir / "fifo").string(), error));
+    EXPECT_EQ(error, (dir / "fifo").string() + ": is not a regular file");
+    EXPECT_FALSE(empty.WriteFile((dir / "folder").string(), error));
+    EXPECT_EQ(error, (dir / "folder").string() + ": is a folder");
+    EXPECT_TRUE(empty.WriteFile((dir / "log").string(), error)) << error;
+    std::filesystem::remove_all(dir);
+}
 
 TEST(InputLogTest, AMissingFileIsAClearError) {
     std::string error;

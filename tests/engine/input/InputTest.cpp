@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,34 @@ TEST(InputTest, TouchesGoThroughTheirPhasesAndDriveTheMouse) {
     EXPECT_EQ(deltas[2], Vector2());
     EXPECT_EQ(mouse, (std::vector<std::string>{"downheld", "held", "held", "up", ""}));
     EXPECT_FLOAT_EQ(Input::mousePosition().y, 190.0f);
+}
+
+TEST(InputTest, ManyChangesInOneFrameCostTimeInProportion) {
+    Application app;
+    constexpr int kFingers = 100000;
+    for (int f = 0; f < kFingers; ++f) {
+        InputFeed::TouchBegin(f, {1, 2});
+        InputFeed::TouchMove(f, {3, 4});  // the second change of its finger: next frame
+    }
+    InputFeed::PressButton("Act1");
+    InputFeed::ReleaseButton("Act1");
+    const auto start = std::chrono::steady_clock::now();
+    app.Frame();
+    ASSERT_EQ(Input::touchCount(), kFingers);
+    EXPECT_EQ(Input::GetTouch(kFingers - 1).phase, TouchPhase::Began);
+    EXPECT_TRUE(Input::GetButtonDown("Act1"));
+    app.Frame();
+    EXPECT_EQ(Input::GetTouch(kFingers - 1).phase, TouchPhase::Moved);
+    EXPECT_TRUE(Input::GetButtonUp("Act1"));
+    for (int f = 0; f < kFingers; f += 2) InputFeed::TouchEnd(f);
+    app.RunFrames(2);
+    ASSERT_EQ(Input::touchCount(), kFingers / 2);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 1);
+    InputFeed::TouchMove(kFingers - 1, {5, 6});
+    app.Frame();
+    EXPECT_EQ(Input::GetTouch(kFingers / 2 - 1).deltaPosition, Vector2(2, 2));
+    // A search of the frame's changes per change took minutes here.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 TEST(InputTest, UnknownNamesAreReportedOnceAndReadAsNothing) {

@@ -2,6 +2,7 @@
 // naming the file (and the field where there is one), and nothing is cached.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -93,6 +94,24 @@ TEST(HostileData, TheJsonLayerRefusesWhatWouldAbortOrExhaustTheGame) {
     // At the limit, nesting still reads.
     EXPECT_NO_THROW(ParseJson(Nested(kMaxJsonDepth)));
     EXPECT_EQ(ErrorOf("{\"unread\": " + Nested(kMaxJsonDepth - 1) + "}"), "(accepted)");
+}
+
+TEST(HostileData, AKeyGivenTwiceIsFoundInTimeInProportionToTheText) {
+    // Objects side by side may share keys; one object may not.
+    EXPECT_NO_THROW(ParseJson(R"([{"a": 1}, {"a": 2}, {"b": [{"a": 3}, {"a": 4}]}])"));
+    EXPECT_THROW(ParseJson(R"([{"a": 1}, {"b": [{"a": 3}, {"a": 4, "a": 5}]}])"), DataError);
+    EXPECT_NO_THROW(ParseJsonUnordered(R"([{"a": 1}, {"a": 2}])"));
+    EXPECT_THROW(ParseJsonUnordered(R"([{"a": 1}, {"a": 2, "a": 3}])"), DataError);
+
+    // An array of 300,000 objects took minutes when each object's end
+    // searched the array it closed into.
+    std::string text = "[";
+    for (int i = 0; i < 300000; ++i) text += i ? ",{}" : "{}";
+    text += "]";
+    const auto start = std::chrono::steady_clock::now();
+    const JsonValue parsed = ParseJson(text);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(parsed.size(), 300000u);
 }
 
 TEST(HostileData, FieldsRefuseValuesTheirTypeCannotHold) {

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <stdexcept>
+#include <utility>
+
+#include <sys/stat.h>
 
 #include "engine/core/Log.h"
 #include "game/data/SaveText.h"
@@ -200,6 +204,51 @@ TEST_F(SaveFileTest, AMissingFileIsAClearError) {
     EXPECT_EQ(store->data->version, 13);  // unchanged
     EXPECT_NO_THROW(store->Save());  // a first save still makes the file
     EXPECT_TRUE(Exists("data.txt"));
+}
+
+TEST_F(SaveFileTest, WhatStandsInPlaceOfTheSaveFileIsNamedAndLeftAsItIs) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"folder", "data.txt is a folder, not a save file"},
+        {"fifo", "data.txt is not a regular file"},  // a blocking read would wait for ever
+        {"zero link", "data.txt is not a regular file"},
+    };
+    for (const auto& [kind, why] : cases) {
+        SCOPED_TRACE(kind);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path file = folder / "data.txt";
+        if (kind == std::string("folder")) std::filesystem::create_directory(file);
+        else if (kind == std::string("fifo")) ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+        else std::filesystem::create_symlink("/dev/zero", file);
+        const auto type = std::filesystem::symlink_status(file).type();
+        try {
+            store->Load();
+            ADD_FAILURE() << "loaded";
+        } catch (const SaveFileError& e) {
+            EXPECT_EQ(std::string(e.what()), why);
+        }
+        engine::LogCapture log;
+        bool answered = true;
+        store->Login([&](bool ok) { answered = ok; });
+        EXPECT_FALSE(answered);
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, std::string("login failed: ") + why));
+        EXPECT_EQ(std::filesystem::symlink_status(file).type(), type);  // not replaced by a new account
+    }
+}
+
+TEST_F(SaveFileTest, ARunPlacePastItsBoundIsRefusedAtLoad) {
+    store->Init();
+    auto run = std::make_shared<GameData::Save>();
+    run->curLevel = 1'000'000;
+    store->data->game.saves = {run};
+    store->Save();
+    run->curLevel = std::numeric_limits<int32_t>::min();  // the run would index its levels with curLevel - 1
+    store->Save();
+    store->Load();  // the backup, the file kept aside
+    EXPECT_EQ(store->data->game.saves.at(0)->curLevel, 1'000'000);
+    EXPECT_TRUE(Exists("data.unreadable.txt"));
+    EXPECT_NE(ReadFile("debug.txt").find("curLevel: -2147483648 is outside 0..1000000"), std::string::npos)
+        << ReadFile("debug.txt").substr(0, 200);
 }
 
 // Two saves, so that a backup (medal 1) and a file (medal 2) exist.

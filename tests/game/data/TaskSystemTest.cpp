@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -54,6 +55,17 @@ protected:
     Book book;
     TaskSystem sys;
 };
+
+TEST_F(TaskSystemTest, ACountAtTheEdgeOfTheRangeStaysThere) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    book.data.records["Kills"].record = {kMax, kMin};  // a hand-edited save
+    sys.Record("Kills", 1, Merge::COUNT, 0);
+    sys.Record("Kills", -1, Merge::COUNT, 1);
+    EXPECT_EQ(R("Kills"), (std::vector<int32_t>{kMax, kMin}));
+    sys.Record("Kills", -5, Merge::COUNT, 0);
+    EXPECT_EQ(R("Kills"), (std::vector<int32_t>{kMax - 5, kMin}));
+}
 
 TEST_F(TaskSystemTest, MergeRulesAsATable) {
     struct Case {

@@ -25,14 +25,16 @@ protected:
 };
 
 TEST_F(SettingsLoadTest, RootLoadsOnceAndIsKept) {
-    Write("Settings/GameSetting", R"({"$type": "GameSetting", "roomWidth": 3})");
+    Write("Settings/GameSetting", R"({"$type": "GameSetting", "floorWidth": 1, "floorHeight": 1,
+        "roomWidth": 3, "roomHeight": 1})");
     const auto first = GameSetting::instance();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->roomWidth, 3);
 
     // A changed file is not read again, even once the resource cache is empty:
     // the kept root is the one every reader sees.
-    Write("Settings/GameSetting", R"({"$type": "GameSetting", "roomWidth": 9})");
+    Write("Settings/GameSetting", R"({"$type": "GameSetting", "floorWidth": 1, "floorHeight": 1,
+        "roomWidth": 9, "roomHeight": 1})");
     engine::Resources::ClearCache();
     EXPECT_EQ(GameSetting::instance(), first);
     EXPECT_EQ(GameSetting::instance()->roomWidth, 3);
@@ -53,7 +55,8 @@ TEST_F(SettingsLoadTest, RootOfAnotherTypeKeepsNothing) {
     EXPECT_FALSE(engine::Resources::IsCached(GameSetting::kResourcePath));
 
     // The failure is not kept either: a fixed file loads on the next use.
-    Write("Settings/GameSetting", R"({"$type": "GameSetting"})");
+    Write("Settings/GameSetting", R"({"$type": "GameSetting", "floorWidth": 1, "floorHeight": 1,
+        "roomWidth": 1, "roomHeight": 1})");
     EXPECT_NE(GameSetting::instance(), nullptr);
 }
 
@@ -66,7 +69,8 @@ TEST_F(SettingsLoadTest, MissingRootIsNone) {
 TEST_F(SettingsLoadTest, SpeciesIdIsIndexPlusOne) {
     WriteSpecies();
     Write("Settings/GameSetting",
-          R"({"$type": "GameSetting", "monsterMap": ["Templates/A", "Templates/B", "Templates/C"]})");
+          R"({"$type": "GameSetting", "floorWidth": 1, "floorHeight": 1, "roomWidth": 1, "roomHeight": 1,
+              "monsterMap": ["Templates/A", "Templates/B", "Templates/C"]})");
     const auto setting = GameSetting::instance();
     ASSERT_NE(setting, nullptr);
 
@@ -91,6 +95,7 @@ TEST_F(SettingsLoadTest, AbilitiesAndSkillsByIndex) {
     Write("Settings/Abilities/A", R"({"$type": "AbilitySetting", "id": 7})");
     Write("Settings/Skills/S", R"({"$type": "SkillSetting", "name": "300001"})");
     Write("Settings/GameSetting", R"({"$type": "GameSetting",
+        "floorWidth": 1, "floorHeight": 1, "roomWidth": 1, "roomHeight": 1,
         "abilityMap": ["Settings/Abilities/A"], "skillMap": ["Settings/Skills/S", "Settings/Skills/S"]})");
     const auto setting = GameSetting::instance();
     ASSERT_NE(setting, nullptr);

@@ -1,10 +1,13 @@
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
 #include "engine/io/Resources.h"
+#include "game/dungeon/RoomLayoutStream.h"
 #include "game/settings/CheckAssets.h"
 #include "game/settings/GameSetting.h"
 #include "tests/game/settings/SettingsFixture.h"
@@ -21,7 +24,7 @@ protected:
     void SetUp() override {
         SettingsFixture::SetUp();
         Write("Templates/Slime", R"({"$type": "Template"})");
-        Write("Settings/Rooms/Layouts/R.bytes", "x");
+        Write("Settings/Rooms/Layouts/R.bytes", RoomLayoutStream::Write("\t0-1,4,-1,"));
         Write("Settings/Rooms/R", R"({"$type": "RoomSetting", "bin": "Settings/Rooms/Layouts/R"})");
         Write("Settings/Lotteries/Rooms", R"({"$type": "RoomLotterySetting",
             "selects": [{"name": "r", "probability": 1, "room": "Settings/Rooms/R"}]})");
@@ -33,8 +36,17 @@ protected:
         WriteRoot(R"("roomWidth": 3)");
     }
 
+    // extra, after the sizes a run builds from that it does not give itself.
+    static std::string Sized(const std::string& extra) {
+        std::string sized;
+        for (const char* size : {"floorWidth", "floorHeight", "roomWidth", "roomHeight"})
+            if (extra.find(std::string("\"") + size + "\"") == std::string::npos)
+                sized += std::string("\"") + size + "\": 3, ";
+        return sized + extra;
+    }
+
     void WriteRoot(const std::string& extra) const {
-        Write("Settings/GameSetting", R"({"$type": "GameSetting", )" + extra + R"(,
+        Write("Settings/GameSetting", R"({"$type": "GameSetting", )" + Sized(extra) + R"(,
             "levelSetting": {"levels": [{"selects": [{"probability": 1000, "level": {"id": 1,
                 "ranks": [{"floors": ["Settings/Floors/F"]}],
                 "boss": {"disabledBosses": [{"id": 1}]}}}]}]},
@@ -106,7 +118,58 @@ TEST_F(SettingsValidationTest, MissingSkillOfATrigger) {
 
 TEST_F(SettingsValidationTest, NegativeSize) {
     WriteRoot(R"("roomWidth": -3)");
-    ExpectLoadFails("Settings/GameSetting.json", "", "roomWidth: negative size -3");
+    ExpectLoadFails("Settings/GameSetting.json", "", "roomWidth: -3 is outside 1..128");
+    WriteRoot(R"("roomWidth": 3, "designWidth": -3)");
+    ExpectLoadFails("Settings/GameSetting.json", "", "designWidth: negative size -3");
+}
+
+// What a run could not build, or would build without end, is refused where it is authored.
+TEST_F(SettingsValidationTest, SizesAndCountsPastWhatARunBuilds) {
+    struct Case {
+        std::string file;      // written at Settings/<file> (Templates/ for a template)
+        std::string text;
+        std::string where;     // the file named
+        std::string path;
+        std::string message;
+    };
+    const std::string floor = R"({"$type": "FloorSetting", "room": "Settings/Lotteries/Rooms", )";
+    const Case cases[] = {
+        {"", R"("roomWidth": 1000)", "Settings/GameSetting.json", "",
+         "roomWidth: 1000 is outside 1..128"},
+        {"", R"("roomWidth": 0)", "Settings/GameSetting.json", "", "roomWidth: 0 is outside 1..128"},
+        {"", R"("roomWidth": 3, "floorWidth": 1000)", "Settings/GameSetting.json", "",
+         "floorWidth: 1000 is outside 1..64"},
+        {"", R"("roomWidth": 3, "maxBulletCount": -100)", "Settings/GameSetting.json", "",
+         "maxBulletCount: -100 is outside 0..1000"},
+        {"Floors/F", floor + R"("guides": ["Settings/Lotteries/Pack"]})", "Settings/Lotteries/Pack.json",
+         "selects[0]", "times: 1000000000 is outside 0..100"},
+        {"Floors/F", floor + R"("extraBranchRoomDoorProbability": -50})", "Settings/Floors/F.json", "",
+         "extraBranchRoomDoorProbability: -50 is outside 0..1000"},
+        {"Lotteries/Rooms", R"({"$type": "RoomLotterySetting",
+            "selects": [{"name": "r", "probability": -50, "room": "Settings/Rooms/R"}]})",
+         "Settings/Lotteries/Rooms.json", "selects[0]", "probability: -50 is outside 0..2147483647"},
+        {"Skills/Heal", R"({"$type": "SkillSetting", "effects": [{"type": 42, "attack": {"bulletCount": -100}}]})",
+         "Settings/Skills/Heal.json", "effects[0]", "attack.bulletCount: -100 is outside 0..1000"},
+        {"Skills/Heal", R"({"$type": "SkillSetting", "effects": [{"type": 2, "probability": -50}]})",
+         "Settings/Skills/Heal.json", "effects[0]", "probability: -50 is outside 0..100"},
+        {"Templates/Slime",
+         R"({"$type": "Template", "components": [{"$type": "RoomGenerator", "octaves": 2000000000}]})",
+         "Templates/Slime.json", "components[0]", "octaves: 2000000000 is outside 0..16"},
+        {"Templates/Slime", R"({"$type": "Template", "components": [{"$type": "RoomGenerator", "width": 0}]})",
+         "Templates/Slime.json", "components[0]", "width: 0 is outside 1..128"},
+        {"Templates/Slime",
+         R"({"$type": "Template", "components": [{"$type": "RoomGenerator", "height": 1000000000}]})",
+         "Templates/Slime.json", "components[0]", "height: 1000000000 is outside 1..128"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        TearDown();  // the fixture whole again
+        SetUp();
+        Write("Settings/Lotteries/Pack", R"({"$type": "LotterySetting", "selects": [{"times": 1000000000}]})");
+        if (c.file.empty()) WriteRoot(c.text);
+        else Write(c.file.starts_with("Templates/") ? c.file : "Settings/" + c.file, c.text);
+        ExpectLoadFails(c.where, c.path, c.message);
+    }
 }
 
 TEST_F(SettingsValidationTest, NegativeRoomCount) {
@@ -116,7 +179,7 @@ TEST_F(SettingsValidationTest, NegativeRoomCount) {
 }
 
 TEST_F(SettingsValidationTest, IndexIntoAMapThatDoesNotExist) {
-    Write("Settings/GameSetting", R"({"$type": "GameSetting",
+    Write("Settings/GameSetting", R"({"$type": "GameSetting", )" + Sized("") + R"(
         "levelSetting": {"levels": [{"selects": [{"probability": 1000, "level": {"id": 1,
             "ranks": [{"floors": ["Settings/Floors/F"]}], "boss": {"disabledBosses": [{"id": 2}]}}}]}]},
         "monsterMap": ["Templates/Slime"]})");
@@ -157,13 +220,55 @@ TEST_F(SettingsValidationTest, CheckReportsEveryProblemAtOnce) {
                                  "Settings/Abilities/A.json: effects[0].value: expected",
                                  "Settings/Floors/F.json: pathRoomCount[0]: negative room count -2",
                                  "Settings/Floors/F.json: room: missing required reference",
-                                 "Settings/GameSetting.json: roomHeight: negative size -1",
+                                 "Settings/GameSetting.json: roomHeight: -1 is outside 1..128",
                                  "Settings/Orphan.json: voxels[0].type: enumeration value out of range: 61"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_EQ(report.localizationEntries, 1);
     EXPECT_EQ(report.species, 1);
     // The check leaves the caller's root in place.
     EXPECT_EQ(engine::Resources::Root(), root());
+}
+
+TEST_F(SettingsValidationTest, CheckReadsEveryLayoutAsARunReadsIt) {
+    const std::string stream = RoomLayoutStream::Write("\t01,1,1,\n-1,4,-1,");
+    const std::pair<std::string, std::string> cases[] = {
+        {"garbage", ""},
+        {stream.substr(0, stream.size() - 6), ""},  // cut short
+        {RoomLayoutStream::Write(""), "the layout holds no cell"},
+        {RoomLayoutStream::Write("\t0-1,-1,\n-1,"), "the layout holds no cell"},
+        {RoomLayoutStream::Write("\tx1,1,"), "layout layer mark 'x' is no digit"},
+        {RoomLayoutStream::Write("\t01,one,"), "\"one\" is no tile index"},
+    };
+    const std::string at = "Settings/Rooms/R.json: bin: layout Settings/Rooms/Layouts/R: ";
+    Write("Localization/Localization.json", R"({"languages": ["en"], "entries": {"1": ["one"]}})");
+    for (const auto& [bytes, why] : cases) {
+        Write("Settings/Rooms/Layouts/R.bytes", bytes);
+        const AssetCheckReport report = CheckAssets(root());
+        ASSERT_EQ(report.problems.size(), 1u) << report.Text();
+        const std::string text = report.problems[0].what();
+        EXPECT_EQ(text.rfind(at, 0), 0u) << text;
+        EXPECT_NE(text.find(why), std::string::npos) << text;
+    }
+    Write("Settings/Rooms/Layouts/R.bytes", stream);
+    EXPECT_TRUE(CheckAssets(root()).ok()) << CheckAssets(root()).Text();
+}
+
+TEST_F(SettingsValidationTest, CheckReportsALinkInALoopAndGoesOn) {
+    Write("Localization/Localization.json", R"({"languages": ["en"], "entries": {"1": ["one"]}})");
+    std::filesystem::create_symlink("Loop.json", std::filesystem::path(root()) / "Settings" / "Loop.json");
+    std::filesystem::create_symlink("Other", std::filesystem::path(root()) / "Settings" / "Self");
+    std::filesystem::create_symlink("Self", std::filesystem::path(root()) / "Settings" / "Other");
+    Write("Settings/Floors/F",
+          R"({"$type": "FloorSetting", "pathRoomCount": [-2], "room": "Settings/Lotteries/Rooms"})");
+    const AssetCheckReport report = CheckAssets(root());
+    const std::string text = report.Text();
+    for (const char* expected : {"Settings/Loop.json: cannot be read: Too many levels of symbolic links",
+                                 "Settings/Self: cannot be read: Too many levels of symbolic links",
+                                 "Settings/Other: cannot be read: Too many levels of symbolic links",
+                                 "Settings/Floors/F.json: pathRoomCount[0]: negative room count -2"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    EXPECT_EQ(report.problems.size(), 4u) << text;
+    EXPECT_EQ(report.rooms, 1);
 }
 
 TEST_F(SettingsValidationTest, CheckReportsABrokenLocalizationTable) {

@@ -1,0 +1,108 @@
+// Whole runs over accounts and disks that work against them: each ends in a
+// clear message and an exit status that tells, and loses nothing.
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "MainCommand.h"
+#include "WholeRunFixture.h"
+#include "engine/core/Log.h"
+#include "game/data/EncryptTool.h"
+#include "game/data/SaveFileStore.h"
+#include "game/data/SaveText.h"
+
+namespace {
+
+class HostileRunTest : public WholeRunFixture {
+protected:
+    void TearDown() override {
+        game::SaveFileStore::beforeStage = nullptr;
+        WholeRunFixture::TearDown();
+    }
+
+    std::filesystem::path SaveFile(const std::string& folder) const { return base / folder / "data.txt"; }
+
+    std::shared_ptr<game::UserData> ReadAccount(const std::string& folder) const {
+        std::ifstream in(SaveFile(folder), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        game::SaveText::ReadResult read = game::SaveText::Read(text, game::EncryptTool::key);
+        EXPECT_TRUE(read) << read.error;
+        return read.data;
+    }
+    // Rewrites the account on disk as a hand edit would.
+    void EditAccount(const std::string& folder, const std::function<void(game::UserData&)>& edit) const {
+        const auto account = ReadAccount(folder);
+        ASSERT_NE(account, nullptr);
+        edit(*account);
+        std::ofstream(SaveFile(folder), std::ios::binary | std::ios::trunc)
+            << game::SaveText::Encode(*account, game::EncryptTool::key);
+    }
+};
+
+TEST_F(HostileRunTest, ALeadSpeciesTheSettingsDoNotHoldIsRefusedAndTheAccountKept) {
+    ASSERT_TRUE(Play(3, 0.5f, "account").played);
+    const int32_t species = static_cast<int32_t>(game::GameSetting::instance()->monsterMap.size());
+    const int32_t firstSeed = ReadAccount("account")->game.saves.at(0)->seed;
+    for (const int32_t id : {9999, -5, 0, species + 1}) {
+        SCOPED_TRACE("species " + std::to_string(id));
+        EditAccount("account", [&](game::UserData& account) { account.monster.monsters.at(0).monster.id = id; });
+        engine::LogCapture log;
+        const RunOutcome run = Play(4, 2.0f, "account");
+        EXPECT_FALSE(run.played);
+        EXPECT_EQ(run.error, "the run save's lead species " + std::to_string(id) + " is not in the settings (" +
+                                 std::to_string(species) + " species): the run cannot be set up");
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, run.error));
+        // The login counted; the account and its stored run are as they were.
+        const auto account = ReadAccount("account");
+        EXPECT_EQ(account->monster.monsters.at(0).monster.id, id);
+        ASSERT_EQ(account->game.saves.size(), 1u);
+        EXPECT_EQ(account->game.saves[0]->seed, firstSeed);
+    }
+}
+
+TEST_F(HostileRunTest, AnAccountAtTheEdgeOfTheIntegerRangeLogsInAndPlays) {
+    ASSERT_TRUE(Play(3, 0.5f, "edge").played);
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    EditAccount("edge", [&](game::UserData& account) {
+        account.loginTimes = kMax;
+        account.monster.monsters.at(0).monster.variation = kMax;
+        for (auto& [name, record] : account.task.records)
+            for (int32_t& value : record.record) value = kMax;
+    });
+    const RunOutcome run = Play(5, 3.0f, "edge");  // under the sanitizers an overflow ends the test here
+    ASSERT_TRUE(run.played) << run.error;
+    EXPECT_TRUE(run.savedOnExit);
+    EXPECT_EQ(ReadAccount("edge")->loginTimes, kMax);
+}
+
+TEST_F(HostileRunTest, AFailedSaveAtTheEndOfTheRunIsTheCommandsFailure) {
+    // The disk fills after the login: every write from the second on fails.
+    int writes = 0;
+    game::SaveFileStore::beforeStage = [&writes](game::SaveFileStore::Stage stage) {
+        if (stage == game::SaveFileStore::Stage::OpenTemp && ++writes > 1)
+            throw game::SaveFileError("cannot write data.txt.tmp: No space left on device");
+    };
+    const RunOutcome run = Play(3, 1.0f, "full");
+    ASSERT_TRUE(run.played) << run.error;
+    EXPECT_FALSE(run.savedOnExit);
+    EXPECT_EQ(run.saveError, "the run's progress was not saved (see the log above)");
+
+    writes = 0;
+    Options options;
+    options.seed = 3;
+    options.seconds = 1.0f;
+    options.now = 1700000000;
+    options.dataDir = (base / "full-command").string();
+    EXPECT_EQ(RunMainCommand(options, nullptr), 1);
+    game::SaveFileStore::beforeStage = nullptr;
+    options.dataDir = (base / "room-enough").string();
+    EXPECT_EQ(RunMainCommand(options, nullptr), 0);
+}
+
+} // namespace
