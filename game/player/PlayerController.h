@@ -461,7 +461,8 @@ public:
     void CreateHeadRendererForMonster(MonsterSlot* slot, game::Monster* mon, int32_t pos);
 
     // --- what the run controller asks between rooms and floors (PlayerControllerRun.cpp) ---
-    // Drops shot pools whose template is gone and empty pools.
+    // Drops the shot pools whose template's root is gone, marking their shots
+    // for removal, and the empty pools.
     void TrimMirrorBullets();
     void EnterNewLevel();
     // The interaction trigger; switching it off also drops the target.
