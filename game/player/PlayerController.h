@@ -140,10 +140,10 @@ public:
     // One bundle of stat zones per property, bound to the player.
     std::map<PropertyType, std::unique_ptr<MonsterControllerModifier>> growModifiers;
 
-    // --- tutorial guide targets (least form: the monsters a step points at) ---
+    // --- tutorial guide targets: the monsters a step points at, marked ---
     std::vector<engine::Ref<game::Monster>> guideTargets;
-    void ClearGuideTargets() { guideTargets.clear(); }
-    void InsertGuideTarget(game::Monster* target) { guideTargets.emplace_back(target); }
+    void ClearGuideTargets();
+    void InsertGuideTarget(game::Monster* target);
 
     // --- scene references ---
     engine::Ref<GameInput> gameInput;

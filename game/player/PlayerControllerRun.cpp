@@ -38,6 +38,20 @@ void PlayerController::TrimMirrorBullets() {
     }
 }
 
+void PlayerController::InsertGuideTarget(game::Monster* target) {
+    if (!target) return;
+    for (const engine::Ref<game::Monster>& held : guideTargets)
+        if (held.get() == target) return;
+    guideTargets.emplace_back(target);
+    target->SetMonBaseSelect(true);
+}
+
+void PlayerController::ClearGuideTargets() {
+    for (const engine::Ref<game::Monster>& held : guideTargets)
+        if (game::Monster* m = held.get()) m->SetMonBaseSelect(false);
+    guideTargets.clear();
+}
+
 void PlayerController::EnterNewLevel() { SendMessage("OnPlayerEnterNewLevel"); }
 
 void PlayerController::AutoBattle() {
