@@ -133,6 +133,9 @@ public:
     DynamicMultiplierAttribute::ZonePtr pollutedShieldMultiplier;
     // The leading species' record: its start points and points per bonus.
     const game::Monster::Start* leader = nullptr;
+    // The lead species' record as its template holds it, for a team without
+    // a member of the lead species.
+    game::Monster::Start leadSpecies;
     // The player's own record of the run save: extra points and points per bonus.
     std::shared_ptr<MonsterData::Monster> data;
     // Raised after every change of the ability lists.
