@@ -236,7 +236,7 @@ TEST_F(ReviveTest, WithoutADataManagerTheReviveIsFreeAndPutsThePlayerBack) {
     Lose();
     run->ReviveAdGame();
     EXPECT_EQ(run->save->reviveTimes, 0);
-    EXPECT_TRUE(run->save->showAd);
+    EXPECT_FALSE(run->save->showAd) << "only a paid advertisement is owed at the settlement";
     EXPECT_FALSE(ui->result.shown);
     EXPECT_TRUE(player->Alive());
     EXPECT_EQ(player->HP, player->health.Attribute());
