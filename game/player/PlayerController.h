@@ -202,8 +202,6 @@ public:
     using GuideTrigger = RoomSetting::Guide::Transition::Trigger;
     // Counts the trigger and hands it to the current room's tutorial step.
     void InvokeGuideTrigger(GuideTrigger trigger);
-    bool resultShown = false;   // the result sequence reached the run's end
-    engine::Ref<MonsterController> killerFollowed;  // the camera's target after the death
 
     // --- engine callbacks ---
     void Awake() override;
