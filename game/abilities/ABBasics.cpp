@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/io/Localization.h"
 #include "game/actors/Monster.h"
+#include "game/actors/controllers/SimpleControllers.h"
 #include "game/settings/GameSetting.h"
 #include "game/settings/LotterySetting.h"
 #include "game/settings/SummonInfo.h"
@@ -106,7 +107,7 @@ bool ABVitality::OnTrigger(When when, MonsterController*, MonsterController*, co
     lottery->selects = shared->selects;
     if (!lottery->selects.empty()) {
         const auto& map = GameSetting::instance()->monsterMap;
-        const game::Monster* model = owner->Monster();
+        const game::Monster* const model = owner->Monster();
         auto& select = lottery->selects.front();
         MonsterLotterySetting::MonSelect::Mon mon;
         mon.probability = 0;
@@ -117,10 +118,13 @@ bool ABVitality::OnTrigger(When when, MonsterController*, MonsterController*, co
     }
     auto recipe = std::make_shared<SummonInfo>(AssetRef<MonsterLotterySetting>(lottery, shared.path()));
     recipe->health = -300;
+    const game::Monster* const model = owner->Monster();
     for (game::Monster* m : owner->Summon(recipe, At(owner), -1))
         if (MonsterController* c = m ? m->Controller() : nullptr) {
             c->SetHP(c->health.Attribute() / 3);
             c->InsertBuff(BuffType::Recover, Buff::RemoveType::Never, Buff::StackType::Auto, 0.0f, 0, RecoverStack);
+            // Healed to full, the revived copy turns into what its owner was drawn from.
+            if (auto* revived = dynamic_cast<MONVitality*>(c); revived && model) revived->lottery = model->lottery;
         }
     return true;
 }

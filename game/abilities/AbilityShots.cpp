@@ -67,10 +67,9 @@ float Ability::Depand(BulletSetting::Depand depand, MonsterController* src, Mons
     case D::SrcSpeed: return player ? static_cast<float>(player->pspeed.Attribute()) : 0.0f;
     case D::SrcTrade: return player ? static_cast<float>(player->ptrade.Attribute()) : 0.0f;
     case D::SrcShieldOnShot: return param ? param->snapshotOnBulletShot.shield : 0.0f;
+    // The snapshot's extra count already holds the loaded bullets with the reserve.
     case D::SrcExtraBulletCountOnShot:
-        return param ? static_cast<float>(param->snapshotOnBulletShot.bulletCount +
-                                          param->snapshotOnBulletShot.extraBulletCount)
-                     : 0.0f;
+        return param ? static_cast<float>(param->snapshotOnBulletShot.extraBulletCount) : 0.0f;
     case D::PlayerCoinCount: {
         const GameManager* run = GameManager::instance();
         const auto* p = run ? dynamic_cast<const PlayerController*>(run->player.get()) : nullptr;

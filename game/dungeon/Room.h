@@ -81,7 +81,7 @@ public:
 
     static constexpr int32_t RoomLayerCount = 2;
 
-    // --- doors (least forms until the doors' own behaviour lands) ---
+    // --- doors ---
     engine::Ref<RoomEntrance> topEntrance, downEntrance, leftEntrance, rightEntrance;
 
     // --- identity and authored settings ---

@@ -133,6 +133,9 @@ public:
     DynamicMultiplierAttribute::ZonePtr pollutedShieldMultiplier;
     // The leading species' record: its start points and points per bonus.
     const game::Monster::Start* leader = nullptr;
+    // The lead species' record as its template holds it, for a team without
+    // a member of the lead species.
+    game::Monster::Start leadSpecies;
     // The player's own record of the run save: extra points and points per bonus.
     std::shared_ptr<MonsterData::Monster> data;
     // Raised after every change of the ability lists.
@@ -140,10 +143,10 @@ public:
     // One bundle of stat zones per property, bound to the player.
     std::map<PropertyType, std::unique_ptr<MonsterControllerModifier>> growModifiers;
 
-    // --- tutorial guide targets (least form: the monsters a step points at) ---
+    // --- tutorial guide targets: the monsters a step points at, marked ---
     std::vector<engine::Ref<game::Monster>> guideTargets;
-    void ClearGuideTargets() { guideTargets.clear(); }
-    void InsertGuideTarget(game::Monster* target) { guideTargets.emplace_back(target); }
+    void ClearGuideTargets();
+    void InsertGuideTarget(game::Monster* target);
 
     // --- scene references ---
     engine::Ref<GameInput> gameInput;
@@ -199,8 +202,6 @@ public:
     using GuideTrigger = RoomSetting::Guide::Transition::Trigger;
     // Counts the trigger and hands it to the current room's tutorial step.
     void InvokeGuideTrigger(GuideTrigger trigger);
-    bool resultShown = false;   // the result sequence reached the run's end
-    engine::Ref<MonsterController> killerFollowed;  // the camera's target after the death
 
     // --- engine callbacks ---
     void Awake() override;
@@ -462,7 +463,8 @@ public:
     void CreateHeadRendererForMonster(MonsterSlot* slot, game::Monster* mon, int32_t pos);
 
     // --- what the run controller asks between rooms and floors (PlayerControllerRun.cpp) ---
-    // Drops shot pools whose template is gone and empty pools.
+    // Drops the shot pools whose template's root is gone, marking their shots
+    // for removal, and the empty pools.
     void TrimMirrorBullets();
     void EnterNewLevel();
     // The interaction trigger; switching it off also drops the target.

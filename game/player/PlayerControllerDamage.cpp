@@ -167,11 +167,23 @@ void PlayerController::OnDead(const DeadArgs& args) {
 engine::Routine PlayerController::DoResult(engine::Ref<MonsterController> source) {
     co_await engine::WaitForSeconds{0.5f};
     GameManager* run = GameManager::instance();
-    // The camera follows the killer while it is still in the room.
-    if (run && source && source->Monster())
-        if (Room* room = run->CurrentRoom(); room && room->HasMonster(source->Monster())) killerFollowed = source;
-    resultShown = true;
-    if (run) run->GameOver(false);
+    CameraController* camera = run ? run->camera.get() : nullptr;
+    // The camera follows the killer, or whoever summoned it, while the killer is still in the room.
+    MonsterController* killer = source.get();
+    if (camera && killer && killer->Monster())
+        if (Room* room = run->CurrentRoom(); room && room->HasMonster(killer->Monster()))
+            camera->SetTarget((killer->Summoner() ? killer->Summoner() : killer)->transform(), true);
+    // The result opens when the camera's death animation is over; without a
+    // camera there is nothing to wait for.
+    const engine::Ref<GameManager> owner(run);
+    const auto over = [owner] {
+        if (GameManager* r = owner.get()) r->GameOver(false);
+    };
+    if (camera)
+        camera->PlayPlayerDeadAnimation(transform(), over);
+    else if (run)
+        over();
+    // Last: nothing of this sequence runs after its own object goes inactive.
     gameObject()->SetActive(false);
 }
 

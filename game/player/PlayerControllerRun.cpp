@@ -16,6 +16,7 @@
 #include "game/player/GameInput.h"
 #include "game/player/MonsterSlot.h"
 #include "game/player/PlayerController.h"
+#include "game/projectiles/MainBullet.h"
 #include "game/run/GameManager.h"
 #include "game/settings/GameSetting.h"
 #include "engine/ui/RectTransform.h"
@@ -26,13 +27,29 @@
 namespace game {
 
 void PlayerController::TrimMirrorBullets() {
-    for (const engine::Ref<MonsterSlot>& slot : monsters) {
-        game::Monster* model = slot ? slot->monster.get() : nullptr;
-        if (!model) continue;
-        game::Monster::BulletPool& pools = model->mirrorBullets();
-        for (auto it = pools.begin(); it != pools.end();)
-            it = it->second.empty() || !it->second.front() ? pools.erase(it) : std::next(it);
+    // Over a copy: removing shots may reach back into the pool.
+    const game::Monster::BulletPool pools = mirrorBullets;
+    for (const auto& [key, list] : pools) {
+        const MainBullet* const first = list.empty() ? nullptr : list.front().get();
+        if (first && first->root) continue;
+        for (size_t i = 1; i < list.size(); ++i)
+            if (MainBullet* const shot = list[i].get()) shot->Remove();
+        mirrorBullets.erase(key);
     }
+}
+
+void PlayerController::InsertGuideTarget(game::Monster* target) {
+    if (!target) return;
+    for (const engine::Ref<game::Monster>& held : guideTargets)
+        if (held.get() == target) return;
+    guideTargets.emplace_back(target);
+    target->SetMonBaseSelect(true);
+}
+
+void PlayerController::ClearGuideTargets() {
+    for (const engine::Ref<game::Monster>& held : guideTargets)
+        if (game::Monster* m = held.get()) m->SetMonBaseSelect(false);
+    guideTargets.clear();
 }
 
 void PlayerController::EnterNewLevel() { SendMessage("OnPlayerEnterNewLevel"); }

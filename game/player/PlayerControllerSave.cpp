@@ -150,7 +150,9 @@ void PlayerController::Load(const GameData::Save& save) {
     DelBomb(BombCount());
     AddBomb(save.bomb);
     if (BombCount() > save.bomb) DelBomb(BombCount() - std::max(save.bomb, 0));
-    ciphertext = save.ciphertext;
+    // The riddle comes back with its companion; an index the run no longer
+    // holds is refused and the player holds none.
+    GetCiphertext(save.ciphertext);
     SetHP(save.hp > 0 ? save.hp : health.Attribute());
     SetStoredBullet(save.bullet > 0 ? save.bullet : 0);
 }

@@ -45,7 +45,7 @@ bool PlayerPowerUp::PowerUp() {
 
 engine::Routine PlayerPowerUp::Converting() {
     PlayerController* p = player.get();
-    if (!attackSpeed) attackSpeed = p->attackSpeed.GetModifyZone();
+    if (!attackSpeed) attackSpeed = p->attackSpeed.GetMultiplierModifyZone();
     inPowerUp = true;
     attackSpeed->Attribute(2.0f);
     if (engine::GameObject* fx = Effect()) fx->SetActive(true);

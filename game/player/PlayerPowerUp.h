@@ -23,7 +23,7 @@ public:
     engine::Ref<engine::Button> powerUpButton;  // its click is the power-up
     engine::Ref<PlayerController> player;
     engine::Ref<engine::Animator> powerUpAnimator;  // the button's, taken when the component wakes
-    DynamicMultiplierAttribute::ZonePtr attackSpeed;
+    DynamicMultiplierAttribute::ZonePtr attackSpeed;  // on the attack speed's multiplier
     bool inPowerUp = false;
     bool animatorAvailable = false;  // the button animator's "PowerUpAvailable"
     // The "PowerUp" effect on the player, made on first use.

@@ -18,6 +18,7 @@
 #include "game/actors/Monster.h"
 #include "game/actors/MonsterController.h"
 #include "game/dungeon/Voxel.h"
+#include "game/dungeon/Wall.h"
 #include "game/projectiles/MainBullet.h"
 #include "game/projectiles/ShotContacts.h"
 #include "game/run/AudioManager.h"
@@ -215,7 +216,8 @@ void MainBullet::MakeSpatterHit(const Spatter& spatter, Monster* source, Monster
             }
             return false;
         }
-        // Walls among the cells take the spatter's wall damage once terrain kinds exist.
+        if (spatter.wallDamage > 0.0f)
+            if (Wall* const wall = CarriedBy<Wall>(c)) wall->DamageWeak(spatter.wallDamage, from);
         return false;
     });
 }

@@ -169,6 +169,12 @@ CurveEffect* GameManager::PlayCurveEffect(const engine::Template& effectTemplate
     return curve;
 }
 
+CurveEffect* GameManager::PlayCurveEffect(const std::string& name, const engine::Vector3& start,
+                                          engine::Transform* target) {
+    const engine::Template* const found = FindEffect(name);
+    return found ? PlayCurveEffect(*found, start, target) : nullptr;
+}
+
 void GameManager::PlayLostPowerEffect(const engine::Vector3& position, int32_t count) {
     if (count <= 0) return;
     lostPower += count;

@@ -439,6 +439,8 @@ public:
     // An effect flown from start to the target (it needs a CurveEffect); none when it cannot be made.
     CurveEffect* PlayCurveEffect(const engine::Template& effectTemplate, const engine::Vector3& start,
                                  engine::Transform* target);
+    // The same with the first named effect of that name; none without one.
+    CurveEffect* PlayCurveEffect(const std::string& name, const engine::Vector3& start, engine::Transform* target);
 
 
     // --- actor queries and run services the skill engine uses (GameManagerWorld.cpp) ---

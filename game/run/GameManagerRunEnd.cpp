@@ -268,8 +268,14 @@ void GameManager::ReviveGame(bool ad, const std::function<void()>&) {
         [self, ad, paid, keepAndStore] {
             GameManager* run = self.get();
             if (!run) return;
-            if (run->data && run->save->mode != 0) run->data->ReviveGame(run->save->mode, ad, paid, keepAndStore);
-            else paid(ad);
+            if (run->data && run->save->mode != 0) {
+                run->data->ReviveGame(run->save->mode, ad, paid, keepAndStore);
+                return;
+            }
+            // Nothing is paid: no advertisement is owed at the settlement.
+            if (ad)
+                if (GameUI* ui = GameUI::instance()) ui->ShowTip(Language::Localize("100057"));
+            run->OnRevive();
         },
         keep);
 }

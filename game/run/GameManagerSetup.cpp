@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/io/Instantiate.h"
+#include "engine/io/JsonReader.h"
 #include "engine/io/Template.h"
 #include "game/common/ClampedSum.h"
 #include "game/actors/Monster.h"
@@ -60,6 +61,26 @@ int32_t DerivedSeed(int32_t seed, int32_t key) {
     h *= 0x85ebca6bu;
     h ^= h >> 13;
     return static_cast<int32_t>(h & 0x7fffffffu);
+}
+
+// The species record a template's model is authored with; false when it has none.
+bool ReadSpeciesRecord(const engine::Template& species, Monster::Start& record) {
+    const engine::JsonValue& root = species.description();
+    const auto components = root.find("components");
+    if (components == root.end() || !components->is_array()) return false;
+    for (const engine::JsonValue& c : *components) {
+        const auto type = c.find("$type");
+        if (type == c.end() || !type->is_string() || type->get<std::string>() != "Monster") continue;
+        const auto start = c.find("start");
+        if (start == c.end()) return false;
+        engine::JsonReader reader(species.file());
+        reader.SetCollecting(true);
+        record = Monster::Start();
+        reader.Read(*start, record);
+        for (const engine::DataError& problem : reader.problems()) engine::Log::Error(problem.what());
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -149,11 +170,10 @@ void GameManager::InitData() {
             p->InsertMonsterTo(static_cast<int32_t>(slot), model, true, false, false);
             if (entry.idx <= 0) p->leader = &model->start;
         }
-        // Without a lead entry the first member's species record leads.
-        if (!p->leader && !p->monsters.empty() && p->monsters[0] && p->monsters[0]->monster)
-            p->leader = &p->monsters[0]->monster->start;
         p->SwitchFightingMonster(save->fighting, false);
     }
+    // Without a lead entry the lead species' own record leads.
+    if (p && !p->leader && lead && ReadSpeciesRecord(*lead, p->leadSpecies)) p->leader = &p->leadSpecies;
     init.type = InitArgs::Type::Continue;
     for (const GameData::Save::Ability& slot : save->slots)
         if (const auto ability = setting->GetAbility(slot.id - 1)) ExcludedAbilities.emplace_back(ability);
@@ -466,15 +486,17 @@ std::shared_ptr<LotterySetting> GameManager::GetCurrentGuideLottery() const {
 }
 
 namespace {
+// The player's own sum of the tag when it carries the tag (a resumed run's
+// saved tags count while they stand in), else the run's global sum.
 float TagSum(GameManager& run, const std::string& tag) {
     if (auto* p = dynamic_cast<PlayerController*>(run.player.get())) {
-        const int32_t own = p->GetAbilityTagSum(tag, false);
-        if (own != 0) return static_cast<float>(own);
+        const bool carried =
+            p->temporarilyTags ? std::any_of(p->temporarilyTags->begin(), p->temporarilyTags->end(),
+                                             [&](const auto& entry) { return entry.first == tag; })
+                               : p->HasAbilityTag(tag);
+        if (carried) return static_cast<float>(p->GetAbilityTagSum(tag, false));
     }
-    int32_t sum = 0;
-    for (const auto& t : run.save->globalTags)
-        if (t.key == tag) sum += t.val;
-    return static_cast<float>(sum);
+    return static_cast<float>(run.GetGlobalTagSum(tag));
 }
 } // namespace
 

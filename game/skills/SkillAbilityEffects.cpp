@@ -164,15 +164,19 @@ bool SummonDeprecated(T& e) {
     return who && !who->Summon(info, at, -1).empty();
 }
 
+// A draw for the Grow pool that skips the run's excluded abilities and adds
+// what it draws to them, as every ability draw of the run does.
 Settings::AbilitySetting* DrawAbility(const std::shared_ptr<AbilityLotterySetting>& lottery, bool ignoreSavePool) {
-    std::vector<AssetRef<Settings::AbilitySetting>> excluded;
-    const AbilityTypes::Info drawn = MonsterGenerator::GenerateAbility(
-        lottery, static_cast<int32_t>(Settings::AbilitySetting::DropPool::Grow), &excluded, nullptr, ignoreSavePool, 0);
+    GameManager* const run = Run();
+    const AbilityTypes::Info drawn =
+        MonsterGenerator::GenerateAbility(lottery, static_cast<int32_t>(Settings::AbilitySetting::DropPool::Grow),
+                                          run ? &run->ExcludedAbilities : nullptr, nullptr, ignoreSavePool, 0);
     return drawn.ability.get();
 }
 
 bool RefreshAllAbilities(T& e) {
     MonsterController& target = *e.Target();
+    if (GameManager* run = Run()) run->ClearRewards();
     if (PlayerController* player = Player()) player->ClearResonances();
     int32_t n = 0;
     for (int32_t i = 1; i < static_cast<int32_t>(target.abilities.size());) {

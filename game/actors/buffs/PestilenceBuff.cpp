@@ -7,6 +7,8 @@
 #include "game/actors/Monster.h"
 #include "game/actors/MonsterController.h"
 #include "game/actors/buffs/BuffParts.h"
+#include "game/projectiles/CurveEffect.h"
+#include "game/run/GameManager.h"
 
 namespace game {
 
@@ -66,10 +68,15 @@ void PestilenceBuff::OnShootSucess(MonsterController* target) {
     charged = false;
     const BuffPtr keep = buffparts::Held(carrier, this);
     carrier->RemoveBuff(this);
-    // The plague flies to the target as the curve effect "Pestilence@传染" and
-    // lands through PassOn when it arrives; until the run can fly curve
-    // effects, none is made, and nothing spreads.
-    (void)target;
+    // The plague flies to the target and lands when the flight ends there;
+    // without the flight nothing spreads.
+    GameManager* const run = GameManager::instance();
+    if (!run || !target) return;
+    CurveEffect* const flight =
+        run->PlayCurveEffect(std::string("Pestilence@传染"), carrier->transform()->position(), target->transform());
+    if (!flight) return;
+    const engine::Ref<MonsterController> to(target);
+    flight->onDestroyEvent.Add([to] { PassOn(to.get()); });
 }
 
 void PestilenceBuff::PassOn(MonsterController* target) {

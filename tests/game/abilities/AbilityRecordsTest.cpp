@@ -223,6 +223,25 @@ TEST_F(AbilityRecordsTest, BonusesByWhatTheyDependOn) {
               static_cast<float>(actor->HP * 100 / actor->health.Attribute()));
 }
 
+// The counts a shot's snapshot keeps, read back by what a bonus depends on.
+TEST_F(AbilityRecordsTest, SnapshotCountsOfTheShot) {
+    struct Case {
+        int32_t loaded, reserve;
+        float onShot, withReserve;
+    };
+    for (const Case c : {Case{3, 5, 3, 8}, Case{0, 4, 0, 4}, Case{2, 0, 2, 2}}) {
+        actor->bullets.assign(static_cast<size_t>(c.loaded), {});
+        actor->SetStoredBullet(c.reserve);
+        ASSERT_EQ(actor->storedBullets, c.reserve);
+        MainBullet::BulletParam param;
+        actor->Snapshot(param.snapshotOnBulletShot);
+        EXPECT_EQ(Ability::Depand(Bullet::Depand::BulletCountOnShot, actor, nullptr, &param), c.onShot)
+            << c.loaded << " loaded";
+        EXPECT_EQ(Ability::Depand(Bullet::Depand::SrcExtraBulletCountOnShot, actor, nullptr, &param), c.withReserve)
+            << c.loaded << " loaded, " << c.reserve << " in reserve";
+    }
+}
+
 TEST_F(AbilityRecordsTest, APercentBonusLeavesTheFixedOne) {
     Bullet b;
     b.value = Bullet::ValueType::Per;

@@ -22,10 +22,12 @@
 #include "game/skills/named/SEPlayerEffects.h"
 #include "game/actors/Monster.h"
 #include "game/actors/MonsterController.h"
+#include "game/actors/controllers/SimpleControllers.h"
 #include "game/settings/GameSetting.h"
 #include "game/settings/LotterySetting.h"
 #include "game/settings/SummonInfo.h"
 #include "game/ui/hud/GameUI.h"
+#include "tests/game/support/RecipeFixture.h"
 #include "tests/game/support/SkillFixture.h"
 
 namespace game {
@@ -134,6 +136,34 @@ TEST_F(AbilitySubclassTest, CountersAsATable) {
     }
 }
 
+// The crystal's own summon applies the attack skill: on the twentieth wasted bullet, and every twentieth after.
+TEST_F(AbilitySubclassTest, EnergyCrystalsSummonAttacksOnEveryTwentiethWastedBullet) {
+    auto s = Custom("ABEnergyCrystal", {When::OnWasteBullet});
+    s->reference->skill.push_back(AssetRef<Settings::SkillSetting>(HealSelf(1)));
+    auto recipe = std::make_shared<SummonInfo>();
+    recipe->types = {MonsterController::Type::Wild};
+    recipe->queue = true;
+    s->effects.front()->summonInfos.push_back(recipe);
+    MonsterController* a = Foe(3);
+    ABEnergyCrystal* crystal = Learn<ABEnergyCrystal>(s, a);
+    ASSERT_TRUE(crystal);
+    ASSERT_FALSE(crystal->summons.empty());
+    MonsterController* summon = crystal->summons.front()->Controller();
+    ASSERT_TRUE(summon);
+    summon->SetHP(1);
+    a->SetHP(1);
+    struct Step {
+        int wasted;  // in all so far
+        int32_t healed;
+    };
+    int wasted = 0;
+    for (const Step step : {Step{19, 0}, Step{20, 1}, Step{39, 1}, Step{40, 2}}) {
+        for (; wasted < step.wasted; ++wasted) Ability::ApplyPassiveAbilities(a, a, When::OnWasteBullet);
+        EXPECT_EQ(summon->HP, 1 + step.healed) << step.wasted << " wasted";
+    }
+    EXPECT_EQ(a->HP, 1) << "the summon attacks, not the owner";
+}
+
 TEST_F(AbilitySubclassTest, BlackShadowCountsPerFight) {
     auto s = Custom("ABBlackShadow", {When::OnSacrifice});
     s->reference->skill.push_back(AssetRef<Settings::SkillSetting>(HealSelf(1)));
@@ -223,20 +253,52 @@ TEST_F(AbilitySubclassTest, MirrorAppearsAfterQuietSecondsAndHitsKeepItAway) {
 }
 
 TEST_F(AbilitySubclassTest, VitalityRevivesFromACopyOfItsLottery) {
-    auto lottery = std::make_shared<MonsterLotterySetting>();
-    lottery->selects.emplace_back();
-    lottery->selects.front().stand = Stand::Harm;
-    lottery->selects.front().monSelect.items.emplace_back();
-    auto s = Custom("ABVitality");
+    // The authored revival: a vitality actor of whatever species dies.
+    MonsterLotterySetting::Select revival = testing::Recipe("revival", kSlime);
+    revival.controller = "MONVitality";
+    revival.minFloor = 0;  // the scene stands on no floor of a run
+    revival.monSelect.items.front().template_ = {};
+    const auto lottery = testing::LotteryOf({revival});
+    auto s = Custom("ABVitality", {When::OnDead});
     s->reference->mon.push_back(AssetRef<MonsterLotterySetting>(lottery));
-    MonsterController* a = Foe(3);
+    // The owner, a bat, was drawn from a lottery of two slimes.
+    MonsterController* a = Spawn(2, Stand::Harm, MonsterController::Type::Wild, engine::Vector3(3, 0, 0));
+    const auto drawnFrom = testing::LotteryOf({testing::Recipe("pair", kSlime)});
+    drawnFrom->selects.front().minFloor = 0;
+    drawnFrom->selects.front().monSelect.items.push_back(drawnFrom->selects.front().monSelect.items.front());
+    a->Monster()->lottery = AssetRef<MonsterLotterySetting>(drawnFrom);
     ASSERT_TRUE(Learn<ABVitality>(s, a));
     int deaths = 0;
     a->onDead.Add([&](Monster*) { ++deaths; });
-    a->Kill(nullptr);
+    // A death by a hit fires the death triggers (a kill without triggers would not).
+    a->Damage(DamageArgs(actor, a->HP + a->SD + 1000));
     app.RunFrames(3);
     ASSERT_EQ(deaths, 1);
     EXPECT_FALSE(lottery->selects.front().monSelect.items.front().template_) << "the shared lottery is untouched";
+
+    MONVitality* revived = nullptr;
+    for (const auto& m : room->Monsters())
+        if (auto* v = m ? dynamic_cast<MONVitality*>(m->Controller()) : nullptr) revived = v;
+    ASSERT_TRUE(revived) << "the owner comes back as a vitality actor";
+    EXPECT_EQ(revived->Monster()->idx, 2) << "of the owner's species";
+    EXPECT_EQ(revived->type, MonsterController::Type::Wild) << "and of its type";
+    EXPECT_EQ(revived->HP, revived->health.Attribute() / 3);
+    EXPECT_TRUE(revived->InBuff(MonsterController::BuffType::Recover));
+    EXPECT_EQ(revived->lottery.get(), drawnFrom.get()) << "it takes its owner's lottery";
+
+    // Healed to full it turns into that lottery's monsters.
+    const auto liveSlimes = [&] {
+        int n = 0;
+        for (const auto& m : room->Monsters())
+            if (m && m->idx == kSlime && m->Controller() && m->Controller()->Alive()) ++n;
+        return n;
+    };
+    const int before = liveSlimes();
+    const engine::Ref<MonsterController> copy(revived);
+    revived->SetHP(revived->health.Attribute());
+    app.RunFrames(3);
+    EXPECT_FALSE(copy && copy->Alive());
+    EXPECT_EQ(liveSlimes(), before + 1) << "one slime of the lottery's select";
 }
 
 TEST_F(AbilitySubclassTest, TakeInDropsHoldsTheRoomsCarriersAndKeepsThemInItsRecords) {

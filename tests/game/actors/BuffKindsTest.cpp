@@ -541,19 +541,31 @@ TEST_F(BuffKindsTest, PestilenceChargesOnAttackAndBacksFireOnAMiss) {
 }
 
 TEST_F(BuffKindsTest, PestilenceLeavesOnAHitAndLandsOnTheTarget) {
-    MonsterController* const actor = Make();
-    MonsterController* const target = Make(Stand::Harm);
-    const auto made = actor->InsertBuff(BuffType::Pestilence, RemoveType::Never, StackType::Auto, 0.0f, 0, 1,
-                                        true, false, nullptr);
-    auto* const plague = static_cast<PestilenceBuff*>(made[0].get());
-    plague->OnShootSucess(target);
-    EXPECT_NE(actor->GetBuff(BuffType::Pestilence), nullptr) << "a hit while idle does nothing";
-    plague->OnPlayShoot();
-    plague->OnShootSucess(target);
-    EXPECT_EQ(actor->buffs.Find(BuffType::Pestilence), nullptr);
-    EXPECT_EQ(actor->GetBuff(BuffType::Poison), nullptr);
-    PestilenceBuff::PassOn(target);
-    EXPECT_NE(target->GetBuff(BuffType::Pestilence), nullptr);
+    for (const bool flies : {false, true}) {
+        SCOPED_TRACE(flies);
+        if (flies) {
+            auto flight = engine::Template::FromText(
+                R"({"$type": "Template", "name": "Pestilence@传染", "components": [{"$type": "CurveEffect"}]})",
+                "Pestilence@传染");
+            run->effects.push_back({"Pestilence@传染", TemplateRef(flight)});
+        }
+        MonsterController* const actor = Make();
+        MonsterController* const target = Make(Stand::Harm);
+        target->transform()->SetPosition(engine::Vector3(40, 0, 0));
+        const auto made = actor->InsertBuff(BuffType::Pestilence, RemoveType::Never, StackType::Auto, 0.0f, 0, 1,
+                                            true, false, nullptr);
+        auto* const plague = static_cast<PestilenceBuff*>(made[0].get());
+        plague->OnShootSucess(target);
+        EXPECT_NE(actor->GetBuff(BuffType::Pestilence), nullptr) << "a hit while idle does nothing";
+        plague->OnPlayShoot();
+        plague->OnShootSucess(target);
+        EXPECT_EQ(actor->buffs.Find(BuffType::Pestilence), nullptr);
+        EXPECT_EQ(actor->GetBuff(BuffType::Poison), nullptr);
+        EXPECT_EQ(target->GetBuff(BuffType::Pestilence), nullptr) << "it lands when its flight ends";
+        app.RunFor(3.0f);
+        EXPECT_EQ(target->GetBuff(BuffType::Pestilence) != nullptr, flies)
+            << "without the flight nothing spreads";
+    }
 }
 
 } // namespace

@@ -308,6 +308,37 @@ TEST_F(CiphertextTest, TheGhostHandsItsRiddleToThePlayerWhoseCompanionCarriesIt)
     EXPECT_FALSE(player->ghost);
 }
 
+// A resumed run: a fresh player reads the riddle held at the checkpoint.
+TEST_F(CiphertextTest, ARiddleHeldAtACheckpointComesBackWithItsCompanion) {
+    ASSERT_TRUE(player->GetCiphertext(1));
+    GameData::Save save;
+    player->Save(save);
+    ASSERT_EQ(save.ciphertext, 1);
+    struct Case {
+        int32_t saved;
+        int32_t held;
+    } cases[] = {{1, 1}, {-1, -1}, {7, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        PlayerController* fresh = SpawnAs<PlayerController>(kSlime, Stand::Help);
+        run->player = fresh;
+        save.ciphertext = c.saved;
+        fresh->Load(save);
+        EXPECT_EQ(fresh->ciphertext, c.held);
+        EXPECT_EQ(static_cast<bool>(fresh->ghost), c.held >= 0) << "a companion carries the riddle";
+        GameData::Save again;
+        fresh->Save(again);
+        EXPECT_EQ(again.ciphertext, c.held) << "a later save writes what is held";
+        if (c.held < 0) continue;
+        MonsterController* companion = fresh->ghost.get();
+        EXPECT_EQ(companion->skill.skill.get(), real.get());
+        EXPECT_EQ(companion->skill.ciphertext, c.held);
+        ASSERT_TRUE(companion->UseSkill(fresh, true)) << "the riddle can be taken again";
+        EXPECT_TRUE(run->save->ciphertexts.configs[1].interpreted);
+        EXPECT_EQ(fresh->ciphertext, -1);
+    }
+}
+
 TEST_F(CiphertextTest, AFirstReadingGetsTheCompanionsFarewellAndARepeatedOneNone) {
     struct Case {
         bool readBefore;

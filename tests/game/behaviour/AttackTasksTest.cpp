@@ -8,6 +8,8 @@
 #include "game/actors/MonsterController.h"
 #include "game/behaviour/AttackTasks.h"
 #include "game/behaviour/BehaviourFixture.h"
+#include "game/run/GameManager.h"
+#include "game/settings/GameSetting.h"
 
 namespace game {
 namespace {
@@ -43,6 +45,14 @@ protected:
         return n;
     }
     bool Attacking(engine::bt::BehaviorTree* runner) { return *runner->GetVariableValue<bool>("Attacking"); }
+    // The run's level cooldown factor, the same on every floor.
+    void LevelFactor(float factor) {
+        GameSetting& setting = *GameSetting::instance();
+        const int32_t mode = run->save->mode;
+        auto& level = mode == 0 ? setting.guideLevelSetting : mode == 2 ? setting.simulatorLevelSetting : setting.levelSetting;
+        level.cooldownCurve = Curve::Constant(0.0f, 100.0f, factor);
+        ASSERT_FLOAT_EQ(run->GetLevelCooldownFactor(), factor);
+    }
 
 };
 
@@ -82,21 +92,59 @@ TEST_F(AttackTasksTest, DifficultyScalesTheWarningAndZeroShootsAtOnce) {
 
 TEST_F(AttackTasksTest, CooldownCountsFromTheShotAndScalesWithFrequency) {
     actor->frequencyUp.Attribute(200.0f);
-    auto* runner = Run(actor, Tree(AttackNode(0.0f, 0.0f, 1.0f)), other);
-    Trace(runner, 600);
-    auto* attack = runner->FindTask<tasks::Attack>();
-    const float shot = attack->lastAttackTime;
-    // Within cooldown x frequency / 100 = 2 s the node refuses.
-    while (engine::Time::time() < shot + 1.9f) {
+    for (const float factor : {1.0f, 2.0f}) {
+        SCOPED_TRACE(factor);
+        LevelFactor(factor);
+        // cooldown x level factor x frequency / 100
+        const float window = 1.0f * factor * 2.0f;
+        // Past the first window the node shoots.
+        if (engine::Time::time() < window + 0.1f) Play(window + 0.1f - engine::Time::time());
+        auto* runner = Run(actor, Tree(AttackNode(0.0f, 0.0f, 1.0f)), other);
+        auto* attack = runner->FindTask<tasks::Attack>();
+        Trace(runner, 600);
+        ASSERT_EQ(runner->lastResult(), TaskStatus::Success);
+        const float shot = attack->lastAttackTime;
+        ASSERT_GT(shot, window) << "the shot's OnAttack was heard";
+        // Within the window from the shot the node refuses.
+        while (engine::Time::time() < shot + window - 0.1f) {
+            runner->EnableBehavior();
+            app.Frame();
+            EXPECT_EQ(runner->lastResult(), TaskStatus::Failure);
+            ASSERT_EQ(runner->executionStatus(), TaskStatus::Inactive);
+        }
+        Play(0.2f);
         runner->EnableBehavior();
         app.Frame();
-        EXPECT_EQ(runner->lastResult(), TaskStatus::Failure);
-        ASSERT_EQ(runner->executionStatus(), TaskStatus::Inactive);
+        EXPECT_EQ(attack->state, 1) << "the cooldown is over";
+        runner->DisableBehavior();
     }
-    Play(0.2f);
-    runner->EnableBehavior();
-    app.Frame();
-    EXPECT_EQ(attack->state, 1) << "the cooldown is over";
+}
+
+TEST_F(AttackTasksTest, DefendWaitsItsCooldownTimesTheLevelFactor) {
+    const nlohmann::json node = {{"class", "Defend"}, {"source", Bound("SourceMonster")},
+                                 {"target", Bound("TargetMonster")}, {"cooldown", 1.0f}, {"distance", 5.0f}};
+    for (const float factor : {1.0f, 2.0f}) {
+        SCOPED_TRACE(factor);
+        LevelFactor(factor);
+        const float window = 1.0f * factor;
+        if (engine::Time::time() < window + 0.1f) Play(window + 0.1f - engine::Time::time());
+        auto* runner = Run(actor, Tree(node), other);
+        auto* defend = runner->FindTask<tasks::Defend>();
+        ASSERT_TRUE(app.RunUntil([&] { return runner->executionStatus() != TaskStatus::Running; }, 600));
+        ASSERT_EQ(runner->lastResult(), TaskStatus::Success) << "past its cooldown it dashes";
+        const float dashed = defend->lastDefendTime;
+        while (engine::Time::time() < dashed + window - 0.1f) {
+            runner->EnableBehavior();
+            app.Frame();
+            EXPECT_EQ(runner->lastResult(), TaskStatus::Failure);
+        }
+        Play(0.2f);
+        runner->EnableBehavior();
+        app.Frame();
+        EXPECT_TRUE(defend->defensing) << "the cooldown is over";
+        runner->DisableBehavior();
+        app.RunUntil([&] { return !actor->Defensing(); }, 600);
+    }
 }
 
 // In cooldown under a repeater the node starts and ends every tick: it lets
@@ -278,16 +326,40 @@ TEST_F(AttackTasksTest, SequenceWithCooldownCountsRealTimeDuringAPause) {
     EXPECT_EQ(runner->lastResult(), TaskStatus::Success);
 }
 
+TEST_F(AttackTasksTest, SequenceWithCooldownTakesTheLevelFactorAtLoad) {
+    LevelFactor(2.0f);
+    nlohmann::json node = {{"class", "SequenceWithCooldown"}, {"cooldown", 1.0f},
+                           {"children", {{{"class", "Wait"}, {"waitTime", 0.0f}}}}};
+    auto* runner = Run(actor, Tree(node), other);
+    app.Frame();
+    ASSERT_EQ(runner->lastResult(), TaskStatus::Success);
+    auto* sequence = runner->FindTask<tasks::SequenceWithCooldown>();
+    LevelFactor(1.0f);  // taken once, when the tree loaded
+    const float done = engine::Time::realtimeSinceStartup();
+    while (engine::Time::realtimeSinceStartup() < done + 1.9f) {
+        EXPECT_TRUE(sequence->InCooldown());
+        app.Frame();
+    }
+    Play(0.2f);
+    EXPECT_FALSE(sequence->InCooldown()) << "1 s x the factor 2";
+}
+
 TEST_F(AttackTasksTest, CooldownStampsTheNextTime) {
     nlohmann::json variables = nlohmann::json::array({{{"name", "Next"}, {"type", "SharedFloat"}}});
     auto tree = engine::bt::BehaviorTreeAsset::FromJson(
         {{"variables", variables},
          {"root", {{"class", "Cooldown"}, {"nowtime", 4.0f}, {"cooldown", 2.5f}, {"nexttime", Bound("Next")}}}},
         "Test/Cooldown");
-    engine::bt::BehaviorTree* runner = actor->SetBehavior(tree);
-    runner->EnableBehavior();
-    app.Frame();
-    EXPECT_FLOAT_EQ(*runner->GetVariableValue<float>("Next"), 6.5f);
+    struct Case {
+        float factor, next;
+    };
+    for (const Case c : {Case{1.0f, 6.5f}, Case{2.0f, 9.0f}}) {
+        LevelFactor(c.factor);
+        engine::bt::BehaviorTree* runner = actor->SetBehavior(tree);
+        runner->EnableBehavior();
+        app.Frame();
+        EXPECT_FLOAT_EQ(*runner->GetVariableValue<float>("Next"), c.next) << "level factor " << c.factor;
+    }
 }
 
 } // namespace

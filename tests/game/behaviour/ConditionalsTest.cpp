@@ -163,6 +163,22 @@ TEST_F(ConditionalsTest, UntilDamagePeriodWindows) {
         Play(1.5f);
     }
     EXPECT_EQ(slowRunner->executionStatus(), TaskStatus::Running) << "the first hit left the window";
+
+    // Reaching the share exactly is enough; just under it is not.
+    struct Case {
+        float second;
+        TaskStatus after;
+    };
+    for (const Case c : {Case{20.0f, TaskStatus::Success}, Case{19.5f, TaskStatus::Running}}) {
+        MonsterController* edge = Spawn(kSlime, Stand::Harm, MonsterController::Type::Default, {0, -10, 0});
+        auto* edgeRunner = Run(edge, Tree(node), other);
+        app.Frame();
+        hit(edgeRunner, 10.0f);
+        hit(edgeRunner, c.second);
+        app.Frame();
+        EXPECT_EQ(c.after == TaskStatus::Success ? edgeRunner->lastResult() : edgeRunner->executionStatus(), c.after)
+            << "10 % and " << c.second << " %";
+    }
 }
 
 TEST_F(ConditionalsTest, PlayerDetectionIsAConeOfTheVisionRange) {

@@ -210,6 +210,23 @@ namespace {
 
 class PlayerPowerUpTest : public PlayerFixture {};
 
+// The power-up doubles whatever the attack speed is, and leaves it as it was.
+TEST_F(PlayerPowerUpTest, ThePowerUpDoublesTheAttackSpeedWhileItRuns) {
+    player->battle = true;
+    for (const float base : {1.0f, 1.5f}) {
+        SCOPED_TRACE(base);
+        player->attackSpeed.Attribute(base);
+        const float speed = player->attackSpeed.Attribute();
+        ASSERT_GT(speed, 0.0f);
+        player->SetStoredBullet(player->bullet.Attribute());
+        ASSERT_TRUE(powerUp->PowerUp());
+        EXPECT_FLOAT_EQ(player->attackSpeed.Attribute(), 2.0f * speed);
+        player->SetStoredBullet(0);  // an empty reserve ends it
+        ASSERT_TRUE(app.RunUntil([&] { return !powerUp->InPowerUp(); }, 600));
+        EXPECT_FLOAT_EQ(player->attackSpeed.Attribute(), speed) << "back after it";
+    }
+}
+
 TEST_F(PlayerPowerUpTest, ThePowerUpLoadsAStoredBulletEveryInterval) {
     player->battle = true;
     player->SetStoredBullet(player->bullet.Attribute());

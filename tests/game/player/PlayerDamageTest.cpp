@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/io/Resources.h"
 #include "game/dungeon/Room.h"
+#include "game/run/CameraController.h"
 #include "game/player/PlayerFixture.h"
 #include "game/support/RecipeFixture.h"
 
@@ -85,22 +89,47 @@ TEST_F(PlayerDamageTest, TheTutorialRevivesInsteadOfDying) {
 }
 
 TEST_F(PlayerDamageTest, DeathLeadsIntoTheResult) {
-    int deaths = 0;
-    player->onDead.Add([&](Monster*) { ++deaths; });
-    player->disableInjuryProtection = true;
-    Hit(500);
-    ASSERT_TRUE(app.RunUntil([&] { return player->resultShown; }, 2000));
-    EXPECT_EQ(deaths, 1);
-    EXPECT_EQ(run->gameOvers, 1);
-    EXPECT_FALSE(first->gameObject()->activeSelf());
-    EXPECT_FALSE(room->HasMonster(first));
-    EXPECT_FALSE(player->gameObject()->activeSelf());
-    EXPECT_FALSE(player->injuryProtection.window);
-    // A revive from the result screen finds nothing of the fight stuck.
-    player->gameObject()->SetActive(true);
-    EXPECT_TRUE(player->controlable.Base());
-    EXPECT_FALSE(player->defend && player->defend->Doing());
-    EXPECT_TRUE(input->inputs.empty());
+    // The scene's camera with its authored rig, whose death clip ends the run.
+    camera->animator->SetRuntimeAnimatorController(
+        engine::Resources::Load<engine::AnimatorController>("Animators/CameraRig"));
+    MonsterController* boss = Spawn(kBat, MonsterController::Stand::Harm, MonsterController::Type::Default,
+                                    engine::Vector3(20, 0, 0));
+    MonsterController* minion = Spawn(kBat, MonsterController::Stand::Harm, MonsterController::Type::Default,
+                                      engine::Vector3(-20, 0, 0));
+    struct Case {
+        const char* name;
+        MonsterController* killer;
+        MonsterController* followed;
+    };
+    const Case cases[] = {{"a killer of its own", boss, boss}, {"a summon leads to its summoner", minion, boss}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        minion->summoner = c.killer == minion ? boss : nullptr;
+        player->gameObject()->SetActive(true);
+        player->ReviveFull(0.0f);
+        camera->SetTarget(player->transform(), false);
+        const int overs = run->gameOvers;
+        int deaths = 0;
+        const auto heard = player->onDead.Add([&](Monster*) { ++deaths; });
+        player->disableInjuryProtection = true;
+        player->Damage(DamageArgs(c.killer, 500));
+        ASSERT_TRUE(app.RunUntil([&] { return !player->gameObject()->activeSelf(); }, 2000));
+        EXPECT_EQ(deaths, 1);
+        EXPECT_EQ(camera->targetToFollow.get(), c.followed->transform()) << "the camera follows the killer";
+        EXPECT_EQ(run->gameOvers, overs) << "the result waits for the camera's death animation";
+        ASSERT_TRUE(app.RunUntil([&] { return run->gameOvers == overs + 1; }, 2000));
+        EXPECT_FALSE(first->gameObject()->activeSelf());
+        EXPECT_FALSE(room->HasMonster(first));
+        EXPECT_FALSE(player->injuryProtection.window);
+        player->onDead.Remove(heard);
+        // A revive from the result screen finds nothing of the fight stuck.
+        player->gameObject()->SetActive(true);
+        EXPECT_TRUE(player->controlable.Base());
+        EXPECT_FALSE(player->defend && player->defend->Doing());
+        EXPECT_TRUE(input->inputs.empty());
+        first->gameObject()->SetActive(true);
+        room->AddMonster(first);
+    }
 }
 
 TEST_F(PlayerDamageTest, CoinsAreCappedAndRecorded) {

@@ -176,6 +176,20 @@ TEST_F(PlayerHooksTest, MassDragAndNightVisionReachTheBodyAndTheLights) {
     engine::RenderSettings::Reset();
 }
 
+TEST_F(PlayerHooksTest, GuideTargetsAreListedOnceAndMarkedUntilCleared) {
+    MonsterController* foe = Spawn(kBat, MonsterController::Stand::Harm, MonsterController::Type::Default,
+                                   engine::Vector3(20, 0, 0));
+    Monster* target = foe->Monster();
+    player->InsertGuideTarget(target);
+    player->InsertGuideTarget(target);
+    player->InsertGuideTarget(nullptr);
+    ASSERT_EQ(player->guideTargets.size(), 1u) << "listed once";
+    EXPECT_TRUE(target->monBaseSelectVisible) << "its selection mark shows";
+    player->ClearGuideTargets();
+    EXPECT_TRUE(player->guideTargets.empty());
+    EXPECT_FALSE(target->monBaseSelectVisible) << "cleared with the list";
+}
+
 TEST_F(PlayerHooksTest, TimeElapseMovesTheRestOfTheWholeCooldownsBack) {
     auto setting = TaggedSetting({});
     setting->effects.front()->cooldown = 4.0f;

@@ -95,6 +95,41 @@ TEST_F(PlayerTeamTest, TheTeamSharesOneShotPoolAndLastingShotsFollowTheNewOwner)
     for (engine::GameObject* o : made) engine::Destroy(o);
 }
 
+// A floor begins: pools whose template's root is gone go, and so do their shots.
+TEST_F(PlayerTeamTest, TrimmingDropsThePoolsOfGoneTemplatesAndTheirShots) {
+    std::vector<engine::Ref<engine::GameObject>> made;
+    auto shot = [&](bool rooted) {
+        engine::GameObject* object = engine::GameObject::Create("Shot");
+        made.emplace_back(object);
+        auto* bullet = object->AddComponent<MainBullet>();
+        if (rooted) {
+            engine::GameObject* root = engine::GameObject::Create("Root");
+            made.emplace_back(root);
+            bullet->root = root;
+        }
+        return bullet;
+    };
+    MainBullet* kept = shot(true);
+    MainBullet* rootless = shot(true);
+    MainBullet* templateGone = shot(true);
+    MainBullet* const loose[] = {shot(true), shot(true), shot(true)};
+    player->mirrorBullets[1] = {engine::Ref<MainBullet>(kept)};
+    player->mirrorBullets[2] = {engine::Ref<MainBullet>(rootless), engine::Ref<MainBullet>(loose[0])};
+    player->mirrorBullets[3] = {engine::Ref<MainBullet>(templateGone), engine::Ref<MainBullet>(loose[1]),
+                                engine::Ref<MainBullet>(loose[2])};
+    player->mirrorBullets[4] = {};
+    engine::DestroyImmediate(rootless->root.get());
+    engine::DestroyImmediate(templateGone->gameObject());
+    ASSERT_TRUE(player->mirrorBullets[2].front()) << "the handle lives on without its root";
+    player->TrimMirrorBullets();
+    EXPECT_EQ(player->mirrorBullets.size(), 1u);
+    EXPECT_TRUE(player->mirrorBullets.count(1)) << "a live template keeps its pool without instances";
+    for (MainBullet* b : loose) EXPECT_TRUE(b->markToRemove) << "no shot stays outside every pool";
+    player->mirrorBullets.clear();
+    for (const auto& o : made)
+        if (o) engine::Destroy(o.get());
+}
+
 TEST_F(PlayerTeamTest, StandAndRankReachTheIdleMemberAndTheBlockerRidesTheFighter) {
     player->SetStand(Stand::Harm, false);
     EXPECT_EQ(second->gameObject()->layer, engine::LayerMask::NameToLayer("Harm")) << "the idle member too";

@@ -11,8 +11,11 @@
 #include "engine/core/Transform.h"
 #include "engine/io/Resources.h"
 #include "engine/io/Template.h"
+#include "engine/physics/Collider.h"
 #include "game/actors/Monster.h"
 #include "game/actors/MonsterController.h"
+#include "game/dungeon/Voxel.h"
+#include "game/dungeon/Wall.h"
 #include "game/projectiles/MainBullet.h"
 #include "game/projectiles/ShotFixture.h"
 #include "game/projectiles/SphereHit.h"
@@ -233,6 +236,45 @@ TEST_F(HitResolutionTest, HitSphereAndSpatterSkillsLandFromTheShooter) {
     HitOnce(second, struck, {1.0f, 0.0f, 0.0f});
     EXPECT_NE(near->GetBuff(BuffType::Dizzy), nullptr);
     EXPECT_EQ(friendly->GetBuff(BuffType::Dizzy), nullptr);
+}
+
+// A spatter with wall damage breaks into the walls around the struck
+// monster; other terrain cells and a spatter without it leave them.
+TEST_F(HitResolutionTest, ASpattersWallDamageReachesWalls) {
+    struct Case {
+        float wallDamage;
+        float wallHp, cellHp;
+    };
+    for (const Case c : {Case{3.0f, 7.0f, 10.0f}, Case{0.0f, 10.0f, 10.0f}}) {
+        SCOPED_TRACE(c.wallDamage);
+        MonsterController* shooter = Spawn(kSlime, Stand::Help);
+        MonsterController* target = Spawn(kSlime, Stand::Harm, MonsterController::Type::Default, {30.0f, 0.0f, 0.0f});
+        auto cell = [&](bool wall, float x) -> Voxel* {
+            engine::GameObject* o = engine::GameObject::Create(wall ? "Wall" : "Cell", room->transform());
+            o->transform()->SetPosition({x, 10.0f, 0.0f});
+            o->AddComponent<engine::BoxCollider>()->SetSize({2.0f, 2.0f, 2.0f});
+            Voxel* v = wall ? o->AddComponent<Wall>() : o->AddComponent<Voxel>();
+            v->quality = 0;
+            v->hp = 10.0f;
+            return v;
+        };
+        Voxel* wall = cell(true, 32.0f);
+        Voxel* plain = cell(false, 28.0f);
+        auto setting = std::make_shared<BulletSetting>();
+        BulletSetting::Spatter spatter;
+        spatter.radius = 20.0f;
+        spatter.wallDamage = c.wallDamage;
+        setting->spatter.push_back(spatter);
+        MainBullet* shot = Armed(shooter);
+        ASSERT_NE(shot, nullptr);
+        Ride(shot, setting.get());
+        HitOnce(shot, target, {1.0f, 0.0f, 0.0f});
+        EXPECT_FLOAT_EQ(wall->hp, c.wallHp);
+        EXPECT_FLOAT_EQ(plain->hp, c.cellHp) << "only walls take it";
+        for (engine::GameObject* o : {shooter->gameObject(), target->gameObject(), wall->gameObject(), plain->gameObject()})
+            engine::Destroy(o);
+        app.Frame();
+    }
 }
 
 } // namespace

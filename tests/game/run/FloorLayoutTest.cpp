@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "game/dungeon/Room.h"
 #include "game/dungeon/RoomGenerator.h"
+#include "game/player/PlayerController.h"
 #include "game/support/RunFixture.h"
 
 namespace game::testing {
@@ -262,6 +264,44 @@ TEST_F(FloorLayoutTest, BranchCountsRepeatWhileTheDrawAllows) {
             for (const auto& cell : column) shops += cell.type == Type::Shop;
         EXPECT_EQ(shops, c.shops) << c.counts.size();
     }
+}
+
+// The grow counts: the run save's count plus the player's own tag sum when it
+// carries the tag, else the run's global sum with the lottery bonuses.
+TEST_F(FloorLayoutTest, GrowCountsAddThePlayersOrTheRunsTags) {
+    auto* player = engine::GameObject::Create("Player")->AddComponent<PlayerController>();
+    struct Case {
+        const char* name;
+        bool withPlayer;
+        std::optional<int32_t> carried;  // the player's saved tag, standing in while the run is restored
+        float count;
+    };
+    const Case cases[] = {
+        {"count, bonus and global tag", false, std::nullopt, 4.0f},
+        {"a player without the tag", true, std::nullopt, 4.0f},
+        {"a player carrying the tag", true, 5, 6.0f},
+        {"a player carrying it at 0", true, 0, 1.0f},
+    };
+    for (const Case& c : cases) {
+        run->player = c.withPlayer ? player : nullptr;
+        player->temporarilyTags.emplace();
+        if (c.carried) {
+            player->temporarilyTags->emplace_back("NumOfGrowAb", *c.carried);
+            player->temporarilyTags->emplace_back("NumOfGrowMon", *c.carried);
+        }
+        run->save->growAbsCount = 1.0f;
+        run->save->growMonCount = 1.0f;
+        run->save->monLotteryBonus = {{"NumOfGrowAb", 2}, {"NumOfGrowMon", 2}};
+        Settings::AbilitySetting::Effect::Tag ab, mon;
+        ab.key = "NumOfGrowAb";
+        ab.val = 1;
+        mon.key = "NumOfGrowMon";
+        mon.val = 1;
+        run->save->globalTags = {ab, mon};
+        EXPECT_FLOAT_EQ(run->GetGrowAbsCount(), c.count) << c.name;
+        EXPECT_FLOAT_EQ(run->GetGrowMonCount(), c.count) << c.name;
+    }
+    run->player = nullptr;
 }
 
 TEST_F(FloorLayoutTest, RoomsAreBuiltAtTenRoomSizesAndReportBack) {

@@ -106,6 +106,23 @@ TEST_F(RunSceneTest, TheSampleLevelsThreeFloorsEndInTheClear) {
     EXPECT_TRUE(log.Contains("GAME CLEAR"));
 }
 
+// A team of a bat alone behind a slime-led run: the slime's record leads.
+TEST_F(RunSceneTest, WithoutALeadEntryTheLeadSpeciesLeads) {
+    GameManager::cache = DataManager::NewGameSave(DataManager::StartGameReq(1), nullptr, 5);
+    ASSERT_TRUE(GameManager::cache->player);
+    GameManager::cache->player->id = 1;
+    GameManager::cache->monsters = std::vector<GameData::Save::Monster>{{2, 1}};
+    GameManager::cache->fighting = 0;
+    engine::SceneManager::LoadScene(2);
+    ASSERT_TRUE(app.RunUntil([] { return Entered(); }, 3000));
+    auto* player = dynamic_cast<PlayerController*>(GameManager::instance()->player.get());
+    ASSERT_TRUE(player && player->leader);
+    ASSERT_TRUE(player->monster);
+    EXPECT_EQ(player->monster->idx, 2) << "the bat fights";
+    EXPECT_NE(player->leader, &player->monster->start);
+    EXPECT_EQ(player->leader->name, "Slime") << "the lead species' record leads";
+}
+
 TEST_F(RunSceneTest, TheSameSeedLaysTheSecondFloorOutAlike) {
     std::string first;
     for (int round = 0; round < 2; ++round) {
@@ -219,7 +236,7 @@ TEST_F(ReviveTest, WithoutADataManagerTheReviveIsFreeAndPutsThePlayerBack) {
     Lose();
     run->ReviveAdGame();
     EXPECT_EQ(run->save->reviveTimes, 0);
-    EXPECT_TRUE(run->save->showAd);
+    EXPECT_FALSE(run->save->showAd) << "only a paid advertisement is owed at the settlement";
     EXPECT_FALSE(ui->result.shown);
     EXPECT_TRUE(player->Alive());
     EXPECT_EQ(player->HP, player->health.Attribute());

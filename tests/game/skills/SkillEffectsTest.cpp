@@ -236,13 +236,18 @@ TEST_F(SkillEffectsTest, SkillAndAbilityKinds) {
     EXPECT_FALSE(Apply(Fx(Kind::TransferSkill), player, player));
 
     EffectPtr learn = Fx(Kind::LearnAbility);
-    learn->abilityToLearn.ability = AssetRef<Settings::AbilitySetting>(TaggedSetting({{"X", 1}}));
+    const auto taught = TaggedSetting({{"X", 1}});
+    learn->abilityToLearn.ability = AssetRef<Settings::AbilitySetting>(taught);
     EXPECT_TRUE(Apply(learn, player, foe));
-    EXPECT_TRUE(Apply(learn, player, foe) || true);
+    EXPECT_FALSE(Apply(learn, player, foe)) << "held and not repeatable: not learned again";
+    taught->repeat = true;
+    EXPECT_TRUE(Apply(learn, player, foe)) << "a repeatable one is";
     EffectPtr forget = Fx(Kind::ForgetAbility);
     forget->forgetAbility.count = 3;
-    const size_t slots = foe->abilities.size();
-    EXPECT_EQ(Apply(forget, player, foe), slots >= 2);
+    ASSERT_GE(foe->abilities.size(), 2u);
+    EXPECT_TRUE(Apply(forget, player, foe));
+    EXPECT_EQ(foe->abilities.size(), 1u) << "every slot but the first is forgotten, then none is left to pick";
+    EXPECT_FALSE(Apply(forget, player, foe)) << "one slot: nothing to forget";
 
     EffectPtr talk = Fx(Kind::TalkMore);
     talk->talkMore.talks = {"a", "b"};
@@ -250,6 +255,70 @@ TEST_F(SkillEffectsTest, SkillAndAbilityKinds) {
     EXPECT_EQ(foe->talks.size(), 2u);
     EXPECT_TRUE(Apply(Fx(Kind::ForgetSkill), player, player));
     EXPECT_FALSE(player->skill.skill);
+}
+
+// A Grow lottery of one select whose items, by weight, hold these abilities;
+// the items pass the run save's pools.
+std::shared_ptr<AbilityLotterySetting> GrowLottery(
+    const std::vector<std::pair<std::shared_ptr<Settings::AbilitySetting>, int32_t>>& items) {
+    auto lottery = std::make_shared<AbilityLotterySetting>();
+    AbilityLotterySetting::Select select;
+    select.probability = 1;
+    for (const auto& [ability, weight] : items) {
+        ability->pool = Settings::AbilitySetting::DropPool::Grow;
+        AbilityLotterySetting::Select::Item item;
+        item.probability = weight;
+        item.ignoreSavePool = true;
+        item.setting = AssetRef<Settings::AbilitySetting>(ability);
+        select.pool.push_back(item);
+    }
+    lottery->selects.push_back(select);
+    return lottery;
+}
+
+bool Holds(const std::vector<AssetRef<Settings::AbilitySetting>>& list, const Settings::AbilitySetting* ability) {
+    for (const auto& a : list)
+        if (a.get() == ability) return true;
+    return false;
+}
+
+// The heavy ability is excluded for the run: a draw must skip it, and what
+// is drawn is excluded from then on.
+TEST_F(SkillEffectsTest, AbilityDrawsSkipTheRunsExcludedAbilitiesAndExtendThem) {
+    const auto heavy = TaggedSetting({});
+    heavy->name = "heavy";
+    const auto light = TaggedSetting({});
+    light->name = "light";
+    const auto other = TaggedSetting({});
+    other->name = "other";
+    const auto lottery = GrowLottery({{heavy, 100000}, {light, 1}, {other, 1}});
+
+    // The species' own ability in slot 0, which a refresh keeps.
+    ASSERT_TRUE(player->LearnCertainAbility(TaggedSetting({}), true, std::numeric_limits<int32_t>::max(), false,
+                                            MonsterController::LearnTrigger::None));
+    run->ExcludedAbilities = {AssetRef<Settings::AbilitySetting>(heavy)};
+    EffectPtr learn = Fx(Kind::LearnRandomAbility);
+    learn->learnRandomAbility.lottery = AssetRef<AbilityLotterySetting>(lottery);
+    ASSERT_TRUE(Apply(learn, player, player));
+    const Settings::AbilitySetting* drawn = player->abilities.back()->ability->setting.get();
+    EXPECT_NE(drawn, heavy.get()) << "an excluded ability is never drawn";
+    EXPECT_TRUE(Holds(run->ExcludedAbilities, drawn)) << "the drawn ability joins the run's list";
+
+    // A refresh draws from every ability for each slot it forgets.
+    auto& special = GameSetting::instance()->specialLotterys.allAbilities;
+    const auto kept = special;
+    special = AssetRef<AbilityLotterySetting>(lottery);
+    run->ExcludedAbilities = {AssetRef<Settings::AbilitySetting>(heavy)};
+    run->save->rewards.resize(2);
+    const size_t slots = player->abilities.size();
+    ASSERT_GE(slots, 2u);
+    EXPECT_TRUE(Apply(Fx(Kind::RefreshAllAbilities), player, player));
+    EXPECT_TRUE(run->save->rewards.empty()) << "the run's rewards are dropped";
+    ASSERT_EQ(player->abilities.size(), slots);
+    const Settings::AbilitySetting* refreshed = player->abilities.back()->ability->setting.get();
+    EXPECT_NE(refreshed, heavy.get());
+    EXPECT_TRUE(Holds(run->ExcludedAbilities, refreshed));
+    special = kept;
 }
 
 TEST_F(SkillEffectsTest, UseSkillFoldsByItsMergeRule) {

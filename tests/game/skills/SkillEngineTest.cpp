@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,23 +77,36 @@ TEST_F(SkillEngineTest, ProbabilityHundredAlwaysFiresAndZeroNever) {
 
 TEST_F(SkillEngineTest, SeededRollsRepeatForASeedAndAdvanceTheFloorGenerator) {
     MonsterController* foe = Foe(5);
-    EffectPtr e = Fx(Kind::Talk, Target::Target, 50);
-    e->useSeed = true;
-    const SkillPtr skill = MakeSkill({e});
-    const auto play = [&] {
-        run->randoms = {std::make_shared<engine::SeededRandom>(7)};
-        std::vector<bool> fired;
-        for (int i = 0; i < 40; ++i) fired.push_back(Skill::ApplySkill(skill, player, foe, At(foe)));
-        return fired;
+    struct Case {
+        float probability;
+        int fired;  // of 40; -1: some but not all
     };
-    const std::vector<bool> first = play();
-    EXPECT_EQ(first, play());
-    // Each roll took one draw of the floor's generator.
-    engine::SeededRandom twin(7);
-    for (int i = 0; i < 40; ++i) twin.Next(0, 10000);
-    EXPECT_EQ(run->randoms[0]->Next(), twin.Next());
-    EXPECT_NE(std::count(first.begin(), first.end(), true), 0);
-    EXPECT_NE(std::count(first.begin(), first.end(), false), 0);
+    // A sure or a hopeless effect rolls too: the floor's generator moves alike.
+    for (const Case c : {Case{50, -1}, Case{100, 40}, Case{0, 0}}) {
+        SCOPED_TRACE(c.probability);
+        EffectPtr e = Fx(Kind::Talk, Target::Target, c.probability);
+        e->useSeed = true;
+        const SkillPtr skill = MakeSkill({e});
+        const auto play = [&] {
+            run->randoms = {std::make_shared<engine::SeededRandom>(7)};
+            std::vector<bool> fired;
+            for (int i = 0; i < 40; ++i) fired.push_back(Skill::ApplySkill(skill, player, foe, At(foe)));
+            return fired;
+        };
+        const std::vector<bool> first = play();
+        EXPECT_EQ(first, play());
+        // Each roll took one draw of the floor's generator.
+        engine::SeededRandom twin(7);
+        for (int i = 0; i < 40; ++i) twin.Next(0, 10000);
+        EXPECT_EQ(run->randoms[0]->Next(), twin.Next());
+        const auto count = std::count(first.begin(), first.end(), true);
+        if (c.fired >= 0) {
+            EXPECT_EQ(count, c.fired);
+        } else {
+            EXPECT_NE(count, 0);
+            EXPECT_NE(count, 40);
+        }
+    }
 }
 
 TEST_F(SkillEngineTest, TargetKindsSelectOnAFixedScene) {
