@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/CaseName.h"
+
 #include "InputLog.h"
 
 namespace {
@@ -99,7 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadLog{"monster-dungeon input 2\n5 ApplicationPause yes\n", "line 2: ApplicationPause takes 1 or 0"},
         BadLog{"monster-dungeon input 2\n5 ApplicationPause\n", "line 2: ApplicationPause takes 1 or 0"},
         BadLog{"monster-dungeon input 2\n99999999999999999999 MouseDown 0\n",
-               "line 2: expected a frame number, got '99999999999999999999'"}));
+               "line 2: expected a frame number, got '99999999999999999999'"}),
+    [](const ::testing::TestParamInfo<BadLog>& info) {
+        return std::to_string(info.index) + "_" + CaseName(info.param.error);
+    });
 
 TEST(InputLogTest, AMissingFileIsAClearError) {
     std::string error;
