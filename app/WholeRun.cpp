@@ -1,5 +1,6 @@
 #include "WholeRun.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "Pilot.h"
@@ -88,6 +89,10 @@ void Fill(RunOutcome& out, const game::RunTranscript& transcript) {
     out.floorsReached = c.deepestFloor;
     out.roomsEntered = c.roomsEntered;
     out.roomsCleared = c.roomsCleared;
+    out.roomEntries = c.roomEntries;
+    for (int32_t kind = 1; kind < 31; ++kind)
+        if (c.roomKinds & (1 << kind))
+            out.roomKinds.emplace_back(game::EnumTraits<GameManager::RoomType>::Name(static_cast<GameManager::RoomType>(kind)));
     out.fightsStarted = c.fightsStarted;
     out.fightsCleared = c.fightsCleared;
     out.damageDealt = c.damageDealt;
@@ -148,6 +153,8 @@ RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* reco
     const float startUnscaled = engine::Time::unscaledTime();
     const float startScaled = engine::Time::time();
     bool pictured = options.picture.empty();
+    int32_t roomsSeen = transcript.counts().roomsEntered;
+    float lastNewRoom = engine::Time::time();
     out.end = "the time limit";
     for (;;) {
         const float played = engine::Time::unscaledTime() - startUnscaled;
@@ -173,6 +180,11 @@ RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* reco
         if (front) front->AfterFrame();
         ++out.frames;
         transcript.Observe();
+        if (transcript.counts().roomsEntered != roomsSeen) {
+            roomsSeen = transcript.counts().roomsEntered;
+            out.longestWithoutNewRoom = std::max(out.longestWithoutNewRoom, engine::Time::time() - lastNewRoom);
+            lastNewRoom = engine::Time::time();
+        }
         const GameManager* run = GameManager::instance();
         if (ActiveScene() == "Ending") {
             out.end = "won: the run was cleared";
@@ -188,6 +200,7 @@ RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* reco
         }
     }
     out.gameTime = engine::Time::time() - startScaled;
+    out.longestWithoutNewRoom = std::max(out.longestWithoutNewRoom, engine::Time::time() - lastNewRoom);
     out.unscaledTime = engine::Time::unscaledTime() - startUnscaled;
     if (!pictured && SavePicture(options.picture)) out.picture = options.picture;
     // The run's progress reaches the save file, as at a checkpoint.
