@@ -105,10 +105,11 @@ std::optional<engine::Vector2Int> FirstStep(const GameManager& run, Accept&& acc
 
 bool IsStairName(std::string_view name) { return name.find("Stair") != std::string_view::npos; }
 
+// Hidden ones too (a boss room shows its stair once the boss is gone): the
+// caller looks at whether it shows.
 engine::GameObject* FindStair(engine::Transform* t) {
     for (int i = 0; i < t->childCount(); ++i) {
         engine::GameObject* child = t->GetChild(i)->gameObject();
-        if (!child->activeInHierarchy()) continue;
         if (IsStairName(child->name)) return child;
         if (engine::GameObject* deeper = FindStair(child->transform())) return deeper;
     }

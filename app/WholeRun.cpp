@@ -17,10 +17,12 @@
 #include "game/data/DataManager.h"
 #include "game/player/PlayerController.h"
 #include "game/run/GameManager.h"
+#include "game/run/Language.h"
 #include "game/run/OpenScene.h"
 #include "game/run/RunTranscript.h"
 #include "game/run/Scenes.h"
 #include "game/run/TransitUI.h"
+#include "game/ui/hud/GameUI.h"
 #include "game/settings/AbilitySetting.h"
 
 namespace {
@@ -116,7 +118,8 @@ void Fill(RunOutcome& out, const game::RunTranscript& transcript) {
             out.playerHP = player->HP;
             out.playerMaxHP = const_cast<game::PlayerController*>(player)->health.Attribute();
             for (const auto& slot : player->abilities)
-                if (slot && slot->ability && slot->ability->setting) out.abilities.push_back(slot->ability->setting->name);
+                if (slot && slot->ability && slot->ability->setting)
+                    out.abilities.push_back(game::Language::Localize(slot->ability->setting->name));
         }
     }
 }
@@ -196,6 +199,12 @@ RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* reco
         }
         if (run->gameOvers > 0) {
             out.end = "lost: the team fell";
+            break;
+        }
+        // The last floor's stair clears the run: its result shows, as a
+        // person would see before tapping on.
+        if (const game::GameUI* ui = game::GameUI::instance(); ui && ui->result.shown && ui->result.clear > 0) {
+            out.end = "won: the run was cleared";
             break;
         }
     }

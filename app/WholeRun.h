@@ -25,7 +25,7 @@ struct RunOutcome {
     int32_t coins = 0, playerHP = 0, playerMaxHP = 0;
     int32_t coinsGained = 0, coinsDropped = 0;  // collected by the player; burst for it
     int32_t bombsHeld = 0, bombsFired = 0, interactions = 0;
-    std::vector<std::string> abilities;  // the player's visible ones, by name
+    std::vector<std::string> abilities;  // the player's visible ones, by their shown name
     float gameTime = 0, unscaledTime = 0;
     long long frames = 0;
     int64_t events = 0;

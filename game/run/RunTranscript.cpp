@@ -106,12 +106,10 @@ void RunTranscript::Observe() {
     if (!run || !run->save) return;
     const GameData::Save& save = *run->save;
     if (save.curLevel != level_ || save.curFloor != floor_ || save.totalFloor != total_) {
-        if (level_ >= 0) ++counts_.floorChanges;
         level_ = save.curLevel;
         floor_ = save.curFloor;
         total_ = save.totalFloor;
-        counts_.deepestFloor = std::max(counts_.deepestFloor, total_);
-        x_ = y_ = -1;  // the first room of a floor counts as entered
+        // A new floor is laid out with no current room, so its first room counts as entered.
         Note(fmt::format("floor {} {} {} {}", Frame(), level_, floor_, total_));
     }
     if (run->curX >= 0 && run->curY >= 0 && (run->curX != x_ || run->curY != y_)) {
@@ -119,6 +117,10 @@ void RunTranscript::Observe() {
         y_ = run->curY;
         ++counts_.roomEntries;
         if (entered_.insert({total_, x_, y_}).second) ++counts_.roomsEntered;
+        // A floor counts once a room of it is entered (the clear raises the
+        // total floor past the last one, which no one enters).
+        if (counts_.deepestFloor > 0 && total_ > counts_.deepestFloor) ++counts_.floorChanges;
+        counts_.deepestFloor = std::max(counts_.deepestFloor, total_);
         int type = 0;
         if (static_cast<size_t>(x_) < run->cells.size() && static_cast<size_t>(y_) < run->cells[x_].size())
             type = static_cast<int>(run->cells[x_][y_].type);

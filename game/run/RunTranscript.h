@@ -38,8 +38,8 @@ public:
         int64_t damageTaken = 0;  // by the player's side
         int32_t deaths = 0;
         int32_t drops = 0;  // named drops of skills and walls (coins are counted by the player)
-        int32_t floorChanges = 0;
-        int32_t deepestFloor = 0;  // the run's total floor at its deepest
+        int32_t floorChanges = 0;  // moves to a deeper floor, counted when one of its rooms is entered
+        int32_t deepestFloor = 0;  // the deepest total floor a room was entered on
     };
 
     RunTranscript() = default;
