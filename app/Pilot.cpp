@@ -164,13 +164,15 @@ Pilot::Goal Pilot::Wayfind(game::Room& room, const Cell& cell) {
     const auto exit = [](RoomType type) {
         return type == RoomType::UpStair || type == RoomType::Meet || type == RoomType::Boss;
     };
-    // Rooms not yet entered come first, then the floor's way on.
+    // Rooms not yet entered come first, then the floor's way on; the boss
+    // once beaten, its stair at once.
+    const GameManager::RoomCell* here = Here(run);
+    engine::GameObject* stair = here && exit(here->type) ? Stair(room, cell) : nullptr;
+    if (stair && here->type == RoomType::Boss) return {true, stair->transform()->position()};
     std::optional<engine::Vector2Int> step = FirstStep(
         run, [&](const GameManager::RoomCell& c) { return !visited_.contains({floor, c.x, c.y}); }, pass);
     if (!step) {
-        const GameManager::RoomCell* here = Here(run);
-        if (engine::GameObject* stair = here && exit(here->type) ? Stair(room, cell) : nullptr)
-            return {true, stair->transform()->position()};
+        if (stair) return {true, stair->transform()->position()};
         step = FirstStep(run, [&](const GameManager::RoomCell& c) { return exit(c.type); }, pass);
     }
     if (!step) return {};
