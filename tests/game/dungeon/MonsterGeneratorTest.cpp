@@ -648,8 +648,13 @@ TEST_F(MonsterGeneratorTest, SkillDrawFollowsNestedSkillLotteries) {
         for (const auto& sel : shop->selects)
             for (const auto& item : sel.pool) inShop = inShop || item.setting == skill;
         if (inShop) continue;
-        // Otherwise a fresh copy of the teaching skill, carrying the ability drawn.
         ASSERT_FALSE(skill->effects.empty());
+        // A shop skill to carry comes as a copy of the skill-teaching skill.
+        if (skill->name == GameSetting::instance()->specialSkills.learnSkill->name) {
+            EXPECT_TRUE(skill->effects.front()->skillToLearn.skill);
+            continue;
+        }
+        // Otherwise a fresh copy of the teaching skill, carrying the ability drawn.
         EXPECT_NE(skill.get(), teaching.get());
         EXPECT_EQ(skill->name, teaching->name);
         EXPECT_TRUE(skill->effects.front()->abilityToLearn.ability);
