@@ -277,8 +277,10 @@ Pilot::FightMove Pilot::Fight(game::Room& room, const engine::Vector3& at, const
         const engine::Vector2 in = walk_.Toward(room, at, hostile);
         return {(in + around).normalized(), false};
     }
-    // Out of reach, or a wall in the line of fire: go round to it.
-    if (distance > Reach || !walk_.ClearLine(room, at, hostile, ShotBreadth)) return {walk_.Toward(room, at, hostile), false};
+    // Out of reach, or a wall in the line of fire: go round to it; when no
+    // way round leads on, fire anyway (shots break soft walls).
+    if (distance > Reach || !walk_.ClearLine(room, at, hostile, ShotBreadth))
+        return {walk_.Toward(room, at, hostile), stuckSeconds_ >= 2};
     const bool fire = frames_ % (Burst + Pause) < Burst;
     if (distance < Near) return {toward * -1.0f, fire};
     // In range: circle the hostile between bursts, turning about every two seconds.
@@ -421,6 +423,15 @@ void Pilot::Step(std::vector<engine::InputOp>& ops) {
             bool breakWall = false;
             const Goal goal = Wayfind(*room, cell);
             if (goal.any) direction = walk_.Toward(*room, at, goal.position, &breakWall);
+            // Standing on a stair that showed under it takes nothing: a step
+            // off and back on, as a person does.
+            const bool onGoal = goal.any && (Flat(goal.position - at)).magnitude() < 4.0f;
+            onGoalFrames_ = onGoal ? onGoalFrames_ + 1 : 0;
+            if (onGoalFrames_ > 60) {
+                onGoalFrames_ = 0;
+                stepOffUntil_ = frames_ + 30;
+            }
+            if (frames_ < stepOffUntil_) direction = engine::Vector2(0.0f, -1.0f);
             Shoot(breakWall, ops);
         }
     }

@@ -116,4 +116,5 @@ private:
     long long sidestepUntil_ = 0;
     bool sidestepLeft_ = false;
     int stuckSeconds_ = 0;
+    long long onGoalFrames_ = 0, stepOffUntil_ = 0;  // standing on the goal, and stepping off it
 };
