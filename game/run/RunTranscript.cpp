@@ -109,9 +109,11 @@ void RunTranscript::Observe() {
         level_ = save.curLevel;
         floor_ = save.curFloor;
         total_ = save.totalFloor;
-        // A new floor is laid out with no current room, so its first room counts as entered.
         Note(fmt::format("floor {} {} {} {}", Frame(), level_, floor_, total_));
     }
+    // A new floor is laid out with no current room: its first room counts as
+    // entered, also when it lies where the last floor's last room did.
+    if (run->curX < 0 || run->curY < 0) x_ = y_ = -1;
     if (run->curX >= 0 && run->curY >= 0 && (run->curX != x_ || run->curY != y_)) {
         x_ = run->curX;
         y_ = run->curY;
