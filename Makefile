@@ -5,7 +5,6 @@
 #   make bench
 #   make fuzz  [FUZZ_SECONDS=60]   (clang 14 and libFuzzer; build/fuzz)
 JOBS      ?= $(shell nproc)
-GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 RELEASE   := build/release
 TESTING   := build/test
 FUZZING   := build/fuzz
@@ -20,33 +19,30 @@ export UBSAN_OPTIONS := halt_on_error=1:print_stacktrace=1
 deps:
 	@./scripts/install-deps.sh
 
-$(RELEASE)/build.ninja $(RELEASE)/Makefile: deps
-	@cmake -S . -B $(RELEASE) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DGAME_TESTS=OFF > /dev/null
-
 run: deps
-	@cmake -S . -B $(RELEASE) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DGAME_TESTS=OFF > /dev/null
+	@./scripts/configure.sh $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DGAME_TESTS=OFF
 	@cmake --build $(RELEASE) --target monster-dungeon -j $(JOBS)
 	@./$(RELEASE)/app/monster-dungeon --assets assets $(ARGS)
 
 # The same run in a desktop window; without a window system it says so and fails.
 play: deps
-	@cmake -S . -B $(RELEASE) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DGAME_TESTS=OFF > /dev/null
+	@./scripts/configure.sh $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DGAME_TESTS=OFF
 	@cmake --build $(RELEASE) --target monster-dungeon-play -j $(JOBS)
 	@./$(RELEASE)/app/monster-dungeon-play --assets assets $(ARGS)
 
 test: deps
-	@cmake -S . -B $(TESTING) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON \
-		-DGAME_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" > /dev/null
+	@./scripts/configure.sh $(TESTING) -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON \
+		-DGAME_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
 	@cmake --build $(TESTING) -j $(JOBS)
 	@cd $(TESTING) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
 bench: deps
-	@cmake -S . -B $(RELEASE) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DGAME_TESTS=OFF > /dev/null
+	@./scripts/configure.sh $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DGAME_TESTS=OFF
 	@cmake --build $(RELEASE) -j $(JOBS)
 	@for b in $(RELEASE)/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
 
 check-assets: deps
-	@cmake -S . -B $(RELEASE) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DGAME_TESTS=OFF > /dev/null
+	@./scripts/configure.sh $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DGAME_TESTS=OFF
 	@cmake --build $(RELEASE) --target monster-dungeon -j $(JOBS)
 	@./$(RELEASE)/app/monster-dungeon --check-assets --assets assets
 
@@ -55,9 +51,9 @@ check-assets: deps
 # Line tables only: stack traces keep their lines, the programs stay small.
 fuzz: deps
 	@./scripts/install-deps.sh --fuzz
-	@cmake -S . -B $(FUZZING) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
+	@./scripts/configure.sh $(FUZZING) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
 		-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only" \
-		-DGAME_FUZZ=ON -DGAME_TESTS=OFF -DGAME_BENCH=OFF > /dev/null
+		-DGAME_FUZZ=ON -DGAME_TESTS=OFF -DGAME_BENCH=OFF
 	@cmake --build $(FUZZING) --target fuzz_all -j $(JOBS)
 	@./scripts/run-fuzz.sh $(FUZZING) $(FUZZ_SECONDS)
 

@@ -23,13 +23,17 @@ void PrintReport(const RunOutcome& r, const std::string& dataFolder, const char*
     std::printf("  played by     %s\n", driver);
     std::printf("  end           %s\n", r.end.c_str());
     std::printf("  floors        reached %d (%d changes)\n", r.floorsReached, r.floorChanges);
-    std::printf("  rooms         %d entered, %d cleared; fights %d started, %d cleared\n", r.roomsEntered,
-                r.roomsCleared, r.fightsStarted, r.fightsCleared);
+    std::string kinds;
+    for (const std::string& k : r.roomKinds) kinds += (kinds.empty() ? "" : ", ") + k;
+    std::printf("  rooms         %d entered (%d entries), %d of them cleared; fights in %d rooms, %d won\n",
+                r.roomsEntered, r.roomEntries, r.roomsCleared, r.fightsStarted, r.fightsCleared);
+    std::printf("  room kinds    %s\n", kinds.empty() ? "none" : kinds.c_str());
+    std::printf("  progress      at most %.1f s between two new rooms\n", r.longestWithoutNewRoom);
     std::string kills;
     for (const auto& [rank, count] : r.killsByRank)
         kills += (kills.empty() ? "" : ", ") + rank + " " + std::to_string(count);
     std::printf("  kills         %s\n", kills.empty() ? "none" : kills.c_str());
-    std::printf("  damage        %lld dealt, %lld taken (%d results), %d deaths, %d drops\n",
+    std::printf("  damage        %lld dealt, %lld taken (%d results), %d deaths, %d drops of skills and walls\n",
                 static_cast<long long>(r.damageDealt), static_cast<long long>(r.damageTaken), r.damageResults,
                 r.deaths, r.drops);
     std::printf("  player        %d/%d HP, %d coins (%d gained of %d dropped), %d bombs held, %d fired, %d trades and talks\n",

@@ -1,5 +1,6 @@
 #include "RoomWalk.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -19,6 +20,12 @@ engine::Vector3 RoomWalk::CentreOf(const game::Room& room, const engine::Vector2
     engine::Vector3 world = room.transform()->TransformPoint(room.PointToPosition(cell.x, cell.y, 0));
     world.z = 0.0f;
     return world;
+}
+
+void RoomWalk::Avoid(const game::Room& room, const std::vector<engine::Vector3>& bodies) {
+    avoided_.clear();
+    throughHurt_ = false;
+    for (const engine::Vector3& body : bodies) avoided_.push_back(CellOf(room, body));
 }
 
 bool RoomWalk::HurtsAt(const game::Room& room, const engine::Vector2Int& cell) const {
@@ -45,17 +52,34 @@ bool RoomWalk::Hurts(const game::Room& room, const engine::Vector3& at) const {
     return false;
 }
 
-bool RoomWalk::ClearLine(const game::Room& room, const engine::Vector3& from, const engine::Vector3& to) const {
+bool RoomWalk::ClearLine(const game::Room& room, const engine::Vector3& from, const engine::Vector3& to,
+                         float width) const {
     const engine::Vector2Int first = CellOf(room, from), last = CellOf(room, to);
-    const float length = engine::Vector2(to.x - from.x, to.y - from.y).magnitude();
+    const engine::Vector3 along = to - from;
+    const float length = engine::Vector2(along.x, along.y).magnitude();
+    if (length < 1e-3f) return true;
+    const engine::Vector3 side(-along.y / length * width, along.x / length * width, 0.0f);
     const int samples = static_cast<int>(length / 2.5f) + 1;  // a quarter cell apart
     for (int i = 1; i < samples; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(samples);
-        const engine::Vector2Int cell = CellOf(room, from + (to - from) * t);
-        if (cell == first || cell == last) continue;
-        if (BlockedAt(room, cell, cell)) return false;
+        for (const float offset : {0.0f, 1.0f, -1.0f}) {
+            const engine::Vector2Int cell = CellOf(room, from + along * t + side * offset);
+            if (cell == first || cell == last) continue;
+            if (WallAt(room, cell)) return false;
+        }
     }
     return true;
+}
+
+bool RoomWalk::WallAt(const game::Room& room, const engine::Vector2Int& cell) const {
+    const int w = room.Width(), h = room.Height();
+    if (cell.x < 0 || cell.y < 0 || cell.x >= w || cell.y >= h) return true;
+    const auto index = static_cast<size_t>(cell.x + cell.y * w);
+    const game::Wall* wall = index < room.walls.size() ? room.walls[index].get() : nullptr;
+    if (wall && wall->gameObject()->activeInHierarchy()) return true;
+    const auto it = room.voxels.find(engine::Vector3Int(cell.x, cell.y, 1));
+    const engine::GameObject* voxel = it == room.voxels.end() ? nullptr : it->second.get();
+    return voxel && voxel->activeInHierarchy() && voxel->GetComponent<game::Wall>();
 }
 
 bool RoomWalk::BlockedAt(const game::Room& room, const engine::Vector2Int& from, const engine::Vector2Int& cell) const {
@@ -103,8 +127,9 @@ engine::Vector2Int RoomWalk::FirstStep(const game::Room& room, const engine::Vec
             const int index = next.x + next.y * w;
             if (from_[static_cast<size_t>(index)] != -1) continue;
             // A goal on the border (a door) is reached from inside; nothing is walked through.
+            const bool body = std::find(avoided_.begin(), avoided_.end(), next) != avoided_.end();
             const bool blocked =
-                BlockedAt(room, cell, next) && !(throughSoftWalls && SoftWallAt(room, next));
+                body || (BlockedAt(room, cell, next) && !(throughSoftWalls && SoftWallAt(room, next)));
             if (blocked && !accept(next)) continue;
             if (avoidHurt && !accept(next) && HurtsAt(room, next)) continue;
             from_[static_cast<size_t>(index)] = at;
@@ -117,13 +142,17 @@ engine::Vector2Int RoomWalk::FirstStep(const game::Room& room, const engine::Vec
 engine::Vector2 RoomWalk::Toward(const game::Room& room, const engine::Vector3& at, const engine::Vector3& goal,
                                  bool* breakWall) {
     if (breakWall) *breakWall = false;
+    throughHurt_ = false;
     const engine::Vector2Int start = CellOf(room, at);
     const engine::Vector2Int target = CellOf(room, goal);
     engine::Vector2 straight(goal.x - at.x, goal.y - at.y);
     if (start == target) return straight.sqrMagnitude() > 1.0f ? straight.normalized() : engine::Vector2();
     auto accept = [&](const engine::Vector2Int& c) { return c == target; };
     engine::Vector2Int step = FirstStep(room, start, true, false, accept);
-    if (step == start) step = FirstStep(room, start, false, false, accept);
+    if (step == start) {
+        step = FirstStep(room, start, false, false, accept);
+        throughHurt_ = step != start;
+    }
     if (step == start) {
         step = FirstStep(room, start, false, true, accept);
         if (step != start && SoftWallAt(room, step) && breakWall) *breakWall = true;

@@ -1,5 +1,6 @@
 #include "WholeRun.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "Pilot.h"
@@ -16,10 +17,12 @@
 #include "game/data/DataManager.h"
 #include "game/player/PlayerController.h"
 #include "game/run/GameManager.h"
+#include "game/run/Language.h"
 #include "game/run/OpenScene.h"
 #include "game/run/RunTranscript.h"
 #include "game/run/Scenes.h"
 #include "game/run/TransitUI.h"
+#include "game/ui/hud/GameUI.h"
 #include "game/settings/AbilitySetting.h"
 
 namespace {
@@ -88,6 +91,10 @@ void Fill(RunOutcome& out, const game::RunTranscript& transcript) {
     out.floorsReached = c.deepestFloor;
     out.roomsEntered = c.roomsEntered;
     out.roomsCleared = c.roomsCleared;
+    out.roomEntries = c.roomEntries;
+    for (int32_t kind = 1; kind < 31; ++kind)
+        if (c.roomKinds & (1 << kind))
+            out.roomKinds.emplace_back(game::EnumTraits<GameManager::RoomType>::Name(static_cast<GameManager::RoomType>(kind)));
     out.fightsStarted = c.fightsStarted;
     out.fightsCleared = c.fightsCleared;
     out.damageDealt = c.damageDealt;
@@ -111,7 +118,8 @@ void Fill(RunOutcome& out, const game::RunTranscript& transcript) {
             out.playerHP = player->HP;
             out.playerMaxHP = const_cast<game::PlayerController*>(player)->health.Attribute();
             for (const auto& slot : player->abilities)
-                if (slot && slot->ability && slot->ability->setting) out.abilities.push_back(slot->ability->setting->name);
+                if (slot && slot->ability && slot->ability->setting)
+                    out.abilities.push_back(game::Language::Localize(slot->ability->setting->name));
         }
     }
 }
@@ -152,6 +160,8 @@ RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* reco
     const float startUnscaled = engine::Time::unscaledTime();
     const float startScaled = engine::Time::time();
     bool pictured = options.picture.empty();
+    int32_t roomsSeen = transcript.counts().roomsEntered;
+    float lastNewRoom = engine::Time::time();
     out.end = "the time limit";
     for (;;) {
         const float played = engine::Time::unscaledTime() - startUnscaled;
@@ -177,6 +187,11 @@ RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* reco
         if (front) front->AfterFrame();
         ++out.frames;
         transcript.Observe();
+        if (transcript.counts().roomsEntered != roomsSeen) {
+            roomsSeen = transcript.counts().roomsEntered;
+            out.longestWithoutNewRoom = std::max(out.longestWithoutNewRoom, engine::Time::time() - lastNewRoom);
+            lastNewRoom = engine::Time::time();
+        }
         const GameManager* run = GameManager::instance();
         if (ActiveScene() == "Ending") {
             out.end = "won: the run was cleared";
@@ -190,8 +205,15 @@ RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* reco
             out.end = "lost: the team fell";
             break;
         }
+        // The last floor's stair clears the run: its result shows, as a
+        // person would see before tapping on.
+        if (const game::GameUI* ui = game::GameUI::instance(); ui && ui->result.shown && ui->result.clear > 0) {
+            out.end = "won: the run was cleared";
+            break;
+        }
     }
     out.gameTime = engine::Time::time() - startScaled;
+    out.longestWithoutNewRoom = std::max(out.longestWithoutNewRoom, engine::Time::time() - lastNewRoom);
     out.unscaledTime = engine::Time::unscaledTime() - startUnscaled;
     if (!pictured && SavePicture(options.picture)) out.picture = options.picture;
     // The run's progress reaches the save file, as at a checkpoint.

@@ -14,14 +14,18 @@ struct RunOutcome {
     std::string end;        // the cause of the end
     int seed = 0;
     int32_t floorsReached = 0;
-    int32_t roomsEntered = 0, roomsCleared = 0, fightsStarted = 0, fightsCleared = 0;
+    // Rooms counted once each: different rooms entered, of them cleared, and
+    // the moves into rooms; fights by room: started, and of those won.
+    int32_t roomsEntered = 0, roomsCleared = 0, roomEntries = 0, fightsStarted = 0, fightsCleared = 0;
+    std::vector<std::string> roomKinds;  // the kinds of the rooms entered, by name
+    float longestWithoutNewRoom = 0;     // game seconds at most between two new rooms (or to the end)
     std::map<std::string, int32_t> killsByRank;
     int64_t damageDealt = 0, damageTaken = 0;
     int32_t damageResults = 0, deaths = 0, drops = 0, floorChanges = 0;
     int32_t coins = 0, playerHP = 0, playerMaxHP = 0;
     int32_t coinsGained = 0, coinsDropped = 0;  // collected by the player; burst for it
     int32_t bombsHeld = 0, bombsFired = 0, interactions = 0;
-    std::vector<std::string> abilities;  // the player's visible ones, by name
+    std::vector<std::string> abilities;  // the player's visible ones, by their shown name
     float gameTime = 0, unscaledTime = 0;
     long long frames = 0;
     int64_t events = 0;

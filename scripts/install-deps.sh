@@ -24,7 +24,7 @@ done
 
 [ -z "$missing" ] && exit 0
 
-echo "installing:$missing"
+echo "installing the packages the build needs:$missing"
 if [ "$(id -u)" -eq 0 ]; then
     SUDO=""
 elif command -v sudo >/dev/null 2>&1; then
@@ -34,7 +34,19 @@ else
     exit 1
 fi
 
+# apt's own output (a thousand lines of unpacking) goes to a log that is
+# shown only when a step fails.
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq || $SUDO apt-get update
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+quietly() {
+    if ! "$@" > "$log" 2>&1; then
+        cat "$log" >&2
+        echo "install-deps: failed: $*" >&2
+        exit 1
+    fi
+}
+quietly $SUDO apt-get update
 # shellcheck disable=SC2086
-$SUDO apt-get install -y -qq --no-install-recommends $missing
+quietly $SUDO apt-get install -y --no-install-recommends $missing
+echo "installed:$missing"

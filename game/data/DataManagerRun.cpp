@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "game/common/ClampedSum.h"
 #include "game/data/DataManager.h"
+#include "game/settings/GameSetting.h"
 
 namespace game {
 
@@ -49,7 +50,21 @@ std::shared_ptr<GameData::Save> DataManager::NewGameSave(const StartGameReq& req
     slot.idx = 0;  // the lead species
     slot.variation = ClampedSum(lead.variation, 1);
     save->monsters = std::vector<GameData::Save::Monster>{slot};
-    save->pools.monsters = std::vector<int32_t>{};
+    // A run with no run configuration: every kind of room may appear.
+    save->enableGrowAtOddFloor = save->enableLuck = save->enableSkill = true;
+    save->coin = 10;
+    // The collection is not kept yet, so an account counts every species as
+    // collected: each may join, and the grow counts read the level's curves at
+    // that count (abilities: no pool restricts the draws).
+    const auto setting = GameSetting::instance();
+    std::vector<int32_t> species;
+    for (size_t id = 1; setting && id <= setting->monsterMap.size(); ++id) species.push_back(static_cast<int32_t>(id));
+    if (setting) {
+        const GameSetting::LevelSetting& levels = setting->GetLevelSetting(req.mode);
+        save->growMonCount = species.empty() ? 0.0f : levels.growMonCountCurve.Evaluate(static_cast<float>(species.size()));
+        save->growAbsCount = data ? levels.growAbsCountCurve.Evaluate(static_cast<float>(setting->abilityMap.size())) : 1.0f;
+    }
+    save->pools.monsters = std::move(species);
     return save;
 }
 

@@ -380,6 +380,13 @@ void Room::CreateEntrances(const RoomData&) {
         entrance->room = this;
         entrance->SetDir(door.dir);
     }
+    // A layout leaves the middle of each side open for a door; a side the
+    // floor gives no door is walled there, or actors would walk out of the room.
+    for (const Door& door : doors) {
+        if (door.flag) continue;
+        const auto it = voxels.find(door.cell);
+        if (it == voxels.end() || !it->second) CreateVoxelAt(Kind::BoundWall, door.cell.x, door.cell.y, door.cell.z, false, nullptr);
+    }
     OpenEntrance();
 }
 

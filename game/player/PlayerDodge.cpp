@@ -64,6 +64,11 @@ void PlayerDodge::EndDash(PlayerController* owner, DynamicOrBoolAttribute::ZoneP
     if (owner) owner->UpdateBuffs(Buff::RemoveType::FinishDefend);
 }
 
+void PlayerDodge::EndCutDash() {
+    controling = false;
+    EndDash(player.get(), ignoreBulletDuringDefend, fastMoveEffect);
+}
+
 engine::Routine PlayerDodge::Do(engine::Vector2 direction, float distance, float speed) {
     PlayerController* owner = player.get();
     if (!owner) co_return;

@@ -14,10 +14,18 @@ public:
     explicit PlayerDodge(PlayerController* controller);
 
     engine::Routine Do(engine::Vector2 direction, float distance, float speed) override;
-    bool CanMove() override { return !controling; }
+    bool CanMove() override {
+        StillDoing();
+        return !controling;
+    }
 
     engine::Ref<PlayerController> player;
     bool controling = false;
+
+protected:
+    void EndCutDash() override;
+
+public:
 
     // One dash: how far and for how long.
     struct Dash {

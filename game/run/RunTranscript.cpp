@@ -83,15 +83,18 @@ void RunTranscript::WatchFight(FightRoom* room, int32_t x, int32_t y) {
     auto it = std::find_if(fights_.begin(), fights_.end(), [room](const FightState& f) { return f.room.get() == room; });
     if (it == fights_.end()) {
         std::erase_if(fights_, [](const FightState& f) { return !f.room; });
-        fights_.push_back({engine::Ref<FightRoom>(room), false, false});
+        fights_.push_back({engine::Ref<FightRoom>(room), false, false, false});
         it = std::prev(fights_.end());
     }
     if (room->fighting && !it->fighting) {
-        ++counts_.fightsStarted;
+        // A paused fight taken up again is the same fight.
+        if (!it->fought) ++counts_.fightsStarted;
+        it->fought = true;
         Note(fmt::format("fight {} {} {}", Frame(), x, y));
     }
     if (room->cleared && !it->cleared) {
-        ++counts_.fightsCleared;
+        // A room with no hostile clears on entry: that is no fight won.
+        if (it->fought) ++counts_.fightsCleared;
         Note(fmt::format("cleared {} {} {}", Frame(), x, y));
     }
     it->fighting = room->fighting;
@@ -103,21 +106,27 @@ void RunTranscript::Observe() {
     if (!run || !run->save) return;
     const GameData::Save& save = *run->save;
     if (save.curLevel != level_ || save.curFloor != floor_ || save.totalFloor != total_) {
-        if (level_ >= 0) ++counts_.floorChanges;
         level_ = save.curLevel;
         floor_ = save.curFloor;
         total_ = save.totalFloor;
-        counts_.deepestFloor = std::max(counts_.deepestFloor, total_);
-        x_ = y_ = -1;  // the first room of a floor counts as entered
         Note(fmt::format("floor {} {} {} {}", Frame(), level_, floor_, total_));
     }
+    // A new floor is laid out with no current room: its first room counts as
+    // entered, also when it lies where the last floor's last room did.
+    if (run->curX < 0 || run->curY < 0) x_ = y_ = -1;
     if (run->curX >= 0 && run->curY >= 0 && (run->curX != x_ || run->curY != y_)) {
         x_ = run->curX;
         y_ = run->curY;
-        ++counts_.roomsEntered;
+        ++counts_.roomEntries;
+        if (entered_.insert({total_, x_, y_}).second) ++counts_.roomsEntered;
+        // A floor counts once a room of it is entered (the clear raises the
+        // total floor past the last one, which no one enters).
+        if (counts_.deepestFloor > 0 && total_ > counts_.deepestFloor) ++counts_.floorChanges;
+        counts_.deepestFloor = std::max(counts_.deepestFloor, total_);
         int type = 0;
         if (static_cast<size_t>(x_) < run->cells.size() && static_cast<size_t>(y_) < run->cells[x_].size())
             type = static_cast<int>(run->cells[x_][y_].type);
+        if (type > 0 && type < 31) counts_.roomKinds |= 1 << type;
         Note(fmt::format("enter {} {} {} {}", Frame(), x_, y_, type));
     }
     for (const auto& [name, count] : run->drops) {
@@ -129,7 +138,8 @@ void RunTranscript::Observe() {
     }
     for (const auto& column : run->cells)
         for (const GameManager::RoomCell& cell : column)
-            if (cell.cleared && cleared_.insert({total_, cell.x, cell.y}).second) {
+            if (cell.cleared && entered_.contains({total_, cell.x, cell.y}) &&
+                cleared_.insert({total_, cell.x, cell.y}).second) {
                 ++counts_.roomsCleared;
                 Note(fmt::format("room cleared {} {} {}", Frame(), cell.x, cell.y));
             }

@@ -24,18 +24,22 @@ class FightRoom;
 class RunTranscript {
 public:
     // What the report reads beside the digest.
+    // Rooms are counted once each, by (total floor, x, y): a room entered
+    // again is one more entry, not one more room.
     struct Counts {
-        int32_t roomsEntered = 0;
-        int32_t fightsStarted = 0;
-        int32_t fightsCleared = 0;
-        int32_t roomsCleared = 0;  // floor cells marked cleared
+        int32_t roomsEntered = 0;   // different rooms entered
+        int32_t roomEntries = 0;    // moves into a room, re-entries included
+        int32_t roomKinds = 0;      // the kinds of the rooms entered, bit (1 << kind)
+        int32_t fightsStarted = 0;  // rooms in which a fight started
+        int32_t fightsCleared = 0;  // of those, the rooms whose fight was won
+        int32_t roomsCleared = 0;   // rooms entered whose floor cell is marked cleared
         int32_t damageResults = 0;
         int64_t damageDealt = 0;  // by the player's side to others
         int64_t damageTaken = 0;  // by the player's side
         int32_t deaths = 0;
-        int32_t drops = 0;
-        int32_t floorChanges = 0;
-        int32_t deepestFloor = 0;  // the run's total floor at its deepest
+        int32_t drops = 0;  // named drops of skills and walls (coins are counted by the player)
+        int32_t floorChanges = 0;  // moves to a deeper floor, counted when one of its rooms is entered
+        int32_t deepestFloor = 0;  // the deepest total floor a room was entered on
     };
 
     RunTranscript() = default;
@@ -67,6 +71,7 @@ private:
         engine::Ref<FightRoom> room;
         bool fighting = false;
         bool cleared = false;
+        bool fought = false;  // a fight started here
     };
 
     void Listen(MonsterController* actor);
@@ -80,7 +85,8 @@ private:
     std::vector<Heard> heard_;
     std::vector<FightState> fights_;
     std::map<std::string, int32_t> drops_;
-    std::set<std::tuple<int32_t, int32_t, int32_t>> cleared_;  // (total floor, x, y)
+    std::set<std::tuple<int32_t, int32_t, int32_t>> entered_;  // (total floor, x, y)
+    std::set<std::tuple<int32_t, int32_t, int32_t>> cleared_;
     int32_t level_ = -1, floor_ = -1, total_ = -1;
     int32_t x_ = -1, y_ = -1;
 };

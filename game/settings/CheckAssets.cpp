@@ -18,6 +18,7 @@
 #include "game/dungeon/RoomLayoutStream.h"
 #include "game/settings/GameSetting.h"
 #include "game/settings/SettingBounds.h"
+#include "game/settings/RoomLayoutCheck.h"
 
 namespace game {
 
@@ -29,6 +30,7 @@ class AssetCollector {
 public:
     std::unordered_set<const engine::Asset*> seen;
     std::unordered_set<const void*> levelRecords;
+    std::vector<const GameSettingLevelTypes::Level*> levels;  // in the order reached
 
     template <class T>
     void Visit(T& value) {
@@ -44,7 +46,8 @@ public:
             using A = std::remove_cvref_t<decltype(*value)>;
             if constexpr (DeclaresFields<A, AssetCollector>) asset->Fields(*this);
         } else if constexpr (DeclaresFields<T, AssetCollector>) {
-            if constexpr (std::is_same_v<T, GameSettingLevelTypes::Level>) levelRecords.insert(&value);
+            if constexpr (std::is_same_v<T, GameSettingLevelTypes::Level>)
+                if (levelRecords.insert(&value).second) levels.push_back(&value);
             value.Fields(*this);
         }
     }
@@ -198,6 +201,7 @@ AssetCheckReport CheckAssets(const std::string& root) {
         report.abilities = static_cast<int>(setting->abilityMap.size());
         report.skills = static_cast<int>(setting->skillMap.size());
         report.levels = static_cast<int>(collector.levelRecords.size());
+        for (const GameSettingLevelTypes::Level* level : collector.levels) AddUnique(problems, CheckRoomLayouts(*level));
     }
     AddUnique(report.problems, std::move(problems));
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/CaseName.h"
+
 #include "InputLog.h"
 #include "engine/input/Input.h"
 
@@ -109,7 +111,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadLog{"monster-dungeon input 2\n5 ReleaseButton Horizontal\n", "line 2: no button 'Horizontal'"},
         BadLog{"monster-dungeon input 2\n5 SetAxis Sideways 0.5\n", "line 2: no axis 'Sideways'"},
         BadLog{"monster-dungeon input 2\n5 PressButton Act\\x1\n", "line 2: bad escape in the name 'Act\\x5cx1'"},
-        BadLog{"monster-dungeon input 2\n5 PressButton \\x00\n", "line 2: a name holding a NUL byte"}));
+        BadLog{"monster-dungeon input 2\n5 PressButton \\x00\n", "line 2: a name holding a NUL byte"}),
+    [](const ::testing::TestParamInfo<BadLog>& info) {
+        return std::to_string(info.index) + "_" + CaseName(info.param.error);
+    });
 
 TEST(InputLogTest, NamesTheInputStateDoesNotHoldAreRefusedWithTheLine) {
     std::string error;

@@ -51,6 +51,28 @@ TEST_F(WholeRunTest, TwentySeedsEachPlayToTheirEndOrLimitAndTheSaveReloads) {
     }
 }
 
+// The seeds on which the pilot once stood still on the first floor: each run
+// ends or keeps reaching rooms it has not been in, takes what it can pay for,
+// and its report counts rooms and fights alike.
+TEST_F(WholeRunTest, EachRunEndsOrKeepsReachingNewRoomsAndTheCountsAgree) {
+    bool traded = false, learned = false;
+    for (const int seed : {4, 5, 14, 17}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const RunOutcome run = Play(seed, 900.0f, "seed" + std::to_string(seed));
+        ASSERT_TRUE(run.played) << run.error;
+        if (run.end == "the time limit") EXPECT_LE(run.longestWithoutNewRoom, 120.0f);
+        EXPECT_GE(run.roomEntries, run.roomsEntered);
+        EXPECT_LE(run.roomsCleared, run.roomsEntered);
+        EXPECT_LE(run.fightsCleared, run.fightsStarted);
+        EXPECT_LE(run.fightsStarted, run.roomsEntered);
+        EXPECT_EQ(run.floorChanges, run.floorsReached - 1);
+        traded = traded || run.interactions > 0;
+        learned = learned || !run.abilities.empty();
+    }
+    EXPECT_TRUE(traded) << "no trade or talk";
+    EXPECT_TRUE(learned) << "no ability learned";
+}
+
 TEST_F(WholeRunTest, TheSameSeedGivesTheSameDigestAndAnotherSeedAnother) {
     const RunOutcome one = Play(7, 3.0f, "one");
     const RunOutcome two = Play(7, 3.0f, "two");

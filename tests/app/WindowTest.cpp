@@ -71,7 +71,10 @@ INSTANTIATE_TEST_SUITE_P(Windows, LetterboxFitTest,
                                            FitCase{400, 400, {87, 0, 225, 400}},    // wide: bars left and right
                                            FitCase{540, 1200, {0, 120, 540, 960}},  // tall: bars above and below
                                            FitCase{1920, 1080, {656, 0, 608, 1080}},
-                                           FitCase{0, 300, {0, 0, 0, 0}}));  // a window with no room shows nothing
+                                           FitCase{0, 300, {0, 0, 0, 0}}),  // a window with no room shows nothing
+                         [](const ::testing::TestParamInfo<FitCase>& info) {
+                             return std::to_string(info.param.windowW) + "x" + std::to_string(info.param.windowH);
+                         });
 
 TEST(LetterboxTest, WindowPointsLandOnTheScreenWithItsOriginBottomLeft) {
     const Letterbox box = Letterbox::Fit(400, 400, 1080, 1920);  // 225 x 400 at x 87

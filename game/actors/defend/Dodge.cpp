@@ -45,16 +45,32 @@ void Dodge::Dispose() {
     ignoreBulletDuringDefend.reset();
 }
 
+bool Dodge::StillDoing() {
+    if (doing && started_ && !sequence_.Running()) {
+        started_ = false;
+        doing = false;
+        sucess = false;
+        EndCutDash();
+    }
+    return doing;
+}
+
+void Dodge::EndCutDash() {
+    if (ignoreBulletDuringDefend) ignoreBulletDuringDefend->Attribute(false);
+}
+
 bool Dodge::Valid() {
     MonsterController* owner = controller.get();
-    if (!owner || !owner->CanMove() || doing) return false;
+    if (!owner || !owner->CanMove() || StillDoing()) return false;
     if (cooldownTime <= 0.0f) return true;
     return (engine::Time::unscaledTime() - cooldownStart) / cooldownTime >= 1.0f;
 }
 
 bool Dodge::Press(const engine::Vector2& direction, float distance, float speed) {
     if (!Valid()) return false;
+    started_ = false;
     sequence_ = controller->StartCoroutine(Do(direction, distance, speed));
+    started_ = true;
     return true;
 }
 

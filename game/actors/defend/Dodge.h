@@ -24,8 +24,8 @@ public:
     void Release() override {}
     engine::Routine Do(engine::Vector2 direction, float distance, float speed) override;
     bool Valid() override;
-    bool Doing() override { return doing; }
-    bool CanMove() override { return !doing; }
+    bool Doing() override { return StillDoing(); }
+    bool CanMove() override { return !StillDoing(); }
     bool Interrupt() override;
     bool ResetCooldown() override;
     bool CooldownElapse(float dt) override;
@@ -43,6 +43,14 @@ public:
 protected:
     // The running dash, stopped when the dodge is disposed of.
     engine::RoutineHandle sequence_;
+    bool started_ = false;  // a dash was pressed and its routine has not ended by itself
+
+    // False once the dash is over, also when its routine was cut (its owner
+    // hidden mid-dash, as on a floor change): the dash is then ended here, or
+    // the owner would stay in it and never move again.
+    bool StillDoing();
+    // What a dash ends with when its routine is cut.
+    virtual void EndCutDash();
 
     // Smashes terrain cells in contact and tells the owner's abilities of opposite bodies it touched.
     static void SmashContacts(MonsterController* owner);

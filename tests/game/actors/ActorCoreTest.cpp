@@ -82,7 +82,10 @@ INSTANTIATE_TEST_SUITE_P(SampleRanks, ActorRankTest,
                                            RankCase{Type::Baby, 60, 6, 1.0f, 50.0f, 0.0f},
                                            RankCase{Type::Wild, 100, 10, 1.0f, 50.0f, 0.0f},
                                            RankCase{Type::Elite, 200, 15, 1.1f, 55.0f, 1.0f},
-                                           RankCase{Type::Boss, 1000, 20, 1.2f, 60.0f, 3.0f}));
+                                           RankCase{Type::Boss, 1000, 20, 1.2f, 60.0f, 3.0f}),
+                         [](const ::testing::TestParamInfo<RankCase>& info) {
+                             return std::string(EnumTraits<Type>::Name(info.param.type));
+                         });
 
 TEST_F(ActorCoreTest, DropBonusFollowsTheLevelCurveAtTheRunsFloor) {
     const auto& curve = GameSetting::instance()->levelSetting.dropBulletCurve;

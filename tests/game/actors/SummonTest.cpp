@@ -419,7 +419,10 @@ TEST_P(SummonCopyTest, CopiesRepeatTheRecipeWithNewLifetimes) {
 INSTANTIATE_TEST_SUITE_P(Kinds, SummonCopyTest,
                          ::testing::Values(CopyCase{SummonInfo::CopyType::Enable, 1},
                                            CopyCase{SummonInfo::CopyType::EnableRepeat, 3},
-                                           CopyCase{SummonInfo::CopyType::Disable, 0}));
+                                           CopyCase{SummonInfo::CopyType::Disable, 0}),
+                         [](const ::testing::TestParamInfo<CopyCase>& info) {
+                             return std::string(EnumTraits<SummonInfo::CopyType>::Name(info.param.copy));
+                         });
 
 TEST_F(SummonTest, ChildSummonsAreListedDepthFirst) {
     MonsterController* s = Summoner();

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/CaseName.h"
+
 #include "game/settings/MonsterControllerTypes.h"
 
 namespace game {
@@ -328,7 +330,10 @@ INSTANTIATE_TEST_SUITE_P(
                       IntMultiplierCase{10, 1.0f, 10}, IntMultiplierCase{3, 0.1f, 0},
                       // 0.7f x 10 rounds to 7 in float; in double it is 6.99999988
                       IntMultiplierCase{10, 0.7f, 7},
-                      IntMultiplierCase{16777217, 1.0f, 16777216}));
+                      IntMultiplierCase{16777217, 1.0f, 16777216}),
+    [](const ::testing::TestParamInfo<IntMultiplierCase>& info) {
+        return CaseName(std::to_string(info.param.base) + " gives " + std::to_string(info.param.expected));
+    });
 
 TEST(DynamicAttributeTest, IntMultiplierZonesAreSeenAtNextReadNotAtOnce) {
     DynamicIntMultiplierAttribute hp;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/CaseName.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -282,7 +284,11 @@ INSTANTIATE_TEST_SUITE_P(Table, PerMilleTest,
                                            PerMilleCase{-1000, 100, 0}, PerMilleCase{-500, 3, 1},
                                            PerMilleCase{-1500, 7, -4}, PerMilleCase{1000, 2000000, 4000000},
                                            PerMilleCase{2000000, 3000000, 2147483647}, PerMilleCase{2000000, -3000000, -2147483647 - 1},
-                                           PerMilleCase{999, 1999999, 3997998}));
+                                           PerMilleCase{999, 1999999, 3997998}),
+                         [](const ::testing::TestParamInfo<PerMilleCase>& info) {
+                             return CaseName("offset " + std::to_string(info.param.offset) + " of " +
+                                             std::to_string(info.param.value));
+                         });
 
 TEST_F(LotteryDrawTest, LargeStatsSurviveAnOuterRecipe) {
     Select inner = Recipe("inner", kSlime);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/CaseName.h"
+
 #include "engine/bt/BehaviorTree.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
@@ -91,7 +93,12 @@ INSTANTIATE_TEST_SUITE_P(
                       PickCase{LotterySelectType::Priority, {0, 0}, -1},
                       PickCase{LotterySelectType::PriorityReverse, {1000, 0, 0}, 0},
                       PickCase{LotterySelectType::PriorityReverseUseSeed, {1000, 1000}, 1},
-                      PickCase{LotterySelectType::PriorityUseSeed, {0, 1000, 1000}, 1}));
+                      PickCase{LotterySelectType::PriorityUseSeed, {0, 1000, 1000}, 1}),
+    [](const ::testing::TestParamInfo<PickCase>& info) {
+        std::string words(EnumTraits<LotterySelectType>::Name(info.param.type));
+        for (const int32_t w : info.param.weights) words += " " + std::to_string(w);
+        return CaseName(info.param.weights.empty() ? words + " empty" : words);
+    });
 
 TEST_F(MonsterGeneratorTest, SeededPicksWithoutAGeneratorDrawFromTheCurrentFloor) {
     run->randoms = {std::make_shared<engine::SeededRandom>(42)};
@@ -198,7 +205,11 @@ TEST_P(CoinDropTest, ChanceDecidesTheCoins) {
 
 INSTANTIATE_TEST_SUITE_P(Chances, CoinDropTest,
                          ::testing::Values(CoinCase{-1, 7, 0}, CoinCase{0, 7, 0}, CoinCase{1000, 7, 7},
-                                           CoinCase{1000, -3, -3}));
+                                           CoinCase{1000, -3, -3}),
+                         [](const ::testing::TestParamInfo<CoinCase>& info) {
+                             return CaseName("chance " + std::to_string(info.param.coinDropProb) + " coin " +
+                                             std::to_string(info.param.coin));
+                         });
 
 TEST_F(MonsterGeneratorTest, BuiltMonsterIsRankedSidedLoadedAndIdle) {
     Select s = Recipe("full", kBat, Stand::Harm, Type::Elite);
@@ -637,8 +648,13 @@ TEST_F(MonsterGeneratorTest, SkillDrawFollowsNestedSkillLotteries) {
         for (const auto& sel : shop->selects)
             for (const auto& item : sel.pool) inShop = inShop || item.setting == skill;
         if (inShop) continue;
-        // Otherwise a fresh copy of the teaching skill, carrying the ability drawn.
         ASSERT_FALSE(skill->effects.empty());
+        // A shop skill to carry comes as a copy of the skill-teaching skill.
+        if (skill->name == GameSetting::instance()->specialSkills.learnSkill->name) {
+            EXPECT_TRUE(skill->effects.front()->skillToLearn.skill);
+            continue;
+        }
+        // Otherwise a fresh copy of the teaching skill, carrying the ability drawn.
         EXPECT_NE(skill.get(), teaching.get());
         EXPECT_EQ(skill->name, teaching->name);
         EXPECT_TRUE(skill->effects.front()->abilityToLearn.ability);

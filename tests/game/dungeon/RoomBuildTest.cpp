@@ -50,6 +50,25 @@ TEST_F(RoomBuildTest, AWholeFloorOfSampleRoomsIsReadyInGridOrder) {
     }
 }
 
+// The layouts leave the middle of every side open; where the floor gives no
+// door the gap is walled, so nothing walks out of the room.
+TEST_F(RoomBuildTest, ASideWithoutADoorIsWalledWhereTheDoorWouldStand) {
+    const std::vector<Room*> rooms = BuildFloor(2, 1, 11, 1);
+    ASSERT_EQ(rooms.size(), 2u);
+    const Room& left = *rooms[0];
+    ASSERT_TRUE(left.rightEntrance);
+    EXPECT_FALSE(left.leftEntrance || left.topEntrance || left.downEntrance);
+    const auto wallAt = [&](int x, int y) {
+        const Wall* wall = left.walls[static_cast<size_t>(x + y * left.Width())].get();
+        return wall != nullptr;
+    };
+    EXPECT_TRUE(wallAt(0, 4)) << "left";
+    EXPECT_TRUE(wallAt(7, 0)) << "bottom";
+    EXPECT_TRUE(wallAt(7, 9)) << "top";
+    EXPECT_FALSE(wallAt(14, 4)) << "the door's cell holds the door";
+    EXPECT_TRUE(left.CheckForCollision({1, 4}, {0, 4}, false)) << "the path search sees the wall";
+}
+
 TEST_F(RoomBuildTest, TheSameSeedBuildsTheSameRoomsWithOneOrEightWorkers) {
     std::vector<std::string> one, eight;
     for (Room* r : BuildFloor(3, 3, 5, 1)) {

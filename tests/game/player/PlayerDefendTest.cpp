@@ -62,6 +62,22 @@ TEST_F(PlayerDefendActionTest, TheInstantFormBlinksAlongTheFacing) {
     EXPECT_NEAR(Where().y, before.y, 0.5f);
 }
 
+// The team hidden mid-dash (a floor change) cuts the dash's routine: the
+// dash is over then, and the player moves again once shown.
+TEST_F(PlayerDefendActionTest, ADashCutByHidingThePlayerEndsAndLetsItMoveAgain) {
+    player->Face({1, 0}, true, true);
+    ASSERT_TRUE(player->defend->Press({1, 0}, 1.0f, 1.0f));
+    app.Frame();
+    ASSERT_TRUE(player->Defensing());
+    player->gameObject()->SetActive(false);
+    app.Frame();
+    player->gameObject()->SetActive(true);
+    Play(0.2f);
+    EXPECT_FALSE(player->Defensing());
+    EXPECT_TRUE(player->defend->CanMove());
+    EXPECT_TRUE(player->CanMove());
+}
+
 class RocksHoldTest : public PlayerDefendActionTest {
 protected:
     void SetUp() override {

@@ -1,11 +1,13 @@
 #include <algorithm>
 #include <deque>
+#include <map>
 #include <optional>
 #include <set>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/Transform.h"
+#include "game/data/DataManager.h"
 #include "game/dungeon/Room.h"
 #include "game/dungeon/RoomGenerator.h"
 #include "game/player/PlayerController.h"
@@ -367,6 +369,35 @@ TEST_F(FloorLayoutTest, ADefinedFloorIsTakenAsItStands) {
     for (const auto& column : run->cells)
         for (const auto& cell : column) rooms += cell.type != Type::None;
     EXPECT_EQ(rooms, 2);
+}
+
+// The sample level as a new run lays it out, forty seeds over all its
+// floors: every room kind turns up, most of them in most runs.
+TEST_F(FloorLayoutTest, TheSampleFloorsLayOutEveryRoomKind) {
+    const struct {
+        Type type;
+        int seeds;  // of the forty, at least
+    } table[] = {
+        {Type::UpStair, 40}, {Type::DownStair, 40}, {Type::Fight, 40}, {Type::Boss, 40},   {Type::Grow, 30},
+        {Type::Luck, 30},    {Type::Shop, 30},      {Type::Challenge, 30}, {Type::Skill, 30}, {Type::Meet, 40},
+        {Type::Hidden, 20},  {Type::Polluted, 10},
+    };
+    const auto* floors = &setting->levelSetting.levels.at(0)->selects.at(0)->level->ranks.at(0)->floors;
+    std::map<Type, int> seen;
+    for (int seed = 1; seed <= 40; ++seed) {
+        run->save = DataManager::NewGameSave(DataManager::StartGameReq(1), nullptr, seed);
+        run->InitRandoms();
+        std::set<Type> kinds;
+        for (int32_t floor = 1; floor <= static_cast<int32_t>(floors->size()); ++floor) {
+            run->save->curFloor = run->save->totalFloor = floor;
+            run->LayoutFloor(1, floor);
+            for (const auto& column : run->cells)
+                for (const GameManager::RoomCell& cell : column) kinds.insert(cell.type);
+        }
+        for (const Type kind : kinds) ++seen[kind];
+    }
+    for (const auto& row : table)
+        EXPECT_GE(seen[row.type], row.seeds) << EnumTraits<Type>::Name(row.type);
 }
 
 } // namespace

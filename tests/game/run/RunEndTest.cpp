@@ -78,13 +78,13 @@ private:
     std::string previousRoot_;
 };
 
-TEST_F(RunSceneTest, TheSampleLevelsThreeFloorsEndInTheClear) {
+TEST_F(RunSceneTest, TheSampleLevelsFourFloorsEndInTheClear) {
     GameManager* run = Start(11);
     ASSERT_TRUE(run);
     EXPECT_TRUE(RewardUI::ForceEnqueue) << "rewards of the run wait in the queue";
-    ASSERT_EQ(run->randoms.size(), 3u) << "one generator per floor of the level";
+    ASSERT_EQ(run->randoms.size(), 4u) << "one generator per floor of the level";
     EXPECT_EQ(run->GetCurrentRandom(), run->randoms[0]);
-    for (int floor = 2; floor <= 3; ++floor) {
+    for (int floor = 2; floor <= 4; ++floor) {
         ASSERT_TRUE(Climb(run)) << "floor " << floor;
         EXPECT_EQ(run->GetCurrentRandom(), run->randoms[static_cast<size_t>(floor - 1)]);
         EXPECT_EQ(run->save->totalFloor, floor);
@@ -93,14 +93,14 @@ TEST_F(RunSceneTest, TheSampleLevelsThreeFloorsEndInTheClear) {
         EXPECT_EQ(GameUI::instance()->gameProgress, floor);
         EXPECT_EQ(GameUI::instance()->sceneText, "1-" + std::to_string(floor));
     }
-    EXPECT_EQ(run->floorsLeft, 2);
+    EXPECT_EQ(run->floorsLeft, 3);
     EXPECT_EQ(GameManager::cache, run->save) << "each new floor made a checkpoint";
     // The last floor's stairs end the level, and with the only level the run.
     ASSERT_TRUE(run->NextFloor(true));
     ASSERT_TRUE(app.RunUntil([] { return GameUI::instance()->result.shown; }, 600));
     const GameUI::ResultUI& result = GameUI::instance()->result;
     EXPECT_EQ(result.clear, 1);
-    EXPECT_EQ(result.totalFloor, 4);
+    EXPECT_EQ(result.totalFloor, 5);
     EXPECT_FALSE(result.ReviveOffered()) << "a clear offers no revive";
     EXPECT_TRUE(result.noads) << "no data manager: no advertisements";
     EXPECT_TRUE(log.Contains("GAME CLEAR"));

@@ -40,8 +40,8 @@ TEST(SampleContent, TheCheckCountsEveryRoomAndFloorItChecked) {
     EXPECT_EQ(report.floors, filesIn("Settings/Floors"));
 }
 
-// The shape a run relies on: five ranks, four qualities, one level of three
-// floors with a boss, and species that resolve by id.
+// The shape a run relies on: five ranks, four qualities, one level of four
+// floors with a boss on the last, and species that resolve by id.
 TEST(SampleContent, EnoughForARunOfAFewFloors) {
     const std::string previousRoot = engine::Resources::Root();
     const std::string root = testing::ProjectAssetsRoot();
@@ -62,8 +62,8 @@ TEST(SampleContent, EnoughForARunOfAFewFloors) {
     const auto& level = setting->levelSetting.levels[0]->selects.at(0)->level;
     ASSERT_NE(level, nullptr);
     const auto& floors = level->ranks.at(0)->floors;
-    ASSERT_EQ(floors.size(), 3u);
-    EXPECT_NE(floors[2]->roomBoss, nullptr);
+    ASSERT_EQ(floors.size(), 4u);
+    EXPECT_NE(floors[3]->roomBoss, nullptr);
     for (const auto& floor : floors) {
         ASSERT_NE(floor->room, nullptr);
         for (const auto& select : floor->room->selects) {

@@ -28,8 +28,12 @@ protected:
         Write("Settings/Rooms/R", R"({"$type": "RoomSetting", "bin": "Settings/Rooms/Layouts/R"})");
         Write("Settings/Lotteries/Rooms", R"({"$type": "RoomLotterySetting",
             "selects": [{"name": "r", "probability": 1, "room": "Settings/Rooms/R"}]})");
-        Write("Settings/Floors/F",
-              R"({"$type": "FloorSetting", "pathRoomCount": [3], "room": "Settings/Lotteries/Rooms"})");
+        Write("Settings/Floors/F", R"({"$type": "FloorSetting", "pathRoomCount": [3], "room": "Settings/Lotteries/Rooms",
+            "roomBoss": "Settings/Lotteries/Rooms", "roomChallenge": "Settings/Lotteries/Rooms"})");
+        // A room template of the kinds the floor lays out; the arrival room's names its own lottery.
+        Write("Templates/Rooms/Room", R"({"$type": "Template", "name": "Room"})");
+        Write("Templates/Rooms/Arrival", R"({"$type": "Template", "name": "Arrival",
+            "components": [{"$type": "DownStairRoom", "lottery": "Settings/Lotteries/Rooms"}]})");
         Write("Settings/Skills/Heal", R"({"$type": "SkillSetting", "effects": [{"type": 2, "target": 1}]})");
         Write("Settings/Abilities/A", R"({"$type": "AbilitySetting", "effects": [{"quality": 0, "value": 5,
             "trigger": [{"when": 25, "type": 1, "useSkill": {"skill": "Settings/Skills/Heal"}}]}]})");
@@ -49,6 +53,10 @@ protected:
         Write("Settings/GameSetting", R"({"$type": "GameSetting", )" + Sized(extra) + R"(,
             "levelSetting": {"levels": [{"selects": [{"probability": 1000, "level": {"id": 1,
                 "ranks": [{"floors": ["Settings/Floors/F"]}],
+                "rooms": [{"type": 2, "templates": ["Templates/Rooms/Arrival"]},
+                          {"type": 3, "templates": ["Templates/Rooms/Room"]},
+                          {"type": 4, "templates": ["Templates/Rooms/Room"]},
+                          {"type": 8, "templates": ["Templates/Rooms/Room"]}],
                 "boss": {"disabledBosses": [{"id": 1}]}}}]}]},
             "monsterMap": ["Templates/Slime"],
             "abilityMap": ["Settings/Abilities/A"],
