@@ -60,7 +60,9 @@ TEST_F(WholeRunTest, EachRunEndsOrKeepsReachingNewRoomsAndTheCountsAgree) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const RunOutcome run = Play(seed, 900.0f, "seed" + std::to_string(seed));
         ASSERT_TRUE(run.played) << run.error;
-        if (run.end == "the time limit") EXPECT_LE(run.longestWithoutNewRoom, 120.0f);
+        if (run.end == "the time limit") {
+            EXPECT_LE(run.longestWithoutNewRoom, 120.0f);
+        }
         EXPECT_GE(run.roomEntries, run.roomsEntered);
         EXPECT_LE(run.roomsCleared, run.roomsEntered);
         EXPECT_LE(run.fightsCleared, run.fightsStarted);

@@ -275,7 +275,12 @@ TEST_F(SettingsValidationTest, CheckReportsALinkInALoopAndGoesOn) {
                                  "Settings/Other: cannot be read: Too many levels of symbolic links",
                                  "Settings/Floors/F.json: pathRoomCount[0]: negative room count -2"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
-    EXPECT_EQ(report.problems.size(), 4u) << text;
+    // Besides the room kinds this bare floor lays out without a layout, the
+    // loops and the floor's own fault are all there is.
+    size_t others = 0;
+    for (const auto& problem : report.problems)
+        if (std::string(problem.what()).find("have no room layout") == std::string::npos) ++others;
+    EXPECT_EQ(others, 4u) << text;
     EXPECT_EQ(report.rooms, 1);
 }
 
