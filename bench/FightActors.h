@@ -2,6 +2,7 @@
 // The pieces the fight-frame benchmarks stand their fights from: a sample
 // actor placed on its side, and one homing shot fanned out of an actor.
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -107,8 +108,9 @@ inline int WarmUpFrames(int frames) {
     return frames;
 }
 
+// With `seconds`, the timed frames' wall time (refills left out) goes there.
 template <class Scene>
-int TimeFrames(benchmark::State& state, Scene& scene) {
+int TimeFrames(benchmark::State& state, Scene& scene, double* seconds = nullptr) {
     int live = 0;
     uint64_t allocations = 0;
     const engine::PhysicsWorld* world = engine::Physics::activeWorld();
@@ -118,7 +120,9 @@ int TimeFrames(benchmark::State& state, Scene& scene) {
         live = scene.Refill();
         state.ResumeTiming();
         const uint64_t before = bench_alloc::Count();
+        const auto start = std::chrono::steady_clock::now();
         TimedFrame(scene.app);
+        if (seconds) *seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         allocations += bench_alloc::Count() - before;
     }
     const double frames = static_cast<double>(std::max<int64_t>(1, state.iterations()));
