@@ -2,9 +2,9 @@
 // The pieces the fight-frame benchmarks stand their fights from: a sample
 // actor placed on its side, and one homing shot fanned out of an actor.
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -108,7 +108,15 @@ inline int WarmUpFrames(int frames) {
     return frames;
 }
 
-// With `seconds`, the timed frames' wall time (refills left out) goes there.
+// The CPU time of this thread: on a shared host a neighbour taking the core
+// stretches the wall time, not this.
+inline double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// With `seconds`, the timed frames' CPU time (refills left out) goes there.
 template <class Scene>
 int TimeFrames(benchmark::State& state, Scene& scene, double* seconds = nullptr) {
     int live = 0;
@@ -120,9 +128,9 @@ int TimeFrames(benchmark::State& state, Scene& scene, double* seconds = nullptr)
         live = scene.Refill();
         state.ResumeTiming();
         const uint64_t before = bench_alloc::Count();
-        const auto start = std::chrono::steady_clock::now();
+        const double start = seconds ? ThreadSeconds() : 0.0;
         TimedFrame(scene.app);
-        if (seconds) *seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (seconds) *seconds += ThreadSeconds() - start;
         allocations += bench_alloc::Count() - before;
     }
     const double frames = static_cast<double>(std::max<int64_t>(1, state.iterations()));

@@ -64,8 +64,8 @@ BENCHMARK(BM_WholeFightFrame)->Arg(40)->Arg(640)->Unit(benchmark::kMillisecond);
 // The same fight at equal density: 40, 160 and 640 actors in 1, 4 and 16
 // squares of the 40-actor fight, so a frame that grows linearly costs the
 // same per actor at every count. Every count warms up for the same game
-// time. "us/actor" is the frame's wall time per actor, "bullet_us/actor"
-// the part inside Bullet's own step, "vs_40" the cost per actor against
+// time. "us/actor" is the frame's CPU time per actor, "bullet_us/actor"
+// the wall time inside Bullet's own step, "vs_40" the cost per actor against
 // the 40-actor run's in this program (the target is 1.25 at most), and
 // "contacts/actor" the touching neighbours an actor has on average.
 void BM_FairFightFrame(benchmark::State& state) {
