@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -107,8 +108,17 @@ inline int WarmUpFrames(int frames) {
     return frames;
 }
 
+// The CPU time of this thread: on a shared host a neighbour taking the core
+// stretches the wall time, not this.
+inline double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// With `seconds`, the timed frames' CPU time (refills left out) goes there.
 template <class Scene>
-int TimeFrames(benchmark::State& state, Scene& scene) {
+int TimeFrames(benchmark::State& state, Scene& scene, double* seconds = nullptr) {
     int live = 0;
     uint64_t allocations = 0;
     const engine::PhysicsWorld* world = engine::Physics::activeWorld();
@@ -118,7 +128,9 @@ int TimeFrames(benchmark::State& state, Scene& scene) {
         live = scene.Refill();
         state.ResumeTiming();
         const uint64_t before = bench_alloc::Count();
+        const double start = seconds ? ThreadSeconds() : 0.0;
         TimedFrame(scene.app);
+        if (seconds) *seconds += ThreadSeconds() - start;
         allocations += bench_alloc::Count() - before;
     }
     const double frames = static_cast<double>(std::max<int64_t>(1, state.iterations()));

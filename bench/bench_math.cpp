@@ -41,11 +41,17 @@ static void BM_FormatDamageText(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatDamageText);
 
+// Values a game writes out (stats, damage, times, positions), taken in
+// turn: a value grown each iteration would reach infinity within a run and
+// time the text "inf" from then on.
 static void BM_FloatText(benchmark::State& state) {
-    float v = 0.1f;
+    static constexpr float kValues[] = {0.1f,  0.25f,  1.0f,     1.5f, 3.14159f, 12.5f,  -7.75f, 42.0f,
+                                        99.99f, 0.033f, 150.0f, -0.5f, 1234.56f, 0.0f, 2.0e-4f, 65536.0f};
+    constexpr size_t kCount = sizeof(kValues) / sizeof(kValues[0]);
+    size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(engine::FloatText(v));
-        v *= 1.0001f;
+        benchmark::DoNotOptimize(engine::FloatText(kValues[i]));
+        i = (i + 1) % kCount;
     }
 }
 BENCHMARK(BM_FloatText);

@@ -1,7 +1,8 @@
 // The whole run's costs: one fight frame with everything a busy fight has
 // (40 or 640 actors running their trees with five buffs each, 500 live
-// colliding shot particles, the head bars; targets 0.25 ms and 2.5 ms on one
-// core, no allocation in a steady frame), a whole floor of the sample level
+// colliding shot particles, the head bars; target 0.25 ms at 40 on one core,
+// no allocation in a steady frame), the same fight at equal density at 40,
+// 160 and 640 actors (cost per actor at 640 at most 1.25 times that at 40), a whole floor of the sample level
 // laid out and built with its rooms (target 20 ms), and the headless run's
 // game seconds per wall second (target 100x real time).
 #include <algorithm>
@@ -59,6 +60,39 @@ void BM_WholeFightFrame(benchmark::State& state) {
     state.counters["headbars"] = scene.headBars;
 }
 BENCHMARK(BM_WholeFightFrame)->Arg(40)->Arg(640)->Unit(benchmark::kMillisecond);
+
+// The same fight at equal density: 40, 160 and 640 actors in 1, 4 and 16
+// squares of the 40-actor fight, so a frame that grows linearly costs the
+// same per actor at every count. Every count warms up for the same game
+// time. "us/actor" is the frame's CPU time per actor, "bullet_us/actor"
+// the wall time inside Bullet's own step, "vs_40" the cost per actor against
+// the 40-actor run's in this program (the target is 1.25 at most), and
+// "contacts/actor" the touching neighbours an actor has on average.
+void BM_FairFightFrame(benchmark::State& state) {
+    static double perActorAt40 = 0.0;
+    const int actors = static_cast<int>(state.range(0));
+    FightScene scene(actors, bench_fight::Layout::Spread);
+    scene.app.RunFrames(bench_fight::WarmUpFrames(3000));
+    const engine::PhysicsWorld* world = engine::Physics::activeWorld();
+    const double bulletBefore = world ? world->bulletStepSeconds() : 0.0;
+    double seconds = 0.0;
+    const int live = bench_fight::TimeFrames(state, scene, &seconds);
+    const double perActor = seconds / static_cast<double>(std::max<int64_t>(1, state.iterations())) / actors;
+    const double bullet = world ? world->bulletStepSeconds() - bulletBefore : 0.0;
+    if (actors == bench_fight::kActors) perActorAt40 = perActor;
+    size_t contacts = 0;
+    for (const auto& member : scene.room->Monsters())
+        if (game::Monster* model = member.get())
+            if (const game::MonsterController* actor = model->Controller()) contacts += actor->contacts.size();
+    state.counters["actors"] = actors;
+    state.counters["particles"] = live;
+    state.counters["us/actor"] = perActor * 1e6;
+    state.counters["bullet_us/actor"] =
+        bullet * 1e6 / static_cast<double>(std::max<int64_t>(1, state.iterations())) / actors;
+    state.counters["contacts/actor"] = static_cast<double>(contacts) / actors;
+    if (perActorAt40 > 0.0) state.counters["vs_40"] = perActor / perActorAt40;
+}
+BENCHMARK(BM_FairFightFrame)->Arg(40)->Arg(160)->Arg(640)->Unit(benchmark::kMillisecond);
 
 // The game scene set up from a new run save; then each iteration lays out
 // the first floor again and builds every room of it from the level's templates.

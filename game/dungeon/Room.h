@@ -150,6 +150,10 @@ public:
     // --- build (RoomBuild.cpp) ---
     // The cached generator, else the first on the room's object or children.
     RoomGenerator* GetGenerator();
+    // The searches of the room's hierarchy for its generator so far: a room
+    // keeps a miss as well as a hit, until a generator is made or an object
+    // gets a new parent.
+    uint64_t generatorSearches() const { return generatorSearches_; }
     int32_t Width() const;
     int32_t Height() const;
     void GenerateRoom(std::function<void()> onReady);
@@ -330,6 +334,14 @@ private:
     int32_t inFlight_ = 0;                     // workers running for this room
     RoomGenerator* workerGenerator_ = nullptr;  // the generator a worker reads
     mutable engine::Ref<RoomGenerator> generator_;
+    // The counts of generators made and of new parents when a search found none.
+    struct GeneratorMiss {
+        uint64_t made = 0;
+        uint64_t parents = 0;
+        bool operator==(const GeneratorMiss&) const = default;
+    };
+    mutable std::optional<GeneratorMiss> generatorMiss_;
+    mutable uint64_t generatorSearches_ = 0;
     mutable RoomRoster roster_;  // the members as the nearest-member asks read them
     int32_t buildSeed_ = 0;  // the build's draws, fixed before the worker runs
     uint64_t guideListener_ = 0;

@@ -39,8 +39,19 @@ std::deque<engine::Ref<Room>>& Room::BuildOrder() {
 
 RoomGenerator* Room::GetGeneratorQuietly() const {
     if (RoomGenerator* cached = generator_.get()) return cached;
+    // A room without one would walk its whole hierarchy at each ask (every
+    // path step of every actor): none can join it before a generator is made
+    // or an object gets a new parent.
+    const GeneratorMiss now{RoomGenerator::Made(), engine::Transform::ParentChanges()};
+    if (generatorMiss_ == now) return nullptr;
+    ++generatorSearches_;
     RoomGenerator* found = gameObject()->GetComponentInChildren<RoomGenerator>(true);
-    if (found) generator_ = found;
+    if (found) {
+        generator_ = found;
+        generatorMiss_.reset();
+    } else {
+        generatorMiss_ = now;
+    }
     return found;
 }
 

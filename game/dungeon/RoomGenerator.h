@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -53,6 +54,11 @@ public:
 
     // Lottery per monster and clear-reward cell, keyed by the cell (x, y).
     using MonsterLotteryMap = std::map<std::pair<float, float>, std::shared_ptr<MonsterLotterySetting>>;
+
+    RoomGenerator() { made_.fetch_add(1, std::memory_order_relaxed); }
+    // Counts the generators ever made, so a room that found none below it
+    // can tell that none has been made since.
+    static uint64_t Made() { return made_.load(std::memory_order_relaxed); }
 
     DrawMode drawMode = DrawMode::ColourMap;
     Noise::NormalizeMode normalizeMode = Noise::NormalizeMode::Local;
@@ -133,6 +139,7 @@ public:
     std::shared_ptr<MonsterLotterySetting> LotteryAt(int32_t x, int32_t y) const;
 
 private:
+    static inline std::atomic<uint64_t> made_{0};
     static int32_t DrawSeed();
     // LoadEditorMap's reading; lotteries, when given, receive the layers' lotteries.
     static void ReadEditorMap(RoomGrid<VoxelSetting::VoxelType>& editorMap, const std::string& room,

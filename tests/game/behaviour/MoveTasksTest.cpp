@@ -77,6 +77,44 @@ TEST_F(MoveTasksTest, ABlockedGoalHasNoPathAndTheActorStops) {
         << "standing on the goal: the path is that cell";
 }
 
+// The fixture's plain room has no generator: a path step asks for it at
+// each cell it reads, and the room must not walk its hierarchy each time.
+class RoomWithoutGeneratorTest : public testing::BehaviourFixture {};
+
+TEST_F(RoomWithoutGeneratorTest, PathStepsSearchTheHierarchyOnceUntilAGeneratorCanHaveJoined) {
+    SpawnPair({6, 0, 0});
+    const nlohmann::json walk = {
+        {"class", "Repeater"},
+        {"repeatForever", true},
+        {"children",
+         {{{"class", "MoveToward"}, {"source", Bound("SourceMonster")}, {"target", Bound("TargetMonster")},
+           {"navigation", true}}}}};
+    auto* runner = Run(actor, Tree(walk), other);
+    Run(other, Tree(walk), actor);
+    app.Frame();
+    ASSERT_NE(runner->FindTask<tasks::MoveToward>()->moveDirection.value(), engine::Vector3(1, 0, 0))
+        << "the step went by the room's cells, not straight at the target";
+    const uint64_t before = room->generatorSearches();
+    for (int i = 0; i < 10; ++i) app.Frame();
+    EXPECT_LE(room->generatorSearches() - before, 1u) << "ten frames of two trees ticking";
+
+    // What could bring a generator ends the kept miss: one made below the
+    // room, or an object holding one given the room as its parent.
+    for (const bool made : {true, false}) {
+        SCOPED_TRACE(made ? "made below the room" : "moved below the room");
+        engine::GameObject* holder = engine::GameObject::Create("Generator", made ? room->transform() : nullptr);
+        auto* generator = holder->AddComponent<RoomGenerator>();
+        generator->width = made ? 7 : 9;
+        EXPECT_EQ(room->Width(), made ? 7 : 0);
+        if (!made) {
+            holder->transform()->SetParent(room->transform(), false);
+            EXPECT_EQ(room->Width(), 9);
+        }
+        engine::DestroyImmediate(holder);
+        EXPECT_EQ(room->Width(), 0) << "the generator gone";
+    }
+}
+
 TEST_F(MoveTasksTest, MoveBouncesOnContactsOncePerFlipCooldown) {
     MonsterController* actor = Spawn(kSlime, Stand::Harm, MonsterController::Type::Default, {0, 0, 0});
     nlohmann::json node = {{"class", "Move"}, {"source", Bound("SourceMonster")},
