@@ -268,12 +268,34 @@ public:
     CollectData::Info::Status GetMonsterCollectStatus(int32_t id) const;
     bool CollectMonster(int32_t id, CollectData::Info::Status status);
     void DiscoverMonster(int32_t id, bool notify);
+    struct MonComparision {
+        int32_t powerChanges = 0;
+        int32_t healthChanges = 0;
+        int32_t attackChanges = 0;
+        int32_t speedChanges = 0;
+        int32_t tradeChanges = 0;
+    };
+    // The candidate against the owned monsters of its species: +1 above the
+    // best, -1 below the least, else 0 (all +1 with none owned).
+    MonComparision CompareMonster(const MonsterData::Monster& candidate) const;
+    const MonsterData::MyMonster* GetSelectMonster() const;
+    const MonsterData::MyMonster* GetSelectLeader() const;
+    const MonsterData::MyMonster* GetSelectMember() const;
+    int32_t GetToCollectMonCount() const;
+    int32_t GetCollectedMonCount() const;
+    static int32_t GetAvailableMonCount();
+    float GetPlayerGrowMonCount() const;
     int32_t GetMaxAttCount() const;
     // ---- hearts, blessing and release (DataManagerHearts.cpp) ----
     struct BlessMonRet {
         std::vector<int32_t> properties;  // 0 health, 1 attack, 2 speed, 3 trade
         bool heartUpgraded = false;
     };
+    bool MonsterCanBuyPerfectHeart(int32_t index);
+    // Buys a Perfect heart, else recovers every point for AI elements.
+    void BuyMonsterHeart(int32_t index, std::function<void()> callback = {});
+    // Spends Perfect-heart points on one attribute point; the heart keeps one.
+    void UpgradeMonster(int32_t index, std::function<void()> callback = {});
     bool MonsterCanRecoverHeart(int32_t index);
     int32_t GetMonsterBlessCount(int32_t id) const;
     static int32_t GetMonsterBlessAttributeCount(int32_t intimacy);

@@ -9,6 +9,7 @@
 #include "game/common/ClampedSum.h"
 #include "game/data/DataManager.h"
 #include "game/data/SpeciesBook.h"
+#include "game/dungeon/MonsterGenerator.h"
 #include "game/settings/GameSetting.h"
 
 namespace game {
@@ -35,6 +36,67 @@ bool DataManager::MonsterCanRecoverHeart(int32_t index) {
     const MonsterData::Monster& m = GetMyMonster(index).monster;
     if (GetMonsterHeartType(m.id, m.intimacy, m.loyalty) == HeartType::Perfect) return false;
     return Recovered(m) < MaxRecoverTimes(m.id);
+}
+
+bool DataManager::MonsterCanBuyPerfectHeart(int32_t index) {
+    const MonsterData::Monster& m = GetMyMonster(index).monster;
+    const SpeciesFacts* species = SpeciesBook::Of(m.id);
+    if (!species || GetMonsterHeartType(m.id, m.intimacy, m.loyalty) == HeartType::Perfect) return false;
+    const Settings::AbilitySetting* ability = species->ability.get();
+    if (ability && ability->heart != Settings::AbilitySetting::HeartType::Default) return false;
+    const auto setting = GameSetting::instance();
+    const auto* quality = setting ? ByRarity(setting->monQuaSetting, species) : nullptr;
+    if (!quality || Recovered(m) < quality->heartMaxTimes) return false;
+    return species->medalPrice > 0 || species->genePrice > 0;
+}
+
+void DataManager::BuyMonsterHeart(int32_t index, std::function<void()> callback) {
+    Try(
+        [this, index] {
+            MonsterData::Monster& m = GetMyMonster(index).monster;
+            if (m.loyalty > 0) throw std::runtime_error(Text("100285"));
+            const SpeciesFacts* species = SpeciesBook::Of(m.id);
+            if (species && MonsterCanBuyPerfectHeart(index)) {
+                if (species->genePrice > 0) DecGene(species->genePrice);
+                else DecMedal(species->medalPrice);
+                m.loyalty = 1;
+                RecordTaskData("PurchaseHeartCount", 1, RecordMergeType::COUNT, 0, true);
+                RecordTaskData("PurchaseHeartCount", 1, RecordMergeType::COUNT, m.id, true);
+            } else if (species && MonsterCanRecoverHeart(index)) {
+                const int32_t most = MaxRecoverTimes(m.id);
+                DecElement(Element::AI,
+                           ClampedSum(0, int64_t{species->recoverLoyaltyCost} * (int64_t{most} - Recovered(m))));
+                m.loyalty = -most;
+            }
+            if (data->monster.sleep == index) {
+                data->monster.sleep = NextSleepMonster();
+                data->lastSummarizeSleepTime = GetTimeStamp();
+                if (data->monster.sleep != index) onSleepMonsterChanges.Invoke();
+            }
+        },
+        std::move(callback));
+}
+
+void DataManager::UpgradeMonster(int32_t index, std::function<void()> callback) {
+    Try(
+        [this, index] {
+            MonsterData::Monster& m = GetMyMonster(index).monster;
+            if (m.loyalty <= 0) throw std::runtime_error("未获得忠诚之心");
+            const SpeciesFacts* species = SpeciesBook::Of(m.id);
+            const auto first = [](const std::vector<int32_t>& list) { return list.empty() ? 0 : int64_t{list.front()}; };
+            const int64_t most = species ? first(species->mhealth) + first(species->mattack) + first(species->mspeed) +
+                                               first(species->mtrade)
+                                         : 0;
+            const int64_t points = int64_t{m.health} + m.attack + m.speed + m.trade;
+            if (points >= most) throw std::runtime_error("努力值已达最大");
+            const auto setting = GameSetting::instance();
+            const auto price = static_cast<int64_t>(
+                std::floor(setting ? setting->attSetting.indGrowLoyaltyCurve.Evaluate(static_cast<float>(points)) : 0.0f));
+            if (int64_t{m.loyalty} - 1 < price) throw std::runtime_error("忠诚点数不足");
+            MonsterGenerator::GenerateGrowAttribute(1, m.health, m.attack, m.speed, m.trade);
+            m.loyalty = ClampedSum(m.loyalty, -std::max<int64_t>(price, 0));
+        },
+        std::move(callback));
 }
 
 int32_t DataManager::GetMonsterBlessCount(int32_t id) const {

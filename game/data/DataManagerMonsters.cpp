@@ -1,5 +1,6 @@
 // The owned monsters: the list, the run's lead and the simulated-battle team.
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 #include "engine/core/Random.h"
@@ -144,6 +145,90 @@ int32_t DataManager::GetMaxAttCount() const {
     if (!best.empty()) return best.front();
     const auto setting = GameSetting::instance();
     return setting && !setting->monQuaSetting.empty() ? setting->monQuaSetting.front().designAttCount : 0;
+}
+
+DataManager::MonComparision DataManager::CompareMonster(const MonsterData::Monster& candidate) const {
+    using Measure = int64_t (*)(const MonsterData::Monster&);
+    static constexpr Measure measures[] = {
+        [](const MonsterData::Monster& m) { return int64_t{m.health} + m.attack + m.speed + m.trade; },
+        [](const MonsterData::Monster& m) { return int64_t{m.health}; },
+        [](const MonsterData::Monster& m) { return int64_t{m.attack}; },
+        [](const MonsterData::Monster& m) { return int64_t{m.speed}; },
+        [](const MonsterData::Monster& m) { return int64_t{m.trade}; },
+    };
+    MonComparision result;
+    int32_t* changes[] = {&result.powerChanges, &result.healthChanges, &result.attackChanges, &result.speedChanges,
+                          &result.tradeChanges};
+    for (std::size_t k = 0; k < std::size(measures); ++k) {
+        bool any = false;
+        int64_t most = 0, least = 0;
+        for (const MonsterData::MyMonster& mine : data->monster.monsters) {
+            if (mine.monster.id != candidate.id) continue;
+            const int64_t v = measures[k](mine.monster);
+            most = any ? std::max(most, v) : v;
+            least = any ? std::min(least, v) : v;
+            any = true;
+        }
+        const int64_t value = measures[k](candidate);
+        *changes[k] = !any || value > most ? 1 : value < least ? -1 : 0;
+    }
+    return result;
+}
+
+const MonsterData::MyMonster* DataManager::GetSelectMonster() const {
+    const auto& owned = data->monster.monsters;
+    if (owned.empty()) return nullptr;
+    return &owned[static_cast<std::size_t>(std::clamp(data->monster.select, 0, static_cast<int32_t>(owned.size()) - 1))];
+}
+
+const MonsterData::MyMonster* DataManager::GetSelectLeader() const {
+    const auto& owned = data->monster.monsters;
+    if (data->monster.leader < 0 || owned.empty()) return nullptr;
+    return &owned[static_cast<std::size_t>(std::min(data->monster.leader, static_cast<int32_t>(owned.size()) - 1))];
+}
+
+const MonsterData::MyMonster* DataManager::GetSelectMember() const {
+    const auto& owned = data->monster.monsters;
+    if (data->monster.member < 0 || owned.empty()) return nullptr;
+    return &owned[static_cast<std::size_t>(std::min(data->monster.member, static_cast<int32_t>(owned.size()) - 1))];
+}
+
+int32_t DataManager::GetToCollectMonCount() const {
+    int32_t count = 0;
+    for (const auto& [key, info] : data->collect.infos) {
+        if (info.status != CollectData::Info::Status::Discover) continue;
+        int32_t id = 0;
+        try {
+            std::size_t used = 0;
+            id = std::stoi(key, &used);
+            if (used != key.size()) id = 0;
+        } catch (const std::exception&) {
+            id = 0;
+        }
+        const SpeciesFacts* species = SpeciesBook::Of(id);
+        if (species && species->available) ++count;
+    }
+    return count;
+}
+
+int32_t DataManager::GetCollectedMonCount() const {
+    int32_t count = 0;
+    for (const auto& [key, info] : data->collect.infos)
+        if (info.status == CollectData::Info::Status::Unlocked) ++count;
+    return count;
+}
+
+int32_t DataManager::GetAvailableMonCount() {
+    int32_t count = 0;
+    for (int32_t id = 1; id <= SpeciesBook::Count(); ++id)
+        if (const SpeciesFacts* species = SpeciesBook::Of(id); species && species->available) ++count;
+    return count;
+}
+
+float DataManager::GetPlayerGrowMonCount() const {
+    const auto setting = GameSetting::instance();
+    if (!setting) return 0.0f;
+    return setting->levelSetting.growMonCountCurve.Evaluate(static_cast<float>(GetCollectedMonCount()));
 }
 
 MonsterData::MyMonster& DataManager::GetMyMonster(int32_t idx) {

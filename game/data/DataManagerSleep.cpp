@@ -59,18 +59,29 @@ bool DataManager::CanSleep(const MonsterData::Monster& monster) {
     return monster.loyalty <= 0 && species && species->sleepRecoverTime > 0;
 }
 
-int32_t DataManager::NextSleepMonster() const {
+namespace {
+
+// The owned monsters a sleeper is drawn from, in list order.
+std::vector<int32_t> SleepCandidates(const MonsterData& team) {
     std::vector<int32_t> candidates;
-    const auto& owned = data->monster.monsters;
-    for (std::size_t i = 0; i < owned.size(); ++i) {
-        const MonsterData::Monster& m = owned[i].monster;
-        if (!CanSleep(m) || Recovered(m) >= MaxRecoverTimes(m.id)) continue;
-        if (GetMonsterHeartType(m.id, m.intimacy, m.loyalty) != HeartType::Respect) continue;
+    for (std::size_t i = 0; i < team.monsters.size(); ++i) {
+        const MonsterData::Monster& m = team.monsters[i].monster;
+        if (!DataManager::CanSleep(m) || Recovered(m) >= DataManager::MaxRecoverTimes(m.id)) continue;
+        if (DataManager::GetMonsterHeartType(m.id, m.intimacy, m.loyalty) != DataManager::HeartType::Respect)
+            continue;
         candidates.push_back(static_cast<int32_t>(i));
     }
+    return candidates;
+}
+
+int32_t DrawSleeper(const std::vector<int32_t>& candidates) {
     if (candidates.empty()) return -1;
     return candidates[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int32_t>(candidates.size())))];
 }
+
+} // namespace
+
+int32_t DataManager::NextSleepMonster() const { return DrawSleeper(SleepCandidates(data->monster)); }
 
 int32_t DataManager::FixInvalidSleepIndex(int32_t index) const {
     if (index >= 0 && index < static_cast<int32_t>(data->monster.monsters.size())) return index;
@@ -90,6 +101,16 @@ DataManager::SleepChange DataManager::SummarizeSleep(bool invoke) {
     // so turning it forward again credits no span twice.
     int64_t credit = std::clamp<int64_t>(now - data->lastSummarizeSleepTime, 0, SleepTotalTimeMaximun);
     change.sleepTimeTotal = static_cast<int32_t>(credit);
+    // Within one summary only a filled sleeper leaves the draw, so the
+    // candidates are gathered once.
+    std::vector<int32_t> candidates;
+    bool gathered = false;
+    const auto next = [&](int32_t filled) {
+        if (!gathered) candidates = SleepCandidates(team);
+        gathered = true;
+        candidates.erase(std::remove(candidates.begin(), candidates.end(), filled), candidates.end());
+        return DrawSleeper(candidates);
+    };
     while (true) {
         team.sleep = FixInvalidSleepIndex(team.sleep);
         if (team.sleep < 0) break;
@@ -110,7 +131,7 @@ DataManager::SleepChange DataManager::SummarizeSleep(bool invoke) {
             }
         }
         sleeper.sleepTime = 0;
-        team.sleep = NextSleepMonster();
+        team.sleep = next(team.sleep);
         if (credit <= 0 || team.sleep < 0) break;
     }
     data->lastSummarizeSleepTime = std::max(data->lastSummarizeSleepTime, static_cast<int32_t>(now));

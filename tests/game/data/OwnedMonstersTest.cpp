@@ -168,5 +168,71 @@ TEST_F(OwnedMonstersTest, PendingMonstersAreTakenInLastFirst) {
     EXPECT_EQ(Saved().monster.monsters.size(), 3u);
 }
 
+TEST_F(OwnedMonstersTest, AHeartIsRecoveredForAIOrBoughtWhole) {
+    auto priced = King();
+    priced->genePrice = 30;
+    priced->recoverLoyaltyCost = 4;
+    SpeciesBook::Set({Species(3600, HeartType::Respect), priced});
+    Own(2, 0);  // White: one point to recover
+    Own(1, 2);
+    store->data->elements.ai = 10;
+    store->data->gene = 40;
+    store->Save();
+    store->UpdateChecksum();
+    bool ok = false;
+    store->BuyMonsterHeart(1, [&] { ok = true; });  // already Perfect
+    Frames(3);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(store->MonsterCanBuyPerfectHeart(0));
+    store->BuyMonsterHeart(0, [&] { ok = true; });
+    Frames(3);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(Mon(0).loyalty, -1);
+    EXPECT_EQ(Saved().elements.ai, 6);
+    EXPECT_TRUE(store->MonsterCanBuyPerfectHeart(0));
+    ok = false;
+    store->BuyMonsterHeart(0, [&] { ok = true; });
+    Frames(3);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(Mon(0).loyalty, 1);
+    EXPECT_EQ(Saved().gene, 10);
+}
+
+TEST_F(OwnedMonstersTest, AnUpgradeLeavesThePerfectHeartOnePoint) {
+    auto capped = King();
+    capped->mhealth = {2};
+    capped->mattack = {2};
+    SpeciesBook::Set({capped});
+    GameSetting::instance()->attSetting.indGrowLoyaltyCurve = Curve::Constant(0, 10, 3);
+    const std::vector<std::tuple<int32_t, bool, int32_t>> cases{{3, false, 3}, {4, true, 1}, {0, false, 0}};
+    for (const auto& [loyalty, held, after] : cases) {
+        store->data->monster.monsters.clear();
+        Own(1, loyalty);
+        bool ok = false;
+        store->UpgradeMonster(0, [&] { ok = true; });
+        Frames(3);
+        EXPECT_EQ(ok, held) << loyalty;
+        EXPECT_EQ(Mon(0).loyalty, after) << loyalty;
+        const MonsterData::Monster& m = Mon(0);
+        EXPECT_EQ(m.health + m.attack + m.speed + m.trade, held ? 1 : 0);
+    }
+}
+
+TEST_F(OwnedMonstersTest, ACandidateIsComparedWithTheOwnedOfItsSpecies) {
+    MonsterData::Monster candidate;
+    candidate.id = 4;
+    candidate.health = 3;
+    const DataManager::MonComparision none = store->CompareMonster(candidate);
+    EXPECT_EQ(none.powerChanges + none.healthChanges + none.attackChanges + none.speedChanges + none.tradeChanges, 5);
+    Own(4);
+    store->data->monster.monsters[0].monster.health = 3;
+    const DataManager::MonComparision same = store->CompareMonster(candidate);
+    EXPECT_EQ(same.powerChanges, 0);
+    EXPECT_EQ(same.healthChanges, 0);
+    EXPECT_EQ(same.tradeChanges, 0);
+    candidate.health = 1;
+    EXPECT_EQ(store->CompareMonster(candidate).healthChanges, -1);
+}
+
 } // namespace
 } // namespace game::testing
