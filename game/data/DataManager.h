@@ -258,6 +258,13 @@ public:
     // A species drawn by the weights (one per species); a variant roll only
     // gives a variation the species has.
     MonsterData::Monster GenNewMonster(const std::vector<int32_t>& pool, int32_t loyalty, bool variant);
+    using EggPool = GameSettingShopTypes::EggSetting::Egg::Pool;
+    // One weight per species for the egg pool at rarity (its inheritEggIdx
+    // followed once); the sum.
+    static int32_t GetHatcheryPool(const std::vector<std::shared_ptr<EggPool>>* pools, int32_t rarity,
+                                   std::vector<int32_t>& weights);
+    // Starts a lottery of the egg; an egg outside the settings is refused.
+    void NewLottery(int32_t index, int32_t formulaResetOnStageMax);
     bool HasKindOfMonster(int32_t id) const;
     void InsertPendingMonster(const MonsterData::PendingMonster& pending);
     int32_t GetPendingMonsterCount() const;
@@ -285,6 +292,13 @@ public:
     int32_t GetCollectedMonCount() const;
     static int32_t GetAvailableMonCount();
     float GetPlayerGrowMonCount() const;
+    // A species task unlocked it: the status rises to Unlocked with its records.
+    void UnlockMonster(int32_t id, bool notify);
+    // The developer panel's monster: one pending monster of the species.
+    void GetNewMonster(int32_t id, int32_t variation);
+    void RegistPendingCallbacks(const std::function<void()>&) {}
+    void CallPendingCallbacks() {}
+    int32_t GetMaxIndAtt(int32_t rarity) const;
     int32_t GetMaxAttCount() const;
     // ---- hearts, blessing and release (DataManagerHearts.cpp) ----
     struct BlessMonRet {

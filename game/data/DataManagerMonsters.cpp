@@ -1,5 +1,6 @@
 // The owned monsters: the list, the run's lead and the simulated-battle team.
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <stdexcept>
 
@@ -138,6 +139,37 @@ void DataManager::DiscoverMonster(int32_t id, bool) {
     const bool unknown = GetMonsterCollectStatus(id) == CollectData::Info::Status::Unknown;
     if (CollectMonster(id, CollectData::Info::Status::Discover) && unknown)
         RecordTaskData("DiscoverMonsterSet", id, RecordMergeType::SET, 0, true);
+}
+
+void DataManager::UnlockMonster(int32_t id, bool) {
+    const CollectData::Info::Status before = GetMonsterCollectStatus(id);
+    if (!CollectMonster(id, CollectData::Info::Status::Unlocked)) return;
+    if (before == CollectData::Info::Status::Unknown)
+        RecordTaskData("DiscoverMonsterSet", id, RecordMergeType::SET, 0, true);
+    RecordTaskData("UnlockedMonsterSet", id, RecordMergeType::SET, 0, true);
+    const SpeciesFacts* species = SpeciesBook::Of(id);
+    if (species && species->rarity >= SpeciesFacts::Rarity::Blue)
+        RecordTaskData("UnlockedBlueMonsterSet", id, RecordMergeType::SET, 0, true);
+    if (species && species->rarity >= SpeciesFacts::Rarity::Purple)
+        RecordTaskData("UnlockedPurpleMonsterSet", id, RecordMergeType::SET, 0, true);
+}
+
+void DataManager::GetNewMonster(int32_t id, int32_t variation) {
+    Try([this, id, variation] {
+        MonsterData::PendingMonster pending;
+        pending.monster = GenNewMonster(id, variation, MaxRecoverTimes(id));
+        InsertPendingMonster(pending);
+    });
+}
+
+int32_t DataManager::GetMaxIndAtt(int32_t rarity) const {
+    const auto setting = GameSetting::instance();
+    if (!setting || setting->monQuaSetting.empty()) return 0;
+    const std::vector<int32_t> colour = GetRecordData("ColorEgg");
+    const float most = setting->attSetting.maxCurve.Evaluate(static_cast<float>(colour.empty() ? 0 : colour.front()));
+    const auto last = static_cast<int32_t>(setting->monQuaSetting.size()) - 1;
+    const int32_t design = setting->monQuaSetting[static_cast<std::size_t>(std::clamp(rarity, 0, last))].designAttCount;
+    return std::max(static_cast<int32_t>(std::floor(most)) - design, 0);
 }
 
 int32_t DataManager::GetMaxAttCount() const {

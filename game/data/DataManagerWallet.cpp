@@ -165,7 +165,7 @@ int32_t DataManager::RewardCountAndResourceSettingOfType(const std::vector<Rewar
     return 0;
 }
 
-void DataManager::DistributeOutput(const Reward& reward, [[maybe_unused]] int32_t idx, int32_t viplvl, bool notify,
+void DataManager::DistributeOutput(const Reward& reward, int32_t idx, int32_t viplvl, bool notify,
                                    const std::string& reason) {
     // A card only for something paid: an amount of zero or less shows none.
     const auto card = [&](LabFilterType type, int32_t count) {
@@ -194,6 +194,10 @@ void DataManager::DistributeOutput(const Reward& reward, [[maybe_unused]] int32_
         }
     }
     if (!reward.fml.empty()) CollectFormula(AtLevel(reward.fml, viplvl).idx, CollectData::Formula::Status::Collected);
+    if (!reward.egg.empty()) {
+        const Reward::Egg& egg = AtLevel(reward.egg, viplvl);
+        NewLottery(egg.idx, egg.resetFormulaOnStageMax ? idx : -1);
+    }
     const std::tuple<const std::vector<Reward::Resource>*, Element, LabFilterType> elements[] = {
         {&reward.h, Element::H, LabFilterType::H},
         {&reward.o, Element::O, LabFilterType::O},

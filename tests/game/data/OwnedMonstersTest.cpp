@@ -234,5 +234,28 @@ TEST_F(OwnedMonstersTest, ACandidateIsComparedWithTheOwnedOfItsSpecies) {
     EXPECT_EQ(store->CompareMonster(candidate).healthChanges, -1);
 }
 
+TEST_F(OwnedMonstersTest, UnlockingASpeciesRecordsEachRiseOnce) {
+    const auto names = [&] {
+        std::vector<std::string> out;
+        for (const auto& r : store->runRecords) out.push_back(r.name);
+        return out;
+    };
+    store->runRecords.clear();
+    store->UnlockMonster(3, false);  // Purple, from Unknown
+    EXPECT_EQ(names(), (std::vector<std::string>{"DiscoverMonsterSet", "UnlockedMonsterSet", "UnlockedBlueMonsterSet",
+                                                 "UnlockedPurpleMonsterSet"}));
+    store->runRecords.clear();
+    store->UnlockMonster(3, false);
+    EXPECT_TRUE(names().empty());
+    EXPECT_EQ(store->GetCollectedMonCount(), 1);
+}
+
+TEST_F(OwnedMonstersTest, TheDeveloperMonsterWaitsAmongThePending) {
+    store->GetNewMonster(1, 0);
+    Frames(3);
+    ASSERT_EQ(Saved().monster.pendingMonsters.size(), 1u);
+    EXPECT_EQ(Saved().monster.pendingMonsters[0].monster.loyalty, DataManager::MaxRecoverTimes(1));
+}
+
 } // namespace
 } // namespace game::testing

@@ -191,6 +191,27 @@ TEST_F(WalletTest, AMonsterEntryAddsThatManyPendingMonstersEachDrawn) {
     EXPECT_EQ(saved.monster.genTimes, generated + 3);
 }
 
+TEST_F(WalletTest, AnEggEntryStartsALotteryOfThatEgg) {
+    Reward reward;
+    reward.egg.resize(1);
+    reward.egg[0].idx = 1;
+    reward.egg[0].resetFormulaOnStageMax = true;
+    EXPECT_TRUE(Work([&] { store->DistributeOutput(reward, 7, 0, false, {}); }));
+    UserData saved = Saved();
+    ASSERT_EQ(saved.lottery.lotterys.size(), 1u);
+    const LotteryData::Lottery& lottery = saved.lottery.lotterys[0];
+    EXPECT_EQ(lottery.eggidx, 1);
+    EXPECT_EQ(lottery.group, "forest");
+    ASSERT_EQ(lottery.pools.size(), 1u);
+    EXPECT_EQ(lottery.pools[0].size(), 4u);  // a weight per species
+    EXPECT_EQ(lottery.times, (std::vector<int32_t>{0, 0, 0, 0}));
+    EXPECT_EQ(lottery.formulasResetOnStageMax, (std::vector<int32_t>{7}));
+    EXPECT_EQ(lottery.stages.size(), 1u);
+    reward.egg[0].idx = 9;  // no such egg
+    EXPECT_FALSE(Work([&] { store->DistributeOutput(reward, 7, 0, false, {}); }));
+    EXPECT_EQ(store->data->lottery.lotterys.size(), 1u);
+}
+
 TEST_F(WalletTest, AResourceWithoutADisplayEntryCountsZero) {
     // The sample settings list the three elements only.
     Reward medals;
