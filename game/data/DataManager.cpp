@@ -147,27 +147,12 @@ MonsterData::Monster DataManager::GenFirstMonster() {
 
 int32_t DataManager::GetTimeStamp() { return static_cast<int32_t>(engine::TrustedClock::Now()); }
 
-void DataManager::InsertMyMonster(const MonsterData::Monster& monster, bool notify) {
-    MonsterData::MyMonster mine;
-    mine.monster = monster;
-    mine.birthday = GetTimeStamp();
-    data->monster.monsters.push_back(mine);
-    if (notify) onMonsterChanges.Invoke();
-}
-
 void DataManager::CollectFormula(int32_t idx, CollectData::Formula::Status status) {
     CollectData::Formula& formula = data->collect.formulaCollects[std::to_string(idx)];
     if (static_cast<int32_t>(status) <= static_cast<int32_t>(formula.status)) return;
     formula.status = status;
     formula.collectTime = GetTimeStamp();
     onFormulaCollected.Invoke(idx);
-}
-
-void DataManager::CollectAbility(int32_t idx, CollectData::Ability::Status status) {
-    CollectData::Ability& ability = data->collect.abCollects[std::to_string(idx)];
-    if (static_cast<int32_t>(status) <= static_cast<int32_t>(ability.status)) return;
-    ability.status = status;
-    onAbilityCollected.Invoke();
 }
 
 void DataManager::ResetSeed() { data->seed = engine::Random::Range(0, 2147483647); }

@@ -17,6 +17,9 @@
 #include "game/data/SaveFileStore.h"
 #include "game/data/UserData.h"
 #include "game/services/AdManagerTypes.h"
+#include "game/settings/AbilitySetting.h"
+#include "game/settings/GameModel.h"
+#include "game/settings/GameSettingShop.h"
 
 namespace game {
 
@@ -157,10 +160,185 @@ public:
 
     // ---- least forms of the operations Init uses ----
     static int32_t GetTimeStamp();
-    void InsertMyMonster(const MonsterData::Monster& monster, bool notify);
+    // Takes a monster in (colours of 0 or less become the species' own);
+    // none for an id of 0 or less.
+    MonsterData::MyMonster* InsertMyMonster(const MonsterData::Monster& monster, bool notify);
     void CollectFormula(int32_t idx, CollectData::Formula::Status status);
-    void CollectAbility(int32_t idx, CollectData::Ability::Status status);
+    // Raises an ability's status (never lowers it); an index outside the
+    // ability map is refused and nothing is stored. True when it rose.
+    bool CollectAbility(int32_t idx, CollectData::Ability::Status status);
     void ResetSeed();
+
+    // ---- the wallet (DataManagerWallet.cpp) ----
+    // Changes of the balances run inside queued works; a failure throws the
+    // player's text and the queue rolls the work back.
+    struct ElementInfo {
+        GameSettingShopTypes::ElementSetting::Element config;
+        int32_t count = 0;
+    };
+    using Reward = GameDataTypes::SaveTypes::Reward;
+    using LabFilterType = ConfigDataTypes::LabFilterType;
+    // Counts of zero or less add nothing and fire nothing; sums saturate.
+    void IncMedal(int32_t count);
+    void IncGene(int32_t count);
+    void DecMedal(int32_t count);
+    void DecGene(int32_t count);
+    void IncElement(Element element, int32_t count);
+    void DecElement(Element element, int32_t count);
+    // Throws msg when value is below count; a count of zero or less takes nothing.
+    static void DecVal(int32_t& value, int32_t count, const std::string& msg);
+    int32_t ResourceCountOfType(LabFilterType type) const;
+    static const GameSettingShopTypes::ElementSetting::Element* ResourceSettingOfType(LabFilterType type);
+    static GameSettingShopTypes::ElementSetting::Element ElementOfType(LabFilterType type);
+    static ElementInfo ElementInfoOfParam(const GameSettingShopTypes::PurchaseSetting::Formula::Param* param,
+                                          int32_t viplvl);
+    bool IsElementFree(const ElementInfo& info) const;
+    // The count of a reward's first resource at level 0 and its display
+    // entry; a resource without a display entry counts 0.
+    static int32_t RewardCountAndResourceSettingOfReward(
+        const Reward& reward, const GameSettingShopTypes::ElementSetting::Element** element);
+    static int32_t RewardCountAndResourceSettingOfType(
+        const std::vector<Reward>& rewards, const GameSettingShopTypes::ElementSetting::Element** element);
+    // Pays a bundle out at the level (clamped to each array); cards only
+    // with notify and only for amounts above 0.
+    void DistributeOutput(const Reward& reward, int32_t idx, int32_t viplvl, bool notify, const std::string& reason);
+
+    // ---- the ability collection (DataManagerAbilities.cpp) ----
+    struct UndiscoveredAbilitiesCanDiscoverInfo {
+        struct Ability {
+            int32_t id = 0;  // ability index
+            bool must = false;
+        };
+    };
+    // The stored entry, created (Unknown) when absent.
+    CollectData::Ability& GetAbilityCollect(int32_t idx);
+    // The stored entry, or an Unknown one that is not stored.
+    CollectData::Ability ReadAbilityCollect(int32_t idx) const;
+    CollectData::Ability::Status GetAbilityCollectStatus(int32_t idx) const;
+    void ReadAbility(int32_t idx, std::function<void()> callback = {});
+    void UnlockAbility(int32_t idx, std::function<void()> callback = {});
+    void LockAbility(int32_t idx, std::function<void()> callback = {});
+    void ReleaseLockedAbility(int32_t idx, std::function<void()> callback = {});
+    bool IsAbilityLocked(int32_t idx) const;
+    // Whether an owned monster's species can reveal the ability.
+    bool CanDiscoverAbility(int32_t idx) const;
+    std::vector<UndiscoveredAbilitiesCanDiscoverInfo::Ability> SearchUndiscoveredAbilitiesCanDiscover(
+        const Settings::AbilitySetting* setting) const;
+    int32_t GetToCollectAbsCount() const;
+    int32_t GetCollectedAbsCount() const;
+    float GetPlayerGrowAbsCount() const;
+    // A release's reward of discovery: one random unknown unlockable ability becomes new.
+    void DistributeReward(Settings::AbilitySetting::Effect::Reward::Type type);
+    // The simulated-battle level: 0 up to the number of levels.
+    int32_t SimulateBattleLevel() const;
+
+    // ---- owned monsters, sleep and hearts (DataManagerMonsters.cpp, DataManagerSleep.cpp) ----
+    using HeartType = MonsterTypes::StartTypes::HeartType;
+    struct SleepChange {
+        struct MonsterChange {
+            int32_t monster = 0;  // owned index
+            int32_t loyaltyOrigin = 0;
+            int32_t loyaltyCurrent = 0;
+        };
+        std::vector<MonsterChange> monsterChanges;
+        int32_t sleepTimeTotal = 0;  // seconds credited
+    };
+    // The blessing settings the account's rules read.
+    static inline MonsterBlessSetting monsterBlessSetting;
+
+    void SelectMonster(int32_t index, std::function<void()> callback = {});
+    // The leader must be owned; the member is none (below 0) or another owned monster.
+    void SelectTeam(int32_t leader, int32_t member, std::function<void()> callback = {},
+                    std::function<void()> onFailed = {});
+    // A colour is the species default (0 or less) or one of the settings' monster colours.
+    void SetColorAForMyMonster(int32_t index, int32_t colour, std::function<void()> callback = {});
+    void SetColorBForMyMonster(int32_t index, int32_t colour, std::function<void()> callback = {});
+    // A new monster of species id with grow points drawn; not stored.
+    MonsterData::Monster GenNewMonster(int32_t id, int32_t variation, int32_t loyalty);
+    // A species drawn by the weights (one per species); a variant roll only
+    // gives a variation the species has.
+    MonsterData::Monster GenNewMonster(const std::vector<int32_t>& pool, int32_t loyalty, bool variant);
+    using EggPool = GameSettingShopTypes::EggSetting::Egg::Pool;
+    // One weight per species for the egg pool at rarity (its inheritEggIdx
+    // followed once); the sum.
+    static int32_t GetHatcheryPool(const std::vector<std::shared_ptr<EggPool>>* pools, int32_t rarity,
+                                   std::vector<int32_t>& weights);
+    // Starts a lottery of the egg; an egg outside the settings is refused.
+    void NewLottery(int32_t index, int32_t formulaResetOnStageMax);
+    bool HasKindOfMonster(int32_t id) const;
+    void InsertPendingMonster(const MonsterData::PendingMonster& pending);
+    int32_t GetPendingMonsterCount() const;
+    // Takes the pending monsters in, last first; callback gets them in that order.
+    void GetPendingMonsters(std::function<void(std::shared_ptr<std::vector<MonsterData::PendingMonster>>)> callback);
+    CollectData::Info& GetCollectInfo(int32_t id);
+    CollectData::Info ReadCollectInfo(int32_t id) const;
+    CollectData::Info::Status GetMonsterCollectStatus(int32_t id) const;
+    bool CollectMonster(int32_t id, CollectData::Info::Status status);
+    void DiscoverMonster(int32_t id, bool notify);
+    struct MonComparision {
+        int32_t powerChanges = 0;
+        int32_t healthChanges = 0;
+        int32_t attackChanges = 0;
+        int32_t speedChanges = 0;
+        int32_t tradeChanges = 0;
+    };
+    // The candidate against the owned monsters of its species: +1 above the
+    // best, -1 below the least, else 0 (all +1 with none owned).
+    MonComparision CompareMonster(const MonsterData::Monster& candidate) const;
+    const MonsterData::MyMonster* GetSelectMonster() const;
+    const MonsterData::MyMonster* GetSelectLeader() const;
+    const MonsterData::MyMonster* GetSelectMember() const;
+    int32_t GetToCollectMonCount() const;
+    int32_t GetCollectedMonCount() const;
+    static int32_t GetAvailableMonCount();
+    float GetPlayerGrowMonCount() const;
+    // A species task unlocked it: the status rises to Unlocked with its records.
+    void UnlockMonster(int32_t id, bool notify);
+    // The developer panel's monster: one pending monster of the species.
+    void GetNewMonster(int32_t id, int32_t variation);
+    void RegistPendingCallbacks(const std::function<void()>&) {}
+    void CallPendingCallbacks() {}
+    int32_t GetMaxIndAtt(int32_t rarity) const;
+    int32_t GetMaxAttCount() const;
+    // ---- hearts, blessing and release (DataManagerHearts.cpp) ----
+    struct BlessMonRet {
+        std::vector<int32_t> properties;  // 0 health, 1 attack, 2 speed, 3 trade
+        bool heartUpgraded = false;
+    };
+    bool MonsterCanBuyPerfectHeart(int32_t index);
+    // Buys a Perfect heart, else recovers every point for AI elements.
+    void BuyMonsterHeart(int32_t index, std::function<void()> callback = {});
+    // Spends Perfect-heart points on one attribute point; the heart keeps one.
+    void UpgradeMonster(int32_t index, std::function<void()> callback = {});
+    bool MonsterCanRecoverHeart(int32_t index);
+    int32_t GetMonsterBlessCount(int32_t id) const;
+    static int32_t GetMonsterBlessAttributeCount(int32_t intimacy);
+    void BlessMonster(int32_t index, std::function<void(std::shared_ptr<BlessMonRet>)> callback = {});
+    // The AI a release yields when the species gives no reward lists.
+    static int32_t ValueForMonster(const MonsterData::MyMonster& mine, std::vector<Reward>* rewards,
+                                   std::vector<Settings::AbilitySetting::Effect::Reward::Type>* types);
+    // Refused for the last owned monster and for the only Perfect heart.
+    void ReleaseMonster(int32_t index, std::function<void(int32_t, int32_t)> callback = {});
+    static HeartType GetMonsterHeartType(int32_t id, int32_t intimacy, int32_t loyalty);
+    // Heart points a species can recover.
+    static int32_t MaxRecoverTimes(int32_t id);
+    MonsterData::MyMonster& GetMyMonster(int32_t idx);
+    // Removes an owned monster; select, leader, member and sleep keep naming
+    // the monsters they named (one that named the removed monster: select
+    // its neighbour, leader and member none, sleep the next sleeper).
+    void RemoveMyMonster(int32_t idx);
+    // Whether the monster can lie in bed: a heart that recovers, in time.
+    static bool CanSleep(const MonsterData::Monster& monster);
+    int32_t NextSleepMonster() const;
+    int32_t FixInvalidSleepIndex(int32_t index) const;
+    // Credits the time since the last summary (at most five days, never a
+    // span already credited) to the sleepers in turn.
+    SleepChange SummarizeSleep(bool invoke);
+    void SelectSleep(int32_t index, std::function<void()> callback = {});
+    // The per-second check: at most one summary waits in the queue, and none
+    // is enqueued while a run is played.
+    void CheckSleep();
+    bool summaryPending = false;
 
     // ---- the transaction queue ----
     void Try(std::function<void()> something, std::function<void()> onSucess = {},
@@ -262,6 +440,7 @@ public:
     const std::vector<TEventData>& PendingTEvents() const { return pendingTEvents_; }
 
 private:
+    void SetColour(int32_t index, int32_t colour, int32_t MonsterData::Monster::*field, std::function<void()> callback);
     // After a failed work: reload the file; when that fails too, nothing in
     // memory may reach the file until a load succeeds.
     void Rollback();

@@ -104,16 +104,6 @@ int32_t DataManager::GetMaxTotalFloor() const {
 
 void DataManager::BattleKilledMonster(int32_t, int32_t, int32_t, int32_t, int32_t) { ++battleKills; }
 
-bool DataManager::BattleDiscoverAbility(int32_t idx) {
-    if (idx < 0) return false;
-    const std::string key = std::to_string(idx);
-    if (data->collect.abCollects.contains(key) &&
-        data->collect.abCollects[key].status != CollectData::Ability::Status::Unknown)
-        return false;
-    data->collect.abCollects[key].status = CollectData::Ability::Status::New;
-    return true;
-}
-
 void DataManager::ReadCanPushReviewRequest(const std::function<void(bool)>& answer) {
     const bool first = !reviewRequested;
     reviewRequested = true;

@@ -19,6 +19,11 @@ public:
                              std::function<void()> onClose, bool ignoreOutside) = 0;
     // The mode of the run the next game scene starts.
     virtual void SetNextGameMode(int32_t mode) = 0;
+    // A reward card of a resource paid out (a LabFilterType bit: Medal 2,
+    // Gene 4, AI 8, H 16, O 32); reason is the caption, may be empty.
+    virtual void ShowResourceCard(int32_t type, int32_t count, const std::string& reason) {
+        (void)type, (void)count, (void)reason;
+    }
 };
 
 } // namespace game

@@ -24,6 +24,7 @@
 #include "game/run/GameManager.h"
 #include "game/run/TransitUI.h"
 #include "game/settings/LotterySetting.h"
+#include "game/settings/SpeciesTemplate.h"
 #include "game/skills/Skill.h"
 #include "game/ui/hud/GameUI.h"
 #include "game/ui/menus/RewardUI.h"
@@ -61,26 +62,6 @@ int32_t DerivedSeed(int32_t seed, int32_t key) {
     h *= 0x85ebca6bu;
     h ^= h >> 13;
     return static_cast<int32_t>(h & 0x7fffffffu);
-}
-
-// The species record a template's model is authored with; false when it has none.
-bool ReadSpeciesRecord(const engine::Template& species, Monster::Start& record) {
-    const engine::JsonValue& root = species.description();
-    const auto components = root.find("components");
-    if (components == root.end() || !components->is_array()) return false;
-    for (const engine::JsonValue& c : *components) {
-        const auto type = c.find("$type");
-        if (type == c.end() || !type->is_string() || type->get<std::string>() != "Monster") continue;
-        const auto start = c.find("start");
-        if (start == c.end()) return false;
-        engine::JsonReader reader(species.file());
-        reader.SetCollecting(true);
-        record = Monster::Start();
-        reader.Read(*start, record);
-        for (const engine::DataError& problem : reader.problems()) engine::Log::Error(problem.what());
-        return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -173,7 +154,7 @@ void GameManager::InitData() {
         p->SwitchFightingMonster(save->fighting, false);
     }
     // Without a lead entry the lead species' own record leads.
-    if (p && !p->leader && lead && ReadSpeciesRecord(*lead, p->leadSpecies)) p->leader = &p->leadSpecies;
+    if (p && !p->leader && lead && ReadSpeciesStart(*lead, p->leadSpecies)) p->leader = &p->leadSpecies;
     init.type = InitArgs::Type::Continue;
     for (const GameData::Save::Ability& slot : save->slots)
         if (const auto ability = setting->GetAbility(slot.id - 1)) ExcludedAbilities.emplace_back(ability);

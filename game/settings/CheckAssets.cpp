@@ -17,6 +17,7 @@
 #include "game/dungeon/RoomGenerator.h"
 #include "game/dungeon/RoomLayoutStream.h"
 #include "game/settings/GameSetting.h"
+#include "game/settings/SpeciesTemplate.h"
 #include "game/settings/SettingBounds.h"
 #include "game/settings/RoomLayoutCheck.h"
 
@@ -171,6 +172,34 @@ void CheckLayouts(const std::vector<std::shared_ptr<engine::Asset>>& checked, co
     }
 }
 
+// What a species' record says of its sleep.
+struct SleepRecord {
+    MonsterTypes::StartTypes::Rarity rarity = MonsterTypes::StartTypes::Rarity::White;
+    int32_t sleepRecoverTime = 0;
+
+    template <class V>
+    void Fields(V& v) {
+        v("rarity", rarity);
+        v("sleepRecoverTime", sleepRecoverTime);
+    }
+};
+
+// A species that sleeps recovers up to its rarity's heartMaxTimes: without
+// that entry the bed would recover nothing (or the rarity above's limit).
+void CheckSleepSettings(const GameSetting& setting, std::vector<engine::DataError>& problems) {
+    for (std::size_t i = 0; i < setting.monsterMap.size(); ++i) {
+        const auto species = setting.GetMonsterTemplate(static_cast<int>(i) + 1);
+        SleepRecord record;
+        if (!species || !ReadSpeciesStart(*species, record) || record.sleepRecoverTime <= 0) continue;
+        const auto rarity = static_cast<std::size_t>(std::max(static_cast<int32_t>(record.rarity), 0));
+        if (rarity < setting.monQuaSetting.size()) continue;
+        AddUnique(problems, {engine::DataError("Settings/GameSetting.json", "monQuaSetting",
+                                               "species " + std::to_string(i + 1) + " (" +
+                                                   setting.monsterMap[i].path() + ") sleeps but rarity " +
+                                                   std::to_string(rarity) + " has no entry")});
+    }
+}
+
 } // namespace
 
 std::string AssetCheckReport::Text() const {
@@ -219,6 +248,7 @@ AssetCheckReport CheckAssets(const std::string& root) {
     report.floors = CountOf<FloorSetting>(checked);
     report.rooms = CountOf<RoomSetting>(checked);
     CheckLayouts(checked, setting.get(), report.problems);
+    if (setting) CheckSleepSettings(*setting, report.problems);
 
     const std::filesystem::path table = std::filesystem::path(root) / "Localization" / "Localization.json";
     if (std::filesystem::exists(table)) {

@@ -139,6 +139,14 @@ void GameSetting::OnAfterRead(engine::JsonReader& reader) {
             checkAbility(at + Index(": absMust", i), ability->absMust[i]);
         for (std::size_t i = 0; i < ability->absProb.size(); ++i)
             checkAbility(at + Index(": absProb", i), ability->absProb[i]);
+        // Achieving an unlock task unlocks the ability it names: one outside
+        // the map would be stored under an index no ability has.
+        for (std::size_t t = 0; t < ability->unlockTask.size(); ++t) {
+            const auto& task = ability->unlockTask[t];
+            if (task && task->ability && IndexIn(abilityMap, task->ability.get()) < 0)
+                reader.Report(at + Index(": unlockTask", t) + ".ability: " + task->ability.path() +
+                              " is not in abilityMap");
+        }
         for (std::size_t e = 0; e < ability->effects.size(); ++e) {
             if (!ability->effects[e]) continue;
             const auto& configs = ability->effects[e]->runConfig;

@@ -200,6 +200,28 @@ TEST_F(SettingsValidationTest, AbilityIndexPastTheMap) {
     ExpectLoadFails("Settings/GameSetting.json", "", "absMust[1]: no ability 1 in abilityMap");
 }
 
+TEST_F(SettingsValidationTest, AnUnlockTaskNamingAnAbilityOutsideTheMap) {
+    Write("Settings/Abilities/Other", R"({"$type": "AbilitySetting"})");
+    Write("Settings/Abilities/A", R"({"$type": "AbilitySetting",
+        "unlockTask": [{"id": 1, "ability": "Settings/Abilities/Other"}]})");
+    ExpectLoadFails("Settings/GameSetting.json", "",
+                    "unlockTask[0].ability: Settings/Abilities/Other is not in abilityMap");
+}
+
+// A species that sleeps needs its rarity's heart settings; one that does
+// not sleep needs none.
+TEST_F(SettingsValidationTest, CheckReportsASleepingSpeciesWithoutItsRaritySettings) {
+    const std::string species = R"({"$type": "Template", "components": [{"$type": "Monster", "start": )";
+    Write("Templates/Slime", species + R"({"rarity": 1, "sleepRecoverTime": 600}}]})");
+    WriteRoot(R"("roomWidth": 3, "monQuaSetting": [{"heartMaxTimes": 1}])");
+    const std::string expected = "species 1 (Templates/Slime) sleeps but rarity 1 has no entry";
+    EXPECT_NE(CheckAssets(root()).Text().find(expected), std::string::npos) << CheckAssets(root()).Text();
+    WriteRoot(R"("roomWidth": 3, "monQuaSetting": [{"heartMaxTimes": 1}, {"heartMaxTimes": 2}])");
+    EXPECT_EQ(CheckAssets(root()).Text().find("sleeps but"), std::string::npos);
+    Write("Templates/Slime", species + R"({"rarity": 2, "sleepRecoverTime": 0}}]})");
+    EXPECT_EQ(CheckAssets(root()).Text().find("sleeps but"), std::string::npos);
+}
+
 TEST_F(SettingsValidationTest, RootOfTheWrongTypeInItsFile) {
     engine::LogCapture capture;
     Write("Settings/GameSetting", R"({"$type": "FloorSetting", "room": "Settings/Lotteries/Rooms"})");
