@@ -5,7 +5,7 @@
 #include "engine/core/Application.h"
 #include "engine/io/TrustedClock.h"
 #include "game/data/DataManager.h"
-#include "game/data/SpeciesBook.h"
+#include "game/data/MonsterBook.h"
 
 using namespace game;
 
@@ -18,16 +18,16 @@ void BM_FiveDaySleepSummary(benchmark::State& state) {
     engine::Application app;
     constexpr int64_t now = 1700000000;
     engine::TrustedClock::Pin(now);
-    std::vector<std::shared_ptr<SpeciesFacts>> species;
+    std::vector<std::shared_ptr<MonsterFacts>> species;
     for (int i = 0; i < 4; ++i) {
-        auto s = std::make_shared<SpeciesFacts>();
+        auto s = std::make_shared<MonsterFacts>();
         s->sleepRecoverTime = 1800 + 600 * i;
-        s->defaultHeartType = SpeciesFacts::HeartType::Respect;
-        s->type = SpeciesFacts::Type::Gift;
-        s->rarity = SpeciesFacts::Rarity::Purple;
+        s->defaultHeartType = MonsterFacts::HeartType::Respect;
+        s->type = MonsterFacts::Type::Gift;
+        s->rarity = MonsterFacts::Rarity::Purple;
         species.push_back(s);
     }
-    SpeciesBook::Set(species);
+    MonsterBook::Set(species);
     DataManager* store = DataManager::NewInstance();
     MonsterData fresh;
     for (int i = 0; i < 200; ++i) {
@@ -47,7 +47,7 @@ void BM_FiveDaySleepSummary(benchmark::State& state) {
     }
     state.counters["monsters changed"] = changed;
     DataManager::DelInstance();
-    SpeciesBook::Set({});
+    MonsterBook::Set({});
     engine::TrustedClock::Unpin();
 }
 BENCHMARK(BM_FiveDaySleepSummary)->Iterations(2000)->Unit(benchmark::kMicrosecond);

@@ -5,7 +5,7 @@
 
 #include "engine/core/Random.h"
 #include "game/data/DataManager.h"
-#include "game/data/SpeciesBook.h"
+#include "game/data/MonsterBook.h"
 #include "game/settings/GameSetting.h"
 
 namespace game {
@@ -110,7 +110,7 @@ bool DataManager::CanDiscoverAbility(int32_t idx) const {
     if (!setting) return false;
     const auto wanted = setting->GetAbility(idx);
     for (const MonsterData::MyMonster& mine : data->monster.monsters) {
-        const SpeciesFacts* species = SpeciesBook::Of(mine.monster.id);
+        const MonsterFacts* species = MonsterBook::Of(mine.monster.id);
         const Settings::AbilitySetting* own = species ? species->ability.get() : nullptr;
         if (!own) continue;
         if ((wanted && own == wanted.get()) || Holds(own->absProb, idx) || Holds(own->absMust, idx)) return true;

@@ -8,7 +8,7 @@
 #include "engine/io/Localization.h"
 #include "game/common/ClampedSum.h"
 #include "game/data/DataManager.h"
-#include "game/data/SpeciesBook.h"
+#include "game/data/MonsterBook.h"
 #include "game/dungeon/MonsterGenerator.h"
 #include "game/settings/GameSetting.h"
 
@@ -24,7 +24,7 @@ int32_t Recovered(const MonsterData::Monster& m) {
 
 // The rarity's entry of a per-rarity table, clamped; none when it is empty.
 template <class T>
-const T* ByRarity(const std::vector<T>& table, const SpeciesFacts* species) {
+const T* ByRarity(const std::vector<T>& table, const MonsterFacts* species) {
     if (table.empty()) return nullptr;
     const auto rarity = species ? static_cast<int32_t>(species->rarity) : 0;
     return &table[static_cast<std::size_t>(std::clamp(rarity, 0, static_cast<int32_t>(table.size()) - 1))];
@@ -40,7 +40,7 @@ bool DataManager::MonsterCanRecoverHeart(int32_t index) {
 
 bool DataManager::MonsterCanBuyPerfectHeart(int32_t index) {
     const MonsterData::Monster& m = GetMyMonster(index).monster;
-    const SpeciesFacts* species = SpeciesBook::Of(m.id);
+    const MonsterFacts* species = MonsterBook::Of(m.id);
     if (!species || GetMonsterHeartType(m.id, m.intimacy, m.loyalty) == HeartType::Perfect) return false;
     const Settings::AbilitySetting* ability = species->ability.get();
     if (ability && ability->heart != Settings::AbilitySetting::HeartType::Default) return false;
@@ -55,7 +55,7 @@ void DataManager::BuyMonsterHeart(int32_t index, std::function<void()> callback)
         [this, index] {
             MonsterData::Monster& m = GetMyMonster(index).monster;
             if (m.loyalty > 0) throw std::runtime_error(Text("100285"));
-            const SpeciesFacts* species = SpeciesBook::Of(m.id);
+            const MonsterFacts* species = MonsterBook::Of(m.id);
             if (species && MonsterCanBuyPerfectHeart(index)) {
                 if (species->genePrice > 0) DecGene(species->genePrice);
                 else DecMedal(species->medalPrice);
@@ -82,7 +82,7 @@ void DataManager::UpgradeMonster(int32_t index, std::function<void()> callback) 
         [this, index] {
             MonsterData::Monster& m = GetMyMonster(index).monster;
             if (m.loyalty <= 0) throw std::runtime_error("未获得忠诚之心");
-            const SpeciesFacts* species = SpeciesBook::Of(m.id);
+            const MonsterFacts* species = MonsterBook::Of(m.id);
             const auto first = [](const std::vector<int32_t>& list) { return list.empty() ? 0 : int64_t{list.front()}; };
             const int64_t most = species ? first(species->mhealth) + first(species->mattack) + first(species->mspeed) +
                                                first(species->mtrade)
@@ -122,7 +122,7 @@ void DataManager::BlessMonster(int32_t index, std::function<void(std::shared_ptr
             if (GetMonsterBlessCount(m.id) <= 0) throw std::runtime_error(Text("100571"));
             const HeartType before = GetMonsterHeartType(m.id, m.intimacy, m.loyalty);
             --data->blesses.monsters[static_cast<std::size_t>(m.id - 1)];
-            const SpeciesFacts* species = SpeciesBook::Of(m.id);
+            const MonsterFacts* species = MonsterBook::Of(m.id);
             if (const int32_t* gain = ByRarity(bless.blessIntimacy, species)) m.intimacy = ClampedSum(m.intimacy, *gain);
             const auto cap = static_cast<int32_t>(std::floor(0.25f * bless.initialAttUpgradeCurve.LastKeyTime()));
             const int32_t target = GetMonsterBlessAttributeCount(m.intimacy);
@@ -162,7 +162,7 @@ void DataManager::BlessMonster(int32_t index, std::function<void(std::shared_ptr
 
 int32_t DataManager::ValueForMonster(const MonsterData::MyMonster& mine, std::vector<Reward>* rewards,
                                      std::vector<Settings::AbilitySetting::Effect::Reward::Type>* types) {
-    const SpeciesFacts* species = SpeciesBook::Of(mine.monster.id);
+    const MonsterFacts* species = MonsterBook::Of(mine.monster.id);
     const Settings::AbilitySetting* ability = species ? species->ability.get() : nullptr;
     if (ability)
         for (const auto& effect : ability->effects) {
@@ -209,8 +209,8 @@ void DataManager::ReleaseMonster(int32_t index, std::function<void(int32_t, int3
             } else {
                 IncElement(Element::AI, value);
             }
-            const SpeciesFacts* species = SpeciesBook::Of(m.id);
-            if (species && species->type != SpeciesFacts::Type::Gift) {
+            const MonsterFacts* species = MonsterBook::Of(m.id);
+            if (species && species->type != MonsterFacts::Type::Gift) {
                 auto& charges = data->blesses.monsters;
                 if (static_cast<int32_t>(charges.size()) < m.id) charges.resize(static_cast<std::size_t>(m.id), 0);
                 const int32_t* per = ByRarity(monsterBlessSetting.blessIntimacy, species);

@@ -4,7 +4,7 @@
 
 #include "game/common/ClampedSum.h"
 #include "game/data/DataManager.h"
-#include "game/data/SpeciesBook.h"
+#include "game/data/MonsterBook.h"
 #include "game/settings/GameSetting.h"
 
 namespace game {
@@ -26,7 +26,7 @@ int32_t DataManager::GetHatcheryPool(const std::vector<std::shared_ptr<EggPool>>
     }
     int64_t total = 0;
     for (int32_t id = 1; id <= static_cast<int32_t>(setting->monsterMap.size()); ++id) {
-        const SpeciesFacts* species = SpeciesBook::Of(id);
+        const MonsterFacts* species = MonsterBook::Of(id);
         int32_t weight = 0;
         if (species && species->available) {
             if (!pool || pool->mons.empty()) {

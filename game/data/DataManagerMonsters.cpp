@@ -7,7 +7,7 @@
 #include "engine/core/Random.h"
 #include "game/common/ClampedSum.h"
 #include "game/data/DataManager.h"
-#include "game/data/SpeciesBook.h"
+#include "game/data/MonsterBook.h"
 #include "game/dungeon/MonsterGenerator.h"
 #include "game/settings/GameSetting.h"
 
@@ -32,7 +32,7 @@ void CheckColour(int32_t colour) {
 MonsterData::Monster DataManager::GenNewMonster(int32_t id, int32_t variation, int32_t loyalty) {
     MonsterData::Monster monster;
     monster.id = id;
-    const SpeciesFacts* species = SpeciesBook::Of(id);
+    const MonsterFacts* species = MonsterBook::Of(id);
     const Settings::AbilitySetting* ability = species ? species->ability.get() : nullptr;
     using Heart = Settings::AbilitySetting::HeartType;
     monster.loyalty = ability && ability->heart == Heart::Glass    ? -1
@@ -46,11 +46,11 @@ MonsterData::Monster DataManager::GenNewMonster(int32_t id, int32_t variation, i
 
 MonsterData::Monster DataManager::GenNewMonster(const std::vector<int32_t>& pool, int32_t loyalty, bool variant) {
     const int index = std::max(MonsterGenerator::RandomSelect(LotterySelectType::Uniformity, pool), 0);
-    const SpeciesFacts* species = SpeciesBook::Of(index + 1);
+    const MonsterFacts* species = MonsterBook::Of(index + 1);
     int32_t variation = 0;
     const auto setting = GameSetting::instance();
     // A species without variations has no variant look to roll.
-    if (variant && species && species->type != SpeciesFacts::Type::Gift && species->variationCount > 0 && setting &&
+    if (variant && species && species->type != MonsterFacts::Type::Gift && species->variationCount > 0 && setting &&
         engine::Random::Range(0, 1000) < setting->eggSetting.variationProbability)
         variation = engine::Random::Range(1, species->variationCount + 1);
     return GenNewMonster(index + 1, variation, loyalty);
@@ -58,7 +58,7 @@ MonsterData::Monster DataManager::GenNewMonster(const std::vector<int32_t>& pool
 
 MonsterData::MyMonster* DataManager::InsertMyMonster(const MonsterData::Monster& monster, bool notify) {
     if (monster.id <= 0) return nullptr;
-    const SpeciesFacts* species = SpeciesBook::Of(monster.id);
+    const MonsterFacts* species = MonsterBook::Of(monster.id);
     MonsterData::MyMonster mine;
     mine.monster = monster;
     if (species && mine.monster.colorA <= 0) mine.monster.colorA = species->defaultColorA;
@@ -147,10 +147,10 @@ void DataManager::UnlockMonster(int32_t id, bool) {
     if (before == CollectData::Info::Status::Unknown)
         RecordTaskData("DiscoverMonsterSet", id, RecordMergeType::SET, 0, true);
     RecordTaskData("UnlockedMonsterSet", id, RecordMergeType::SET, 0, true);
-    const SpeciesFacts* species = SpeciesBook::Of(id);
-    if (species && species->rarity >= SpeciesFacts::Rarity::Blue)
+    const MonsterFacts* species = MonsterBook::Of(id);
+    if (species && species->rarity >= MonsterFacts::Rarity::Blue)
         RecordTaskData("UnlockedBlueMonsterSet", id, RecordMergeType::SET, 0, true);
-    if (species && species->rarity >= SpeciesFacts::Rarity::Purple)
+    if (species && species->rarity >= MonsterFacts::Rarity::Purple)
         RecordTaskData("UnlockedPurpleMonsterSet", id, RecordMergeType::SET, 0, true);
 }
 
@@ -237,7 +237,7 @@ int32_t DataManager::GetToCollectMonCount() const {
         } catch (const std::exception&) {
             id = 0;
         }
-        const SpeciesFacts* species = SpeciesBook::Of(id);
+        const MonsterFacts* species = MonsterBook::Of(id);
         if (species && species->available) ++count;
     }
     return count;
@@ -252,8 +252,8 @@ int32_t DataManager::GetCollectedMonCount() const {
 
 int32_t DataManager::GetAvailableMonCount() {
     int32_t count = 0;
-    for (int32_t id = 1; id <= SpeciesBook::Count(); ++id)
-        if (const SpeciesFacts* species = SpeciesBook::Of(id); species && species->available) ++count;
+    for (int32_t id = 1; id <= MonsterBook::Count(); ++id)
+        if (const MonsterFacts* species = MonsterBook::Of(id); species && species->available) ++count;
     return count;
 }
 

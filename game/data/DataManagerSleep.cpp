@@ -7,7 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/io/TrustedClock.h"
 #include "game/data/DataManager.h"
-#include "game/data/SpeciesBook.h"
+#include "game/data/MonsterBook.h"
 #include "game/settings/GameSetting.h"
 
 namespace game {
@@ -22,10 +22,10 @@ int32_t Recovered(const MonsterData::Monster& monster) {
 } // namespace
 
 DataManager::HeartType DataManager::GetMonsterHeartType(int32_t id, int32_t intimacy, int32_t loyalty) {
-    const SpeciesFacts* species = SpeciesBook::Of(id);
+    const MonsterFacts* species = MonsterBook::Of(id);
     if (species) {
-        const auto* upgrades = species->type == SpeciesFacts::Type::King        ? &monsterBlessSetting.kingHeartUpgrade
-                               : species->type == SpeciesFacts::Type::Challenge ? &monsterBlessSetting.challengeHeartUpgrade
+        const auto* upgrades = species->type == MonsterFacts::Type::King        ? &monsterBlessSetting.kingHeartUpgrade
+                               : species->type == MonsterFacts::Type::Challenge ? &monsterBlessSetting.challengeHeartUpgrade
                                                                                 : nullptr;
         if (upgrades)
             for (auto it = upgrades->rbegin(); it != upgrades->rend(); ++it)
@@ -39,7 +39,7 @@ DataManager::HeartType DataManager::GetMonsterHeartType(int32_t id, int32_t inti
 }
 
 int32_t DataManager::MaxRecoverTimes(int32_t id) {
-    const SpeciesFacts* species = SpeciesBook::Of(id);
+    const MonsterFacts* species = MonsterBook::Of(id);
     if (!species) return 0;
     if (const Settings::AbilitySetting* ability = species->ability.get()) {
         if (ability->heart == Settings::AbilitySetting::HeartType::Glass) return 1;
@@ -55,7 +55,7 @@ int32_t DataManager::MaxRecoverTimes(int32_t id) {
 bool DataManager::CanSleep(const MonsterData::Monster& monster) {
     // A Perfect heart holds points to spend, not to recover; a species
     // without a recovery time would recover every point at once.
-    const SpeciesFacts* species = SpeciesBook::Of(monster.id);
+    const MonsterFacts* species = MonsterBook::Of(monster.id);
     return monster.loyalty <= 0 && species && species->sleepRecoverTime > 0;
 }
 
@@ -118,7 +118,7 @@ DataManager::SleepChange DataManager::SummarizeSleep(bool invoke) {
         MonsterData::Monster& m = sleeper.monster;
         const int32_t most = MaxRecoverTimes(m.id);
         if (CanSleep(m) && Recovered(m) < most) {
-            const int64_t step = SpeciesBook::Of(m.id)->sleepRecoverTime;
+            const int64_t step = MonsterBook::Of(m.id)->sleepRecoverTime;
             credit += std::max(sleeper.sleepTime, 0);
             const int32_t before = m.loyalty;
             const int64_t points = std::min<int64_t>(credit / step, most - Recovered(m));
@@ -150,7 +150,7 @@ void DataManager::SelectSleep(int32_t index, std::function<void()> callback) {
             data->monster.sleep = index < 0 ? -1 : index;
             if (index >= 0) {
                 const MonsterData::MyMonster& sleeper = data->monster.monsters[static_cast<std::size_t>(index)];
-                nextSummarizeTime.Attribute(SpeciesBook::Of(sleeper.monster.id)->sleepRecoverTime - sleeper.sleepTime);
+                nextSummarizeTime.Attribute(MonsterBook::Of(sleeper.monster.id)->sleepRecoverTime - sleeper.sleepTime);
             }
             onSleepMonsterChanges.Invoke();
         },
@@ -161,7 +161,7 @@ void DataManager::CheckSleep() {
     const int32_t index = data->monster.sleep;
     if (index < 0 || index >= static_cast<int32_t>(data->monster.monsters.size())) return;
     const MonsterData::MyMonster& sleeper = data->monster.monsters[static_cast<std::size_t>(index)];
-    const SpeciesFacts* species = SpeciesBook::Of(sleeper.monster.id);
+    const MonsterFacts* species = MonsterBook::Of(sleeper.monster.id);
     if (!species) return;
     const int64_t left = int64_t{data->lastSummarizeSleepTime} + species->sleepRecoverTime - sleeper.sleepTime -
                          engine::TrustedClock::Now();

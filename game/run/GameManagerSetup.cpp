@@ -24,7 +24,7 @@
 #include "game/run/GameManager.h"
 #include "game/run/TransitUI.h"
 #include "game/settings/LotterySetting.h"
-#include "game/settings/SpeciesTemplate.h"
+#include "game/settings/MonsterTemplate.h"
 #include "game/skills/Skill.h"
 #include "game/ui/hud/GameUI.h"
 #include "game/ui/menus/RewardUI.h"

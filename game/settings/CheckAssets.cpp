@@ -17,7 +17,7 @@
 #include "game/dungeon/RoomGenerator.h"
 #include "game/dungeon/RoomLayoutStream.h"
 #include "game/settings/GameSetting.h"
-#include "game/settings/SpeciesTemplate.h"
+#include "game/settings/MonsterTemplate.h"
 #include "game/settings/SettingBounds.h"
 #include "game/settings/RoomLayoutCheck.h"
 

@@ -56,7 +56,7 @@ namespace {
 // A species body as the templates build it: a model with a renderer, a
 // turning part, effect points, a base sprite and a main shot (inactive
 // template) whose particles collide.
-std::string SpeciesTemplate(int count, bool detach) {
+std::string MonsterTemplate(int count, bool detach) {
     return R"({
   "$type": "Template",
   "name": "TestSlime",
@@ -112,7 +112,7 @@ protected:
     }
 
     Monster* Spawn(int count = 0, bool detach = false) {
-        template_ = engine::Template::FromText(SpeciesTemplate(count, detach), "TestSlime");
+        template_ = engine::Template::FromText(MonsterTemplate(count, detach), "TestSlime");
         EXPECT_TRUE(template_);
         if (!template_) return nullptr;
         Monster* const m = engine::Instantiate<Monster>(*template_);
@@ -688,7 +688,7 @@ TEST_F(MonsterModelTest, HelpActorTakesTheAttackOfAVariationWithItsOwnShot) {
 
 // --- the sample species ---
 
-TEST_F(MonsterModelTest, SampleSpeciesTemplatesBuildTheirModel) {
+TEST_F(MonsterModelTest, SampleMonsterTemplatesBuildTheirModel) {
     const auto setting = GameSetting::instance();
     ASSERT_TRUE(setting);
     ASSERT_FALSE(setting->monsterMap.empty());

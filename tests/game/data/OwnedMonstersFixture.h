@@ -4,7 +4,7 @@
 
 #include "engine/io/TrustedClock.h"
 #include "game/data/SaveText.h"
-#include "game/data/SpeciesBook.h"
+#include "game/data/MonsterBook.h"
 #include "tests/game/data/SaveFixture.h"
 
 namespace game::testing {
@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         SaveFixture::SetUp();
         engine::TrustedClock::Pin(kStart);
-        SpeciesBook::Set({Species(3600, HeartType::Respect), Species(0, HeartType::Respect),
+        MonsterBook::Set({Species(3600, HeartType::Respect), Species(0, HeartType::Respect),
                           Species(3600, HeartType::Weak), King()});
         store->Init();
         store->data->monster.monsters.clear();
@@ -32,23 +32,23 @@ protected:
         store->StartWorking();
     }
     void TearDown() override {
-        SpeciesBook::Set({});
+        MonsterBook::Set({});
         engine::TrustedClock::Unpin();
         SaveFixture::TearDown();
     }
-    static std::shared_ptr<SpeciesFacts> Species(int32_t recover, HeartType heart) {
-        auto s = std::make_shared<SpeciesFacts>();
+    static std::shared_ptr<MonsterFacts> Species(int32_t recover, HeartType heart) {
+        auto s = std::make_shared<MonsterFacts>();
         s->sleepRecoverTime = recover;
         s->defaultHeartType = heart;
-        s->rarity = SpeciesFacts::Rarity::Purple;
-        s->type = SpeciesFacts::Type::Gift;
+        s->rarity = MonsterFacts::Rarity::Purple;
+        s->type = MonsterFacts::Type::Gift;
         s->available = true;
         return s;
     }
-    static std::shared_ptr<SpeciesFacts> King() {
+    static std::shared_ptr<MonsterFacts> King() {
         auto s = Species(3600, HeartType::Weak);
-        s->type = SpeciesFacts::Type::King;
-        s->rarity = SpeciesFacts::Rarity::White;
+        s->type = MonsterFacts::Type::King;
+        s->rarity = MonsterFacts::Rarity::White;
         s->defaultColorA = 5;
         s->defaultColorB = 6;
         return s;

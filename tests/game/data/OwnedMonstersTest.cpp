@@ -123,7 +123,7 @@ TEST_F(OwnedMonstersTest, AVariantRollOfASpeciesWithoutVariationsStoresNone) {
     GameSetting::instance()->eggSetting.variationProbability = 1000;
     auto varied = King();
     varied->variationCount = 2;
-    SpeciesBook::Set({King(), varied});
+    MonsterBook::Set({King(), varied});
     for (int i = 0; i < 20; ++i) {
         EXPECT_EQ(store->GenNewMonster(std::vector<int32_t>{1, 0}, 0, true).variation, 0);
         const int32_t v = store->GenNewMonster(std::vector<int32_t>{0, 1}, 0, true).variation;
@@ -172,7 +172,7 @@ TEST_F(OwnedMonstersTest, AHeartIsRecoveredForAIOrBoughtWhole) {
     auto priced = King();
     priced->genePrice = 30;
     priced->recoverLoyaltyCost = 4;
-    SpeciesBook::Set({Species(3600, HeartType::Respect), priced});
+    MonsterBook::Set({Species(3600, HeartType::Respect), priced});
     Own(2, 0);  // White: one point to recover
     Own(1, 2);
     store->data->elements.ai = 10;
@@ -202,7 +202,7 @@ TEST_F(OwnedMonstersTest, AnUpgradeLeavesThePerfectHeartOnePoint) {
     auto capped = King();
     capped->mhealth = {2};
     capped->mattack = {2};
-    SpeciesBook::Set({capped});
+    MonsterBook::Set({capped});
     GameSetting::instance()->attSetting.indGrowLoyaltyCurve = Curve::Constant(0, 10, 3);
     const std::vector<std::tuple<int32_t, bool, int32_t>> cases{{3, false, 3}, {4, true, 1}, {0, false, 0}};
     for (const auto& [loyalty, held, after] : cases) {

@@ -15,7 +15,7 @@ class GameSetting;
 // What the account's rules read of a species: the fields of its record that
 // the owned monsters, sleep and blessing use, read from the species
 // template of monsterMap without building the model.
-struct SpeciesFacts : MonsterTypes::StartTypes {
+struct MonsterFacts : MonsterTypes::StartTypes {
     int32_t health = 0;
     int32_t attack = 0;
     int32_t speed = 0;
@@ -65,18 +65,18 @@ struct SpeciesFacts : MonsterTypes::StartTypes {
 
 // The species facts by id (monsterMap index + 1), read once per settings
 // instance; a test may set its own list.
-class SpeciesBook {
+class MonsterBook {
 public:
     // The facts of species id; none for an id outside the map or a template
     // without a species record.
-    static const SpeciesFacts* Of(int32_t id);
+    static const MonsterFacts* Of(int32_t id);
     static int32_t Count();
     // Replaces the book (tests); an empty list reads the settings again.
-    static void Set(std::vector<std::shared_ptr<SpeciesFacts>> species);
+    static void Set(std::vector<std::shared_ptr<MonsterFacts>> species);
 
 private:
     static void Refresh();
-    static inline std::vector<std::shared_ptr<SpeciesFacts>> species_;
+    static inline std::vector<std::shared_ptr<MonsterFacts>> species_;
     static inline const GameSetting* readFrom_ = nullptr;
     static inline bool fixed_ = false;
 };

@@ -1,14 +1,14 @@
-#include "game/data/SpeciesBook.h"
+#include "game/data/MonsterBook.h"
 
 #include "game/settings/GameSetting.h"
-#include "game/settings/SpeciesTemplate.h"
+#include "game/settings/MonsterTemplate.h"
 
 namespace game {
 namespace {
 
 // The species record of a template, with the count of its model's variations.
-std::shared_ptr<SpeciesFacts> Read(const engine::Template& species) {
-    auto facts = std::make_shared<SpeciesFacts>();
+std::shared_ptr<MonsterFacts> Read(const engine::Template& species) {
+    auto facts = std::make_shared<MonsterFacts>();
     if (!ReadSpeciesStart(species, *facts)) return nullptr;
     const engine::JsonValue* component = SpeciesComponent(species);
     const auto variations = component->find("variations");
@@ -19,7 +19,7 @@ std::shared_ptr<SpeciesFacts> Read(const engine::Template& species) {
 
 } // namespace
 
-void SpeciesBook::Refresh() {
+void MonsterBook::Refresh() {
     if (fixed_) return;
     const auto setting = GameSetting::instance();
     if (setting.get() == readFrom_) return;
@@ -32,18 +32,18 @@ void SpeciesBook::Refresh() {
     }
 }
 
-const SpeciesFacts* SpeciesBook::Of(int32_t id) {
+const MonsterFacts* MonsterBook::Of(int32_t id) {
     Refresh();
     if (id <= 0 || id > static_cast<int32_t>(species_.size())) return nullptr;
     return species_[static_cast<std::size_t>(id - 1)].get();
 }
 
-int32_t SpeciesBook::Count() {
+int32_t MonsterBook::Count() {
     Refresh();
     return static_cast<int32_t>(species_.size());
 }
 
-void SpeciesBook::Set(std::vector<std::shared_ptr<SpeciesFacts>> species) {
+void MonsterBook::Set(std::vector<std::shared_ptr<MonsterFacts>> species) {
     fixed_ = !species.empty();
     species_ = std::move(species);
     readFrom_ = nullptr;
