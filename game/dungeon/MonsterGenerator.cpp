@@ -15,6 +15,7 @@
 #include "game/player/PlayerController.h"
 #include "game/run/GameManager.h"
 #include "game/settings/GameSetting.h"
+#include "game/settings/MonsterTemplate.h"
 #include "game/settings/SummonInfo.h"
 
 namespace game {
@@ -62,18 +63,13 @@ int32_t ProbabilityLotteryChance(const MonsterLotterySetting::Select::Probabilit
 // draw must know them before anything is built.
 std::vector<bool> TemplateVariations(const engine::Template& species) {
     std::vector<bool> variations;
-    const engine::JsonValue& root = species.description();
-    const auto components = root.find("components");
-    if (components == root.end() || !components->is_array()) return variations;
-    for (const engine::JsonValue& c : *components) {
-        if (!c.is_object() || c.value("$type", std::string()) != "Monster") continue;
-        const auto list = c.find("variations");
-        if (list == c.end() || !list->is_array()) return variations;
-        for (const engine::JsonValue& v : *list) {
-            const auto bullet = v.is_object() ? v.find("bullet") : v.end();
-            variations.push_back(v.is_object() && bullet != v.end() && !bullet->is_null());
-        }
-        return variations;
+    const engine::JsonValue* model = SpeciesComponent(species);
+    if (!model) return variations;
+    const auto list = model->find("variations");
+    if (list == model->end() || !list->is_array()) return variations;
+    for (const engine::JsonValue& v : *list) {
+        const auto bullet = v.is_object() ? v.find("bullet") : v.end();
+        variations.push_back(v.is_object() && bullet != v.end() && !bullet->is_null());
     }
     return variations;
 }
