@@ -114,47 +114,53 @@ protected:
 };
 
 TEST_F(ScreensPictureTest, TheDialogsShowTheirTextsInBothLanguages) {
+    // Each opens its dialog and gives back the dialog's component; the
+    // dialog is closed again after its picture.
+    struct Screen {
+        const char* name;
+        std::function<engine::Component*(const std::string& lang)> open;
+        std::function<void()> close;
+    };
+    const Screen screens[] = {
+        {"message-box",
+         [](const std::string&) {
+             MsgUI::Show(Language::Localize("100084"), Language::Localize("100402"), "DataManager.CheckIntegrity");
+             return static_cast<engine::Component*>(MsgUI::instance());
+         },
+         [] { MsgUI::instance()->Close(); }},
+        {"confirmation",
+         [](const std::string&) {
+             QuesUI::ShowWithGene(Language::Localize("100371"), Language::Localize("100372"), -30);
+             return static_cast<engine::Component*>(QuesUI::instance());
+         },
+         [] { QuesUI::instance()->Hidden(); }},
+        {"notice",
+         [](const std::string&) {
+             NoticeUI::ShowTask("", "100372", nullptr, 0.5f, 0.5f, 0.5f);
+             return static_cast<engine::Component*>(NoticeUI::instance());
+         },
+         [] { NoticeUI::Clear(); }},
+        {"text-input",
+         [](const std::string& lang) {
+             InputUI::Show(Language::Localize("200006"), lang == "en" ? "Slime" : "史莱姆");
+             return static_cast<engine::Component*>(InputUI::instance());
+         },
+         [] { InputUI::instance()->Hide(); }},
+    };
     for (const char* language : {"en", "zh"}) {
         engine::Localization::Instance().SetLanguage(language);
-        const std::string lang = language;
-
-        MsgUI::Show(Language::Localize("100084"), Language::Localize("100402"), "DataManager.CheckIntegrity");
-        MsgUI* box = MsgUI::instance();
-        ASSERT_NE(box, nullptr);
-        app.Frame();
-        Draw({box->canvas.get()});
-        Save("message-box-" + lang);
-        ExpectLabels(LabelsOf(box->gameObject()), box->gameObject(), "message box " + lang);
-        box->Close();
-
-        QuesUI::ShowWithGene(Language::Localize("100371"), Language::Localize("100372"), -30);
-        QuesUI* ques = QuesUI::instance();
-        ASSERT_NE(ques, nullptr);
-        app.Frame();
-        Draw({ques->GetComponent<engine::Canvas>()});
-        Save("confirmation-" + lang);
-        ExpectLabels(LabelsOf(ques->gameObject()), ques->gameObject(), "confirmation " + lang);
-        EXPECT_EQ(ques->confirmCount->text(), "30");
-        ques->Hidden();
-
-        NoticeUI::ShowTask("", "100372", nullptr, 0.5f, 0.5f, 0.5f);
-        NoticeUI* notice = NoticeUI::instance();
-        ASSERT_NE(notice, nullptr);
-        app.Frame();
-        Draw({notice->canvas.get()});
-        Save("notice-" + lang);
-        ExpectLabels(LabelsOf(notice->gameObject()), notice->gameObject(), "notice " + lang);
-        NoticeUI::Clear();
-
-        InputUI::Show(Language::Localize("200006"), lang == "en" ? "Slime" : "史莱姆");
-        InputUI* input = InputUI::instance();
-        ASSERT_NE(input, nullptr);
-        app.Frame();
-        Draw({input->canvas.get()});
-        Save("text-input-" + lang);
-        ExpectLabels(LabelsOf(input->gameObject()), input->gameObject(), "text input " + lang);
-        input->Hide();
+        for (const Screen& screen : screens) {
+            const std::string where = std::string(screen.name) + "-" + language;
+            engine::Component* dialog = screen.open(language);
+            ASSERT_NE(dialog, nullptr) << where;
+            app.Frame();
+            Draw({dialog->GetComponent<engine::Canvas>()});
+            Save(where);
+            ExpectLabels(LabelsOf(dialog->gameObject()), dialog->gameObject(), where);
+            screen.close();
+        }
     }
+    EXPECT_EQ(QuesUI::instance()->confirmCount->text(), "30");
 }
 
 TEST_F(ScreensPictureTest, TheHighlightLeavesItsHoleUncovered) {
