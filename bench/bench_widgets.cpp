@@ -18,16 +18,20 @@
 
 namespace {
 
+// A sample template on a portrait screen; none (the benchmark skipped) when missing.
+std::shared_ptr<engine::Template> SampleTemplate(benchmark::State& state, const char* path) {
+    engine::Resources::SetRoot(engine::Application::AssetsRoot());
+    engine::Screen::SetResolution(1080, 1920);
+    auto found = engine::Resources::Load<engine::Template>(path);
+    if (!found) state.SkipWithError((std::string("no template ") + path).c_str());
+    return found;
+}
+
 // The message box made from its template and torn down again.
 void BM_MessageBoxFromTemplate(benchmark::State& state) {
     engine::Application app;
-    engine::Resources::SetRoot(engine::Application::AssetsRoot());
-    engine::Screen::SetResolution(1080, 1920);
-    auto box = engine::Resources::Load<engine::Template>("Templates/UI/MsgUI");
-    if (!box) {
-        state.SkipWithError("no message box template");
-        return;
-    }
+    auto box = SampleTemplate(state, "Templates/UI/MsgUI");
+    if (!box) return;
     for (auto _ : state) {
         engine::GameObject* made = engine::Instantiate(*box);
         benchmark::DoNotOptimize(made->GetComponent<game::MsgUI>());
@@ -43,13 +47,8 @@ BENCHMARK(BM_MessageBoxFromTemplate)->Unit(benchmark::kMicrosecond);
 // does each frame).
 void BM_ScrollFrame(benchmark::State& state) {
     engine::Application app;
-    engine::Resources::SetRoot(engine::Application::AssetsRoot());
-    engine::Screen::SetResolution(1080, 1920);
-    auto sample = engine::Resources::Load<engine::Template>("Templates/UI/TextListSample");
-    if (!sample) {
-        state.SkipWithError("no list template");
-        return;
-    }
+    auto sample = SampleTemplate(state, "Templates/UI/TextListSample");
+    if (!sample) return;
     engine::GameObject* screen = engine::Instantiate(*sample);
     auto* list = screen->GetComponentInChildren<game::TextListController>();
     const int n = static_cast<int>(state.range(0));

@@ -20,10 +20,10 @@ MsgUI* MsgUI::NewInstance() {
 }
 
 void MsgUI::Show(const std::string& title, const std::string& content, const std::string& debug,
-                 std::function<void()> onClose, bool ignoreOutside) {
+                 std::function<void()> onClose, bool disableTapMaskToHide) {
     MsgUI* box = NewInstance();
     if (!box) return;
-    Box next{title, content, debug, std::move(onClose), ignoreOutside};
+    Box next{title, content, debug, std::move(onClose), disableTapMaskToHide};
     if (box->visible_) {
         box->queue_.push_back(std::move(next));
         return;

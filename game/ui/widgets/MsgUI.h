@@ -32,9 +32,9 @@ public:
     engine::Ref<engine::Animator> animator;
 
     // Opens the box with these texts (or queues them while a box waits);
-    // ignoreOutside keeps a tap beside the box from closing it.
+    // disableTapMaskToHide keeps a tap beside the box from closing it.
     static void Show(const std::string& title, const std::string& content, const std::string& debug = {},
-                     std::function<void()> onClose = {}, bool ignoreOutside = false);
+                     std::function<void()> onClose = {}, bool disableTapMaskToHide = false);
     // The box: the live one, else made from its template, else the least form.
     static MsgUI* NewInstance();
 

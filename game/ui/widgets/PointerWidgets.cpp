@@ -14,7 +14,7 @@ namespace game {
 // --- tap or long press ---
 
 void ClickOrLongPressEventTrigger::OnPointerDown(engine::PointerEventData&) {
-    timePressStarted_ = engine::Time::time();
+    timePressStarted = engine::Time::time();
     isPointerDown_ = true;
     longPressTriggered_ = false;
 }
@@ -28,7 +28,7 @@ void ClickOrLongPressEventTrigger::OnPointerClick(engine::PointerEventData&) {
 
 void ClickOrLongPressEventTrigger::Update() {
     if (!isPointerDown_ || longPressTriggered_) return;
-    if (engine::Time::time() - timePressStarted_ > durationThreshold) {
+    if (engine::Time::time() - timePressStarted > durationThreshold) {
         longPressTriggered_ = true;
         onLongPress.Invoke();
     }

@@ -42,7 +42,7 @@ public:
 private:
     bool isPointerDown_ = false;
     bool longPressTriggered_ = false;
-    float timePressStarted_ = 0.0f;
+    float timePressStarted = 0.0f;
 };
 
 // Hands an element's pointer events to handlers wired by the layout.

@@ -168,7 +168,7 @@ void ControllerBase::ReloadData(bool isReset) {
     if (isReset) {
         DestroyCells();
         view->SetNormalizedPosition(content->anchorMin());
-        scrollPosition_ = view->normalizedPosition();
+        scrollPosition = view->normalizedPosition();
         view->onValueChanged.Invoke(view->normalizedPosition());
         return;
     }
@@ -177,9 +177,9 @@ void ControllerBase::ReloadData(bool isReset) {
 }
 
 void ControllerBase::OnScrolled(Vector2 pos) {
-    ReuseCells(pos - scrollPosition_);
+    ReuseCells(pos - scrollPosition);
     FillCells();
-    scrollPosition_ = pos;
+    scrollPosition = pos;
 }
 
 void ControllerBase::ReuseCells(Vector2 delta) {

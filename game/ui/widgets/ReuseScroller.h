@@ -23,16 +23,16 @@ public:
     engine::RectTransform* cellRect() const { return rect_.get(); }
     int dataIndex = -1;
 
-    ControllerBase* owner() const { return owner_; }
+    ControllerBase* owner() const { return _owner; }
     virtual void SetOwner(ControllerBase* value) {
-        if (value != owner_) owner_ = value;
+        if (value != _owner) _owner = value;
     }
 
     void Awake() override { rect_ = rectTransform(); }
 
 private:
     engine::Ref<engine::RectTransform> rect_;
-    ControllerBase* owner_ = nullptr;
+    ControllerBase* _owner = nullptr;
 };
 
 // The recycling list without its item type: keeps only the cells that cover
@@ -115,7 +115,7 @@ private:
 
     engine::Ref<engine::RectTransform> rect_;
     engine::Ref<engine::ScrollRect> scrollRect_;
-    engine::Vector2 scrollPosition_;
+    engine::Vector2 scrollPosition;
     std::list<CellBase*> cells_;
     int createdCount_ = 0;
     bool refused_ = false;
@@ -136,20 +136,20 @@ public:
 template <class T>
 class BaseController : public ControllerBase {
 public:
-    const std::vector<T>& CellData() const { return cellData_; }
+    const std::vector<T>& CellData() const { return cellData; }
     // Replaces the items and rebinds the live cells where they are.
     void SetCellData(std::vector<T> items) {
-        cellData_ = std::move(items);
+        cellData = std::move(items);
         ReloadData(false);
     }
-    int ItemCount() const override { return static_cast<int>(cellData_.size()); }
+    int ItemCount() const override { return static_cast<int>(cellData.size()); }
 
 protected:
     void BindContent(CellBase* cell, int index) override {
-        if (auto* typed = dynamic_cast<BaseCell<T>*>(cell)) typed->UpdateContent(cellData_[static_cast<size_t>(index)]);
+        if (auto* typed = dynamic_cast<BaseCell<T>*>(cell)) typed->UpdateContent(cellData[static_cast<size_t>(index)]);
     }
 
-    std::vector<T> cellData_;
+    std::vector<T> cellData;
 };
 
 } // namespace game::ReuseScroller

@@ -14,8 +14,8 @@ void SpriteNumber::Awake() {
 }
 
 void SpriteNumber::SetNumber(int value) {
-    if (value < 0 || value == num_) return;
-    num_ = value;
+    if (value < 0 || value == _num) return;
+    _num = value;
     ++rebuildCount_;
     const std::string digits = std::to_string(value);
     for (size_t i = 0; i < numbers.size(); ++i) {
@@ -36,8 +36,8 @@ void SpriteNumber::SetNumber(int value) {
 }
 
 void SpriteNumber::SetColor(const engine::Color& value) {
-    if (value == color_) return;
-    color_ = value;
+    if (value == _color) return;
+    _color = value;
     for (const auto& ref : numbers)
         if (engine::Image* image = ref.get(); image && image->gameObject()->activeInHierarchy()) image->SetColor(value);
 }

@@ -23,11 +23,11 @@ public:
     Aligment aligment = Aligment::Center;
     float space = 0.0f;
 
-    int number() const { return num_; }
+    int number() const { return _num; }
     // A negative value or the value shown does nothing; else the digits are
     // rebuilt and laid out.
     void SetNumber(int value);
-    engine::Color color() const { return color_; }
+    engine::Color color() const { return _color; }
     // Given to the digit images shown now; hidden ones keep theirs.
     void SetColor(const engine::Color& value);
 
@@ -47,8 +47,8 @@ public:
 private:
     void Layout();
 
-    int num_ = -1;
-    engine::Color color_ = engine::Color(0.0f, 0.0f, 0.0f, 0.0f);
+    int _num = -1;
+    engine::Color _color = engine::Color(0.0f, 0.0f, 0.0f, 0.0f);
     engine::Ref<engine::RectTransform> rect_;
     int rebuildCount_ = 0;
 };
