@@ -134,24 +134,23 @@ std::string TaskTitle(const std::string& titleKey) {
 
 } // namespace
 
-void NoticeUI::ShowTask(const std::string& titleKey, const std::string& descriptionKey,
-                        std::shared_ptr<engine::Sprite> monsterIcon, float h, float s, float v) {
+void NoticeUI::ShowTask(const Monster::Start::Task& task, float h, float s, float v) {
     auto notice = std::make_unique<TaskNotice>();
-    notice->title = TaskTitle(titleKey);
-    notice->content = Language::Localize(descriptionKey);
-    notice->monIcon = std::move(monsterIcon);
+    notice->title = TaskTitle(task.title);
+    notice->content = Language::Localize(task.description);
+    notice->monIcon = task.icon.shared();
     notice->h = h;
     notice->s = s;
     notice->v = v;
     ShowNotice(std::move(notice));
 }
 
-void NoticeUI::ShowTask(const std::string& abilityNameKey, const std::string& descriptionKey,
-                        std::shared_ptr<engine::Sprite> abilityIcon) {
+void NoticeUI::ShowTask(const Settings::AbilitySetting::UnlockAbilityTask& task) {
+    const Settings::AbilitySetting* ability = task.ability.get();
     auto notice = std::make_unique<TaskNotice>();
-    notice->title = TaskTitle(abilityNameKey);
-    notice->content = Language::Localize(descriptionKey);
-    notice->absIcon = std::move(abilityIcon);
+    notice->title = TaskTitle(ability ? ability->name : std::string());
+    notice->content = Language::Localize(task.description);
+    notice->absIcon = ability ? ability->icon.shared() : nullptr;
     ShowNotice(std::move(notice));
 }
 

@@ -12,7 +12,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/actors/Monster.h"
 #include "game/common/SingletonComponent.h"
+#include "game/settings/AbilitySetting.h"
 #include "game/settings/SettingRefs.h"
 
 namespace game {
@@ -76,12 +78,11 @@ public:
                             std::shared_ptr<engine::Sprite> icon);
     // A learned ability: its localized name, description, icon and quality.
     static void ShowAbility(Ability* ability);
-    // A task of a species (title and description keys, its icon, the colour triple).
-    static void ShowTask(const std::string& titleKey, const std::string& descriptionKey,
-                         std::shared_ptr<engine::Sprite> monsterIcon, float h, float s, float v);
+    // A task of a species: its title and description keys, its icon in the
+    // colour of the hue, saturation and value triple.
+    static void ShowTask(const Monster::Start::Task& task, float h, float s, float v);
     // A task that unlocks an ability: the ability's name and icon.
-    static void ShowTask(const std::string& abilityNameKey, const std::string& descriptionKey,
-                         std::shared_ptr<engine::Sprite> abilityIcon);
+    static void ShowTask(const Settings::AbilitySetting::UnlockAbilityTask& task);
     static void ShowNotice(std::unique_ptr<Notice> notice);
 
     // The notice on screen, or none.

@@ -7,6 +7,8 @@
 #include "engine/io/Instantiate.h"
 #include "engine/io/Template.h"
 #include "engine/ui/InputField.h"
+#include "engine/render/Sprite.h"
+#include "game/settings/AbilitySetting.h"
 #include "game/ui/widgets/InputUI.h"
 #include "game/ui/widgets/MsgUI.h"
 #include "game/ui/widgets/NoticeUI.h"
@@ -155,7 +157,7 @@ TEST_F(DialogsTest, InputConfirmWithACallbackStaysOpenAndCancelWithoutOneHides) 
 TEST_F(DialogsTest, NoticesInABurstShowOneAfterAnotherInArrivalOrder) {
     NoticeUI::Show("a", "first", 0, nullptr);
     NoticeUI::Show("b", "second", 0, nullptr);
-    NoticeUI::ShowTask("", "100372", nullptr, 0.5f, 0.5f, 0.5f);
+    NoticeUI::ShowTask(testing::UntitledTask(), 0.5f, 0.5f, 0.5f);
     NoticeUI* panel = NoticeUI::instance();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(NoticeUI::Count(), 3u);
@@ -169,6 +171,22 @@ TEST_F(DialogsTest, NoticesInABurstShowOneAfterAnotherInArrivalOrder) {
     for (int i = 0; i < 60 && NoticeUI::Current() && NoticeUI::Current()->title == "b"; ++i) app.Frame();
     EXPECT_EQ(panel->titleLabel->text(), "Task complete");
     EXPECT_EQ(panel->contentLabel->text(), "It can be unlocked in the book.");
+}
+
+TEST_F(DialogsTest, AnAbilityUnlockTaskShowsTheAbilitysNameAndIcon) {
+    auto ability = std::make_shared<Settings::AbilitySetting>();
+    ability->name = "200001";
+    ability->icon = SpriteRef(engine::Sprite::Create("icon", 8, 8));
+    Settings::AbilitySetting::UnlockAbilityTask task;
+    task.description = "100372";
+    task.ability = AssetRef<Settings::AbilitySetting>(ability);
+    NoticeUI::ShowTask(task);
+    NoticeUI* panel = NoticeUI::instance();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->titleLabel->text(), "[Vanguard]Task complete");
+    EXPECT_TRUE(panel->icon->gameObject()->activeSelf());
+    EXPECT_EQ(panel->icon->sprite(), ability->icon.get());
+    EXPECT_FALSE(panel->monIcon->gameObject()->activeSelf());
 }
 
 TEST_F(DialogsTest, APopupRunsItsCallbackAndDestroysItself) {

@@ -136,7 +136,7 @@ TEST_F(ScreensPictureTest, TheDialogsShowTheirTextsInBothLanguages) {
          [] { QuesUI::instance()->Hidden(); }},
         {"notice",
          [](const std::string&) {
-             NoticeUI::ShowTask("", "100372", nullptr, 0.5f, 0.5f, 0.5f);
+             NoticeUI::ShowTask(testing::UntitledTask(), 0.5f, 0.5f, 0.5f);
              return static_cast<engine::Component*>(NoticeUI::instance());
          },
          [] { NoticeUI::Clear(); }},

@@ -11,6 +11,7 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UITest.h"
+#include "game/actors/Monster.h"
 #include "game/settings/GameSetting.h"
 #include "tests/game/settings/SettingsFixture.h"
 
@@ -32,6 +33,13 @@ inline ::testing::AssertionResult TapAtCentre(const engine::GameObject* widget) 
                                              << widget->name;
     engine::UITest::Click(p);
     return ::testing::AssertionSuccess();
+}
+
+// A species task without a title: its notice's title is the text of "100049".
+inline Monster::Start::Task UntitledTask() {
+    Monster::Start::Task task;
+    task.description = "100372";
+    return task;
 }
 
 // The sample assets on a portrait screen with an event system, in English;
