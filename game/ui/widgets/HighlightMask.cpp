@@ -11,14 +11,14 @@
 namespace game {
 
 void HighlightMask::SetElement(engine::RectTransform* value, engine::RectTransform* frame) {
-    if (value == element_.get()) return;
-    element_ = value;
+    if (value == _content.get()) return;
+    _content = value;
     if (frame) frame->gameObject()->SetActive(value != nullptr);
     Refresh(frame);
 }
 
 void HighlightMask::Refresh(engine::RectTransform* frame) {
-    engine::RectTransform* const target = element_.get();
+    engine::RectTransform* const target = _content.get();
     if (!target) return;
     ++refreshCount_;
     cachedBounds_ = engine::RectTransformUtility::CalculateRelativeRectTransformBounds(transform(), target->transform());
@@ -31,7 +31,7 @@ void HighlightMask::Refresh(engine::RectTransform* frame) {
 }
 
 void HighlightMask::OnPopulateMesh(engine::VertexHelper& vh) {
-    if (!element_) {
+    if (!_content) {
         Graphic::OnPopulateMesh(vh);
         return;
     }
@@ -61,7 +61,7 @@ void HighlightMask::OnPopulateMesh(engine::VertexHelper& vh) {
 }
 
 bool HighlightMask::IsRaycastLocationValid(const engine::Vector2& screenPoint, const engine::Camera* eventCamera) const {
-    const engine::RectTransform* target = element_.get();
+    const engine::RectTransform* target = _content.get();
     if (!target) return true;
     return !engine::RectTransformUtility::RectangleContainsScreenPoint(target, screenPoint, eventCamera);
 }

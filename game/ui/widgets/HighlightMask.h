@@ -13,7 +13,7 @@ class HighlightMask : public engine::Graphic, public engine::ICanvasRaycastFilte
 public:
     // The element's bounds in this graphic's own space, taken at each refresh.
     const engine::Bounds& cachedBounds() const { return cachedBounds_; }
-    engine::RectTransform* element() const { return element_.get(); }
+    engine::RectTransform* element() const { return _content.get(); }
     // Refreshes made (setting the element again makes none).
     int refreshCount() const { return refreshCount_; }
 
@@ -26,7 +26,7 @@ protected:
     void OnPopulateMesh(engine::VertexHelper& vh) override;
 
 private:
-    engine::Ref<engine::RectTransform> element_;
+    engine::Ref<engine::RectTransform> _content;
     engine::Bounds cachedBounds_;
     int refreshCount_ = 0;
 };
