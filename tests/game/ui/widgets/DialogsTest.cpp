@@ -9,12 +9,14 @@
 #include "engine/ui/InputField.h"
 #include "engine/render/Sprite.h"
 #include "game/settings/AbilitySetting.h"
+#include "game/ui/widgets/HighlightUI.h"
 #include "game/ui/widgets/InputUI.h"
 #include "game/ui/widgets/MsgUI.h"
 #include "game/ui/widgets/NoticeUI.h"
 #include "game/ui/widgets/PopupUI.h"
 #include "game/ui/widgets/QuesUI.h"
 #include "game/ui/widgets/ScreenTemplate.h"
+#include "game/ui/widgets/SuperCivilizationQuesUI.h"
 #include "tests/game/ui/widgets/WidgetFixture.h"
 
 namespace game {
@@ -202,6 +204,32 @@ TEST_F(DialogsTest, APopupRunsItsCallbackAndDestroysItself) {
     app.Frame();
     EXPECT_EQ(hidden, 1);
     EXPECT_FALSE(kept);
+}
+
+// Every dialog of the sample settings is made from its template with all its parts.
+TEST_F(DialogsTest, TheSampleDialogsHaveEveryPartTheyNeed) {
+    engine::LogCapture log;
+    MsgUI::NewInstance();
+    QuesUI::NewInstance();
+    InputUI::NewInstance();
+    SuperCivilizationQuesUI::NewInstance();
+    HighlightUI::NewInstance();
+    NoticeUI::Show("t", "c", 0, nullptr);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+    for (engine::Component* screen : std::vector<engine::Component*>{
+             MsgUI::instance(), QuesUI::instance(), InputUI::instance(), SuperCivilizationQuesUI::instance(),
+             HighlightUI::instance(), NoticeUI::instance()}) {
+        ASSERT_NE(screen, nullptr);
+        EXPECT_NE(screen->gameObject()->name, "Singleton");
+    }
+    // The grid takes four icons of 120 a row: the dialog's grid is as high as its rows.
+    EXPECT_EQ(SuperCivilizationQuesUI::instance()->abilities.size(), 8u);
+    std::vector<std::shared_ptr<Settings::AbilitySetting>> chosen;
+    for (const auto& [count, height] : std::vector<std::pair<size_t, float>>{{0, 0.0f}, {3, 120.0f}, {5, 260.0f}}) {
+        while (chosen.size() < count) chosen.push_back(std::make_shared<Settings::AbilitySetting>());
+        SuperCivilizationQuesUI::Show("t", "c", chosen);
+        EXPECT_FLOAT_EQ(SuperCivilizationQuesUI::instance()->rect->rect().height, height) << count;
+    }
 }
 
 TEST_F(DialogsTest, ATemplateThatNamesAnUnknownComponentOrMissesAPartIsAClearError) {
