@@ -186,37 +186,6 @@ public:
             }
         };
 
-        struct Task : TaskTypes {
-            int32_t no = 0;
-            SpriteRef icon;
-            std::string name;
-            TaskTypes::Type type = TaskTypes::Type::REWARDED;
-            TaskTypes::Condition condition = TaskTypes::Condition::Exist;
-            std::vector<int32_t> value;
-            int32_t attCount = 0;
-            int32_t loyalty = 0;
-            int32_t variation = 0;
-            std::string title;
-            std::string description;
-            bool abstruct = false;
-
-            template <class V>
-            void Fields(V& v) {
-                v("no", no);
-                v("icon", icon);
-                v("name", name);
-                v("type", type);
-                v("condition", condition);
-                v("value", value);
-                v("attCount", attCount);
-                v("loyalty", loyalty);
-                v("variation", variation);
-                v("title", title);
-                v("description", description);
-                v("abstruct", abstruct);
-            }
-        };
-
         std::string name;
         std::string note;
         int32_t health = 0;

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "game/data/GameDataTypes.h"
+
 namespace game {
 
 // What the data manager hands up to the layers above it: its failures to the
@@ -19,6 +21,8 @@ public:
                              std::function<void()> onClose, bool ignoreOutside) = 0;
     // The mode of the run the next game scene starts.
     virtual void SetNextGameMode(int32_t mode) = 0;
+    // A reward met during a run, paid at its settlement; nothing without a run.
+    virtual void GiveRunReward(const GameDataTypes::SaveTypes::Reward& reward) { (void)reward; }
 };
 
 } // namespace game

@@ -16,6 +16,9 @@ public:
         MsgUI::Show(title, content, debug, std::move(onClose), ignoreOutside);
     }
     void SetNextGameMode(int32_t mode) override { GameManager::NextGameMode = mode; }
+    void GiveRunReward(const GameData::Save::Reward& reward) override {
+        if (GameManager* run = GameManager::instance(); run && run->save) run->GetReward(reward);
+    }
 };
 
 RunDataPresenter presenter;

@@ -16,6 +16,7 @@
 #include "engine/io/Resources.h"
 #include "game/dungeon/RoomGenerator.h"
 #include "game/dungeon/RoomLayoutStream.h"
+#include "game/settings/CheckAccountRules.h"
 #include "game/settings/GameSetting.h"
 #include "game/settings/SettingBounds.h"
 
@@ -215,6 +216,7 @@ AssetCheckReport CheckAssets(const std::string& root) {
     report.floors = CountOf<FloorSetting>(checked);
     report.rooms = CountOf<RoomSetting>(checked);
     CheckLayouts(checked, setting.get(), report.problems);
+    CheckAccountRules(checked, setting.get(), report.problems);
 
     const std::filesystem::path table = std::filesystem::path(root) / "Localization" / "Localization.json";
     if (std::filesystem::exists(table)) {

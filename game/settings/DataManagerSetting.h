@@ -1,0 +1,21 @@
+#pragma once
+#include "engine/io/Asset.h"
+#include "game/settings/GameModel.h"
+
+namespace game {
+
+// The data manager's authored configuration at "Settings/DataManager": the
+// records it publishes through the model registry when it wakes.
+class DataManagerSetting : public engine::Asset {
+public:
+    static constexpr const char* kResourcePath = "Settings/DataManager";
+
+    DailyTaskSetting dailyTaskSetting;
+
+    template <class V>
+    void Fields(V& v) {
+        v("dailyTaskSetting", dailyTaskSetting);
+    }
+};
+
+} // namespace game
