@@ -58,6 +58,7 @@ class TaskRecordsTest : public SaveFixture {
 protected:
     void SetUp() override {
         SaveFixture::SetUp();
+        presenter = DataManager::Presenter();
         std::vector<SpeciesTasks::Species> table(kSpecies);
         for (auto& s : table) s.available = true;
         table[2].tasks = {Watch("MonsterKillCount", SpeciesTask::Type::REWARDED, {3, 2}),
@@ -72,7 +73,7 @@ protected:
         LogIn();
     }
     void TearDown() override {
-        DataManager::SetPresenter(nullptr);
+        DataManager::SetPresenter(presenter);  // the game's own, for the suites after this one
         SaveFixture::TearDown();
     }
     // A program start: a new store over the same folder.
@@ -100,6 +101,7 @@ protected:
 
     SpeciesTasks species;
     DailyTaskSetting daily;
+    DataPresenter* presenter = nullptr;
 };
 
 TEST_F(TaskRecordsTest, AWildKillOfAVariantLookCountsAtAllAndAtItsSpecies) {
