@@ -17,6 +17,21 @@
 
 namespace {
 
+void PrintAccount(const char* label, const AccountSummary& a) {
+    if (!a.read) {
+        std::printf("  %-13s none\n", label);
+        return;
+    }
+    std::string monsters;
+    for (const int32_t id : a.monsters) monsters += (monsters.empty() ? "" : " ") + std::to_string(id);
+    std::printf("  %-13s %d logins; %zu monsters owned (species %s), %d pending; lead %d, team %d + %d\n", label,
+                a.logins, a.monsters.size(), monsters.empty() ? "none" : monsters.c_str(), a.pendingMonsters, a.select,
+                a.leader, a.member);
+    std::printf("                wallet %d medals, %d genes, H %d, O %d, AI %d; %d records, %d achievements, "
+                "%d species collected, highest floor %d, %d kills recorded\n",
+                a.medals, a.genes, a.h, a.o, a.ai, a.records, a.achievements, a.collected, a.highestFloor, a.kills);
+}
+
 void PrintReport(const RunOutcome& r, const std::string& dataFolder, const char* driver, double wall) {
     std::printf("monster-dungeon: seed %d\n", r.seed);
     std::printf("  data folder   %s\n", dataFolder.c_str());
@@ -44,6 +59,10 @@ void PrintReport(const RunOutcome& r, const std::string& dataFolder, const char*
     std::printf("  abilities     %s\n", abilities.empty() ? "none" : abilities.c_str());
     std::printf("  game time     %.2f s (%.2f s unscaled, %lld frames)\n", r.gameTime, r.unscaledTime, r.frames);
     if (!r.picture.empty()) std::printf("  picture       %s\n", r.picture.c_str());
+    PrintAccount("account start", r.accountBefore);
+    PrintAccount("account end", r.accountAfter);
+    if (r.accountBefore.read && r.accountAfter.read)
+        std::printf("  run's kills   %d recorded into the account\n", r.accountAfter.kills - r.accountBefore.kills);
     std::printf("  wall time     %.3f s (%.0fx real time)\n", wall, wall > 0 ? r.unscaledTime / wall : 0.0);
     std::printf("  digest        %s (%lld events)\n", r.digest.c_str(), static_cast<long long>(r.events));
 }

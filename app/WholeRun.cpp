@@ -124,6 +124,35 @@ void Fill(RunOutcome& out, const game::RunTranscript& transcript) {
     }
 }
 
+AccountSummary ReadAccount() {
+    AccountSummary a;
+    DataManager* data = DataManager::instance();
+    if (!data || !data->data) return a;
+    const game::UserData& user = *data->data;
+    a.read = true;
+    a.logins = user.loginTimes;
+    for (const auto& mine : user.monster.monsters) a.monsters.push_back(mine.monster.id);
+    a.select = user.monster.select;
+    a.leader = user.monster.leader;
+    a.member = user.monster.member;
+    a.medals = user.medal;
+    a.genes = user.gene;
+    a.h = user.elements.h;
+    a.o = user.elements.o;
+    a.ai = user.elements.ai;
+    a.records = static_cast<int32_t>(user.task.records.size());
+    a.achievements = static_cast<int32_t>(user.task.achieved.size());
+    for (const auto& [id, info] : user.collect.infos) {
+        a.achievements += static_cast<int32_t>(info.taskHistory.size());
+        if (info.status == game::CollectData::Info::Status::Unlocked) ++a.collected;
+    }
+    a.highestFloor = data->GetMaxTotalFloor();
+    const std::vector<int32_t> kills = data->GetRecordData("MonsterKillCount");
+    a.kills = kills.empty() ? 0 : kills.front();
+    a.pendingMonsters = data->GetPendingMonsterCount();
+    return a;
+}
+
 bool SavePicture(const std::string& path) {
     return engine::SaveCameraPicture(engine::Camera::main(), path, 540, 960);
 }
@@ -138,6 +167,7 @@ RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* reco
     engine::InputFeed::Reset();
     game::RegisterScenes(true);
     if (!PassStartScene(app, out.error)) return out;
+    out.accountBefore = ReadAccount();
     // The start scene lasts as many frames as the login takes; the run starts
     // from the seed alone, whatever came before.
     engine::Random::InitState(options.seed);
@@ -226,6 +256,7 @@ RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* reco
         }
         transcript.AddSave(*run->save);
     }
+    out.accountAfter = ReadAccount();
     Fill(out, transcript);
     out.digest = transcript.Digest();
     return out;

@@ -7,6 +7,21 @@
 #include "InputLog.h"
 #include "Options.h"
 
+// The account as the data manager holds it, for the report.
+struct AccountSummary {
+    bool read = false;  // there was an account to read
+    int32_t logins = 0;
+    std::vector<int32_t> monsters;  // the owned monsters' species, in owned order
+    int32_t select = -1, leader = -1, member = -1;
+    int32_t medals = 0, genes = 0, h = 0, o = 0, ai = 0;
+    int32_t records = 0;        // task records held
+    int32_t achievements = 0;   // lifetime tasks and species tasks achieved
+    int32_t collected = 0;      // species unlocked
+    int32_t highestFloor = 1;
+    int32_t kills = 0;          // every kill recorded, all runs
+    int32_t pendingMonsters = 0;
+};
+
 // What one run showed, for the report.
 struct RunOutcome {
     bool played = false;    // the run was set up and played
@@ -33,6 +48,8 @@ struct RunOutcome {
     std::string saveError;     // why the end's checkpoint failed, when it did
     std::string picture;       // the picture written, when asked
     std::string digest;
+    AccountSummary accountBefore;  // after the login
+    AccountSummary accountAfter;   // after the end's checkpoint
 };
 
 // A front end that plays the run in place of the pilot (the window): before

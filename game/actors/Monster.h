@@ -15,6 +15,7 @@
 #include "engine/math/Vector3.h"
 #include "game/common/DynamicAttribute.h"
 #include "game/settings/MonsterControllerTypes.h"
+#include "game/settings/MonsterStart.h"
 #include "game/settings/MonsterTypes.h"
 #include "game/projectiles/MainBulletTypes.h"
 #include "game/settings/LotterySetting.h"
@@ -174,126 +175,7 @@ public:
     using ShotInfoPtr = std::shared_ptr<ShotInfo>;
 
     // The species' authored record (collection, eggs, encyclopedia, runs).
-    struct Start : StartTypes {
-        struct Style {
-            MonsterControllerTypes::Type type = MonsterControllerTypes::Type::Default;
-            std::string content;
-
-            template <class V>
-            void Fields(V& v) {
-                v("type", type);
-                v("content", content);
-            }
-        };
-
-        struct Task : TaskTypes {
-            int32_t no = 0;
-            SpriteRef icon;
-            std::string name;
-            TaskTypes::Type type = TaskTypes::Type::REWARDED;
-            TaskTypes::Condition condition = TaskTypes::Condition::Exist;
-            std::vector<int32_t> value;
-            int32_t attCount = 0;
-            int32_t loyalty = 0;
-            int32_t variation = 0;
-            std::string title;
-            std::string description;
-            bool abstruct = false;
-
-            template <class V>
-            void Fields(V& v) {
-                v("no", no);
-                v("icon", icon);
-                v("name", name);
-                v("type", type);
-                v("condition", condition);
-                v("value", value);
-                v("attCount", attCount);
-                v("loyalty", loyalty);
-                v("variation", variation);
-                v("title", title);
-                v("description", description);
-                v("abstruct", abstruct);
-            }
-        };
-
-        std::string name;
-        std::string note;
-        int32_t health = 0;
-        int32_t attack = 0;
-        int32_t speed = 0;
-        int32_t trade = 0;
-        std::vector<int32_t> mhealth;
-        std::vector<int32_t> mattack;
-        std::vector<int32_t> mspeed;
-        std::vector<int32_t> mtrade;
-        int32_t chealth = 4;
-        int32_t cattack = 4;
-        int32_t cspeed = 4;
-        int32_t ctrade = 4;
-        AssetRef<Settings::AbilitySetting> ability;
-        AssetRef<AbilityLotterySetting> styleAbilityPool;
-        StartTypes::Rarity rarity = StartTypes::Rarity::White;
-        StartTypes::Type type = StartTypes::Type::King;
-        SpriteRef icon;
-        bool huge = false;
-        int32_t defaultColorA = 0;
-        int32_t defaultColorB = 0;
-        int32_t defaultLoyalty = 0;
-        StartTypes::HeartType defaultHeartType = StartTypes::HeartType::Weak;
-        int32_t hatcheryPoolWeight = 0;
-        int32_t sleepRecoverTime = 0;
-        int32_t recoverLoyaltyCost = 0;
-        bool markIconReversePosition = false;
-        std::vector<Task> tasks;
-        bool hideTaskWhenUnknown = false;
-        bool hideTaskWhenDiscover = false;
-        std::vector<Style> styles;
-        bool available = false;
-        int32_t medalPrice = 0;
-        int32_t genePrice = 0;
-        AudioClipRef roar;
-
-        template <class V>
-        void Fields(V& v) {
-            v("name", name);
-            v("note", note);
-            v("health", health);
-            v("attack", attack);
-            v("speed", speed);
-            v("trade", trade);
-            v("mhealth", mhealth);
-            v("mattack", mattack);
-            v("mspeed", mspeed);
-            v("mtrade", mtrade);
-            v("chealth", chealth);
-            v("cattack", cattack);
-            v("cspeed", cspeed);
-            v("ctrade", ctrade);
-            v("ability", ability);
-            v("styleAbilityPool", styleAbilityPool);
-            v("rarity", rarity);
-            v("type", type);
-            v("icon", icon);
-            v("huge", huge);
-            v("defaultColorA", defaultColorA);
-            v("defaultColorB", defaultColorB);
-            v("defaultLoyalty", defaultLoyalty);
-            v("defaultHeartType", defaultHeartType);
-            v("hatcheryPoolWeight", hatcheryPoolWeight);
-            v("sleepRecoverTime", sleepRecoverTime);
-            v("recoverLoyaltyCost", recoverLoyaltyCost);
-            v("markIconReversePosition", markIconReversePosition);
-            v("tasks", tasks);
-            v("hideTaskWhenUnknown", hideTaskWhenUnknown);
-            v("hideTaskWhenDiscover", hideTaskWhenDiscover);
-            v("styles", styles);
-            v("available", available);
-            v("medalPrice", medalPrice);
-            v("genePrice", genePrice);
-            v("roar", roar);
-        }
-    };
+    using Start = MonsterStart;
 
     // A pool list: element 0 is the template itself, instances follow.
     // Instances that are gone are dropped from it as new ones join (all

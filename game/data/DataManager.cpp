@@ -91,6 +91,8 @@ void DataManager::Load(bool invoke) {
         result = std::move(fallback);
     }
     data = result.data;
+    // The clock never reads earlier than the last time the account was saved.
+    engine::TrustedClock::KeepAtLeast(data->lastUpdateTime);
     saveBlocked_.clear();
     engine::Log::Info("user data loaded (" + std::to_string(result.plain.size()) + " characters)");
     if (invoke) onDataLoaded.Invoke();

@@ -10,20 +10,24 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
+#include "engine/io/LocalTime.h"
 #include "game/common/DynamicAttribute.h"
 #include "game/common/SingletonComponent.h"
 #include "game/data/DataManagerTypes.h"
 #include "game/data/DataPresenter.h"
 #include "game/data/SaveFileStore.h"
+#include "game/data/TaskSystem.h"
 #include "game/data/UserData.h"
 #include "game/services/AdManagerTypes.h"
 #include "game/settings/AbilitySetting.h"
 #include "game/settings/GameModel.h"
 #include "game/settings/GameSettingShop.h"
+#include "game/settings/MonsterStart.h"
 
 namespace game {
 
 class FloorSetting;
+struct DailyTaskSetting;
 
 // The keeper of the user data: the only writer of the save file, the owner
 // of the transaction queue that every change of the account goes through,
@@ -139,7 +143,8 @@ public:
     std::string checksum;
     std::deque<std::unique_ptr<TryWork>> works;
 
-    DataManager() { inLoadingAD.autoSync = true; }
+    DataManager();
+    ~DataManager() override;
     void Awake() override;
 
     // ---- the save file ----
@@ -202,6 +207,9 @@ public:
     // Pays a bundle out at the level (clamped to each array); cards only
     // with notify and only for amounts above 0.
     void DistributeOutput(const Reward& reward, int32_t idx, int32_t viplvl, bool notify, const std::string& reason);
+    // The medal eggs bought in the current game day (all of them while the
+    // last one's time is negative).
+    int32_t CurrentMedalTimes() const;
 
     // ---- the ability collection (DataManagerAbilities.cpp) ----
     struct UndiscoveredAbilitiesCanDiscoverInfo {
@@ -243,8 +251,10 @@ public:
         std::vector<MonsterChange> monsterChanges;
         int32_t sleepTimeTotal = 0;  // seconds credited
     };
-    // The blessing settings the account's rules read.
+    // The blessing settings the account's rules read: the registry's
+    // instance, taken at login.
     static inline MonsterBlessSetting monsterBlessSetting;
+    static const MonsterBlessSetting& GetMonsterBlessSetting();
 
     void SelectMonster(int32_t index, std::function<void()> callback = {});
     // The leader must be owned; the member is none (below 0) or another owned monster.
@@ -253,6 +263,16 @@ public:
     // A colour is the species default (0 or less) or one of the settings' monster colours.
     void SetColorAForMyMonster(int32_t index, int32_t colour, std::function<void()> callback = {});
     void SetColorBForMyMonster(int32_t index, int32_t colour, std::function<void()> callback = {});
+    // The look of an owned monster: skin 0 is the species' base look, skin k
+    // its variation k - 1, which must be available. A new look costs
+    // GameSetting.changeSkinColorGeneCost genes; the same look costs nothing.
+    void SetSkinForMyMonster(int32_t index, int32_t skin, std::function<void()> callback = {});
+    // One flag per variation of the species (IsSkinAvailable of each);
+    // empty for an id outside the species.
+    std::vector<bool> GetSkinInfos(int32_t id) const;
+    // Variation skin (from 0) of the species is available: a species task
+    // of that variant look (its variation skin + 1) is achieved.
+    bool IsSkinAvailable(int32_t id, int32_t skin) const;
     // A new monster of species id with grow points drawn; not stored.
     MonsterData::Monster GenNewMonster(int32_t id, int32_t variation, int32_t loyalty);
     // A species drawn by the weights (one per species); a variant roll only
@@ -336,8 +356,14 @@ public:
     SleepChange SummarizeSleep(bool invoke);
     void SelectSleep(int32_t index, std::function<void()> callback = {});
     // The per-second check: at most one summary waits in the queue, and none
-    // is enqueued while a run is played.
+    // is enqueued while a run is played. Each monster a summary recovered
+    // shows its notice, then the bed's.
     void CheckSleep();
+    // The sleep check once a second of real time, for the store's life;
+    // started by the login.
+    engine::Routine CheckSleepMonster();
+    // The bed's notice: who sleeps in it now, or that it is empty.
+    void OnSleepMonsterChanges();
     bool summaryPending = false;
 
     // ---- the transaction queue ----
@@ -397,15 +423,6 @@ public:
     bool BattleDiscoverAbility(int32_t idx);
     // True only the first time ever.
     void ReadCanPushReviewRequest(const std::function<void(bool)>& answer);
-    void RecordTaskData(const std::string& name, int32_t value, RecordMergeType merge, int32_t pos, bool notify);
-    // The records of the run as they arrived (the task engine reads them once it exists).
-    struct RunRecord {
-        std::string name;
-        int32_t value = 0;
-        RecordMergeType merge = RecordMergeType::COUNT;
-        int32_t pos = 0;
-    };
-    std::vector<RunRecord> runRecords;
     int32_t battleKills = 0;
     bool reviewRequested = false;
 
@@ -435,6 +452,63 @@ public:
     // A lifetime record's values; empty when absent.
     std::vector<int32_t> GetRecordData(const std::string& name) const;
 
+    // ---- the clock (DataManagerClock.cpp): local time by the zone's rules for each date ----
+    static engine::LocalDateTime GetTime(int64_t timeStamp);
+    static int64_t ConvertDateTimeInt(const engine::LocalDateTime& time);
+    // The start (04:00 local) of the game day after now's, or day days on
+    // when now is at or after today's 04:00.
+    static int64_t GetNextDayTimeStamp(int64_t now, int32_t day = 1);
+    static int64_t GetNextIntervalTimeStamp(int64_t now) { return now + NextTimeInterval; }
+    static int64_t GetNextIntervalTimeStamp(int64_t now, int32_t hour, int32_t min = 0, int32_t sec = 0) {
+        return now + hour * 3600LL + min * 60LL + sec;
+    }
+    // A daily reset is due: never made (0 or less), or a game day began since.
+    static bool IsDailyResetDue(int64_t last, int64_t now) { return last <= 0 || now >= GetNextDayTimeStamp(last, 1); }
+
+    // ---- task records and achievements (DataManagerTasks.cpp) ----
+    // The lifetime and the daily engines, over data->task and data->dailyTask.
+    TaskSystem& task();
+    TaskSystem& DailyTask();
+    // Into the lifetime engine, then the daily one; the species checkers of
+    // the name run when the lifetime record changed. Not queued. A position
+    // outside the record's range (RecordPositions) is refused.
+    void RecordTaskData(const std::string& name, int32_t value, RecordMergeType merge, int32_t pos = 0,
+                        bool notify = true);
+    void TryRecordTaskData(const std::string& name, int32_t value, RecordMergeType merge,
+                           std::function<void()> callback = {});
+    void TryClearRecordTaskData(const std::string& name);
+    // Empties the lifetime record's entries; false when it does not exist.
+    bool ClearRecordTaskData(const std::string& name);
+    int32_t GetRecordDataCount(const std::string& name) const;
+    // The lifetime record, created empty when missing.
+    TaskData::Record& GetRecord(const std::string& name);
+    // The lifetime record, or none; "DiscoverAbilityCount" is computed.
+    const TaskData::Record* TryGetRecord(const std::string& name);
+    // Registers the unlock tasks of the collection's new and discovered
+    // abilities and every species' tasks.
+    void RegistTasks();
+    void RegistTask(int32_t speciesId);
+    void UnregistTasks();
+    void CheckAllTasks();
+    // The task steps of the start-up after a login: the task checks, the
+    // daily reset when a game day began since the last, today's tasks.
+    void LoginedTasks(int64_t now);
+    // Task n of the species holds on the lifetime records.
+    bool CheckTask(int32_t speciesId, int32_t n);
+    bool IsTaskAchieved(int32_t speciesId, int32_t n) const;
+    bool IsTaskOfTypeAchieved(int32_t speciesId, MonsterStart::Task::Type type) const;
+    // Task n of the species is achieved: recorded, and its unlock or monster given.
+    void TaskAchieved(int32_t speciesId, int32_t n, bool notify);
+    void InvokeTaskChecker(const std::string& record, bool notify);
+    // Today's three daily tasks: one index of each tier, over the whole tier.
+    void GenTodayTasks();
+    // Registers today's tasks; stored indexes that no longer fit the tiers are drawn again.
+    void RegistDailyTasks();
+    // The daily tasks and their rewards (the model registry's instance).
+    static const DailyTaskSetting& GetDailyTaskSetting();
+    using SpeciesChecker = std::function<void(bool)>;
+    std::map<std::string, std::vector<std::shared_ptr<const SpeciesChecker>>> taskCheckers;
+
     // Queued in order; the analytics client takes them when it is connected.
     void SendTEventLater(const std::string& name, const std::map<std::string, std::string>& data);
     const std::vector<TEventData>& PendingTEvents() const { return pendingTEvents_; }
@@ -455,6 +529,12 @@ private:
     static void ReportNoResult(const std::function<void()>& onFailed);
     void EnsureWorker();
 
+    class TaskBook;
+    // The two engines' data source and owner.
+    std::unique_ptr<TaskBook> taskBook_;
+    std::unique_ptr<TaskSystem> task_;
+    std::unique_ptr<TaskSystem> dailyTask_;
+    TaskData::Record discoverAbilityCount_;
     static inline DataPresenter* presenter_ = nullptr;
     std::vector<TEventData> pendingTEvents_;
     // Set while the data in memory may not be written: the last load failed
@@ -464,6 +544,7 @@ private:
     bool primaryUnreadable_ = false;
     bool working_ = false;
     engine::RoutineHandle worker_;
+    engine::RoutineHandle sleepCheck_;
 };
 
 } // namespace game

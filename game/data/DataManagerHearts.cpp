@@ -71,7 +71,10 @@ void DataManager::BuyMonsterHeart(int32_t index, std::function<void()> callback)
             if (data->monster.sleep == index) {
                 data->monster.sleep = NextSleepMonster();
                 data->lastSummarizeSleepTime = GetTimeStamp();
-                if (data->monster.sleep != index) onSleepMonsterChanges.Invoke();
+                if (data->monster.sleep != index) {
+                    onSleepMonsterChanges.Invoke();
+                    OnSleepMonsterChanges();
+                }
             }
         },
         std::move(callback));
@@ -145,12 +148,16 @@ void DataManager::BlessMonster(int32_t index, std::function<void(std::shared_ptr
                 data->monster.sleep = NextSleepMonster();
                 data->lastSummarizeSleepTime = GetTimeStamp();
                 onSleepMonsterChanges.Invoke();
+                OnSleepMonsterChanges();
             }
             // Owned index 0 is a monster: only a negative index is an empty bed.
             if (after == HeartType::Respect && data->monster.sleep < 0) {
                 data->monster.sleep = NextSleepMonster();
                 data->lastSummarizeSleepTime = GetTimeStamp();
-                if (data->monster.sleep >= 0) onSleepMonsterChanges.Invoke();
+                if (data->monster.sleep >= 0) {
+                    onSleepMonsterChanges.Invoke();
+                    OnSleepMonsterChanges();
+                }
             }
             if (after == HeartType::Respect && GetRecordData("HasGotSleepMon").empty())
                 RecordTaskData("HasGotSleepMon", 1, RecordMergeType::OVERRIDE, 0, true);
@@ -217,7 +224,9 @@ void DataManager::ReleaseMonster(int32_t index, std::function<void(int32_t, int3
                 // A rarity that gains no intimacy a blessing divides nothing.
                 const int32_t extra = per && *per > 0 ? m.intimacy / *per : 0;
                 int32_t& charge = charges[static_cast<std::size_t>(m.id - 1)];
-                charge = ClampedSum(charge, int64_t{std::max(extra, 0)} + 1);
+                const int32_t given = ClampedSum(std::max(extra, 0), 1);
+                charge = ClampedSum(charge, given);
+                if (presenter_) presenter_->ShowBless(m.id, given, {});
             }
             const bool selected = data->monster.select == index;
             RemoveMyMonster(index);

@@ -8,6 +8,7 @@
 #include "game/common/ClampedSum.h"
 #include "game/data/DataManager.h"
 #include "game/data/MonsterBook.h"
+#include "game/data/RecordPositions.h"
 #include "game/dungeon/MonsterGenerator.h"
 #include "game/settings/GameSetting.h"
 
@@ -76,7 +77,7 @@ MonsterData::MyMonster* DataManager::InsertMyMonster(const MonsterData::Monster&
         if (idx >= 0) CollectAbility(idx, CollectData::Ability::Status::New);
     }
     RecordTaskData("AttributeCount", attributes, RecordMergeType::MAX, 0, notify);
-    for (int32_t p = 8; p <= attributes; ++p)
+    for (int32_t p = 8; p <= std::min(attributes, RecordPositions::kHighestAttributeTotal); ++p)
         RecordTaskData("MonsterCountOfAttributeCount", 1, RecordMergeType::COUNT, p, notify);
     if (m.loyalty > 0) {
         RecordTaskData("PurchaseHeartCount", 1, RecordMergeType::COUNT, 0, notify);
@@ -283,6 +284,7 @@ void DataManager::RemoveMyMonster(int32_t idx) {
         team.sleep = NextSleepMonster();
         data->lastSummarizeSleepTime = GetTimeStamp();
         onSleepMonsterChanges.Invoke();
+        OnSleepMonsterChanges();
     }
     onMonsterChanges.Invoke();
 }
@@ -328,6 +330,38 @@ void DataManager::SetColour(int32_t index, int32_t colour, int32_t MonsterData::
             mine.monster.*field = colour;
         },
         std::move(callback));
+}
+
+void DataManager::SetSkinForMyMonster(int32_t index, int32_t skin, std::function<void()> callback) {
+    Try(
+        [this, index, skin] {
+            MonsterData::Monster& m = GetMyMonster(index).monster;
+            if (m.variation == skin) return;
+            // The base look is always there; a variant look only once earned.
+            if (skin < 0 || (skin > 0 && !IsSkinAvailable(m.id, skin - 1))) throw std::runtime_error("invalid skin");
+            const auto setting = GameSetting::instance();
+            DecGene(setting ? setting->changeSkinColorGeneCost : 0);
+            m.variation = skin;
+        },
+        std::move(callback));
+}
+
+std::vector<bool> DataManager::GetSkinInfos(int32_t id) const {
+    std::vector<bool> skins;
+    const MonsterFacts* species = MonsterBook::Of(id);
+    if (!species) return skins;
+    for (int32_t k = 0; k < species->variationCount; ++k) skins.push_back(IsSkinAvailable(id, k));
+    return skins;
+}
+
+bool DataManager::IsSkinAvailable(int32_t id, int32_t skin) const {
+    const MonsterFacts* species = MonsterBook::Of(id);
+    if (!species || skin < 0 || skin >= species->variationCount) return false;
+    for (std::size_t i = 0; i < species->tasks.size(); ++i) {
+        const int32_t variation = species->tasks[i].variation;
+        if (variation > 0 && variation == skin + 1 && IsTaskAchieved(id, static_cast<int32_t>(i))) return true;
+    }
+    return false;
 }
 
 } // namespace game

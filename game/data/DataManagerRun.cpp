@@ -13,17 +13,24 @@ namespace game {
 void DataManager::Login(const std::function<void(bool)>& callback) {
     if (!login) {
         try {
+            monsterBlessSetting = GetMonsterBlessSetting();
             try {
                 Load();
                 data->loginTimes = ClampedSum(data->loginTimes, 1);
+                RegistTasks();
             } catch (const SaveFileError&) {
                 if (Store().ReadPrimary()) throw;  // a file that exists but does not read stays as it is
+                RegistTasks();
                 Init();  // a new account counts its first login
             }
-            Save();
             login = true;
+            LoginedTasks(GetTimeStamp());
+            Save();
             StartWorking();
+            if (!sleepCheck_.Running() && isActiveAndEnabled()) sleepCheck_ = StartCoroutine(CheckSleepMonster());
         } catch (const std::exception& e) {
+            login = false;
+            UnregistTasks();
             engine::Log::Error(std::string("login failed: ") + e.what());
             if (callback) callback(false);
             return;
@@ -95,23 +102,11 @@ void DataManager::BackupGameSave(const std::shared_ptr<GameData::Save>& save, co
     if (callback) callback();
 }
 
-int32_t DataManager::GetMaxTotalFloor() const {
-    int32_t highest = 1;
-    for (const RunRecord& r : runRecords)
-        if (r.name == "HighestFloorMax") highest = std::max(highest, r.value);
-    return highest;
-}
-
-void DataManager::BattleKilledMonster(int32_t, int32_t, int32_t, int32_t, int32_t) { ++battleKills; }
-
 void DataManager::ReadCanPushReviewRequest(const std::function<void(bool)>& answer) {
     const bool first = !reviewRequested;
     reviewRequested = true;
     if (answer) answer(first);
 }
 
-void DataManager::RecordTaskData(const std::string& name, int32_t value, RecordMergeType merge, int32_t pos, bool) {
-    runRecords.push_back({name, value, merge, pos});
-}
 
 } // namespace game

@@ -31,9 +31,6 @@ void DataManager::FinishGame(int32_t, const std::shared_ptr<GameData::Save>& sav
     auto resp = std::make_shared<FinishGameResp>();
     if (save) {
         RecordTaskData("HighestFloorMax", save->totalFloor, RecordMergeType::MAX, 0, true);
-        auto& highest = data->task.records["HighestFloorMax"].record;
-        if (highest.empty()) highest.push_back(save->totalFloor);
-        else highest[0] = std::max(highest[0], save->totalFloor);
         resp->total = save->medal;
         resp->rewards = static_cast<int32_t>(save->rewards.size());
         data->medal = ClampedSum(data->medal, save->medal);

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/core/Random.h"
+#include "engine/io/Localization.h"
 #include "engine/io/TrustedClock.h"
 #include "game/data/DataManager.h"
 #include "game/data/MonsterBook.h"
@@ -169,12 +170,48 @@ void DataManager::CheckSleep() {
     // A run writes its own checkpoints; the summary waits for its end.
     if (left > 0 || summaryPending || inGame) return;
     summaryPending = true;
-    Try(
+    Try<SleepChange>(
         [this] {
             summaryPending = false;
-            SummarizeSleep(true);
+            return std::make_shared<SleepChange>(SummarizeSleep(true));
         },
-        {}, [this] { summaryPending = false; });
+        [this](const std::shared_ptr<SleepChange>& change) {
+            const auto& texts = engine::Localization::Instance();
+            for (const SleepChange::MonsterChange& c : change->monsterChanges) {
+                if (c.monster < 0 || c.monster >= static_cast<int32_t>(data->monster.monsters.size())) continue;
+                const int32_t id = data->monster.monsters[static_cast<std::size_t>(c.monster)].monster.id;
+                const MonsterFacts* species = MonsterBook::Of(id);
+                if (presenter_)
+                    presenter_->ShowMonster(texts.Get("100427"),
+                                            texts.Format("100430", species ? texts.Get(species->name) : std::string()),
+                                            0, id);
+            }
+            OnSleepMonsterChanges();
+        },
+        [this] { summaryPending = false; });
+}
+
+engine::Routine DataManager::CheckSleepMonster() {
+    while (true) {
+        co_await engine::WaitRealtime{1.0f};
+        CheckSleep();
+    }
+}
+
+void DataManager::OnSleepMonsterChanges() {
+    if (!presenter_) return;
+    const auto& texts = engine::Localization::Instance();
+    const int32_t index = data->monster.sleep;
+    if (index < 0 || index >= static_cast<int32_t>(data->monster.monsters.size())) {
+        const auto setting = GameSetting::instance();
+        presenter_->ShowNotice(texts.Get("100427"), texts.Get("100429"), 0,
+                               setting ? setting->specialIcons.mainBed.path() : std::string());
+        return;
+    }
+    const int32_t id = data->monster.monsters[static_cast<std::size_t>(index)].monster.id;
+    const MonsterFacts* species = MonsterBook::Of(id);
+    presenter_->ShowMonster(texts.Get("100427"), texts.Format("100428", species ? texts.Get(species->name) : std::string()),
+                            0, id);
 }
 
 } // namespace game

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "engine/io/Localization.h"
+#include "engine/io/TrustedClock.h"
 #include "game/common/ClampedSum.h"
 #include "game/data/DataManager.h"
 #include "game/settings/GameSetting.h"
@@ -168,9 +169,7 @@ int32_t DataManager::RewardCountAndResourceSettingOfType(const std::vector<Rewar
 void DataManager::DistributeOutput(const Reward& reward, int32_t idx, int32_t viplvl, bool notify,
                                    const std::string& reason) {
     // A card only for something paid: an amount of zero or less shows none.
-    const auto card = [&](LabFilterType type, int32_t count) {
-        if (notify && count > 0 && presenter_) presenter_->ShowResourceCard(static_cast<int32_t>(type), count, reason);
-    };
+    const bool cards = notify && presenter_;
     if (!reward.iap.empty() && AtLevel(reward.iap, viplvl).identifier == "item_noads") {
         data->noads = true;
         data->collect.formulaCollects[std::to_string(1)].times = 1;
@@ -178,12 +177,12 @@ void DataManager::DistributeOutput(const Reward& reward, int32_t idx, int32_t vi
     if (!reward.medal.empty()) {
         const int32_t count = AtLevel(reward.medal, viplvl).count;
         IncMedal(count);
-        card(LabFilterType::Medal, count);
+        if (cards && count > 0) presenter_->ShowMedal(count, reason);
     }
     if (!reward.gene.empty()) {
         const int32_t count = AtLevel(reward.gene, viplvl).count;
         IncGene(count);
-        card(LabFilterType::Gene, count);
+        if (cards && count > 0) presenter_->ShowGene(count, reason);
     }
     if (!reward.mon.empty()) {
         const Reward::Mon& entry = AtLevel(reward.mon, viplvl);
@@ -207,8 +206,14 @@ void DataManager::DistributeOutput(const Reward& reward, int32_t idx, int32_t vi
         if (list->empty()) continue;
         const int32_t count = AtLevel(*list, viplvl).count;
         IncElement(element, count);
-        card(type, count);
+        if (cards && count > 0) presenter_->ShowElement(static_cast<int32_t>(type), count, reason);
     }
+}
+
+int32_t DataManager::CurrentMedalTimes() const {
+    const int64_t last = data->lastGetMedalEggTime;
+    if (last < 0 || engine::TrustedClock::Now() < GetNextDayTimeStamp(last)) return data->medalEggTimes;
+    return 0;  // a game day began since the last medal egg
 }
 
 } // namespace game

@@ -3,12 +3,15 @@
 #include <functional>
 #include <string>
 
+#include "game/data/GameDataTypes.h"
+
 namespace game {
 
 // What the data manager hands up to the layers above it: its failures to the
-// message box and the mode the next game scene starts in to the run
-// controller. The run registers the one presenter (DataManager::SetPresenter),
-// so the save names no screen and no run controller.
+// message box, the mode the next game scene starts in to the run controller,
+// and the cards and notices of the account's changes to the screens. The
+// run registers the one presenter (DataManager::SetPresenter), so the save
+// names no screen and no run controller.
 class DataPresenter {
 public:
     virtual ~DataPresenter() = default;
@@ -19,11 +22,32 @@ public:
                              std::function<void()> onClose, bool ignoreOutside) = 0;
     // The mode of the run the next game scene starts.
     virtual void SetNextGameMode(int32_t mode) = 0;
-    // A reward card of a resource paid out (a LabFilterType bit: Medal 2,
-    // Gene 4, AI 8, H 16, O 32); reason is the caption, may be empty.
-    virtual void ShowResourceCard(int32_t type, int32_t count, const std::string& reason) {
+    // The reward cards of what the account was paid; reason is the caption,
+    // may be empty. An element is named by its LabFilterType bit (AI 8, H 16,
+    // O 32); bless charges by the species id.
+    virtual void ShowMedal(int32_t count, const std::string& reason) { (void)count, (void)reason; }
+    virtual void ShowGene(int32_t count, const std::string& reason) { (void)count, (void)reason; }
+    virtual void ShowElement(int32_t type, int32_t count, const std::string& reason) {
         (void)type, (void)count, (void)reason;
     }
+    virtual void ShowBless(int32_t speciesId, int32_t count, const std::string& reason) {
+        (void)speciesId, (void)count, (void)reason;
+    }
+    // The notices: one with an icon of the settings (its path), one with a
+    // species' icon, and an achieved task's (its description key; the species
+    // and its variant look, 0 for none, colour it).
+    virtual void ShowNotice(const std::string& title, const std::string& text, int32_t quality,
+                            const std::string& icon) {
+        (void)title, (void)text, (void)quality, (void)icon;
+    }
+    virtual void ShowMonster(const std::string& title, const std::string& text, int32_t quality, int32_t speciesId) {
+        (void)title, (void)text, (void)quality, (void)speciesId;
+    }
+    virtual void ShowTask(const std::string& description, int32_t speciesId, int32_t variation) {
+        (void)description, (void)speciesId, (void)variation;
+    }
+    // A reward met during a run, paid at its settlement; nothing without a run.
+    virtual void GiveRunReward(const GameDataTypes::SaveTypes::Reward& reward) { (void)reward; }
 };
 
 } // namespace game

@@ -9,7 +9,7 @@ namespace {
 // The species record of a template, with the count of its model's variations.
 std::shared_ptr<MonsterFacts> Read(const engine::Template& species) {
     auto facts = std::make_shared<MonsterFacts>();
-    if (!ReadSpeciesStart(species, *facts)) return nullptr;
+    if (!ReadSpeciesStart(species, static_cast<MonsterStart&>(*facts))) return nullptr;
     const engine::JsonValue* component = SpeciesComponent(species);
     const auto variations = component->find("variations");
     if (variations != component->end() && variations->is_array())

@@ -1,7 +1,10 @@
 #include "game/common/ClampedSum.h"
 #include "game/data/TaskSystem.h"
+#include "game/data/DataManager.h"
 
 #include <algorithm>
+
+#include "engine/core/Log.h"
 
 namespace game {
 
@@ -24,6 +27,16 @@ TaskData::Record& TaskSystem::GetRecord(const std::string& name) {
 }
 
 const TaskData::Record* TaskSystem::TryGetRecord(const std::string& name) {
+    if (name == "DiscoverAbilityCount") {
+        int32_t count = 0;
+        if (const DataManager* store = DataManager::instance())
+            for (const auto& [key, entry] : store->data->collect.abCollects)
+                if (entry.status == CollectData::Ability::Status::Discover ||
+                    entry.status == CollectData::Ability::Status::Unlocked)
+                    ++count;
+        computed_.record.assign(1, count);
+        return &computed_;
+    }
     TaskData* data = dataSource ? dataSource->GetData(*this) : nullptr;
     return data ? data->records.TryGet(name) : nullptr;
 }
@@ -34,8 +47,11 @@ bool TaskSystem::Clear(const std::string& name) {
 }
 
 bool TaskSystem::Record(const std::string& name, int32_t value, RecordMergeType merge, int32_t pos) {
+    if (pos < 0 || pos > maxPosition) {
+        engine::Log::Warning("record " + name + " refused position " + std::to_string(pos));
+        return false;
+    }
     std::vector<int32_t>& r = GetRecord(name).record;
-    pos = std::max(pos, 0);
     const auto at = static_cast<size_t>(pos);
     const auto fill = [&](int32_t with) {
         while (r.size() < at) r.push_back(with);
@@ -108,16 +124,33 @@ void TaskSystem::AddTask(const std::shared_ptr<Task>& task) {
     if (dataSource && dataSource->IsTaskAchieved(*task, *this)) return;
     tasks.push_back(task);
     if (Check(task)) return;
-    const std::weak_ptr<Task> weak = task;
-    for (const Task::Condition& c : task->conditions)
-        checkers[c.record].emplace_back([this, weak] { return Check(weak.lock()); });
+    const uint64_t id = ++nextCheckerId_;
+    for (const Task::Condition& c : task->conditions) checkers[c.record].push_back(Checker{id, task});
 }
 
-void TaskSystem::Walk(std::vector<Checker>& list) {
-    // By index: a checker may record values that change other lists meanwhile.
-    for (size_t i = 0; i < list.size();) {
-        const Checker check = list[i];
-        if (check())
+void TaskSystem::Walk(const std::string& name) {
+    // By index on the live list: a checker may record values, register tasks
+    // or clear them meanwhile. A weak task is copied out, so nothing allocates;
+    // the list is looked up again only after the map lost entries.
+    auto it = checkers.find(name);
+    uint64_t seen = erasures_;
+    for (size_t i = 0;;) {
+        if (it == checkers.end() || i >= it->second.size()) return;
+        const Checker checker = it->second[i];
+        const bool met = Check(checker.task.lock());
+        if (seen != erasures_) {
+            it = checkers.find(name);
+            seen = erasures_;
+            if (it == checkers.end()) return;
+        }
+        std::vector<Checker>& list = it->second;
+        if (i >= list.size() || list[i].id != checker.id) {
+            // The list changed before this place; find the checker again.
+            const auto at = std::find_if(list.begin(), list.end(), [&](const Checker& c) { return c.id == checker.id; });
+            if (at == list.end()) continue;  // it was cleared: i now names the next one
+            i = static_cast<size_t>(at - list.begin());
+        }
+        if (met)
             list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
         else
             ++i;
@@ -125,43 +158,44 @@ void TaskSystem::Walk(std::vector<Checker>& list) {
 }
 
 void TaskSystem::InvokeChecker(const std::string& name) {
+    Walk(name);
     const auto it = checkers.find(name);
-    if (it == checkers.end()) return;
-    // A checker may clear the tasks: walk a copy and write what is left back.
-    std::vector<Checker> list = it->second;
-    Walk(list);
-    const auto again = checkers.find(name);
-    if (again == checkers.end()) return;
-    if (list.empty())
-        checkers.erase(again);
-    else
-        again->second = std::move(list);
+    if (it != checkers.end() && it->second.empty()) {
+        checkers.erase(it);
+        ++erasures_;
+    }
 }
 
 void TaskSystem::CheckAll() {
     std::vector<std::string> names;
+    names.reserve(checkers.size());
     for (const auto& [name, list] : checkers) names.push_back(name);
-    for (const std::string& name : names) {
-        const auto it = checkers.find(name);
-        if (it == checkers.end()) continue;
-        std::vector<Checker> list = it->second;
-        Walk(list);
-        if (auto again = checkers.find(name); again != checkers.end()) again->second = std::move(list);
+    for (const std::string& name : names) Walk(name);
+    for (auto it = checkers.begin(); it != checkers.end();) {
+        if (!it->second.empty()) {
+            ++it;
+            continue;
+        }
+        it = checkers.erase(it);
+        ++erasures_;
     }
-    for (auto it = checkers.begin(); it != checkers.end();)
-        it = it->second.empty() ? checkers.erase(it) : std::next(it);
 }
 
 void TaskSystem::ClearTasks() {
     checkers.clear();
+    ++erasures_;
     tasks.clear();
 }
 
 bool TaskSystem::CheckCondition(const Task::Condition& condition) {
+    return CheckCondition(condition.record, condition.type, condition.value);
+}
+
+bool TaskSystem::CheckCondition(const std::string& record, Task::Condition::Type type,
+                                const std::vector<int32_t>& v) {
     using Type = Task::Condition::Type;
-    const TaskData::Record* found = TryGetRecord(condition.record);
-    const std::vector<int32_t>& v = condition.value;
-    switch (condition.type) {
+    const TaskData::Record* found = TryGetRecord(record);
+    switch (type) {
     case Type::Exist: {
         if (v.empty()) return found != nullptr;
         if (!found) return false;
@@ -182,7 +216,7 @@ bool TaskSystem::CheckCondition(const Task::Condition& condition) {
         const int32_t target = v.size() > 1 ? v[1] : v[0];
         if (p >= found->record.size() || found->record[p] < 0) return false;
         const int32_t r = found->record[p];
-        switch (condition.type) {
+        switch (type) {
         case Type::Equals: return r == target;
         case Type::GreaterThan: return r > target;
         case Type::GreaterOrEqualsTo: return r >= target;
@@ -194,6 +228,58 @@ bool TaskSystem::CheckCondition(const Task::Condition& condition) {
         return found && std::all_of(v.begin(), v.end(), [&](int32_t e) { return Holds(found->record, e); });
     case Type::BelongTo:
         return found && std::all_of(found->record.begin(), found->record.end(), [&](int32_t e) { return Holds(v, e); });
+    }
+    return false;
+}
+
+bool TaskSystem::GetProcess(const Task& task, int32_t& current, int32_t& require, int32_t n) {
+    using Type = Task::Condition::Type;
+    current = require = 0;
+    if (n < 0 || static_cast<size_t>(n) >= task.conditions.size()) return false;
+    const Task::Condition& c = task.conditions[static_cast<size_t>(n)];
+    const std::vector<int32_t>& v = c.value;
+    const TaskData::Record* found = TryGetRecord(c.record);
+    const auto held = [](const std::vector<int32_t>& in, const std::vector<int32_t>& of) {
+        return static_cast<int32_t>(std::count_if(of.begin(), of.end(), [&](int32_t e) { return Holds(in, e); }));
+    };
+    switch (c.type) {
+    case Type::Exist: {
+        if (v.empty()) {
+            current = found ? 1 : 0;
+            require = 1;
+            return found != nullptr;
+        }
+        const int32_t val = v[0];
+        require = v.size() > 1 ? v[1] : 1;
+        if (found)
+            current = static_cast<int32_t>(std::count_if(found->record.begin(), found->record.end(),
+                                                         [&](int32_t e) { return val < 0 || e == val; }));
+        return current >= require;
+    }
+    case Type::Equals:
+    case Type::GreaterThan:
+    case Type::GreaterOrEqualsTo:
+    case Type::LessThan:
+    case Type::LessOrEquipsTo: {
+        if (v.empty()) return false;
+        const size_t p = v.size() > 1 ? static_cast<size_t>(std::max(v[0], 0)) : 0;
+        const int32_t target = v.size() > 1 ? v[1] : v[0];
+        require = c.type == Type::GreaterThan ? ClampedSum(target, 1)
+                  : c.type == Type::LessThan  ? ClampedSum(target, -1)
+                                              : target;
+        if (found && p < found->record.size() && found->record[p] >= 0) current = found->record[p];
+        return CheckCondition(c);
+    }
+    case Type::Contains:
+        require = static_cast<int32_t>(v.size());
+        if (found) current = held(found->record, v);
+        return current >= require;
+    case Type::BelongTo:
+        // A missing record counts as empty, and is not met.
+        if (!found) return false;
+        current = held(v, found->record);
+        require = static_cast<int32_t>(found->record.size());
+        return current >= require;
     }
     return false;
 }

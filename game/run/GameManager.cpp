@@ -106,6 +106,8 @@ engine::GameObject* GameManager::PlayEffectInRoom(const engine::Template& effect
 
 void GameManager::OnDestroy() {
     AreaTargetGroup::ClearAll();
+    if (instance() == this)
+        if (DataManager* store = DataManager::instance()) store->inGame = false;
     SingletonComponent<GameManager>::OnDestroy();
 }
 

@@ -95,6 +95,8 @@ void GameManager::Start() {
 
 void GameManager::InitData() {
     engine::Log::Info("initing data...");
+    // Until its scene ends, tasks met go to the run's rewards instead of the wallet.
+    if (DataManager* store = DataManager::instance()) store->inGame = true;
     init.type = InitArgs::Type::New;
     init.done = false;
     std::shared_ptr<GameData::Save> taken;

@@ -1,6 +1,7 @@
 // The data manager's presenter: its failures open the message box, and the
 // run it starts or restores sets the mode of the next game scene. Registered
 // as the game's code is loaded, so it serves every scene, the menu's too.
+#include "engine/core/Log.h"
 #include "game/data/DataManager.h"
 #include "game/data/DataPresenter.h"
 #include "game/run/GameManager.h"
@@ -16,6 +17,32 @@ public:
         MsgUI::Show(title, content, debug, std::move(onClose), ignoreOutside);
     }
     void SetNextGameMode(int32_t mode) override { GameManager::NextGameMode = mode; }
+    void GiveRunReward(const GameData::Save::Reward& reward) override {
+        if (GameManager* run = GameManager::instance(); run && run->save) run->GetReward(reward);
+    }
+    // The hub's cards and notices wait for their screens; until then they are logged.
+    void ShowMedal(int32_t count, const std::string& reason) override { Card("medals", count, reason); }
+    void ShowGene(int32_t count, const std::string& reason) override { Card("genes", count, reason); }
+    void ShowElement(int32_t type, int32_t count, const std::string& reason) override {
+        Card("element " + std::to_string(type), count, reason);
+    }
+    void ShowBless(int32_t speciesId, int32_t count, const std::string& reason) override {
+        Card("bless charges of species " + std::to_string(speciesId), count, reason);
+    }
+    void ShowNotice(const std::string& title, const std::string& text, int32_t, const std::string&) override {
+        engine::Log::Info("notice: " + title + ": " + text);
+    }
+    void ShowMonster(const std::string& title, const std::string& text, int32_t, int32_t speciesId) override {
+        engine::Log::Info("notice of species " + std::to_string(speciesId) + ": " + title + ": " + text);
+    }
+    void ShowTask(const std::string& description, int32_t speciesId, int32_t) override {
+        engine::Log::Info("task achieved (species " + std::to_string(speciesId) + "): " + description);
+    }
+
+private:
+    static void Card(const std::string& what, int32_t count, const std::string& reason) {
+        engine::Log::Info("card: " + std::to_string(count) + " " + what + (reason.empty() ? "" : " (" + reason + ")"));
+    }
 };
 
 RunDataPresenter presenter;

@@ -16,6 +16,7 @@
 #include "engine/io/Resources.h"
 #include "game/dungeon/RoomGenerator.h"
 #include "game/dungeon/RoomLayoutStream.h"
+#include "game/settings/CheckAccountRules.h"
 #include "game/settings/GameSetting.h"
 #include "game/settings/MonsterTemplate.h"
 #include "game/settings/SettingBounds.h"
@@ -249,6 +250,7 @@ AssetCheckReport CheckAssets(const std::string& root) {
     report.rooms = CountOf<RoomSetting>(checked);
     CheckLayouts(checked, setting.get(), report.problems);
     if (setting) CheckSleepSettings(*setting, report.problems);
+    CheckAccountRules(checked, setting.get(), report.problems);
 
     const std::filesystem::path table = std::filesystem::path(root) / "Localization" / "Localization.json";
     if (std::filesystem::exists(table)) {

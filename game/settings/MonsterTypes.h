@@ -1,14 +1,17 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "game/common/EnumTraits.h"
+#include "game/settings/SettingRefs.h"
 
 namespace game {
 
 // The nested types of the species model Monster, which derives from this;
 // the species record Monster::Start derives from StartTypes and its task
-// from StartTypes::TaskTypes.
+// from StartTypes::TaskTypes; the task itself is StartTypes::Task.
 struct MonsterTypes {
     ENGINE_ENUM(Quality, int32_t, Names,
         Bad = 0,
@@ -81,6 +84,39 @@ struct MonsterTypes {
                 Contains = 6,
                 BelongTo = 7,
             );
+        };
+
+        // A collection task as authored on the species (the engine's record it
+        // reads, its condition and what it gives).
+        struct Task : TaskTypes {
+            int32_t no = 0;
+            SpriteRef icon;
+            std::string name;
+            TaskTypes::Type type = TaskTypes::Type::REWARDED;
+            TaskTypes::Condition condition = TaskTypes::Condition::Exist;
+            std::vector<int32_t> value;
+            int32_t attCount = 0;
+            int32_t loyalty = 0;
+            int32_t variation = 0;
+            std::string title;
+            std::string description;
+            bool abstruct = false;
+
+            template <class V>
+            void Fields(V& v) {
+                v("no", no);
+                v("icon", icon);
+                v("name", name);
+                v("type", type);
+                v("condition", condition);
+                v("value", value);
+                v("attCount", attCount);
+                v("loyalty", loyalty);
+                v("variation", variation);
+                v("title", title);
+                v("description", description);
+                v("abstruct", abstruct);
+            }
         };
     };
 };

@@ -85,6 +85,23 @@ TEST_F(WholeRunTest, TheSameSeedGivesTheSameDigestAndAnotherSeedAnother) {
     EXPECT_NE(one.digest, other.digest);
 }
 
+// A second run on the same data folder starts from the account the first
+// one left: its records, kills, monsters and wallet.
+TEST_F(WholeRunTest, ASecondRunStartsFromTheAccountTheFirstLeft) {
+    const RunOutcome first = Play(7, 6.0f, "account");
+    const RunOutcome second = Play(7, 6.0f, "account");
+    ASSERT_TRUE(first.played && second.played);
+    ASSERT_TRUE(first.accountAfter.read && second.accountBefore.read);
+    EXPECT_GT(first.accountAfter.kills, first.accountBefore.kills) << "the first run's kills were recorded";
+    EXPECT_EQ(second.accountBefore.logins, first.accountAfter.logins + 1);
+    EXPECT_EQ(second.accountBefore.kills, first.accountAfter.kills);
+    EXPECT_EQ(second.accountBefore.records, first.accountAfter.records);
+    EXPECT_EQ(second.accountBefore.highestFloor, first.accountAfter.highestFloor);
+    EXPECT_EQ(second.accountBefore.monsters, first.accountAfter.monsters);
+    EXPECT_EQ(second.accountBefore.medals, first.accountAfter.medals);
+    EXPECT_GE(second.accountAfter.kills, second.accountBefore.kills);
+}
+
 TEST_F(WholeRunTest, ARecordedLogReplayedGivesTheSameDigest) {
     InputLog recorded;
     const RunOutcome piloted = Play(3, 4.0f, "piloted", nullptr, &recorded);

@@ -20,6 +20,7 @@ protected:
 
     void SetUp() override {
         SaveFixture::SetUp();
+        DataManager::monsterBlessSetting = MonsterBlessSetting{};  // a login before may have taken the sample's
         engine::TrustedClock::Pin(kStart);
         MonsterBook::Set({Species(3600, HeartType::Respect), Species(0, HeartType::Respect),
                           Species(3600, HeartType::Weak), King()});

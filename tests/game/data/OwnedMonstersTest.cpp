@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -62,7 +64,19 @@ TEST_F(OwnedMonstersTest, AReleaseYieldsItsValueAndKeepsTheSelectionInRange) {
     EXPECT_TRUE(store->data->blesses.monsters.empty());  // Gift species give no charges
 }
 
+// The bless cards handed up: species and charges.
+class BlessCards : public DataPresenter {
+public:
+    void ShowMessage(const std::string&, const std::string&, const std::string&, std::function<void()>, bool) override {}
+    void SetNextGameMode(int32_t) override {}
+    void ShowBless(int32_t id, int32_t count, const std::string&) override { cards.emplace_back(id, count); }
+    std::vector<std::pair<int32_t, int32_t>> cards;
+};
+
 TEST_F(OwnedMonstersTest, AKingSpeciesReleaseGivesBlessCharges) {
+    BlessCards shown;
+    DataPresenter* const previous = DataManager::Presenter();
+    DataManager::SetPresenter(&shown);
     const std::vector<std::tuple<std::vector<int32_t>, int32_t, int32_t>> cases{
         {{10, 20, 40}, 25, 3},  // floor(25 / 10) + 1
         {{0, 20, 40}, 25, 1},   // a gain of 0 divides nothing
@@ -78,7 +92,10 @@ TEST_F(OwnedMonstersTest, AKingSpeciesReleaseGivesBlessCharges) {
         ASSERT_TRUE(Release(1));
         EXPECT_EQ(store->GetMonsterBlessCount(4), charges) << gains.size();
         EXPECT_EQ(Saved().blesses.monsters.size(), 4u);
+        ASSERT_FALSE(shown.cards.empty());
+        EXPECT_EQ(shown.cards.back(), std::make_pair(4, charges)) << "the card shows what was given";
     }
+    DataManager::SetPresenter(previous);
 }
 
 TEST_F(OwnedMonstersTest, BlessingSpendsAChargeAndRaisesIntimacy) {
@@ -139,17 +156,16 @@ TEST_F(OwnedMonstersTest, TakingAMonsterInFillsDefaultsAndRecords) {
     m.id = 4;
     m.colorB = 3;
     m.health = 10;
-    store->runRecords.clear();
     const MonsterData::MyMonster* mine = store->InsertMyMonster(m, false);
     ASSERT_NE(mine, nullptr);
     EXPECT_EQ(mine->monster.colorA, 5);
     EXPECT_EQ(mine->monster.colorB, 3);
     EXPECT_EQ(mine->birthday, kStart);
     EXPECT_EQ(store->GetMonsterCollectStatus(4), CollectData::Info::Status::Discover);
-    std::vector<int32_t> positions;
-    for (const auto& r : store->runRecords)
-        if (r.name == "MonsterCountOfAttributeCount") positions.push_back(r.pos);
-    EXPECT_EQ(positions, (std::vector<int32_t>{8, 9, 10}));
+    // One monster of each attribute total from 8 up to its own (10).
+    std::vector<int32_t> expected(8, 0);
+    expected.insert(expected.end(), {1, 1, 1});
+    EXPECT_EQ(store->GetRecordData("MonsterCountOfAttributeCount"), expected);
 }
 
 TEST_F(OwnedMonstersTest, PendingMonstersAreTakenInLastFirst) {
@@ -235,19 +251,62 @@ TEST_F(OwnedMonstersTest, ACandidateIsComparedWithTheOwnedOfItsSpecies) {
 }
 
 TEST_F(OwnedMonstersTest, UnlockingASpeciesRecordsEachRiseOnce) {
-    const auto names = [&] {
-        std::vector<std::string> out;
-        for (const auto& r : store->runRecords) out.push_back(r.name);
+    const auto records = [&] {
+        std::map<std::string, std::vector<int32_t>> out;
+        for (const auto& [name, r] : store->data->task.records) out[name] = r.record;
         return out;
     };
-    store->runRecords.clear();
+    std::map<std::string, std::vector<int32_t>> expected = records();
+    for (const char* name :
+         {"DiscoverMonsterSet", "UnlockedMonsterSet", "UnlockedBlueMonsterSet", "UnlockedPurpleMonsterSet"})
+        expected[name].push_back(3);
     store->UnlockMonster(3, false);  // Purple, from Unknown
-    EXPECT_EQ(names(), (std::vector<std::string>{"DiscoverMonsterSet", "UnlockedMonsterSet", "UnlockedBlueMonsterSet",
-                                                 "UnlockedPurpleMonsterSet"}));
-    store->runRecords.clear();
+    EXPECT_EQ(records(), expected);
     store->UnlockMonster(3, false);
-    EXPECT_TRUE(names().empty());
+    EXPECT_EQ(records(), expected) << "a second unlock records nothing";
     EXPECT_EQ(store->GetCollectedMonCount(), 1);
+}
+
+// Species 4 with two variant looks: the task of the first is achieved, the
+// second's is not.
+TEST_F(OwnedMonstersTest, ASkinMustBeEarnedAndANewOneCostsGenes) {
+    auto king = King();
+    king->variationCount = 2;
+    MonsterStart::Task first;
+    first.variation = 1;
+    MonsterStart::Task second;
+    second.variation = 2;
+    king->tasks = {MonsterStart::Task{}, first, second};
+    MonsterBook::Set({Species(3600, HeartType::Respect), Species(0, HeartType::Respect),
+                      Species(3600, HeartType::Weak), king});
+    store->data->collect.infos["4"].taskHistory = {1};
+    GameSetting::instance()->changeSkinColorGeneCost = 7;
+    store->data->gene = 10;
+    Own(4);
+    store->UpdateChecksum();  // the genes were set around the queue
+    EXPECT_EQ(store->GetSkinInfos(4), (std::vector<bool>{true, false}));
+    EXPECT_TRUE(store->GetSkinInfos(99).empty());
+    struct Case {
+        int32_t skin;
+        bool held;
+        int32_t genes;  // after
+    };
+    const Case cases[] = {
+        {0, true, 10},   // the look it has: free
+        {2, false, 10},  // the second variant look is not earned
+        {3, false, 10},  // past the species' looks
+        {-1, false, 10},
+        {1, true, 3},
+        {0, false, 3},  // back to the base look: too few genes
+    };
+    for (const Case& c : cases) {
+        bool held = false;
+        store->SetSkinForMyMonster(0, c.skin, [&] { held = true; });
+        Frames(3);
+        EXPECT_EQ(held, c.held) << c.skin;
+        EXPECT_EQ(store->data->gene, c.genes) << c.skin;
+    }
+    EXPECT_EQ(Mon(0).variation, 1);
 }
 
 TEST_F(OwnedMonstersTest, TheDeveloperMonsterWaitsAmongThePending) {

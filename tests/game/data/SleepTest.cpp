@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <memory>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -127,6 +129,37 @@ TEST_F(SleepTest, OneSummaryWaitsAtATimeAndNoneDuringARun) {
     Frames(3);
     EXPECT_EQ(Mon(0).loyalty, -2);
     EXPECT_FALSE(store->summaryPending);
+}
+
+// The notices the bed hands up: the species each names (0: the empty bed).
+class BedNotices : public DataPresenter {
+public:
+    void ShowMessage(const std::string&, const std::string&, const std::string&, std::function<void()>, bool) override {}
+    void SetNextGameMode(int32_t) override {}
+    void ShowNotice(const std::string&, const std::string&, int32_t, const std::string&) override {
+        species.push_back(0);
+    }
+    void ShowMonster(const std::string&, const std::string&, int32_t, int32_t id) override { species.push_back(id); }
+    std::vector<int32_t> species;
+};
+
+TEST_F(SleepTest, TheCheckOnceASecondSummarizesAndShowsWhoRecoveredThenTheBed) {
+    BedNotices notices;
+    DataPresenter* const previous = DataManager::Presenter();
+    DataManager::SetPresenter(&notices);
+    Own(1);
+    store->data->monster.sleep = 0;
+    store->StartCoroutine(store->CheckSleepMonster());
+    engine::TrustedClock::Pin(kStart + 3600 * 3);
+    Frames(3);
+    EXPECT_EQ(Mon(0).loyalty, 0) << "the check waits a second first";
+    app.RunFor(1.5f);
+    Frames(3);
+    EXPECT_EQ(Mon(0).loyalty, -3);
+    // Full now: the bed has no other sleeper.
+    EXPECT_EQ(notices.species, (std::vector<int32_t>{1, 0}));
+    EXPECT_EQ(store->data->monster.sleep, -1);
+    DataManager::SetPresenter(previous);
 }
 
 TEST_F(SleepTest, HandEditedSleepFieldsLoadAndSummarizeSafely) {

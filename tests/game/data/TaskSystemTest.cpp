@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -18,13 +19,15 @@ class Book : public TaskSystem::DataSource, public TaskSystem::Owner {
 public:
     TaskData data;
     std::vector<int32_t> told;
+    std::function<void(TaskSystem&)> onAchieved;  // runs inside the walk that met a task
     TaskData* GetData(TaskSystem&) override { return &data; }
     bool IsTaskAchieved(const Task& task, TaskSystem&) override {
         return std::find(data.achieved.begin(), data.achieved.end(), task.id) != data.achieved.end();
     }
-    void TaskAchieved(const Task& task, TaskSystem&) override {
+    void TaskAchieved(const Task& task, TaskSystem& system) override {
         told.push_back(task.id);
         data.achieved.push_back(task.id);
+        if (onAchieved) onAchieved(system);
     }
 };
 
@@ -150,6 +153,47 @@ TEST_F(TaskSystemTest, ConditionsAsATable) {
     }
 }
 
+TEST_F(TaskSystemTest, ProgressOfAConditionAsATable) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    struct Case {
+        const char* name;
+        std::vector<int32_t> record;  // {99999}: missing
+        Cond::Type type;
+        std::vector<int32_t> value;
+        int32_t current;
+        int32_t require;
+        bool met;
+    };
+    const Case cases[] = {
+        {"exist with no values", {}, Cond::Type::Exist, {}, 1, 1, true},
+        {"exist missing", {99999}, Cond::Type::Exist, {}, 0, 1, false},
+        {"5 once of twice", {5, 1}, Cond::Type::Exist, {5, 2}, 1, 2, false},
+        {"kills at position 2", {9, 0, 3}, Cond::Type::GreaterOrEqualsTo, {2, 5}, 3, 5, false},
+        {"greater than asks one more", {6}, Cond::Type::GreaterThan, {5}, 6, 6, true},
+        {"less than asks one less", {6}, Cond::Type::LessThan, {5}, 6, 4, false},
+        {"greater than the largest stays at the edge", {6}, Cond::Type::GreaterThan, {kMax}, 6, kMax, false},
+        {"no value yet", {-1}, Cond::Type::Equals, {4}, 0, 4, false},
+        {"past the record", {1}, Cond::Type::Equals, {3, 4}, 0, 4, false},
+        {"contains two of three", {1, 3}, Cond::Type::Contains, {1, 2, 3}, 2, 3, false},
+        {"belongs two of three", {1, 2, 7}, Cond::Type::BelongTo, {1, 2}, 2, 3, false},
+        {"belongs missing", {99999}, Cond::Type::BelongTo, {1}, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        book.data.records.clear();
+        if (c.record != std::vector<int32_t>{99999}) book.data.records["r"].record = c.record;
+        const auto task = TaskOn(1, {C("r", c.type, c.value)});
+        int32_t current = -7;
+        int32_t require = -7;
+        EXPECT_EQ(sys.GetProcess(*task, current, require), c.met) << c.name;
+        EXPECT_EQ(current, c.current) << c.name;
+        EXPECT_EQ(require, c.require) << c.name;
+    }
+    int32_t current = -7;
+    int32_t require = -7;
+    EXPECT_FALSE(sys.GetProcess(*TaskOn(1, {}), current, require, 1)) << "no such condition";
+    EXPECT_EQ(current + require, 0);
+}
+
 TEST_F(TaskSystemTest, MergedConditionsEvaluateEveryOne) {
     book.data.records["a"].record = {1};
     // A first condition merged with And yields false whatever it says.
@@ -157,6 +201,61 @@ TEST_F(TaskSystemTest, MergedConditionsEvaluateEveryOne) {
     EXPECT_TRUE(book.told.empty());
     sys.AddTask(TaskOn(4, {C("b", Cond::Type::Exist, {}), C("a", Cond::Type::Exist, {}, Cond::Merge::Or)}));
     EXPECT_EQ(book.told, std::vector<int32_t>{4});
+}
+
+TEST_F(TaskSystemTest, PositionsOutsideTheRecordRangeAreRefused) {
+    sys.maxPosition = 40;
+    struct Case {
+        const char* name;
+        int32_t pos;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"negative", -1, false},
+        {"far negative", -100000, false},
+        {"one past the limit", 41, false},
+        {"hostile", 2000000000, false},
+        {"at the limit", 40, true},
+        {"all", 0, true},
+    };
+    for (const Case& c : cases) {
+        book.data.records.clear();
+        EXPECT_EQ(sys.Record("Kills", 1, Merge::COUNT, c.pos), c.taken) << c.name;
+        const TaskData::Record* r = sys.TryGetRecord("Kills");
+        if (c.taken) {
+            ASSERT_TRUE(r) << c.name;
+            EXPECT_EQ(r->record.size(), static_cast<size_t>(c.pos) + 1) << c.name;
+            EXPECT_EQ(r->record.back(), 1) << c.name;
+        } else {
+            EXPECT_FALSE(r) << c.name << ": a refused position creates nothing";
+        }
+    }
+}
+
+TEST_F(TaskSystemTest, ACheckerRegisteredWhileItsRecordIsCheckedIsKept) {
+    const auto later = TaskOn(6, {C("kills", Cond::Type::GreaterOrEqualsTo, {5})});
+    book.onAchieved = [&](TaskSystem& system) {
+        if (book.told.size() == 1) system.AddTask(later);  // registered mid-walk, not met yet
+    };
+    sys.AddTask(TaskOn(5, {C("kills", Cond::Type::GreaterOrEqualsTo, {1})}));
+    sys.Record("kills", 1, Merge::COUNT);
+    EXPECT_EQ(book.told, std::vector<int32_t>{5});
+    EXPECT_TRUE(sys.HasChecker("kills")) << "the new task's checker survives the walk";
+    sys.Record("kills", 4, Merge::COUNT);
+    EXPECT_EQ(book.told, (std::vector<int32_t>{5, 6}));
+    EXPECT_FALSE(sys.HasChecker("kills"));
+}
+
+TEST_F(TaskSystemTest, CheckAllKeepsACheckerRegisteredDuringTheWalk) {
+    const auto later = TaskOn(8, {C("kills", Cond::Type::GreaterOrEqualsTo, {9})});
+    book.onAchieved = [&](TaskSystem& system) {
+        if (book.told.size() == 1) system.AddTask(later);
+    };
+    sys.AddTask(TaskOn(7, {C("kills", Cond::Type::GreaterOrEqualsTo, {1})}));
+    book.data.records["kills"].record = {3};  // changed around the engine (an upgrade)
+    sys.CheckAll();
+    EXPECT_EQ(book.told, std::vector<int32_t>{7});
+    EXPECT_TRUE(sys.HasChecker("kills"));
 }
 
 } // namespace

@@ -5,14 +5,16 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/io/LocalTime.h"
 #include "engine/io/Localization.h"
+#include "engine/io/TrustedClock.h"
 #include "game/data/SaveText.h"
 #include "tests/game/data/SaveFixture.h"
 
 namespace game::testing {
 namespace {
 
-// Resource cards the wallet hands up.
+// Resource cards the wallet hands up, by their LabFilterType bit.
 class CardPresenter : public DataPresenter {
 public:
     void ShowMessage(const std::string&, const std::string& content, const std::string&, std::function<void()>,
@@ -20,9 +22,9 @@ public:
         messages.push_back(content);
     }
     void SetNextGameMode(int32_t) override {}
-    void ShowResourceCard(int32_t type, int32_t count, const std::string&) override {
-        cards.emplace_back(type, count);
-    }
+    void ShowMedal(int32_t count, const std::string&) override { cards.emplace_back(2, count); }
+    void ShowGene(int32_t count, const std::string&) override { cards.emplace_back(4, count); }
+    void ShowElement(int32_t type, int32_t count, const std::string&) override { cards.emplace_back(type, count); }
     std::vector<std::pair<int32_t, int32_t>> cards;
     std::vector<std::string> messages;
 };
@@ -43,10 +45,11 @@ protected:
         store->Save();
         store->login = true;
         store->StartWorking();
+        previous = DataManager::Presenter();
         DataManager::SetPresenter(&presenter);
     }
     void TearDown() override {
-        DataManager::SetPresenter(nullptr);
+        DataManager::SetPresenter(previous);  // the game's own, for the suites after this one
         SaveFixture::TearDown();
     }
     // Runs one change through the queue; true when it held.
@@ -64,6 +67,7 @@ protected:
     }
 
     CardPresenter presenter;
+    DataPresenter* previous = nullptr;
 };
 
 TEST_F(WalletTest, ADecrementTakesExactlyTheBalanceAndNoMore) {
@@ -254,6 +258,32 @@ TEST_F(WalletTest, CostsOfAFormulaSideAndWhetherTheyAreFree) {
     EXPECT_TRUE(store->IsElementFree(h));
     h.count = 1;
     EXPECT_FALSE(store->IsElementFree(h));
+}
+
+// The medal eggs of the day count until the next 04:00 after the last one.
+TEST_F(WalletTest, MedalEggsCountForTheGameDayOfTheLastOne) {
+    engine::LocalTime::SetZone("UTC");
+    constexpr int64_t kLast = 1717214400;  // 2024-06-01 04:00 UTC
+    struct Case {
+        int32_t last;
+        int64_t now;
+        int32_t count;
+    };
+    const Case cases[] = {
+        {static_cast<int32_t>(kLast), kLast, 3},
+        {static_cast<int32_t>(kLast), kLast + 86399, 3},
+        {static_cast<int32_t>(kLast), kLast + 86400, 0},
+        {static_cast<int32_t>(kLast - 1), kLast, 0},  // bought at 03:59: the day turned at 04:00
+        {-1, kLast + 10 * 86400, 3},
+    };
+    for (const Case& c : cases) {
+        store->data->medalEggTimes = 3;
+        store->data->lastGetMedalEggTime = c.last;
+        engine::TrustedClock::Pin(c.now);
+        EXPECT_EQ(store->CurrentMedalTimes(), c.count) << c.last << " " << c.now;
+    }
+    engine::TrustedClock::Unpin();
+    engine::LocalTime::SetZone({});
 }
 
 TEST_F(WalletTest, BalancesByResourceType) {

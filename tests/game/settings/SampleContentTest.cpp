@@ -6,6 +6,7 @@
 #include "engine/core/LayerMask.h"
 #include "engine/io/Resources.h"
 #include "game/settings/CheckAssets.h"
+#include "game/settings/DataManagerSetting.h"
 #include "game/settings/GameSetting.h"
 #include "tests/game/settings/SettingsFixture.h"
 
@@ -77,6 +78,25 @@ TEST(SampleContent, EnoughForARunOfAFewFloors) {
         }
     }
     GameSetting::ResetInstance();
+    engine::Resources::SetRoot(previousRoot);
+}
+
+// The account's rules have what they draw from: daily tasks in every tier
+// and blessing settings that upgrade a King's heart on the way to Respect.
+TEST(SampleContent, TheAccountsDailyTasksAndBlessingSettings) {
+    const std::string previousRoot = engine::Resources::Root();
+    engine::Resources::SetRoot(testing::ProjectAssetsRoot());
+    const auto manager = engine::Resources::Load<DataManagerSetting>(DataManagerSetting::kResourcePath);
+    ASSERT_NE(manager, nullptr);
+    EXPECT_FALSE(manager->dailyTaskSetting.easyTasks.empty());
+    EXPECT_FALSE(manager->dailyTaskSetting.normalTasks.empty());
+    EXPECT_FALSE(manager->dailyTaskSetting.hardTasks.empty());
+    const MonsterBlessSetting& bless = manager->monsterBlessSetting;
+    EXPECT_GT(bless.maxIntimacy, 0);
+    ASSERT_EQ(bless.blessIntimacy.size(), 3u);
+    ASSERT_FALSE(bless.kingHeartUpgrade.empty());
+    EXPECT_EQ(bless.kingHeartUpgrade.back()->heartType, MonsterTypes::StartTypes::HeartType::Respect);
+    EXPECT_GT(bless.kingHeartUpgrade.front()->intimacy, 0) << "a new monster keeps its own heart";
     engine::Resources::SetRoot(previousRoot);
 }
 

@@ -38,6 +38,14 @@ protected:
         Write("Settings/Abilities/A", R"({"$type": "AbilitySetting", "effects": [{"quality": 0, "value": 5,
             "trigger": [{"when": 25, "type": 1, "useSkill": {"skill": "Settings/Skills/Heal"}}]}]})");
         WriteRoot(R"("roomWidth": 3)");
+        WriteDailyTiers(R"([{"id": 1}])", R"([{"id": 2}])");
+    }
+
+    // The data manager's settings with these easy and normal tiers (the
+    // hard one holds one task).
+    void WriteDailyTiers(const std::string& easy, const std::string& normal) const {
+        Write("Settings/DataManager", R"({"$type": "DataManagerSetting", "dailyTaskSetting": {"easyTasks": )" + easy +
+                                          R"(, "normalTasks": )" + normal + R"(, "hardTasks": [{"id": 3}]}})");
     }
 
     // extra, after the sizes a run builds from that it does not give itself.
@@ -220,6 +228,34 @@ TEST_F(SettingsValidationTest, CheckReportsASleepingSpeciesWithoutItsRaritySetti
     EXPECT_EQ(CheckAssets(root()).Text().find("sleeps but"), std::string::npos);
     Write("Templates/Slime", species + R"({"rarity": 2, "sleepRecoverTime": 0}}]})");
     EXPECT_EQ(CheckAssets(root()).Text().find("sleeps but"), std::string::npos);
+}
+
+// What the account's rules draw from at login is there.
+TEST_F(SettingsValidationTest, CheckNamesTheDailyTiersALoginWouldBreakOn) {
+    struct Case {
+        const char* name;
+        const char* easy;
+        const char* normal;
+        const char* expected;  // empty: no problem of the daily tasks
+    };
+    const Case cases[] = {
+        {"whole", R"([{"id": 1}])", R"([{"id": 2}])", ""},
+        {"empty tier", "[]", R"([{"id": 2}])", "Settings/DataManager.json: dailyTaskSetting.easyTasks: the tier is empty"},
+        {"no task", R"([{"id": 1}])", "[null]", "Settings/DataManager.json: dailyTaskSetting.normalTasks[0]: no task"},
+        {"missing", nullptr, nullptr, "Settings/DataManager.json: missing"},
+    };
+    for (const Case& c : cases) {
+        if (c.easy) {
+            WriteDailyTiers(c.easy, c.normal);
+        } else {
+            std::filesystem::remove(std::filesystem::path(root()) / "Settings" / "DataManager.json");
+        }
+        const std::string text = CheckAssets(root()).Text();
+        if (*c.expected)
+            EXPECT_NE(text.find(c.expected), std::string::npos) << c.name << "\n" << text;
+        else
+            EXPECT_EQ(text.find("Settings/DataManager"), std::string::npos) << c.name << "\n" << text;
+    }
 }
 
 TEST_F(SettingsValidationTest, RootOfTheWrongTypeInItsFile) {

@@ -1,0 +1,3 @@
+#include "game/settings/DataManagerSetting.h"
+
+ENGINE_REGISTER_ASSET(game::DataManagerSetting)
