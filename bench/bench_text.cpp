@@ -46,8 +46,12 @@ void BM_Draw2000Glyphs(benchmark::State& state) {
     RenderTexture picture(1080, 1920);
     Canvas2D surface(picture);
     UIRenderer::Draw(*canvas, surface);  // the atlas fills here
-    size_t glyphs = 0;
-    for (Text* t : root->GetComponentsInChildren<Text>()) glyphs += t->glyphRun().size();
+    size_t glyphs = 0, pixels = 0;
+    for (Text* t : root->GetComponentsInChildren<Text>())
+        for (const Text::PlacedGlyph& g : t->glyphRun()) {
+            ++glyphs;
+            pixels += static_cast<size_t>(g.glyph->width) * static_cast<size_t>(g.glyph->height);
+        }
     const uint64_t before = bench_alloc::Count();
     for (auto _ : state) {
         UIRenderer::Draw(*canvas, surface);
@@ -55,6 +59,7 @@ void BM_Draw2000Glyphs(benchmark::State& state) {
     }
     bench_alloc::Report(state, before);
     state.counters["glyphs"] = static_cast<double>(glyphs);
+    state.counters["pixels"] = static_cast<double>(pixels);
 }
 BENCHMARK(BM_Draw2000Glyphs)->Unit(benchmark::kMicrosecond);
 

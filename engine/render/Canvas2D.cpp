@@ -233,7 +233,7 @@ void Canvas2D::BlitCoverage(const std::uint8_t* coverage, int stride, int w, int
             const unsigned cov = src[px - x];
             if (cov == 0) continue;
             Color32 s = c;
-            s.a = static_cast<std::uint8_t>((cov * alpha + 127) / 255);
+            s.a = static_cast<std::uint8_t>(alpha == 255 ? cov : (cov * alpha + 127) / 255);
             BlendOver(dst[px], s);
         }
     }
