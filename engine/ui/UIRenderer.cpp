@@ -98,14 +98,16 @@ void DrawGraphic(Graphic& g, Canvas2D& surface, const Mapping& m, const std::opt
     if (auto* image = dynamic_cast<Image*>(&g); image && image->activeSprite() && !texture)
         color = color * image->activeSprite()->color;
     if (color.a <= 0.0f) return;
-    // A textured quad is sampled; everything else is filled flat.
-    if (texture && texture->hasPixels() && verts.size() == 4 && idx.size() == 6) {
-        const std::array<Vector2, 4> q{m.ToPixel(t->TransformPoint(verts[0].position)),
-                                       m.ToPixel(t->TransformPoint(verts[1].position)),
-                                       m.ToPixel(t->TransformPoint(verts[2].position)),
-                                       m.ToPixel(t->TransformPoint(verts[3].position))};
-        const Vector4 uv{verts[0].uv0.x, verts[0].uv0.y, verts[2].uv0.x, verts[2].uv0.y};
-        surface.BlitQuad(texture, q, color, uv, IsGrey(g));
+    // Textured quads (one, or a sliced image's nine) are sampled; everything else is filled flat.
+    if (texture && texture->hasPixels() && !verts.empty() && verts.size() % 4 == 0 && idx.size() == verts.size() / 4 * 6) {
+        for (size_t k = 0; k < verts.size(); k += 4) {
+            const std::array<Vector2, 4> q{m.ToPixel(t->TransformPoint(verts[k].position)),
+                                           m.ToPixel(t->TransformPoint(verts[k + 1].position)),
+                                           m.ToPixel(t->TransformPoint(verts[k + 2].position)),
+                                           m.ToPixel(t->TransformPoint(verts[k + 3].position))};
+            const Vector4 uv{verts[k].uv0.x, verts[k].uv0.y, verts[k + 2].uv0.x, verts[k + 2].uv0.y};
+            surface.BlitQuad(texture, q, color, uv, IsGrey(g));
+        }
         return;
     }
     if (texture) color = color * texture->color;

@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Canvas2D.h"
 #include "engine/render/Picture.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -75,6 +76,35 @@ TEST_F(UIRendererTest, ImagesTextsAndButtonsAreDrawnInHierarchyOrder) {
     UIRenderer::Draw(*canvas, surface);
     EXPECT_EQ(At(200, 760), Color32(0, 0, 128, 255));  // clipped outside the panel
     EXPECT_EQ(At(300, 760), Color32(0, 255, 0, 255));
+}
+
+TEST_F(UIRendererTest, ASlicedImageKeepsItsCornersAndStretchesItsMiddle) {
+    // A 3 x 3 texture of 10-pixel cells, red corners around a blue middle; borders of one cell.
+    auto texture = std::make_shared<Texture2D>(30, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) {
+            const bool middle = x >= 10 && x < 20 && y >= 10 && y < 20;
+            texture->SetPixel(x, y, middle ? Color::blue : Color::red);
+        }
+    auto sprite = Sprite::Create(texture, Rect(0, 0, 30, 30));
+    sprite->border = Vector4(10, 10, 10, 10);
+    GameObject* frame = Element("Frame", {540, 960}, {1000, 600});
+    auto* image = frame->AddComponent<Image>();
+    image->SetSprite(sprite);
+    image->SetType(Image::Type::Sliced);
+    EXPECT_EQ(image->mesh().vertices().size(), 36u);
+    EXPECT_FLOAT_EQ(image->preferredWidth(), 20.0f);
+
+    RenderTexture full(1080, 1920);
+    Canvas2D surface(full);
+    surface.Clear(Color::black);
+    UIRenderer::Draw(*canvas, surface);
+    // The frame spans x 40..1040, y 660..1260: ten pixels of border, the rest middle.
+    EXPECT_EQ(full.GetPixel32(45, 665), Color32(255, 0, 0, 255));
+    EXPECT_EQ(full.GetPixel32(55, 675), Color32(0, 0, 255, 255));
+    EXPECT_EQ(full.GetPixel32(1035, 1000), Color32(255, 0, 0, 255));
+    EXPECT_EQ(full.GetPixel32(1025, 1000), Color32(0, 0, 255, 255));
+    EXPECT_EQ(full.GetPixel32(540, 1255), Color32(255, 0, 0, 255));
 }
 
 TEST_F(UIRendererTest, TheSceneDrawsItsOverlaysInSortingOrder) {
