@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "InputLog.h"
+#include "ScreenPictures.h"
 #include "WholeRun.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -96,6 +97,12 @@ int RunMainCommand(const Options& options, RunFrontEnd* front) {
         const game::AssetCheckReport report = game::CheckAssets(assets);
         std::fputs(report.Text().c_str(), report.ok() ? stdout : stderr);
         return report.ok() ? 0 : 1;
+    }
+    if (!options.screens.empty()) {
+        std::vector<std::string> errors;
+        for (const std::string& file : WriteScreenPictures(options.screens, errors)) std::printf("screen %s\n", file.c_str());
+        for (const std::string& e : errors) std::fprintf(stderr, "monster-dungeon: %s\n", e.c_str());
+        return errors.empty() ? 0 : 1;
     }
     engine::PersistentData::SetPath(options.dataDir);
     std::string dataFolder;

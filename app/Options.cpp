@@ -22,6 +22,7 @@ const char* UsageText() {
     return "usage: monster-dungeon [--seed N] [--seconds S] [--data DIR] [--assets DIR] [--now TIME]\n"
            "                      [--input FILE | --record FILE] [--picture FILE [--picture-at S]] [--threads N]\n"
            "       monster-dungeon --check-assets [--assets DIR]\n"
+           "       monster-dungeon --screens DIR [--assets DIR]\n"
            "  --seed N          seed of the run (a whole number from 1, default 1)\n"
            "  --seconds S       game time to play at most, in seconds (default 1800, enough for the whole\n"
            "                    sample level); the run usually ends first\n"
@@ -34,6 +35,7 @@ const char* UsageText() {
            "  --picture-at S    seconds into the run for the picture\n"
            "  --threads N       worker threads that build the rooms (default: the machine's)\n"
            "  --check-assets    load every asset, report every problem at once (exit 1 on any)\n"
+           "  --screens DIR     writes a PNG of each screen the settings name (1080 x 1920), then exits\n"
            "  --help            this text\n";
 }
 
@@ -77,7 +79,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             const char* v = value("--threads");
             if (!v) return std::nullopt;
             if (!ParseWhole(v, o.threads) || o.threads < 1 || o.threads > 256) return bad("a number from 1 to 256", v);
-        } else if (arg == "--data" || arg == "--assets" || arg == "--picture" || arg == "--record" || arg == "--input") {
+        } else if (arg == "--data" || arg == "--assets" || arg == "--picture" || arg == "--record" || arg == "--input" ||
+                   arg == "--screens") {
             const char* v = value(arg.c_str());
             if (!v) return std::nullopt;
             if (!*v) {
@@ -88,6 +91,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
              : arg == "--assets"  ? o.assetsDir
              : arg == "--picture" ? o.picture
              : arg == "--record"  ? o.record
+             : arg == "--screens" ? o.screens
                                   : o.input) = v;
         } else {
             error = "unknown argument '" + arg + "'";

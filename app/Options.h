@@ -11,6 +11,7 @@ struct Options {
     std::string assetsDir;  // empty: the engine's default
     std::string picture;    // a PNG of the game camera, when set
     float pictureAt = -1.0f;  // seconds into the run for the picture; below 0: at the end
+    std::string screens;    // a folder for a PNG of each screen the settings name, when set
     std::string record;     // the input log written, when set
     std::string input;      // the input log replayed instead of the pilot, when set
     std::optional<int64_t> now;  // the account clock pinned to this Unix time

@@ -1,5 +1,6 @@
 #include "fuzz/Readers.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "engine/math/AnimationCurve.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
+#include "engine/render/PngImage.h"
 #include "engine/ui/Canvas.h"
 #include "game/data/EncryptTool.h"
 #include "game/data/SaveText.h"
@@ -214,6 +216,15 @@ void TemplateUnder(std::string_view data, bool underCanvas) {
 void Templates(std::string_view data) { TemplateUnder(data, false); }
 void UiTemplates(std::string_view data) { TemplateUnder(data, true); }
 
+// The sprite images: a PNG decoded as a texture asset's image is.
+void Images(std::string_view data) {
+    PngImage image;
+    std::string error;
+    if (PngImage::Decode(data, image, error) &&
+        image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
+        std::abort();
+}
+
 void BehaviorTrees(std::string_view data) {
     Round round;
     std::shared_ptr<const bt::BehaviorTreeAsset> tree;
@@ -335,6 +346,7 @@ const std::vector<Reader>& Readers() {
         {"settings_room_lottery", &SettingsOf<kRoomLotterySetting>},
         {"template", &Templates},
         {"ui_template", &UiTemplates},
+        {"image", &Images},
         {"behavior_tree", &BehaviorTrees},
         {"animator", &Animators},
         {"localization", &LocalizationTables},

@@ -8,6 +8,7 @@ set -eu
 PACKAGES="cmake ninja-build ccache g++ make pkg-config \
 libgtest-dev libgmock-dev libbenchmark-dev \
 libbullet-dev nlohmann-json3-dev libssl-dev libcpp-httplib-dev libfmt-dev libstb-dev \
+libfreetype-dev fonts-dejavu-core fonts-wqy-microhei \
 libsdl2-dev tzdata"
 if [ "${1:-}" = "--fuzz" ]; then
     PACKAGES="clang-14 libclang-rt-14-dev"

@@ -30,6 +30,16 @@ void BlendOver(Color32& dst, const Color32& src) {
     dst.a = static_cast<std::uint8_t>(a + (dst.a * ia + 127) / 255);
 }
 
+// Rec. 601 luminance, alpha kept.
+Color32 Grey(const Color32& c) {
+    const auto l = static_cast<std::uint8_t>((299u * c.r + 587u * c.g + 114u * c.b + 500u) / 1000u);
+    return {l, l, l, c.a};
+}
+Color Grey(const Color& c) {
+    const float l = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+    return {l, l, l, c.a};
+}
+
 Color32 Tint(const Color32& c, const Color& t) {
     return {ToByte(c.r / 255.0f * t.r), ToByte(c.g / 255.0f * t.g), ToByte(c.b / 255.0f * t.b),
             ToByte(c.a / 255.0f * t.a)};
@@ -180,10 +190,10 @@ void Canvas2D::Blit(const Texture2D* texture, const Rect& r, const Color& tint, 
 }
 
 void Canvas2D::BlitQuad(const Texture2D* texture, const std::array<Vector2, 4>& q, const Color& tint,
-                        const Vector4& uv) {
+                        const Vector4& uv, bool grey) {
     if (!texture || !texture->hasPixels()) {
         const Color flat = texture ? texture->color * tint : tint;
-        FillQuad(q, flat);
+        FillQuad(q, grey ? Grey(flat) : flat);
         return;
     }
     // Affine map from the picture back into the image: origin q[0], axes to q[3] (u) and q[1] (v).
@@ -198,7 +208,51 @@ void Canvas2D::BlitQuad(const Texture2D* texture, const std::array<Vector2, 4>& 
         const float t = (eu.x * ry - eu.y * rx) * inv;
         const float u = uv.x + (uv.z - uv.x) * s;
         const float v = uv.y + (uv.w - uv.y) * t;
-        return Tint(texture->Sample(u, v), tint);
+        const Color32 texel = texture->Sample(u, v);
+        return Tint(grey ? Grey(texel) : texel, tint);
+    });
+}
+
+void Canvas2D::BlitCoverage(const std::uint8_t* coverage, int stride, int w, int h, int x, int top, const Color& color) {
+    const Color32 c = ToColor32(color);
+    if (c.a == 0 || !coverage) return;
+    // The clip in whole pixels (pixel centres inside it).
+    const int cx0 = std::max(static_cast<int>(std::ceil(clip_.x - 0.5f)), 0);
+    const int cx1 = std::min(static_cast<int>(std::ceil(clip_.x + clip_.width - 0.5f)), width_);
+    const int cy0 = std::max(static_cast<int>(std::ceil(clip_.y - 0.5f)), 0);
+    const int cy1 = std::min(static_cast<int>(std::ceil(clip_.y + clip_.height - 0.5f)), height_);
+    const int x0 = std::max(x, cx0), x1 = std::min(x + w, cx1);
+    if (x0 >= x1) return;
+    const unsigned alpha = c.a;
+    for (int row = 0; row < h; ++row) {
+        const int y = top - row;  // our rows run bottom-up
+        if (y < cy0 || y >= cy1) continue;
+        const std::uint8_t* src = coverage + static_cast<std::ptrdiff_t>(row) * stride;
+        Color32* dst = &(*pixels_)[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)];
+        for (int px = x0; px < x1; ++px) {
+            const unsigned cov = src[px - x];
+            if (cov == 0) continue;
+            Color32 s = c;
+            s.a = static_cast<std::uint8_t>(alpha == 255 ? cov : (cov * alpha + 127) / 255);
+            BlendOver(dst[px], s);
+        }
+    }
+}
+
+void Canvas2D::BlitCoverageScaled(const std::uint8_t* coverage, int stride, int w, int h, const Rect& r,
+                                  const Color& color) {
+    const Color32 c = ToColor32(color);
+    if (c.a == 0 || !coverage || w <= 0 || h <= 0 || r.width <= 0.0f || r.height <= 0.0f) return;
+    const Vector2 q[4] = {{r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
+    const float sx = static_cast<float>(w) / r.width, sy = static_cast<float>(h) / r.height;
+    const float left = r.xMin(), topY = r.yMax();
+    const unsigned alpha = c.a;
+    FillConvex(q, 4, [&](float px, float py) {
+        const int u = std::clamp(static_cast<int>((px - left) * sx), 0, w - 1);
+        const int v = std::clamp(static_cast<int>((topY - py) * sy), 0, h - 1);
+        Color32 s = c;
+        s.a = static_cast<std::uint8_t>((coverage[static_cast<std::ptrdiff_t>(v) * stride + u] * alpha + 127) / 255);
+        return s;
     });
 }
 

@@ -49,8 +49,18 @@ public:
               const Vector4& uv = Vector4(0.0f, 0.0f, 1.0f, 1.0f));
     // The same onto a parallelogram: corners bottom-left, top-left, top-right,
     // bottom-right of the image (the fourth is implied by the first three).
+    // With grey, each sampled colour becomes its luminance first (the grey
+    // material of locked items).
     void BlitQuad(const Texture2D* texture, const std::array<Vector2, 4>& corners, const Color& tint = Color::white,
-                  const Vector4& uv = Vector4(0.0f, 0.0f, 1.0f, 1.0f));
+                  const Vector4& uv = Vector4(0.0f, 0.0f, 1.0f, 1.0f), bool grey = false);
+
+    // Coverage (one byte a pixel, rows top down, `stride` bytes apart) blended
+    // in the colour, its top-left pixel at (x, top) in whole pixels: glyphs.
+    void BlitCoverage(const std::uint8_t* coverage, int stride, int width, int height, int x, int top,
+                      const Color& color);
+    // The same stretched into a rectangle, nearest pixel (a picture of another size).
+    void BlitCoverageScaled(const std::uint8_t* coverage, int stride, int width, int height, const Rect& rect,
+                            const Color& color);
 
     // Blends one pixel (outside the surface or the clip nothing happens).
     void BlendPixel(int x, int y, const Color& color);

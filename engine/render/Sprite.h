@@ -30,6 +30,7 @@ public:
     Vector2 normalizedPivot = Vector2(0.5f, 0.5f);
     float pixelsPerUnit = 100.0f;
     Color color = Color::white;                 // tint where the texture has no pixels (or there is none)
+    Vector4 border;  // the nine-slice edges in pixels: left, bottom, right, top (sliced images keep them unstretched)
 
     // The pivot in pixels from the rect's corner, as the engine reports it.
     Vector2 pivot() const { return {normalizedPivot.x * rect.width, normalizedPivot.y * rect.height}; }
@@ -46,6 +47,7 @@ public:
         v("pivot", normalizedPivot);
         v("pixelsPerUnit", pixelsPerUnit);
         v("color", color);
+        v("border", border);
     }
     // A rect left empty covers the whole texture.
     void OnAfterRead(JsonReader&);

@@ -7,6 +7,9 @@
 #include <stb/stb_image_write.h>
 
 #include "engine/core/Log.h"
+#include "engine/io/FileRead.h"
+#include "engine/io/Resources.h"
+#include "engine/render/PngImage.h"
 
 namespace engine {
 
@@ -73,6 +76,27 @@ bool Texture2D::SetPixels32(const std::vector<Color32>& pixels) {
     }
     pixels_ = pixels;
     return true;
+}
+
+bool Texture2D::LoadImage(std::string_view bytes, std::string& error) {
+    PngImage decoded;
+    if (!PngImage::Decode(bytes, decoded, error)) return false;
+    width = decoded.width;
+    height = decoded.height;
+    pixels_ = std::move(decoded.pixels);
+    return true;
+}
+
+void Texture2D::OnAfterRead(JsonReader& reader) {
+    if (image.empty()) return;
+    // The image lies inside the assets: no absolute path, no way up.
+    if (image.front() == '/' || image.find("..") != std::string::npos)
+        reader.Fail("image " + image + ": not a path under the assets root");
+    const FileRead read = ReadRegularFile(Resources::Root() + "/" + image, PngImage::kMaxFileBytes);
+    if (read.status == FileRead::Status::Missing) reader.Fail("image " + image + ": no such file");
+    if (!read) reader.Fail("image " + image + ": " + read.why);
+    std::string error;
+    if (!LoadImage(read.bytes, error)) reader.Fail("image " + image + ": " + error);
 }
 
 RenderTexture::RenderTexture(int w, int h, int depthBits) : depth(depthBits) {

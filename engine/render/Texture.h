@@ -3,6 +3,7 @@
 #include "engine/io/Fields.h"
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/io/Asset.h"
@@ -34,6 +35,9 @@ public:
 
 // An image asset. Without pixels it stands for its tint everywhere it is
 // drawn; with pixels (RGBA8, rows from the bottom up) the picture samples them.
+// Its "image" names a PNG file under the assets root, decoded when the asset
+// is read (its size then is the image's); a file that is missing, corrupt or
+// too large fails the read naming the file.
 class Texture2D : public Texture {
 public:
     Texture2D() = default;
@@ -58,12 +62,20 @@ public:
     bool SetPixels32(const std::vector<Color32>& pixels);
     // Uploads to the device where there is one; headless nothing to do.
     void Apply() {}
+    // The engine's image conversion: the texture becomes the decoded PNG; false
+    // (the texture unchanged) with the reason in `error` when it cannot be decoded.
+    bool LoadImage(std::string_view bytes, std::string& error);
+
+    // The PNG file (a path under the assets root), or empty.
+    std::string image;
 
     template <class V>
     void Fields(V& v) {
         Texture::Fields(v);
         v("color", color);
+        v("image", image);
     }
+    void OnAfterRead(JsonReader& reader);
 
 private:
     std::vector<Color32> pixels_;

@@ -77,6 +77,13 @@ void EventSystem::SetSelectedGameObject(GameObject* selected, PointerEventData* 
 }
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {
+    // A finger that touched down this frame, asked before the frame's input is
+    // processed (the joystick asks in Update): where it touched decides.
+    const Application* app = Application::Current();
+    if (readDeviceInput && (!app || app->frameIndex() != processedFrame_))
+        for (int i = 0; i < Input::touchCount(); ++i)
+            if (const Touch t = Input::GetTouch(i); t.fingerId == pointerId && t.phase == TouchPhase::Began)
+                return RaycastTop(t.position) != nullptr;
     const auto it = pointers_.find(pointerId);
     return it != pointers_.end() && it->second.pointerEnter() != nullptr;
 }

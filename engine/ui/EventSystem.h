@@ -36,7 +36,9 @@ public:
     void SetSelectedGameObject(GameObject* selected, PointerEventData* eventData = nullptr);
     bool alreadySelecting() const { return selecting_; }
 
-    // The pointer is over an object of the interface (a raycast target).
+    // The pointer is over an object of the interface (a raycast target). A
+    // device touch that began this frame, asked before the frame's input is
+    // processed, is answered by a raycast at its point.
     bool IsPointerOverGameObject(int pointerId) const;
     // Any pointer is over one.
     bool IsPointerOverGameObject() const;

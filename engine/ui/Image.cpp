@@ -60,6 +60,34 @@ void Quad(VertexHelper& vh, const Rect& r, const Color32& c, const Vector4& uv) 
     vh.AddTriangle(s, s + 1, s + 2);
     vh.AddTriangle(s + 2, s + 3, s);
 }
+
+// Nine quads: the corners keep their size, the edges stretch along, the
+// centre both ways; borders wider than the rectangle shrink in proportion.
+void SlicedQuads(VertexHelper& vh, const Rect& r, const Color32& c, const Vector4& uv, const Sprite& s, float ppu) {
+    const Vector4 b = s.border;
+    float left = b.x / ppu, bottom = b.y / ppu, right = b.z / ppu, top = b.w / ppu;
+    if (left + right > r.width && left + right > 0.0f) {
+        const float k = r.width / (left + right);
+        left *= k;
+        right *= k;
+    }
+    if (bottom + top > r.height && bottom + top > 0.0f) {
+        const float k = r.height / (bottom + top);
+        bottom *= k;
+        top *= k;
+    }
+    const float xs[4] = {r.xMin(), r.xMin() + left, r.xMax() - right, r.xMax()};
+    const float ys[4] = {r.yMin(), r.yMin() + bottom, r.yMax() - top, r.yMax()};
+    const float du = s.rect.width > 0.0f ? (uv.z - uv.x) / s.rect.width : 0.0f;
+    const float dv = s.rect.height > 0.0f ? (uv.w - uv.y) / s.rect.height : 0.0f;
+    const float us[4] = {uv.x, uv.x + b.x * du, uv.z - b.z * du, uv.z};
+    const float vs[4] = {uv.y, uv.y + b.y * dv, uv.w - b.w * dv, uv.w};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+            Quad(vh, Rect::MinMaxRect(xs[i], ys[j], xs[i + 1], ys[j + 1]), c, Vector4(us[i], vs[j], us[i + 1], vs[j + 1]));
+        }
+}
 } // namespace
 
 void Image::SetSprite(std::shared_ptr<Sprite> value) {
@@ -147,15 +175,15 @@ void Image::SetNativeSize() {
 float Image::preferredWidth() const {
     const Sprite* s = activeSprite();
     if (!s) return 0.0f;
-    // Sprites carry no borders here, so a sliced or tiled image has no minimum of its own.
-    if (type_ == Type::Sliced || type_ == Type::Tiled) return 0.0f;
+    // A sliced or tiled image wants only its unstretched borders.
+    if (type_ == Type::Sliced || type_ == Type::Tiled) return (s->border.x + s->border.z) / pixelsPerUnit();
     return s->rect.width / pixelsPerUnit();
 }
 
 float Image::preferredHeight() const {
     const Sprite* s = activeSprite();
     if (!s) return 0.0f;
-    if (type_ == Type::Sliced || type_ == Type::Tiled) return 0.0f;
+    if (type_ == Type::Sliced || type_ == Type::Tiled) return (s->border.y + s->border.w) / pixelsPerUnit();
     return s->rect.height / pixelsPerUnit();
 }
 
@@ -202,6 +230,10 @@ void Image::OnPopulateMesh(VertexHelper& vh) {
     const Sprite* s = activeSprite();
     const Vector4 uv = s ? s->outerUV() : Vector4(0.0f, 0.0f, 1.0f, 1.0f);
     Rect r = DrawingRect();
+    if (type_ == Type::Sliced && s && (s->border.x > 0 || s->border.y > 0 || s->border.z > 0 || s->border.w > 0)) {
+        SlicedQuads(vh, r, c, uv, *s, pixelsPerUnit());
+        return;
+    }
     if (type_ != Type::Filled) {
         Quad(vh, r, c, uv);
         return;

@@ -4,18 +4,22 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Font.h"
+#include "engine/render/GlyphAtlas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ILayoutElement.h"
 #include "engine/ui/TextAnchor.h"
 
 namespace engine {
 
-// A graphic showing a text, measured by the headless TextMetric. Its
-// preferred width is the widest line unwrapped, its preferred height the
-// lines wrapped at its rectangle's width times the line height, both at
-// fontSize. With best fit the drawn size is the largest whole size in
+// A graphic showing a text in its font, measured by TextMetric with that
+// font. Its preferred width is the widest line unwrapped, its preferred
+// height the lines wrapped at its rectangle's width times the line height,
+// both at fontSize. With best fit the drawn size is the largest whole size in
 // [resizeTextMinSize, resizeTextMaxSize] whose lines fit the rectangle (the
-// minimum when none fits). The mesh is one box per drawn line.
+// minimum when none fits). The mesh is one box per drawn glyph's ink, and
+// glyphRun() names the atlas glyph each box shows; a line's baseline sits
+// under its top by the font's ascent share of the line.
 class Text : public Graphic, public ILayoutElement {
 public:
     ENGINE_ENUM(HorizontalWrapMode, int, Numbers, Wrap = 0, Overflow = 1);
@@ -44,8 +48,19 @@ public:
     void SetVerticalOverflow(VerticalWrapMode value);
     FontStyle fontStyle() const { return fontStyle_; }
     void SetFontStyle(FontStyle value);
-    // The font's name; headless every font measures alike.
-    std::string font = "Arial";
+    // The font asset's name under "Fonts/" (an unknown name is the default font).
+    std::string font = "Default";
+    // The font in use; none when no font could be read (then nothing is drawn).
+    Font* activeFont() const;
+
+    // One drawn glyph: its atlas record and the local position of its
+    // bitmap's top-left corner.
+    struct PlacedGlyph {
+        const GlyphAtlas::Glyph* glyph = nullptr;
+        Vector2 topLeft;
+    };
+    // The glyphs of the current mesh, in the order of its boxes.
+    const std::vector<PlacedGlyph>& glyphRun() { mesh(); return glyphs_; }
 
     // The size the text is drawn at (fontSize unless best fit chose another).
     int fontSizeUsedForBestFit() const;
@@ -108,6 +123,11 @@ private:
         float height = 0.0f;
     };
     mutable Measure measure_;
+    mutable std::shared_ptr<Font> font_;
+    mutable std::string fontName_;
+    mutable bool fontLooked_ = false;
+    std::vector<PlacedGlyph> glyphs_;
+    std::vector<std::u32string_view> lineViews_;  // kept for the mesh
 
     std::string text_;
     int fontSize_ = 14;

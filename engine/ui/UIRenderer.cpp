@@ -1,6 +1,7 @@
 #include "engine/ui/UIRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <optional>
 #include <vector>
@@ -15,11 +16,14 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 
 namespace engine {
 namespace {
+constexpr const char* kGreyShader = "UI/Grayscale";
+
 struct Mapping {
     float sx = 1.0f;
     float sy = 1.0f;
@@ -48,9 +52,43 @@ Rect PixelBox(const RectTransform* rt, const Mapping& m) {
     return Rect::MinMaxRect(lo.x, lo.y, hi.x, hi.y);
 }
 
+// The grey material of locked items: its shader draws the image in grey.
+bool IsGrey(const Graphic& g) {
+    const Material* material = g.material();
+    return material && material->shaderName == kGreyShader;
+}
+
+// A text's glyphs from its font's atlas: whole pixels at the picture's own
+// size, stretched nearest when the picture is another size.
+void DrawGlyphs(Text& text, Canvas2D& surface, const Mapping& m, const Color& color) {
+    const auto& run = text.glyphRun();
+    const Transform* t = text.transform();
+    const bool unscaled = std::fabs(m.sx - 1.0f) < 1e-6f && std::fabs(m.sy - 1.0f) < 1e-6f;
+    for (const Text::PlacedGlyph& placed : run) {
+        const GlyphAtlas::Glyph& g = *placed.glyph;
+        const Vector2 topLeft = m.ToPixel(t->TransformPoint(Vector3(placed.topLeft.x, placed.topLeft.y)));
+        if (unscaled && t->lossyScale() == Vector3::one) {
+            surface.BlitCoverage(g.coverage, g.stride, g.width, g.height, static_cast<int>(std::lround(topLeft.x)),
+                                 static_cast<int>(std::lround(topLeft.y)) - 1, color);
+        } else {
+            const Vector2 bottomRight = m.ToPixel(t->TransformPoint(Vector3(
+                placed.topLeft.x + static_cast<float>(g.width), placed.topLeft.y - static_cast<float>(g.height))));
+            surface.BlitCoverageScaled(g.coverage, g.stride, g.width, g.height,
+                                       Rect::MinMaxRect(std::min(topLeft.x, bottomRight.x), std::min(topLeft.y, bottomRight.y),
+                                                        std::max(topLeft.x, bottomRight.x), std::max(topLeft.y, bottomRight.y)),
+                                       color);
+        }
+    }
+}
+
 void DrawGraphic(Graphic& g, Canvas2D& surface, const Mapping& m, const std::optional<Rect>& clip) {
     if (clip) surface.SetClip(*clip);
     else surface.ResetClip();
+    if (auto* text = dynamic_cast<Text*>(&g)) {
+        const Color color = g.drawColor();
+        if (color.a > 0.0f) DrawGlyphs(*text, surface, m, color);
+        return;
+    }
     const VertexHelper& mesh = g.mesh();
     const auto& verts = mesh.vertices();
     const auto& idx = mesh.indices();
@@ -60,17 +98,23 @@ void DrawGraphic(Graphic& g, Canvas2D& surface, const Mapping& m, const std::opt
     if (auto* image = dynamic_cast<Image*>(&g); image && image->activeSprite() && !texture)
         color = color * image->activeSprite()->color;
     if (color.a <= 0.0f) return;
-    // A textured quad is sampled; everything else is filled flat.
-    if (texture && texture->hasPixels() && verts.size() == 4 && idx.size() == 6) {
-        const std::array<Vector2, 4> q{m.ToPixel(t->TransformPoint(verts[0].position)),
-                                       m.ToPixel(t->TransformPoint(verts[1].position)),
-                                       m.ToPixel(t->TransformPoint(verts[2].position)),
-                                       m.ToPixel(t->TransformPoint(verts[3].position))};
-        const Vector4 uv{verts[0].uv0.x, verts[0].uv0.y, verts[2].uv0.x, verts[2].uv0.y};
-        surface.BlitQuad(texture, q, color, uv);
+    // Textured quads (one, or a sliced image's nine) are sampled; everything else is filled flat.
+    if (texture && texture->hasPixels() && !verts.empty() && verts.size() % 4 == 0 && idx.size() == verts.size() / 4 * 6) {
+        for (size_t k = 0; k < verts.size(); k += 4) {
+            const std::array<Vector2, 4> q{m.ToPixel(t->TransformPoint(verts[k].position)),
+                                           m.ToPixel(t->TransformPoint(verts[k + 1].position)),
+                                           m.ToPixel(t->TransformPoint(verts[k + 2].position)),
+                                           m.ToPixel(t->TransformPoint(verts[k + 3].position))};
+            const Vector4 uv{verts[k].uv0.x, verts[k].uv0.y, verts[k + 2].uv0.x, verts[k + 2].uv0.y};
+            surface.BlitQuad(texture, q, color, uv, IsGrey(g));
+        }
         return;
     }
     if (texture) color = color * texture->color;
+    if (IsGrey(g)) {
+        const float l = 0.299f * color.r + 0.587f * color.g + 0.114f * color.b;
+        color = Color(l, l, l, color.a);
+    }
     for (size_t i = 0; i + 2 < idx.size(); i += 3) {
         const Vector2 a = m.ToPixel(t->TransformPoint(verts[static_cast<size_t>(idx[i])].position));
         const Vector2 b = m.ToPixel(t->TransformPoint(verts[static_cast<size_t>(idx[i + 1])].position));
@@ -112,7 +156,9 @@ void UIRenderer::Draw(const Canvas& canvas, Canvas2D& surface) {
 }
 
 void UIRenderer::DrawScene(const UISystem& ui, Canvas2D& surface, const Camera* camera, bool screenPhase) {
-    std::vector<const Canvas*> list;
+    // Kept between pictures so a steady frame draws without allocating.
+    static thread_local std::vector<const Canvas*> list;
+    list.clear();
     for (const Canvas* c : ui.canvases()) {
         if (!IsSortingCanvas(c)) continue;
         const Canvas::RenderMode mode = c->rootCanvas()->renderMode;

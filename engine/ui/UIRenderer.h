@@ -9,8 +9,9 @@ class UISystem;
 
 // Draws canvases into a picture, flat: each graphic's mesh in its draw
 // colour (colour × tint × group alpha) in hierarchy order, images with a
-// texture sampled over their uv rectangle, texts as one box per line, all
-// clipped to the masks above them. Screen pixels are scaled to the surface
+// texture sampled over their uv rectangle (in grey under a material whose
+// shader is "UI/Grayscale"), texts as their font's glyphs blended in the
+// colour, all clipped to the masks above them. Screen pixels are scaled to the surface
 // when its size differs from the screen's.
 class UIRenderer {
 public:

@@ -6,6 +6,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 
 namespace game {
@@ -94,9 +95,13 @@ void MyJoystick::OnDisable() {
 void MyJoystick::Update() {
     for (const engine::Touch& t : engine::Input::touches()) {
         switch (t.phase) {
-        case engine::TouchPhase::Began:
-            if (Inside(t.position)) OnPointerDown(t.fingerId, t.position);
+        case engine::TouchPhase::Began: {
+            // A touch that begins on a widget belongs to the widget, not the stick.
+            const engine::EventSystem* events = engine::EventSystem::current();
+            if (Inside(t.position) && !(events && events->IsPointerOverGameObject(t.fingerId)))
+                OnPointerDown(t.fingerId, t.position);
             break;
+        }
         case engine::TouchPhase::Moved:
         case engine::TouchPhase::Stationary:
             OnDrag(t.fingerId, t.position);

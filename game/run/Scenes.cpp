@@ -13,6 +13,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectTransform.h"
 #include "game/player/GameInput.h"
 #include "game/player/MonsterSlot.h"
@@ -35,9 +37,22 @@ constexpr float kInteractReach = 15.0f;
 TemplateRef EffectTemplate(const char* path) {
     return TemplateRef(engine::Resources::Load<engine::Template>(path), path);
 }
+
+// Every scene takes pointer input on its interface: an event system, and a
+// screen canvas with a raycaster for what its screens show (a scene whose
+// interface has its own canvas passes that one).
+void BuildInterfaceEvents(engine::GameObject* screen = nullptr) {
+    engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    if (!screen) {
+        screen = engine::GameObject::CreateWith<engine::RectTransform>("Screen");
+        screen->AddComponent<engine::Canvas>();
+    }
+    screen->AddComponent<engine::GraphicRaycaster>();
+}
 } // namespace
 
 void BuildOpenScene(engine::Scene&) {
+    BuildInterfaceEvents();
     engine::GameObject* root = engine::GameObject::Create("Open");
     root->AddComponent<engine::Animator>()->SetRuntimeAnimatorController(
         engine::Resources::Load<engine::AnimatorController>("Animators/Open"));
@@ -49,7 +64,10 @@ void BuildOpenScene(engine::Scene&) {
     open->monsers->SetActive(false);
 }
 
-void BuildMenuScene(engine::Scene&) { engine::GameObject::Create("Menu")->AddComponent<MenuUI>(); }
+void BuildMenuScene(engine::Scene&) {
+    BuildInterfaceEvents();
+    engine::GameObject::Create("Menu")->AddComponent<MenuUI>();
+}
 
 GameManager* BuildRunRig() {
     engine::GameObject* runObject = engine::GameObject::Create("GameManager");
@@ -72,6 +90,7 @@ GameManager* BuildRunRig() {
     // Head bars go under the interface's top layer.
     engine::GameObject* screen = engine::GameObject::CreateWith<engine::RectTransform>("GameUI");
     screen->AddComponent<engine::Canvas>();
+    BuildInterfaceEvents(screen);
     auto* ui = screen->AddComponent<GameUI>();
     ui->top = engine::GameObject::CreateWith<engine::RectTransform>("Top", screen->transform())->transform();
     return run;
@@ -118,12 +137,14 @@ void BuildGameScene(engine::Scene&) {
 }
 
 void BuildStoryScene(engine::Scene&) {
+    BuildInterfaceEvents();
     engine::GameObject* root = engine::GameObject::Create("Story");
     root->AddComponent<engine::Animation>();
     root->AddComponent<StoryScene>();
 }
 
 void BuildEndingScene(engine::Scene&) {
+    BuildInterfaceEvents();
     engine::GameObject* root = engine::GameObject::Create("Ending");
     root->AddComponent<engine::Animation>();
     root->AddComponent<EndingScene>();

@@ -67,7 +67,8 @@ TEST(OptionsTest, TheValuesGivenArriveAndTheOthersKeepTheirDefaults) {
     EXPECT_FALSE(none->now);
     EXPECT_EQ(none->threads, 0);
     const std::optional<Options> some =
-        Parse({"--seed", "27", "--seconds", "200", "--now", "1700000000", "--threads", "3", "--data", "x"}, error);
+        Parse({"--seed", "27", "--seconds", "200", "--now", "1700000000", "--threads", "3", "--data", "x", "--screens", "s"},
+              error);
     ASSERT_TRUE(some) << error;
     EXPECT_EQ(some->seed, 27);
     EXPECT_FLOAT_EQ(some->seconds, 200.0f);
@@ -75,6 +76,8 @@ TEST(OptionsTest, TheValuesGivenArriveAndTheOthersKeepTheirDefaults) {
     EXPECT_EQ(*some->now, 1700000000);
     EXPECT_EQ(some->threads, 3);
     EXPECT_EQ(some->dataDir, "x");
+    EXPECT_EQ(some->screens, "s");
+    EXPECT_TRUE(none->screens.empty());
     EXPECT_FLOAT_EQ(some->pictureAt, -1.0f) << "untouched";
 }
 

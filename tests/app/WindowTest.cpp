@@ -31,6 +31,13 @@
 #include "engine/io/TrustedClock.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UITest.h"
 #include "game/data/DataManager.h"
 #include "game/actors/MonsterController.h"
 #include "game/run/GameManager.h"
@@ -274,6 +281,42 @@ TEST_F(WindowTest, TheMouseIsTheTouchScreenFrameByFrame) {
     Push(Mouse(SDL_MOUSEBUTTONUP, 20, 200), *window);
     ASSERT_TRUE(Step(app, front));
     EXPECT_EQ(Input::touchCount(), 0);
+}
+
+TEST_F(WindowTest, AMouseClickPressesTheButtonUnderIt) {
+    engine::Application app;
+    engine::Screen::SetResolution(1080, 1920);
+    engine::GameObject* screen = engine::GameObject::CreateWith<engine::RectTransform>("Screen");
+    screen->AddComponent<engine::Canvas>();
+    screen->AddComponent<engine::GraphicRaycaster>();
+    engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    engine::GameObject* button = engine::GameObject::CreateWith<engine::RectTransform>("Confirm", screen->transform());
+    auto* rect = dynamic_cast<engine::RectTransform*>(button->transform());
+    rect->SetSizeDelta({400, 200});
+    rect->SetAnchoredPosition({0, 440});  // centred at (540, 1400) on the screen
+    button->AddComponent<engine::Image>();
+    int clicks = 0;
+    button->AddComponent<engine::Button>()->onClick.AddListener([&] { ++clicks; });
+    WindowFrontEnd front(*window, false);
+    ASSERT_TRUE(Step(app, front));
+    // The raycast finds the button where the mouse will press.
+    const engine::Vector2 point = engine::UITest::ScreenCenterOf(button);
+    ASSERT_EQ(engine::EventSystem::current()->RaycastTop(point), button);
+    // That point in the 400 x 400 window: the picture is 225 x 400 from x 87, rows from the top.
+    const int x = static_cast<int>(87.0f + point.x / 1080.0f * 225.0f);
+    const int y = static_cast<int>((1.0f - point.y / 1920.0f) * 400.0f);
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, x, y), *window);
+    ASSERT_TRUE(Step(app, front));
+    EXPECT_EQ(clicks, 0);
+    Push(Mouse(SDL_MOUSEBUTTONUP, x, y), *window);
+    ASSERT_TRUE(Step(app, front));
+    EXPECT_EQ(clicks, 1);
+    // A click beside it presses nothing.
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, x, y + 100), *window);
+    ASSERT_TRUE(Step(app, front));
+    Push(Mouse(SDL_MOUSEBUTTONUP, x, y + 100), *window);
+    ASSERT_TRUE(Step(app, front));
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(WindowTest, KeysMoveTheAxesAndHoldTheNamedButtons) {

@@ -3,10 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
+#include "engine/render/Font.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextMetric.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
 #include "tests/engine/ui/UIFixture.h"
@@ -224,12 +227,24 @@ TEST_F(InputFieldTest, ContentTypesAndTheLimitCheckWhatGoesIn) {
     EXPECT_EQ(field->text(), "987");
 }
 
-TEST(TextMetricTest, TextsMeasureByTheirCharacters) {
+TEST(TextMetricTest, TextsMeasureByTheirFontsAdvances) {
     Application app;
     GameObject* go = GameObject::CreateWith<RectTransform>("Label");
     auto* t = go->AddComponent<Text>();
     t->SetFontSize(20);
     RectOf(go)->SetSizeDelta({200, 100});
+    const Font* font = t->activeFont();
+    ASSERT_NE(font, nullptr);
+    ASSERT_TRUE(font->isOpen());
+    const auto advance = [&](std::u32string_view s) {
+        float w = 0;
+        for (char32_t c : s) w += font->Advance(c, 20);
+        return w;
+    };
+    // Chinese comes from the fallback face, a full em each; Latin from the first face.
+    EXPECT_FLOAT_EQ(advance(U"怪兽"), 40.0f);
+    EXPECT_GT(advance(U"abcd"), 30.0f);
+    EXPECT_LT(advance(U"abcd"), 60.0f);
     struct Case {
         const char* text;
         float width;   // preferred, unwrapped
@@ -237,11 +252,11 @@ TEST(TextMetricTest, TextsMeasureByTheirCharacters) {
     };
     const Case cases[] = {
         {"", 0, 0},
-        {"abcd", 40, 20},
+        {"abcd", advance(U"abcd"), 20},
         {"怪兽", 40, 20},
-        {"<color=#FF0000>12</color>", 20, 20},
-        {"one two three four five", 230, 40},
-        {"a\nbb\nccc", 30, 60},
+        {"<color=#FF0000>12</color>", advance(U"12"), 20},
+        {"one two three four five", advance(U"one two three four five"), 40},
+        {"a\nbb\nccc", advance(U"ccc"), 60},
         {"怪兽怪兽怪兽怪兽怪兽怪兽", 240, 40},
     };
     for (const Case& c : cases) {
@@ -249,19 +264,48 @@ TEST(TextMetricTest, TextsMeasureByTheirCharacters) {
         EXPECT_FLOAT_EQ(t->preferredWidth(), c.width) << c.text;
         EXPECT_FLOAT_EQ(t->preferredHeight(), c.height) << c.text;
     }
-    // Best fit picks the largest size that fits the box.
+    // Best fit picks the largest size whose lines fit the box.
     t->SetText("one two three four five");
     t->SetResizeTextForBestFit(true);
     t->SetResizeTextMinSize(6);
     t->SetResizeTextMaxSize(40);
-    // 200 x 100: at 33 the words take three lines (99 tall); at 34 they would take 102.
-    EXPECT_EQ(t->fontSizeUsedForBestFit(), 33);
+    const auto fits = [&](int size, Vector2 box) {
+        const auto lines = TextMetric::Wrap(font, t->text(), size, box.x);
+        if (static_cast<float>(lines.size()) * static_cast<float>(size) > box.y) return false;
+        for (const std::string& line : lines)
+            if (TextMetric::LineWidth(font, line, size) > box.x) return false;
+        return true;
+    };
+    for (const Vector2 box : {Vector2(200, 100), Vector2(200, 30)}) {
+        RectOf(go)->SetSizeDelta(box);
+        const int size = t->fontSizeUsedForBestFit();
+        EXPECT_TRUE(fits(size, box)) << size;
+        EXPECT_FALSE(fits(size + 1, box)) << size;
+    }
+    RectOf(go)->SetSizeDelta({200, 100});
     EXPECT_EQ(t->lineCount(), 3);
-    // 200 x 30: at 17 the whole text is one line of 195.5; at 18 it would wrap.
-    RectOf(go)->SetSizeDelta({200, 30});
-    EXPECT_EQ(t->fontSizeUsedForBestFit(), 17);
     RectOf(go)->SetSizeDelta({40, 10});
     EXPECT_EQ(t->fontSizeUsedForBestFit(), 6);  // nothing fits: the minimum
+}
+
+TEST(TextMetricTest, InvalidUtf8ShowsTheReplacementGlyph) {
+    Application app;
+    GameObject* go = GameObject::CreateWith<RectTransform>("Label");
+    auto* t = go->AddComponent<Text>();
+    t->SetFontSize(20);
+    RectOf(go)->SetSizeDelta({400, 100});
+    const struct {
+        const char* bytes;
+        size_t invalidAt;
+    } cases[] = {{"ok", std::string::npos}, {"a\xff" "b", 1}, {"\xe6\x80", 0}, {"x\xc3(", 1}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(TextMetric::FirstInvalidByte(c.bytes), c.invalidAt) << c.bytes;
+        LogCapture log;
+        t->SetText(c.bytes);
+        EXPECT_EQ(log.Contains("invalid UTF-8"), c.invalidAt != std::string::npos) << c.bytes;
+        // Every shown character, the replacement too, gets a glyph.
+        EXPECT_EQ(t->glyphRun().size(), TextMetric::Decode(c.bytes).size()) << c.bytes;
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/Input.h"
 #include "engine/input/InputFeed.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -267,6 +268,36 @@ TEST_F(EventSystemTest, TheDeviceTouchesDriveTheInterfaceToo) {
     app.Frame();
     InputFeed::TouchEnd(3);
     app.Frame();
+    EXPECT_EQ(clicks, 1);
+    InputFeed::Reset();
+}
+
+// Asks, in Update (before the frame's input is processed), whether each new touch is over the interface.
+class OverAsker : public Component {
+public:
+    std::vector<bool> answers;
+    void Update() override {
+        for (const Touch& t : Input::touches())
+            if (t.phase == TouchPhase::Began) answers.push_back(EventSystem::current()->IsPointerOverGameObject(t.fingerId));
+    }
+};
+
+TEST_F(EventSystemTest, ATouchBeganThisFrameIsOverTheInterfaceAlreadyInUpdate) {
+    int clicks = 0;
+    Button* play = MakeButton("Play", {540, 960}, &clicks);
+    events->readDeviceInput = true;
+    auto* asker = GameObject::Create("Asker")->AddComponent<OverAsker>();
+    app.Frame();
+    ASSERT_EQ(events->RaycastTop({540, 960}), play->gameObject());
+    InputFeed::TouchBegin(2, {540, 960});
+    app.Frame();
+    InputFeed::TouchEnd(2);
+    app.Frame();
+    InputFeed::TouchBegin(2, {100, 100});  // on no widget
+    app.Frame();
+    InputFeed::TouchEnd(2);
+    app.Frame();
+    EXPECT_EQ(asker->answers, (std::vector<bool>{true, false}));
     EXPECT_EQ(clicks, 1);
     InputFeed::Reset();
 }

@@ -35,7 +35,7 @@ TEST_F(LayoutTest, AVerticalGroupOfTextsStacksTheirPreferredHeights) {
     group->SetPadding({10, 10, 10, 10});
     group->SetSpacing(5);
     group->SetChildForceExpandHeight(false);
-    // 300 wide inside the padding: 30 characters of 10 pixels a line at size 20.
+    // 300 wide inside the padding: about 27 characters of the font at size 20.
     Text* one = AddText(rt, "Lv.3 Boss");                  // one line
     Text* two = AddText(rt, std::string(45, 'x'));          // a long word, broken: two lines
     Text* three = AddText(rt, "first\nsecond\nthird");      // three lines
@@ -46,7 +46,7 @@ TEST_F(LayoutTest, AVerticalGroupOfTextsStacksTheirPreferredHeights) {
     EXPECT_FLOAT_EQ(two->rectTransform()->rect().height, 40.0f);
     EXPECT_FLOAT_EQ(three->rectTransform()->rect().height, 60.0f);
     EXPECT_FLOAT_EQ(four->rectTransform()->rect().height, 40.0f);
-    EXPECT_EQ(four->lines(), (std::vector<std::string>{"the quick brown fox jumps over", "the lazy dog"}));
+    EXPECT_EQ(four->lines(), (std::vector<std::string>{"the quick brown fox jumps", "over the lazy dog"}));
     EXPECT_FLOAT_EQ(one->rectTransform()->rect().width, 300.0f);
     EXPECT_FLOAT_EQ(LayoutUtility::GetPreferredHeight(rt), 10 + 20 + 5 + 40 + 5 + 60 + 5 + 40 + 10.0f);
     // Stacked from the top inside the padding.

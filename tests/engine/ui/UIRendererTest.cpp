@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Canvas2D.h"
 #include "engine/render/Picture.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -17,8 +18,11 @@
 #include "engine/ui/UIRenderer.h"
 #include "engine/ui/UISystem.h"
 #include "tests/engine/ui/UIFixture.h"
+#include "tests/support/PictureProbe.h"
 
 using namespace engine;
+using engine::testing::CountInk;
+using engine::testing::CountInkAround;
 using engine::testing::RectOf;
 
 namespace {
@@ -43,8 +47,9 @@ TEST_F(UIRendererTest, ImagesTextsAndButtonsAreDrawnInHierarchyOrder) {
     GameObject* title = Element("Title", {0, 200}, {400, 60}, RectOf(panel));
     auto* text = title->AddComponent<Text>();
     text->SetFontSize(40);
-    text->SetText("ABCD");  // one box 80 wide, left aligned
+    text->SetText("ABCD");  // left aligned, about 110 wide
     text->SetColor(Color::white);
+    const float inkWidth = text->preferredWidth();
 
     Canvas2D surface(target);
     surface.Clear(Color::black);
@@ -52,7 +57,12 @@ TEST_F(UIRendererTest, ImagesTextsAndButtonsAreDrawnInHierarchyOrder) {
     EXPECT_EQ(At(100, 100), Color32(0, 0, 128, 255));
     EXPECT_EQ(At(540, 960), Color32(255, 0, 0, 255));
     EXPECT_EQ(At(540, 760), Color32(0, 255, 0, 255));   // the button over the panel
-    EXPECT_EQ(At(375, 1160), Color32(255, 255, 255, 255));  // inside the text's box
+    // The glyphs' ink lies within the text's words, none beside them on the panel.
+    const Rect words(34.0f, 113.0f, inkWidth / 10.0f, 6.0f);
+    EXPECT_GT(CountInk(target, words, Color32(255, 0, 0, 255)), 4);
+    EXPECT_EQ(CountInkAround(target, Rect(words.x - 1, words.y - 1, words.width + 2, words.height + 2),
+                             Rect(25.0f, 105.0f, 58.0f, 20.0f), Color32(255, 0, 0, 255)),
+              0);
     EXPECT_EQ(At(700, 1160), Color32(255, 0, 0, 255));  // past the end of the text
 
     // A canvas group's alpha and a mask both show.
@@ -66,6 +76,35 @@ TEST_F(UIRendererTest, ImagesTextsAndButtonsAreDrawnInHierarchyOrder) {
     UIRenderer::Draw(*canvas, surface);
     EXPECT_EQ(At(200, 760), Color32(0, 0, 128, 255));  // clipped outside the panel
     EXPECT_EQ(At(300, 760), Color32(0, 255, 0, 255));
+}
+
+TEST_F(UIRendererTest, ASlicedImageKeepsItsCornersAndStretchesItsMiddle) {
+    // A 3 x 3 texture of 10-pixel cells, red corners around a blue middle; borders of one cell.
+    auto texture = std::make_shared<Texture2D>(30, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) {
+            const bool middle = x >= 10 && x < 20 && y >= 10 && y < 20;
+            texture->SetPixel(x, y, middle ? Color::blue : Color::red);
+        }
+    auto sprite = Sprite::Create(texture, Rect(0, 0, 30, 30));
+    sprite->border = Vector4(10, 10, 10, 10);
+    GameObject* frame = Element("Frame", {540, 960}, {1000, 600});
+    auto* image = frame->AddComponent<Image>();
+    image->SetSprite(sprite);
+    image->SetType(Image::Type::Sliced);
+    EXPECT_EQ(image->mesh().vertices().size(), 36u);
+    EXPECT_FLOAT_EQ(image->preferredWidth(), 20.0f);
+
+    RenderTexture full(1080, 1920);
+    Canvas2D surface(full);
+    surface.Clear(Color::black);
+    UIRenderer::Draw(*canvas, surface);
+    // The frame spans x 40..1040, y 660..1260: ten pixels of border, the rest middle.
+    EXPECT_EQ(full.GetPixel32(45, 665), Color32(255, 0, 0, 255));
+    EXPECT_EQ(full.GetPixel32(55, 675), Color32(0, 0, 255, 255));
+    EXPECT_EQ(full.GetPixel32(1035, 1000), Color32(255, 0, 0, 255));
+    EXPECT_EQ(full.GetPixel32(1025, 1000), Color32(0, 0, 255, 255));
+    EXPECT_EQ(full.GetPixel32(540, 1255), Color32(255, 0, 0, 255));
 }
 
 TEST_F(UIRendererTest, TheSceneDrawsItsOverlaysInSortingOrder) {
@@ -121,7 +160,17 @@ TEST_F(UIRendererTest, TheCameraPictureOfTheScreenShowsTheOverlay) {
         return Color32(p[0], p[1], p[2], p[3]);
     };
     EXPECT_EQ(at(54, 140), Color32(255, 0, 0, 255));
-    EXPECT_EQ(at(54, 96), Color32(255, 255, 255, 255));  // the text's box
+    // The word's ink, centred in the text's box: white strokes, nothing beside the box.
+    int white = 0, besideBox = 0;
+    for (int y = 86; y < 106; ++y)
+        for (int x = 0; x < 108; ++x) {
+            const Color32 c = at(x, y);
+            const bool inBox = x >= 24 && x < 84 && y >= 91 && y < 101;
+            if (inBox && c.r > 200 && c.g > 200 && c.b > 200) ++white;
+            if (!inBox && !(c == Color32(0, 0, 0, 255))) ++besideBox;
+        }
+    EXPECT_GT(white, 10);
+    EXPECT_EQ(besideBox, 0);
     EXPECT_EQ(at(54, 50), Color32(0, 255, 0, 255));
     EXPECT_EQ(at(5, 5), Color32(0, 0, 0, 255));
     stbi_image_free(pixels);

@@ -4,6 +4,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/player/PlayerFixture.h"
 #include "game/settings/GameSetting.h"
 
@@ -138,6 +145,39 @@ TEST_F(PlayerControlTest, TheJoystickClampsToLengthOne) {
     EXPECT_EQ(joystick->touch, -1);
     EXPECT_FLOAT_EQ(joystick->Direction().magnitude(), 0.0f);
     EXPECT_FALSE(joystick->backgroundShown);
+}
+
+TEST_F(PlayerControlTest, ATouchThatBeginsOnAWidgetIsNotTheJoysticks) {
+    joystick->areaMin = {0, 0};
+    joystick->areaMax = {500, 500};
+    joystick->radius = 100;
+    engine::Screen::SetResolution(1080, 1920);
+    engine::GameObject* screen = engine::GameObject::CreateWith<engine::RectTransform>("Screen");
+    screen->AddComponent<engine::Canvas>();
+    screen->AddComponent<engine::GraphicRaycaster>();
+    engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    engine::GameObject* button = engine::GameObject::CreateWith<engine::RectTransform>("Button", screen->transform());
+    auto* rect = dynamic_cast<engine::RectTransform*>(button->transform());
+    rect->SetSizeDelta({200, 200});
+    rect->SetAnchoredPosition({100 - 540, 300 - 960});  // centred at (100, 300), inside the stick's area
+    button->AddComponent<engine::Image>();
+    int clicks = 0;
+    button->AddComponent<engine::Button>()->onClick.AddListener([&] { ++clicks; });
+    app.Frame();
+    ASSERT_EQ(engine::EventSystem::current()->RaycastTop({100, 300}), button);
+    engine::InputFeed::TouchBegin(0, {100, 300});
+    app.Frame();
+    EXPECT_EQ(joystick->touch, -1) << "the button took the touch";
+    EXPECT_TRUE(engine::EventSystem::current()->IsPointerOverGameObject(0));
+    engine::InputFeed::TouchEnd(0);
+    app.Frame();
+    EXPECT_EQ(clicks, 1);
+    // Beside the button the stick takes it.
+    engine::InputFeed::TouchBegin(1, {400, 300});
+    app.Frame();
+    EXPECT_EQ(joystick->touch, 1);
+    engine::InputFeed::TouchEnd(1);
+    app.Frame();
 }
 
 TEST_F(PlayerControlTest, AttackCostPips) {

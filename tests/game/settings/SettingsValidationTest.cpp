@@ -295,6 +295,18 @@ TEST_F(SettingsValidationTest, CheckReportsEveryProblemAtOnce) {
     EXPECT_EQ(engine::Resources::Root(), root());
 }
 
+TEST_F(SettingsValidationTest, CheckReportsAScreenTemplateNamingAnUnknownComponent) {
+    Write("Templates/UI/Broken", R"({"$type": "Template", "name": "Broken",
+        "transform": {"$type": "RectTransform"},
+        "children": [{"name": "Inner", "components": [{"$type": "NoSuchWidget"}]}]})");
+    WriteRoot(R"("uiSetting": {"msgUI": "Templates/UI/Broken"})");
+    const AssetCheckReport report = CheckAssets(root());
+    const std::string text = report.Text();
+    EXPECT_FALSE(report.ok());
+    EXPECT_NE(text.find("Templates/UI/Broken.json"), std::string::npos) << text;
+    EXPECT_NE(text.find("unknown component class 'NoSuchWidget'"), std::string::npos) << text;
+}
+
 TEST_F(SettingsValidationTest, CheckReadsEveryLayoutAsARunReadsIt) {
     const std::string stream = RoomLayoutStream::Write("\t01,1,1,\n-1,4,-1,");
     const std::pair<std::string, std::string> cases[] = {
