@@ -280,5 +280,50 @@ TEST_F(RoomRosterTest, AsksWhileNothingMovesShareOneReadingOfThePositions) {
     EXPECT_GT(room->Roster().readings(), readings);
 }
 
+// Foes spread over both axes, asked from points inside, between, on ties
+// with and far outside them, with bounds that cut through the scene.
+TEST_F(RoomRosterTest, AnswersAsAPlainScanOverARoomSpreadBothWays) {
+    std::vector<Standing> scene = {{Stand::Help, {0, 0, 0}}};
+    for (int i = 0; i < 60; ++i)
+        scene.push_back({Stand::Harm, Vector3(static_cast<float>((i * 37) % 90) - 45.0f,
+                                              static_cast<float>((i * 53) % 70) - 35.0f,
+                                              static_cast<float>(i % 3))});
+    // A pair on an exact tie with the points below, the later one first in x.
+    scene.push_back({Stand::Harm, {20, 4, 0}});
+    scene.push_back({Stand::Harm, {20, -4, 0}});
+    Actors actors = StandScene(scene);
+    const Monster* self = actors[0]->Monster();
+    const std::vector<Vector3> points = {{0, 0, 0},    {20, 0, 0},     {-45, -35, 0},   {44.5f, 34.5f, 2},
+                                         {1000, 0, 0}, {0, -5000, 0},  {-1e6f, 1e6f, 0}, {7.25f, -3.5f, 1}};
+    const std::vector<float> bounds = {kFar, 16.0f, 100.0f, 2500.0f, 1e12f};
+    for (int round = 0; round < 2; ++round) {
+        for (const Vector3& at : points)
+            for (const float bound : bounds)
+                for (const bool ignored : {false, true})
+                    EXPECT_EQ(room->GetNearestOppositeMonster(at, self, ignored, bound),
+                              PlainOfPoint(*room, at, self, ignored, bound))
+                        << "round " << round << ": at (" << at.x << "," << at.y << ") within " << bound;
+        // The tie's earlier member leaves; then everything moves at once.
+        if (round == 0) room->RemoveMonster(actors[actors.size() - 2]->Monster());
+        room->transform()->SetPosition({3, -2, 0});
+    }
+}
+
+// In a room tall along y, an ask measures the members near its point, not
+// every member of the column its x falls in.
+TEST_F(RoomRosterTest, AnAskInATallRoomMeasuresOnlyMembersNearIt) {
+    std::vector<Standing> scene = {{Stand::Help, {0, 0, 0}}};
+    for (int row = 0; row < 64; ++row)
+        for (int column = 0; column < 4; ++column)
+            scene.push_back({Stand::Harm, Vector3(static_cast<float>(column) * 10.0f, static_cast<float>(row) * 10.0f, 0)});
+    Actors actors = StandScene(scene);
+    const Monster* self = actors[0]->Monster();
+    const Vector3 at(14.0f, 321.0f, 0.0f);
+    room->GetNearestOppositeMonster(at, self, false, kFar);  // the reading's first ask scans
+    const uint64_t before = room->Roster().measured();
+    EXPECT_EQ(room->GetNearestOppositeMonster(at, self, false, kFar), PlainOfPoint(*room, at, self, false, kFar));
+    EXPECT_LE(room->Roster().measured() - before, 40u) << "of " << scene.size() - 1 << " foes";
+}
+
 } // namespace
 } // namespace game
