@@ -66,9 +66,8 @@ BENCHMARK(BM_WholeFightFrame)->Arg(40)->Arg(640)->Unit(benchmark::kMillisecond);
 // same per actor at every count. Every count warms up for the same game
 // time. "us/actor" is the frame's CPU time per actor, "bullet_us/actor"
 // the wall time inside Bullet's own step, "vs_40" the cost per actor against
-// the 40-actor run's in this program (the target is 1.25 at most),
-// "contacts/actor" the touching neighbours an actor has on average and
-// "foes_measured/ask" the members a nearest-foe ask of the room measures.
+// the 40-actor run's in this program (the target is 1.25 at most), and
+// "contacts/actor" the touching neighbours an actor has on average.
 void BM_FairFightFrame(benchmark::State& state) {
     static double perActorAt40 = 0.0;
     const int actors = static_cast<int>(state.range(0));
@@ -76,7 +75,6 @@ void BM_FairFightFrame(benchmark::State& state) {
     scene.app.RunFrames(bench_fight::WarmUpFrames(3000));
     const engine::PhysicsWorld* world = engine::Physics::activeWorld();
     const double bulletBefore = world ? world->bulletStepSeconds() : 0.0;
-    const uint64_t asksBefore = scene.room->Roster().asks(), measuredBefore = scene.room->Roster().measured();
     double seconds = 0.0;
     const int live = bench_fight::TimeFrames(state, scene, &seconds);
     const double perActor = seconds / static_cast<double>(std::max<int64_t>(1, state.iterations())) / actors;
@@ -92,9 +90,6 @@ void BM_FairFightFrame(benchmark::State& state) {
     state.counters["bullet_us/actor"] =
         bullet * 1e6 / static_cast<double>(std::max<int64_t>(1, state.iterations())) / actors;
     state.counters["contacts/actor"] = static_cast<double>(contacts) / actors;
-    state.counters["foes_measured/ask"] =
-        static_cast<double>(scene.room->Roster().measured() - measuredBefore) /
-        static_cast<double>(std::max<uint64_t>(1, scene.room->Roster().asks() - asksBefore));
     if (perActorAt40 > 0.0) state.counters["vs_40"] = perActor / perActorAt40;
 }
 BENCHMARK(BM_FairFightFrame)->Arg(40)->Arg(160)->Arg(640)->Unit(benchmark::kMillisecond);

@@ -8,12 +8,9 @@
 #include "game/actors/MonsterController.h"
 
 namespace game {
+
 namespace {
 using Stand = MonsterControllerTypes::Stand;
-
-// A member with a coordinate that is not finite is never the nearest: a
-// plain scan measures no distance below its bound to it.
-bool Placed(const engine::Vector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 // The index of a side in sides_; -1 for those that are no one's foe.
 int SideIndex(Stand stand) {
@@ -89,84 +86,20 @@ void RoomRoster::ResetOrders() {
 }
 
 void RoomRoster::Order(Side& side) {
+    side.order.clear();
+    for (const uint32_t i : side.members)
+        if (!std::isnan(positions_[i].x)) side.order.push_back(i);
+    std::sort(side.order.begin(), side.order.end(), [this](uint32_t a, uint32_t b) {
+        const float xa = positions_[a].x, xb = positions_[b].x;
+        return xa < xb || (xa == xb && a < b);
+    });
+    side.xs.resize(side.order.size());
+    for (size_t k = 0; k < side.order.size(); ++k) side.xs[k] = positions_[side.order[k]].x;
     side.ordered = true;
-    side.grid = false;
-    float minX = 0.0f, maxX = 0.0f, minY = 0.0f, maxY = 0.0f;
-    size_t present = 0;
-    for (const uint32_t i : side.members) {
-        const engine::Vector3& p = positions_[i];
-        if (!Placed(p)) continue;
-        if (present++ == 0) {
-            minX = maxX = p.x;
-            minY = maxY = p.y;
-        } else {
-            minX = std::min(minX, p.x);
-            maxX = std::max(maxX, p.x);
-            minY = std::min(minY, p.y);
-            maxY = std::max(maxY, p.y);
-        }
-    }
-    const double width = static_cast<double>(maxX) - minX, height = static_cast<double>(maxY) - minY;
-    const double reach = std::max({std::fabs(static_cast<double>(minX)), std::fabs(static_cast<double>(maxX)),
-                                   std::fabs(static_cast<double>(minY)), std::fabs(static_cast<double>(maxY))});
-    const double count = static_cast<double>(std::max<size_t>(present, 1));
-    // About two members a cell of the whole span, and no more cells than
-    // members and one (a thin line of members gets cells along its length).
-    double cell = std::max(std::sqrt(2.0 * width * height / count), 2.0 * (width + height) / count);
-    // Cells far below the coordinates' precision would not hold their members.
-    const double finest = std::max(reach * 1e-4, 1e-3);
-    cell = std::max(cell, finest);
-    if (!std::isfinite(cell) || cell > 1e30) return;  // coordinates too far out: the asks scan
-    side.originX = minX;
-    side.originY = minY;
-    Place(side, cell, maxX, maxY);
-    // Members that crowd in groups with room between them fill few cells:
-    // finer cells bring those toward two members each, up to eight cells a member.
-    const size_t filled = static_cast<size_t>(std::count_if(side.starts.begin() + 1, side.starts.end(),
-                                                            [](uint32_t n) { return n > 0; }));
-    const double crowd = count / static_cast<double>(std::max<size_t>(filled, 1));
-    if (crowd > 2.0) {
-        double finer = std::max(cell * std::sqrt(2.0 / crowd), finest);
-        const double limit = 8.0 * count + 16.0;
-        while ((width / finer + 1.0) * (height / finer + 1.0) > limit) finer *= 1.25;
-        if (finer < cell) Place(side, finer, maxX, maxY);
-    }
-    // A counting sort keeps each cell's members in list order.
-    const size_t cells = static_cast<size_t>(side.columns * side.rows);
-    for (size_t c = 0; c < cells; ++c) side.starts[c + 1] += side.starts[c];
-    side.order.resize(cellScratch_.size());
-    std::vector<uint32_t>& fill = fillScratch_;
-    fill.assign(side.starts.begin(), side.starts.end() - 1);
-    size_t k = 0;
-    for (const uint32_t i : side.members) {
-        if (!Placed(positions_[i])) continue;
-        side.order[fill[cellScratch_[k++]]++] = i;
-    }
-    side.grid = true;
 }
 
-void RoomRoster::Place(Side& side, double cell, float maxX, float maxY) {
-    side.cell = static_cast<float>(cell);
-    side.perCell = static_cast<float>(1.0 / cell);
-    side.columns = CellOf(maxX, side.originX, side.perCell) + 1;
-    side.rows = CellOf(maxY, side.originY, side.perCell) + 1;
-    side.starts.assign(static_cast<size_t>(side.columns * side.rows) + 1, 0);
-    cellScratch_.clear();
-    for (const uint32_t i : side.members) {
-        const engine::Vector3& p = positions_[i];
-        if (!Placed(p)) continue;
-        const int64_t column = std::clamp<int64_t>(CellOf(p.x, side.originX, side.perCell), 0, side.columns - 1);
-        const int64_t row = std::clamp<int64_t>(CellOf(p.y, side.originY, side.perCell), 0, side.rows - 1);
-        const uint32_t c = static_cast<uint32_t>(row * side.columns + column);
-        cellScratch_.push_back(c);
-        ++side.starts[c + 1];
-    }
-}
-
-int64_t RoomRoster::CellOf(float v, float origin, float perCell) {
-    const double c = std::floor((static_cast<double>(v) - origin) * perCell);
-    if (!(c > -1e12)) return -1000000000000;  // NaN lands here too; any cell answers it alike
-    return c < 1e12 ? static_cast<int64_t>(c) : 1000000000000;
+size_t RoomRoster::LowerBound(const std::vector<float>& xs, float x) {
+    return static_cast<size_t>(std::lower_bound(xs.begin(), xs.end(), x) - xs.begin());
 }
 
 } // namespace game

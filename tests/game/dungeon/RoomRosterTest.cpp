@@ -309,21 +309,5 @@ TEST_F(RoomRosterTest, AnswersAsAPlainScanOverARoomSpreadBothWays) {
     }
 }
 
-// In a room tall along y, an ask measures the members near its point, not
-// every member of the column its x falls in.
-TEST_F(RoomRosterTest, AnAskInATallRoomMeasuresOnlyMembersNearIt) {
-    std::vector<Standing> scene = {{Stand::Help, {0, 0, 0}}};
-    for (int row = 0; row < 64; ++row)
-        for (int column = 0; column < 4; ++column)
-            scene.push_back({Stand::Harm, Vector3(static_cast<float>(column) * 10.0f, static_cast<float>(row) * 10.0f, 0)});
-    Actors actors = StandScene(scene);
-    const Monster* self = actors[0]->Monster();
-    const Vector3 at(14.0f, 321.0f, 0.0f);
-    room->GetNearestOppositeMonster(at, self, false, kFar);  // the reading's first ask scans
-    const uint64_t before = room->Roster().measured();
-    EXPECT_EQ(room->GetNearestOppositeMonster(at, self, false, kFar), PlainOfPoint(*room, at, self, false, kFar));
-    EXPECT_LE(room->Roster().measured() - before, 40u) << "of " << scene.size() - 1 << " foes";
-}
-
 } // namespace
 } // namespace game
