@@ -171,6 +171,11 @@ Pilot::Goal Pilot::Wayfind(game::Room& room, const Cell& cell) {
     if (stair && here->type == RoomType::Boss) return {true, stair->transform()->position()};
     std::optional<engine::Vector2Int> step = FirstStep(
         run, [&](const GameManager::RoomCell& c) { return !visited_.contains({floor, c.x, c.y}); }, pass);
+    // Holding a bomb, back to a cracked wall passed before.
+    const auto* self = dynamic_cast<const game::PlayerController*>(run.player.get());
+    if (!step && self && self->BombCount() > 0)
+        step = FirstStep(
+            run, [&](const GameManager::RoomCell& c) { return Cracked(floor, c.x, c.y) >= 0; }, pass);
     if (!step) {
         if (stair) return {true, stair->transform()->position()};
         step = FirstStep(run, [&](const GameManager::RoomCell& c) { return exit(c.type); }, pass);
@@ -179,6 +184,49 @@ Pilot::Goal Pilot::Wayfind(game::Room& room, const Cell& cell) {
     for (RoomEntrance* door : Doors(room))
         if (RoomEntrance::Step(door->dir()) == *step && door->open()) return {true, door->transform()->position()};
     return {};
+}
+
+int32_t Pilot::Cracked(int32_t floor, int32_t x, int32_t y) const {
+    for (int32_t side = 0; side < 4; ++side) {
+        const std::tuple<int32_t, int32_t, int32_t, int32_t> key{floor, x, y, side};
+        const auto tried = bombsAt_.find(key);
+        if (cracked_.contains(key) && (tried == bombsAt_.end() || tried->second < MaxBombsAtAWall)) return side;
+    }
+    return -1;
+}
+
+Pilot::Goal Pilot::BombDoor(game::Room& room, game::PlayerController& player, const Cell& cell, const engine::Vector3& at,
+                            std::vector<engine::InputOp>& ops) {
+    const game::Monster* carried = player.bomb.get();
+    MonsterController* carrier = carried ? carried->Controller() : nullptr;
+    if (!carrier || player.BombCount() <= 0) return {};
+    const int32_t side = Cracked(std::get<0>(cell), std::get<1>(cell), std::get<2>(cell));
+    if (side < 0) return {};
+    for (RoomEntrance* door : Doors(room)) {
+        if (door->open() || SideOf(RoomEntrance::Step(door->dir())) != side) continue;
+        const engine::Vector3 there = door->transform()->position();
+        // The blast reaches 20 units: next to the wall is near enough.
+        if (Flat(there - at).magnitude() > 14.0f) return {true, there};
+        if (frames_ >= nextBombTap_) {
+            // A tap a second: the carrier onto the skill button, then the bomb.
+            nextBombTap_ = frames_ + 60;
+            if (player.GetActiveSkillSource() != carrier) {
+                NextSkill(true, ops);
+            } else {
+                Skill(true, ops);
+                ++bombsAt_[{std::get<0>(cell), std::get<1>(cell), std::get<2>(cell), side}];
+            }
+        }
+        return {true, at};
+    }
+    return {};
+}
+
+void Pilot::OwnSkill(game::PlayerController& player, std::vector<engine::InputOp>& ops) {
+    if (player.skill.skill && player.GetActiveSkillSource() != &player && frames_ >= nextBombTap_) {
+        nextBombTap_ = frames_ + 30;
+        MainSkill(true, ops);
+    }
 }
 
 MonsterController* Pilot::Offer(game::Room& room, game::PlayerController& player) {
@@ -252,8 +300,13 @@ void Pilot::SeeDoors(game::Room& room, const Cell& cell) {
     for (const auto& s : sides) {
         if (!s.door) continue;
         const std::tuple<int32_t, int32_t, int32_t, int32_t> key{std::get<0>(cell), here->x, here->y, s.side};
-        if (s.entrance && s.entrance->open()) shut_.erase(key);
-        else shut_.insert(key);
+        if (s.entrance && s.entrance->open()) {
+            shut_.erase(key);
+            cracked_.erase(key);
+        } else {
+            shut_.insert(key);
+            if (dynamic_cast<const game::EntranceHidden*>(s.entrance)) cracked_.insert(key);
+        }
     }
 }
 
@@ -302,6 +355,10 @@ void Pilot::Dodge(bool on, std::vector<engine::InputOp>& ops) { Button("Act2", o
 
 void Pilot::Skill(bool on, std::vector<engine::InputOp>& ops) { Button("Act4", on, skilling_, ops); }
 
+void Pilot::NextSkill(bool on, std::vector<engine::InputOp>& ops) { Button("Act6", on, nexting_, ops); }
+
+void Pilot::MainSkill(bool on, std::vector<engine::InputOp>& ops) { Button("Act7", on, maining_, ops); }
+
 void Pilot::Steer(engine::Vector2 direction, std::vector<engine::InputOp>& ops) {
     int32_t sector = -1;
     if (direction.sqrMagnitude() > 0.01f) {
@@ -332,7 +389,10 @@ void Pilot::Step(std::vector<engine::InputOp>& ops) {
     MonsterController* player = run ? run->player.get() : nullptr;
     game::Room* room = run ? run->CurrentRoom() : nullptr;
     game::Monster* body = player ? player->monster.get() : nullptr;
-    if (skilling_) Skill(false, ops);  // a tap: let go the frame after
+    // Taps: let go the frame after.
+    if (skilling_) Skill(false, ops);
+    if (nexting_) NextSkill(false, ops);
+    if (maining_) MainSkill(false, ops);
     if (!room || !body || !player->Alive() || !body->gameObject()->activeInHierarchy()) {
         Shoot(false, ops);
         Dodge(false, ops);
@@ -400,7 +460,9 @@ void Pilot::Step(std::vector<engine::InputOp>& ops) {
         direction = move.direction;
         // A carried skill is for the fight: a tap every two seconds, a heal
         // only once the fighter is hurt.
-        if (self && self->skill.skill && !self->InteractTarget() && frames_ % 120 == 0) {
+        if (self) OwnSkill(*self, ops);
+        if (self && self->skill.skill && self->GetActiveSkillSource() == self && !self->InteractTarget() &&
+            frames_ % 120 == 0) {
             const game::Settings::SkillSetting::Effect* key = self->GetKeySkillEffect();
             const bool heals = key && key->type == game::Settings::SkillSetting::Effect::Type::Health;
             if (!heals || self->HP * 10 < self->health.Attribute() * 6) Skill(true, ops);
@@ -418,7 +480,11 @@ void Pilot::Step(std::vector<engine::InputOp>& ops) {
             direction = TakeOffer(*room, *self, *offer, at, ops);
             if (joins && self->interactions > before) joined_.insert(cell);
             Shoot(false, ops);
+        } else if (const Goal bombing = self ? BombDoor(*room, *self, cell, at, ops) : Goal{}; bombing.any) {
+            direction = walk_.Toward(*room, at, bombing.position);
+            Shoot(false, ops);
         } else {
+            if (self) OwnSkill(*self, ops);
             // Only soft walls on the way: shoot through them, walking into them.
             bool breakWall = false;
             const Goal goal = Wayfind(*room, cell);

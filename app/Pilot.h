@@ -37,6 +37,9 @@ class Room;
 // open door toward the nearest discovered room it has not been in (not
 // through doors it has seen stay shut, such as hidden and polluted ones), and
 // once every room it can reach is known, to the stair of the floor's exit.
+// A cracked wall where a door would stand hides a door: holding a bomb, it
+// walks up to one, makes the bomb carrier its skill source and fires a bomb
+// there, and goes back for cracked walls it passed once it holds a bomb.
 class Pilot {
 public:
     // Where the joystick's finger rests, in screen pixels, and how far a
@@ -68,14 +71,27 @@ private:
     // Walks up to the offer and taps the skill button at it: the direction.
     engine::Vector2 TakeOffer(game::Room& room, game::PlayerController& player, game::MonsterController& offer,
                               const engine::Vector3& at, std::vector<engine::InputOp>& ops);
-    // Notes which doors of the room stay shut once it is calm.
+    // Notes which doors of the room stay shut once it is calm, and which of
+    // them are cracked walls.
     void SeeDoors(game::Room& room, const std::tuple<int32_t, int32_t, int32_t>& cell);
+    // Walks to a cracked wall of the room and fires a bomb at it while it
+    // holds one: the direction, or none when there is nothing to blow open.
+    Goal BombDoor(game::Room& room, game::PlayerController& player, const std::tuple<int32_t, int32_t, int32_t>& cell,
+                  const engine::Vector3& at, std::vector<engine::InputOp>& ops);
+    // The side of a cracked wall of the room at (floor, x, y) still worth a bomb; -1: none.
+    int32_t Cracked(int32_t floor, int32_t x, int32_t y) const;
+    static constexpr int MaxBombsAtAWall = 2;
+    // Makes the player's own carried skill the skill button's again when a
+    // summon's took its place.
+    void OwnSkill(game::PlayerController& player, std::vector<engine::InputOp>& ops);
     void Steer(engine::Vector2 direction, std::vector<engine::InputOp>& ops);
     // Presses or lets go a named button whose state `held` keeps.
     void Button(const char* name, bool on, bool& held, std::vector<engine::InputOp>& ops);
     void Shoot(bool on, std::vector<engine::InputOp>& ops);
     void Dodge(bool on, std::vector<engine::InputOp>& ops);
     void Skill(bool on, std::vector<engine::InputOp>& ops);
+    void NextSkill(bool on, std::vector<engine::InputOp>& ops);
+    void MainSkill(bool on, std::vector<engine::InputOp>& ops);
     // The stair object of the room, searched once per room.
     engine::GameObject* Stair(game::Room& room, const std::tuple<int32_t, int32_t, int32_t>& cell);
 
@@ -84,6 +100,8 @@ private:
     bool shooting_ = false;
     bool dodging_ = false;
     bool skilling_ = false;
+    bool nexting_ = false;   // the next-skill-source button
+    bool maining_ = false;   // the own-skill button
     long long quietShotFrames_ = 0;  // frames the attack has been held with no shot leaving
     // A fight that makes no progress: the hostiles' health when it last fell,
     // the frame it did, and until when the pilot walks instead of firing.
@@ -101,6 +119,10 @@ private:
     // Doors seen shut in a room without hostiles, by (total floor, x, y, side):
     // the way over the floor map does not lead through them.
     std::set<std::tuple<int32_t, int32_t, int32_t, int32_t>> shut_;
+    // Of those, the cracked walls, and the bombs fired at each (given up after two).
+    std::set<std::tuple<int32_t, int32_t, int32_t, int32_t>> cracked_;
+    std::map<std::tuple<int32_t, int32_t, int32_t, int32_t>, int> bombsAt_;
+    long long nextBombTap_ = 0;
     long long roomSince_ = 0;  // the frame the current room was entered
     // Offers: the actors answered (by instance id), the one walked to, since
     // when, the taps given it, and the rooms where a team member was taken.

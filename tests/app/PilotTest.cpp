@@ -97,5 +97,29 @@ TEST_F(PilotTest, StandsStillAndLetsGoWithoutAPlayer) {
     EXPECT_EQ(engine::Input::touchCount(), 0);
 }
 
+// A cracked wall where the right door stands, and a bomb in hand: the pilot
+// walks up to it, puts the bomb carrier on the skill button, blows the wall
+// open with the bomb and goes through into the room behind.
+TEST_F(PilotTest, BlowsACrackedWallOpenWithABombAndEntersTheRoomBehind) {
+    PlayerController* player = Player();
+    run->KillAllMonsterInCurrentRoom();
+    app.RunFor(1.0f);
+    RoomEntrance* plain = rooms[0]->rightEntrance.get();
+    ASSERT_TRUE(plain);
+    engine::GameObject* wall = rooms[0]->ChangeVoxel(VoxelSetting::VoxelType::EntranceHidden, plain->gameObject());
+    auto* hidden = wall ? wall->GetComponent<EntranceHidden>() : nullptr;
+    ASSERT_TRUE(hidden) << "the sample catalogue has no hidden door";
+    hidden->room = rooms[0];
+    hidden->SetOpen(false);
+    hidden->SetDir(RoomEntrance::Dir::ToRight);
+    rooms[0]->rightEntrance = hidden;
+    run->cells[1][0].discover = false;
+    ASSERT_GT(player->AddBomb(1), 0);
+    const int32_t bombs = player->BombCount();
+    for (int i = 0; i < 3600 && run->curX == 0; ++i) Fly();
+    EXPECT_EQ(run->curX, 1) << "still outside the hidden room";
+    EXPECT_EQ(player->BombCount(), bombs - 1) << "one bomb opens the wall";
+}
+
 } // namespace
 } // namespace game::testing

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -73,6 +74,27 @@ TEST_F(WholeRunTest, EachRunEndsOrKeepsReachingNewRoomsAndTheCountsAgree) {
     }
     EXPECT_TRUE(traded) << "no trade or talk";
     EXPECT_TRUE(learned) << "no ability learned";
+}
+
+// Seeds whose first floors have a trader selling bombs and a hidden room:
+// the pilot buys a bomb, blows the cracked wall open and goes in.
+TEST_F(WholeRunTest, WithABombThePilotOpensAHiddenDoorAndEntersTheRoomBehind) {
+    for (const int seed : {3, 19}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const RunOutcome run = Play(seed, 400.0f, "hidden" + std::to_string(seed));
+        ASSERT_TRUE(run.played) << run.error;
+        EXPECT_NE(std::find(run.roomKinds.begin(), run.roomKinds.end(), "Hidden"), run.roomKinds.end());
+        EXPECT_GE(run.bombsFired, 1);
+    }
+}
+
+// A polluted door opens while the damage taken on the floor stays within
+// the floor's requirement: on this seed the pilot takes little enough on
+// the way to the target room and goes through.
+TEST_F(WholeRunTest, ThePilotEntersAPollutedRoomWhenItsDoorOpens) {
+    const RunOutcome run = Play(31, 400.0f, "polluted");
+    ASSERT_TRUE(run.played) << run.error;
+    EXPECT_NE(std::find(run.roomKinds.begin(), run.roomKinds.end(), "Polluted"), run.roomKinds.end());
 }
 
 TEST_F(WholeRunTest, TheSameSeedGivesTheSameDigestAndAnotherSeedAnother) {

@@ -280,5 +280,34 @@ TEST_F(RoomRosterTest, AsksWhileNothingMovesShareOneReadingOfThePositions) {
     EXPECT_GT(room->Roster().readings(), readings);
 }
 
+// Foes spread over both axes, asked from points inside, between, on ties
+// with and far outside them, with bounds that cut through the scene.
+TEST_F(RoomRosterTest, AnswersAsAPlainScanOverARoomSpreadBothWays) {
+    std::vector<Standing> scene = {{Stand::Help, {0, 0, 0}}};
+    for (int i = 0; i < 60; ++i)
+        scene.push_back({Stand::Harm, Vector3(static_cast<float>((i * 37) % 90) - 45.0f,
+                                              static_cast<float>((i * 53) % 70) - 35.0f,
+                                              static_cast<float>(i % 3))});
+    // A pair on an exact tie with the points below, the later one first in x.
+    scene.push_back({Stand::Harm, {20, 4, 0}});
+    scene.push_back({Stand::Harm, {20, -4, 0}});
+    Actors actors = StandScene(scene);
+    const Monster* self = actors[0]->Monster();
+    const std::vector<Vector3> points = {{0, 0, 0},    {20, 0, 0},     {-45, -35, 0},   {44.5f, 34.5f, 2},
+                                         {1000, 0, 0}, {0, -5000, 0},  {-1e6f, 1e6f, 0}, {7.25f, -3.5f, 1}};
+    const std::vector<float> bounds = {kFar, 16.0f, 100.0f, 2500.0f, 1e12f};
+    for (int round = 0; round < 2; ++round) {
+        for (const Vector3& at : points)
+            for (const float bound : bounds)
+                for (const bool ignored : {false, true})
+                    EXPECT_EQ(room->GetNearestOppositeMonster(at, self, ignored, bound),
+                              PlainOfPoint(*room, at, self, ignored, bound))
+                        << "round " << round << ": at (" << at.x << "," << at.y << ") within " << bound;
+        // The tie's earlier member leaves; then everything moves at once.
+        if (round == 0) room->RemoveMonster(actors[actors.size() - 2]->Monster());
+        room->transform()->SetPosition({3, -2, 0});
+    }
+}
+
 } // namespace
 } // namespace game
