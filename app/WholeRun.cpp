@@ -72,9 +72,10 @@ bool PassStartScene(engine::Application& app, std::string& error) {
 void StartSeededRun(int seed) {
     DataManager* data = DataManager::instance();
     auto save = DataManager::NewGameSave(DataManager::StartGameReq(1), data, seed);
+    // The account's run, as the menu's start leaves it: the run's set-up
+    // takes it from the account and keeps the account to record into.
     data->data->game.saves = {save};
     GameManager::NextGameMode = 1;
-    GameManager::cache = save;
     game::TransitUI::Transit(game::TransitUI::Callback([] {
         engine::SceneManager::LoadScene(2);
         return false;  // the run's set-up lifts the overlay

@@ -506,7 +506,9 @@ public:
     void RegistDailyTasks();
     // The daily tasks and their rewards (the model registry's instance).
     static const DailyTaskSetting& GetDailyTaskSetting();
-    using SpeciesChecker = std::function<void(bool)>;
+    // A species task's checker, given notify and its record as it stands
+    // (none when missing); true when it achieved its task.
+    using SpeciesChecker = std::function<bool(bool, const TaskData::Record*)>;
     std::map<std::string, std::vector<std::shared_ptr<const SpeciesChecker>>> taskCheckers;
 
     // Queued in order; the analytics client takes them when it is connected.
@@ -528,6 +530,9 @@ private:
     // A value-answering work that saved but answered nothing.
     static void ReportNoResult(const std::function<void()>& onFailed);
     void EnsureWorker();
+    // Runs a record's species checkers in order, each with the record as it stands.
+    void RunCheckers(const std::string& record, const std::vector<std::shared_ptr<const SpeciesChecker>>& list,
+                     bool notify);
 
     class TaskBook;
     // The two engines' data source and owner.

@@ -71,9 +71,8 @@ public:
 
     bool IsTaskAchieved(const TaskSystem::Task& task, TaskSystem& system) override {
         if (&system == store.task_.get()) {
-            if (const auto* unlock = dynamic_cast<const UnlockAbilityTask*>(&task)) {
-                const int32_t idx = AbilityIndex(*unlock);
-                const auto it = store.data->collect.abCollects.find(std::to_string(idx));
+            if (const Unlock* unlock = UnlockOf(task)) {
+                const auto it = store.data->collect.abCollects.find(unlock->key);
                 return it != store.data->collect.abCollects.end() && it->second.status == AbilityStatus::Unlocked;
             }
             return Holds(store.data->task.achieved, task.id);
@@ -84,8 +83,8 @@ public:
 
     void TaskAchieved(const TaskSystem::Task& task, TaskSystem& system) override {
         if (&system == store.task_.get()) {
-            if (const auto* unlock = dynamic_cast<const UnlockAbilityTask*>(&task)) {
-                const int32_t idx = AbilityIndex(*unlock);
+            if (const Unlock* unlock = UnlockOf(task)) {
+                const int32_t idx = unlock->idx;
                 if (idx < 0) return;  // the asset check names such a task
                 DataPresenter* presenter = DataManager::Presenter();
                 if (store.CollectAbility(idx, AbilityStatus::Unlocked) && presenter)
@@ -100,19 +99,37 @@ public:
         PayDaily(task);
     }
 
-    // The ability whose unlock task this is (registration knows it).
-    void Pair(const TaskSystem::Task& task, int32_t abilityIdx) { owners_[&task] = abilityIdx; }
+    // An unlock task registered by the ability that holds it: the ability it
+    // unlocks is found once, not at every check.
+    void Pair(const UnlockAbilityTask& task, int32_t holder) { owners_[&task] = Unlocking(task, holder); }
+    void Forget() { owners_.clear(); }
 
 private:
+    struct Unlock {
+        int32_t idx = -1;  // the ability unlocked; -1 none
+        std::string key;   // its collection key
+    };
+
     // The ability the task names, else the one that holds it.
-    int32_t AbilityIndex(const UnlockAbilityTask& task) const {
+    static Unlock Unlocking(const UnlockAbilityTask& task, int32_t holder) {
         const auto setting = GameSetting::instance();
-        if (setting && task.ability.get()) return setting->GetAbilityIndex(task.ability.get());
-        const auto it = owners_.find(&task);
-        return it == owners_.end() ? -1 : it->second;
+        Unlock unlock;
+        unlock.idx = setting && task.ability.get() ? setting->GetAbilityIndex(task.ability.get()) : holder;
+        unlock.key = std::to_string(unlock.idx);
+        return unlock;
     }
 
-    std::unordered_map<const TaskSystem::Task*, int32_t> owners_;
+    // The unlock of an ability unlock task, paired on first sight when it
+    // was registered another way; none for any other task.
+    const Unlock* UnlockOf(const TaskSystem::Task& task) {
+        const auto it = owners_.find(&task);
+        if (it != owners_.end()) return &it->second;
+        const auto* unlock = dynamic_cast<const UnlockAbilityTask*>(&task);
+        if (!unlock) return nullptr;
+        return &owners_.emplace(&task, Unlocking(*unlock, -1)).first->second;
+    }
+
+    std::unordered_map<const TaskSystem::Task*, Unlock> owners_;
 
     // The tier's reward: at once in the hub, at the run's settlement in a run.
     void PayDaily(const TaskSystem::Task& task) {
@@ -252,14 +269,22 @@ void DataManager::RegistTask(int32_t speciesId) {
         const MonsterStart::Task& t = species->tasks[i];
         const auto n = static_cast<int32_t>(i);
         if (t.no <= 0 || t.abstruct || IsTaskAchieved(speciesId, n)) continue;
-        taskCheckers[t.name].push_back(std::make_shared<const SpeciesChecker>([this, speciesId, n](bool notify) {
-            if (!IsTaskAchieved(speciesId, n) && CheckTask(speciesId, n)) TaskAchieved(speciesId, n, notify);
-        }));
+        // What a check reads is taken once: a kill runs every checker of its records.
+        const auto condition = static_cast<TaskSystem::Task::Condition::Type>(t.condition);
+        taskCheckers[t.name].push_back(std::make_shared<const SpeciesChecker>(
+            [this, speciesId, n, condition, value = t.value](bool notify, const TaskData::Record* record) {
+                // The condition first: most checks fail on it, and it reads no collection entry.
+                if (!TaskSystem::CheckCondition(record, condition, value) || IsTaskAchieved(speciesId, n))
+                    return false;
+                TaskAchieved(speciesId, n, notify);
+                return true;
+            }));
     }
 }
 
 void DataManager::UnregistTasks() {
     taskCheckers.clear();
+    if (taskBook_) taskBook_->Forget();
     task().ClearTasks();
     DailyTask().ClearTasks();
 }
@@ -267,19 +292,23 @@ void DataManager::UnregistTasks() {
 void DataManager::InvokeTaskChecker(const std::string& record, bool notify) {
     const auto it = taskCheckers.find(record);
     if (it == taskCheckers.end()) return;
-    // By index, each checker held while it runs: what it records may run others.
-    for (size_t i = 0; i < it->second.size(); ++i) {
-        const std::shared_ptr<const SpeciesChecker> check = it->second[i];
-        (*check)(notify);
+    RunCheckers(record, it->second, notify);
+}
+
+void DataManager::RunCheckers(const std::string& record, const std::vector<std::shared_ptr<const SpeciesChecker>>& list,
+                              bool notify) {
+    // By index, each checker held while it runs: what it records may run
+    // others, add checkers or create records, so the record is found again
+    // after a task was achieved.
+    const TaskData::Record* found = task().TryGetRecord(record);
+    for (size_t i = 0; i < list.size(); ++i) {
+        const std::shared_ptr<const SpeciesChecker> check = list[i];
+        if ((*check)(notify, found)) found = task().TryGetRecord(record);
     }
 }
 
 void DataManager::CheckAllTasks() {
-    for (auto& [name, list] : taskCheckers)
-        for (size_t i = 0; i < list.size(); ++i) {
-            const std::shared_ptr<const SpeciesChecker> check = list[i];
-            (*check)(true);
-        }
+    for (auto& [name, list] : taskCheckers) RunCheckers(name, list, true);
     task().CheckAll();
     DailyTask().CheckAll();
 }

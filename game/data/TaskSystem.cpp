@@ -104,7 +104,7 @@ bool TaskSystem::Record(const std::string& name, int32_t value, RecordMergeType 
 }
 
 bool TaskSystem::Check(const std::shared_ptr<Task>& task) {
-    if (!task || (dataSource && dataSource->IsTaskAchieved(*task, *this))) return false;
+    if (!task) return false;
     bool result = false;
     // Every condition is evaluated: there is no short cut.
     for (const Task::Condition& c : task->conditions) {
@@ -115,7 +115,10 @@ bool TaskSystem::Check(const std::shared_ptr<Task>& task) {
         case Task::Condition::Merge::Or: result = result || met; break;
         }
     }
-    if (result && owner) owner->TaskAchieved(*task, *this);
+    // Asked after the conditions (neither changes anything): most checks
+    // fail on them, and the answer is the same.
+    if (!result || (dataSource && dataSource->IsTaskAchieved(*task, *this))) return false;
+    if (owner) owner->TaskAchieved(*task, *this);
     return result;
 }
 
@@ -193,8 +196,12 @@ bool TaskSystem::CheckCondition(const Task::Condition& condition) {
 
 bool TaskSystem::CheckCondition(const std::string& record, Task::Condition::Type type,
                                 const std::vector<int32_t>& v) {
+    return CheckCondition(TryGetRecord(record), type, v);
+}
+
+bool TaskSystem::CheckCondition(const TaskData::Record* found, Task::Condition::Type type,
+                                const std::vector<int32_t>& v) {
     using Type = Task::Condition::Type;
-    const TaskData::Record* found = TryGetRecord(record);
     switch (type) {
     case Type::Exist: {
         if (v.empty()) return found != nullptr;

@@ -58,6 +58,9 @@ public:
     bool GetProcess(const Task& task, int32_t& current, int32_t& require, int32_t n = 0);
     // The same for a condition kept elsewhere (a species' task).
     bool CheckCondition(const std::string& record, Task::Condition::Type type, const std::vector<int32_t>& value);
+    // The same on a record already found (none: it does not exist).
+    static bool CheckCondition(const TaskData::Record* found, Task::Condition::Type type,
+                               const std::vector<int32_t>& value);
 
 private:
     // A task's checker; the id tells it apart while lists change under a walk.

@@ -110,11 +110,14 @@ TEST_F(WholeRunTest, TheSameSeedGivesTheSameDigestAndAnotherSeedAnother) {
 // A second run on the same data folder starts from the account the first
 // one left: its records, kills, monsters and wallet.
 TEST_F(WholeRunTest, ASecondRunStartsFromTheAccountTheFirstLeft) {
-    const RunOutcome first = Play(7, 6.0f, "account");
-    const RunOutcome second = Play(7, 6.0f, "account");
+    const RunOutcome first = Play(27, 15.0f, "account");
+    const RunOutcome second = Play(27, 15.0f, "account");
     ASSERT_TRUE(first.played && second.played);
     ASSERT_TRUE(first.accountAfter.read && second.accountBefore.read);
-    EXPECT_GT(first.accountAfter.kills, first.accountBefore.kills) << "the first run's kills were recorded";
+    int32_t killed = 0;
+    for (const auto& [rank, count] : first.killsByRank) killed += count;
+    ASSERT_GT(killed, 0);
+    EXPECT_EQ(first.accountAfter.kills - first.accountBefore.kills, killed) << "every kill of the run is recorded";
     EXPECT_EQ(second.accountBefore.logins, first.accountAfter.logins + 1);
     EXPECT_EQ(second.accountBefore.kills, first.accountAfter.kills);
     EXPECT_EQ(second.accountBefore.records, first.accountAfter.records);
