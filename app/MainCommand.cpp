@@ -24,7 +24,10 @@ void PrintAccount(const char* label, const AccountSummary& a) {
         return;
     }
     std::string monsters;
-    for (const int32_t id : a.monsters) monsters += (monsters.empty() ? "" : " ") + std::to_string(id);
+    for (const int32_t id : a.monsters) {
+        if (!monsters.empty()) monsters += ' ';
+        monsters += std::to_string(id);
+    }
     std::printf("  %-13s %d logins; %zu monsters owned (species %s), %d pending; lead %d, team %d + %d\n", label,
                 a.logins, a.monsters.size(), monsters.empty() ? "none" : monsters.c_str(), a.pendingMonsters, a.select,
                 a.leader, a.member);
