@@ -38,6 +38,24 @@ bool PngImage::Decode(std::string_view bytes, PngImage& out, std::string& error)
             return false;
         }
     }
+    // The decoder copies a first image data chunk of no bytes into a buffer it
+    // has not made yet; such a file is corrupt for us, refused before it.
+    if (bytes.size() >= 8 && bytes.substr(0, 8) == kSignature) {
+        for (size_t at = 8; at + 8 <= bytes.size();) {
+            std::uint32_t chunk = 0;
+            for (size_t i = 0; i < 4; ++i) chunk = (chunk << 8) | static_cast<unsigned char>(bytes[at + i]);
+            const std::string_view type = bytes.substr(at + 4, 4);
+            if (type == "IDAT") {
+                if (chunk == 0) {
+                    error = "corrupt PNG image (its first image data chunk is empty)";
+                    return false;
+                }
+                break;
+            }
+            if (type == "IEND") break;
+            at += 12 + static_cast<size_t>(chunk);
+        }
+    }
     if (!stbi_info_from_memory(data, length, &w, &h, &channels)) {
         error = std::string("not a PNG image (") + stbi_failure_reason() + ")";
         return false;
