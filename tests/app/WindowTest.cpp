@@ -38,6 +38,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UITest.h"
+#include "game/settings/GameSetting.h"
+#include "game/ui/widgets/QuesUI.h"
 #include "game/data/DataManager.h"
 #include "game/actors/MonsterController.h"
 #include "game/run/GameManager.h"
@@ -317,6 +319,46 @@ TEST_F(WindowTest, AMouseClickPressesTheButtonUnderIt) {
     Push(Mouse(SDL_MOUSEBUTTONUP, x, y + 100), *window);
     ASSERT_TRUE(Step(app, front));
     EXPECT_EQ(clicks, 1);
+}
+
+// The confirmation dialog as the game shows it, from its template, confirmed
+// by a mouse click on its confirm button in the window.
+TEST_F(WindowTest, AMouseClickConfirmsADialogFromItsTemplate) {
+    engine::Application app;
+    const std::string previousRoot = engine::Resources::Root();
+    engine::Resources::SetRoot(engine::Application::AssetsRoot());
+    game::GameSetting::ResetInstance();
+    engine::Screen::SetResolution(1080, 1920);
+    engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    int confirmed = 0;
+    game::QuesUI::Show("Title", "Sure?", [&](game::QuesUI* dialog) {
+        ++confirmed;
+        dialog->Hide();
+    });
+    game::QuesUI* dialog = game::QuesUI::instance();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->confirmButton.get(), nullptr) << "the template gives the dialog its confirm button";
+    WindowFrontEnd front(*window, false);
+    ASSERT_TRUE(Step(app, front));
+    engine::GameObject* confirm = dialog->confirmButton->gameObject();
+    const engine::Vector2 point = engine::UITest::ScreenCenterOf(confirm);
+    engine::GameObject* hit = engine::EventSystem::current()->RaycastTop(point);
+    bool onConfirm = false;
+    for (const engine::Transform* t = hit ? hit->transform() : nullptr; t && !onConfirm; t = t->parent())
+        onConfirm = t->gameObject() == confirm;
+    ASSERT_TRUE(onConfirm) << "the raycast finds " << (hit ? hit->name : std::string("nothing"));
+    // That point in the 400 x 400 window: the picture is 225 x 400 from x 87, rows from the top.
+    const int x = static_cast<int>(87.0f + point.x / 1080.0f * 225.0f);
+    const int y = static_cast<int>((1.0f - point.y / 1920.0f) * 400.0f);
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, x, y), *window);
+    ASSERT_TRUE(Step(app, front));
+    Push(Mouse(SDL_MOUSEBUTTONUP, x, y), *window);
+    ASSERT_TRUE(Step(app, front));
+    EXPECT_EQ(confirmed, 1);
+    EXPECT_FALSE(dialog->visible());
+    game::QuesUI::DelInstance();
+    game::GameSetting::ResetInstance();
+    engine::Resources::SetRoot(previousRoot);
 }
 
 TEST_F(WindowTest, KeysMoveTheAxesAndHoldTheNamedButtons) {
