@@ -25,12 +25,13 @@ bool PngImage::Decode(std::string_view bytes, PngImage& out, std::string& error)
     int w = 0, h = 0, channels = 0;
     // The header first: a huge image is refused before its pixels take memory.
     static constexpr std::string_view kSignature{"\x89PNG\r\n\x1a\n", 8};
+    // A big-endian 32-bit word of the file, as PNG stores its sizes.
+    const auto word = [&](size_t at) {
+        std::uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+        return v;
+    };
     if (bytes.size() >= 24 && bytes.substr(0, 8) == kSignature && bytes.substr(12, 4) == "IHDR") {
-        const auto word = [&](size_t at) {
-            std::uint32_t v = 0;
-            for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
-            return v;
-        };
         const std::uint32_t hw = word(16), hh = word(20);
         if (hw > static_cast<std::uint32_t>(kMaxSide) || hh > static_cast<std::uint32_t>(kMaxSide)) {
             error = "image of " + std::to_string(hw) + " x " + std::to_string(hh) + " pixels exceeds the limit of " +
@@ -42,8 +43,7 @@ bool PngImage::Decode(std::string_view bytes, PngImage& out, std::string& error)
     // has not made yet; such a file is corrupt for us, refused before it.
     if (bytes.size() >= 8 && bytes.substr(0, 8) == kSignature) {
         for (size_t at = 8; at + 8 <= bytes.size();) {
-            std::uint32_t chunk = 0;
-            for (size_t i = 0; i < 4; ++i) chunk = (chunk << 8) | static_cast<unsigned char>(bytes[at + i]);
+            const std::uint32_t chunk = word(at);
             const std::string_view type = bytes.substr(at + 4, 4);
             if (type == "IDAT") {
                 if (chunk == 0) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -285,6 +286,12 @@ TEST_F(WindowTest, TheMouseIsTheTouchScreenFrameByFrame) {
     EXPECT_EQ(Input::touchCount(), 0);
 }
 
+// A 1080 x 1920 screen point in the 400 x 400 test window: the picture is
+// 225 x 400 from x 87, rows from the top.
+std::pair<int, int> WindowPixelOf(engine::Vector2 point) {
+    return {static_cast<int>(87.0f + point.x / 1080.0f * 225.0f), static_cast<int>((1.0f - point.y / 1920.0f) * 400.0f)};
+}
+
 TEST_F(WindowTest, AMouseClickPressesTheButtonUnderIt) {
     engine::Application app;
     engine::Screen::SetResolution(1080, 1920);
@@ -304,9 +311,7 @@ TEST_F(WindowTest, AMouseClickPressesTheButtonUnderIt) {
     // The raycast finds the button where the mouse will press.
     const engine::Vector2 point = engine::UITest::ScreenCenterOf(button);
     ASSERT_EQ(engine::EventSystem::current()->RaycastTop(point), button);
-    // That point in the 400 x 400 window: the picture is 225 x 400 from x 87, rows from the top.
-    const int x = static_cast<int>(87.0f + point.x / 1080.0f * 225.0f);
-    const int y = static_cast<int>((1.0f - point.y / 1920.0f) * 400.0f);
+    const auto [x, y] = WindowPixelOf(point);
     Push(Mouse(SDL_MOUSEBUTTONDOWN, x, y), *window);
     ASSERT_TRUE(Step(app, front));
     EXPECT_EQ(clicks, 0);
@@ -347,9 +352,7 @@ TEST_F(WindowTest, AMouseClickConfirmsADialogFromItsTemplate) {
     for (const engine::Transform* t = hit ? hit->transform() : nullptr; t && !onConfirm; t = t->parent())
         onConfirm = t->gameObject() == confirm;
     ASSERT_TRUE(onConfirm) << "the raycast finds " << (hit ? hit->name : std::string("nothing"));
-    // That point in the 400 x 400 window: the picture is 225 x 400 from x 87, rows from the top.
-    const int x = static_cast<int>(87.0f + point.x / 1080.0f * 225.0f);
-    const int y = static_cast<int>((1.0f - point.y / 1920.0f) * 400.0f);
+    const auto [x, y] = WindowPixelOf(point);
     Push(Mouse(SDL_MOUSEBUTTONDOWN, x, y), *window);
     ASSERT_TRUE(Step(app, front));
     Push(Mouse(SDL_MOUSEBUTTONUP, x, y), *window);
