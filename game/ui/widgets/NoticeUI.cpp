@@ -88,24 +88,30 @@ void NoticeUI::TaskNotice::Show(NoticeUI& panel) const {
     panel.SetQuality(quality);
 }
 
-void NoticeUI::Show(const std::string& title, const std::string& content, int32_t quality,
-                    std::shared_ptr<engine::Sprite> icon) {
-    auto notice = std::make_unique<GeneralNotice>();
-    notice->title = title;
-    notice->content = content;
+namespace {
+
+// A notice of kind T with the texts, quality and icon every kind shows.
+template <class T>
+std::unique_ptr<T> MakeNotice(std::string title, std::string content, int32_t quality,
+                              std::shared_ptr<engine::Sprite> icon) {
+    auto notice = std::make_unique<T>();
+    notice->title = std::move(title);
+    notice->content = std::move(content);
     notice->quality = quality;
     notice->icon = std::move(icon);
-    ShowNotice(std::move(notice));
+    return notice;
+}
+
+} // namespace
+
+void NoticeUI::Show(const std::string& title, const std::string& content, int32_t quality,
+                    std::shared_ptr<engine::Sprite> icon) {
+    ShowNotice(MakeNotice<GeneralNotice>(title, content, quality, std::move(icon)));
 }
 
 void NoticeUI::ShowMonster(const std::string& title, const std::string& content, int32_t quality,
                            std::shared_ptr<engine::Sprite> icon) {
-    auto notice = std::make_unique<MonsterNotice>();
-    notice->title = title;
-    notice->content = content;
-    notice->quality = quality;
-    notice->icon = std::move(icon);
-    ShowNotice(std::move(notice));
+    ShowNotice(MakeNotice<MonsterNotice>(title, content, quality, std::move(icon)));
 }
 
 // The texts are taken when the ability is learned, so a later change of the
@@ -114,12 +120,9 @@ void NoticeUI::ShowAbility(Ability* ability) {
     const Settings::AbilitySetting* setting = ability ? ability->setting.get() : nullptr;
     if (!setting) return;
     auto* player = dynamic_cast<PlayerController*>(ability->source.get());
-    auto notice = std::make_unique<AbilityNotice>();
-    notice->title = Language::Localize(setting->name);
-    notice->content = Ability::MakeAbilityDescription(setting, ability->quality, player, ability);
-    notice->quality = static_cast<int32_t>(ability->quality);
-    notice->icon = setting->icon.shared();
-    ShowNotice(std::move(notice));
+    ShowNotice(MakeNotice<AbilityNotice>(Language::Localize(setting->name),
+                                         Ability::MakeAbilityDescription(setting, ability->quality, player, ability),
+                                         static_cast<int32_t>(ability->quality), setting->icon.shared()));
 }
 
 namespace {
