@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/render/Texture.h"
 
@@ -213,6 +218,66 @@ void Canvas2D::BlitQuad(const Texture2D* texture, const std::array<Vector2, 4>& 
     });
 }
 
+namespace {
+
+// The vector blend reads four pixels as sixteen bytes r, g, b, a.
+static_assert(sizeof(Color32) == 4 && offsetof(Color32, a) == 3);
+
+// x / 255 rounded down, exact for every x up to 65535 * 255 / 256 (all the
+// blends below stay under 255 * 255 + 127).
+inline unsigned Div255(unsigned x) { return (x * 32897u) >> 23; }
+
+// One pixel of a coverage blend: the same result as BlendOver of the colour at
+// alpha a, written without branches so the vector form below agrees bit for bit
+// (a = 0 keeps the pixel, a = 255 replaces it).
+inline void BlendCoverage(Color32& d, const Color32& c, unsigned a) {
+    const unsigned ia = 255 - a;
+    d.r = static_cast<std::uint8_t>(Div255(c.r * a + d.r * ia + 127));
+    d.g = static_cast<std::uint8_t>(Div255(c.g * a + d.g * ia + 127));
+    d.b = static_cast<std::uint8_t>(Div255(c.b * a + d.b * ia + 127));
+    d.a = static_cast<std::uint8_t>(Div255(255 * a + d.a * ia + 127));
+}
+
+// A row of coverage blended in colour c at alpha `alpha`; four pixels at a
+// time where the processor has SSE2 (every x86-64 one), with runs of empty
+// coverage skipped four at a time.
+void BlendCoverageRow(Color32* dst, const std::uint8_t* cov, int count, const Color32& c, unsigned alpha) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i k127 = _mm_set1_epi16(127);
+    const __m128i k255 = _mm_set1_epi16(255);
+    const __m128i div = _mm_set1_epi16(static_cast<short>(32897));
+    const __m128i alphas = _mm_set1_epi16(static_cast<short>(alpha));
+    const __m128i colour = _mm_setr_epi16(c.r, c.g, c.b, 255, c.r, c.g, c.b, 255);
+    const auto div255 = [&](__m128i x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, div), 7); };
+    const auto blend = [&](__m128i d, __m128i a) {
+        const __m128i x = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(colour, a),
+                                                      _mm_mullo_epi16(d, _mm_sub_epi16(k255, a))),
+                                        k127);
+        return div255(x);
+    };
+    for (; i + 4 <= count; i += 4) {
+        std::uint32_t four;
+        std::memcpy(&four, cov + i, sizeof four);
+        if (four == 0) continue;
+        const __m128i c16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(four)), zero);
+        const __m128i a = div255(_mm_add_epi16(_mm_mullo_epi16(c16, alphas), k127));  // lanes 0..3
+        const __m128i aa = _mm_unpacklo_epi16(a, a);
+        const __m128i aLo = _mm_unpacklo_epi32(aa, aa), aHi = _mm_unpackhi_epi32(aa, aa);
+        __m128i* p = reinterpret_cast<__m128i*>(dst + i);
+        const __m128i px = _mm_loadu_si128(p);
+        const __m128i lo = blend(_mm_unpacklo_epi8(px, zero), aLo);
+        const __m128i hi = blend(_mm_unpackhi_epi8(px, zero), aHi);
+        _mm_storeu_si128(p, _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < count; ++i)
+        if (cov[i] != 0) BlendCoverage(dst[i], c, Div255(cov[i] * alpha + 127));
+}
+
+} // namespace
+
 void Canvas2D::BlitCoverage(const std::uint8_t* coverage, int stride, int w, int h, int x, int top, const Color& color) {
     const Color32 c = ToColor32(color);
     if (c.a == 0 || !coverage) return;
@@ -223,19 +288,13 @@ void Canvas2D::BlitCoverage(const std::uint8_t* coverage, int stride, int w, int
     const int cy1 = std::min(static_cast<int>(std::ceil(clip_.y + clip_.height - 0.5f)), height_);
     const int x0 = std::max(x, cx0), x1 = std::min(x + w, cx1);
     if (x0 >= x1) return;
-    const unsigned alpha = c.a;
     for (int row = 0; row < h; ++row) {
         const int y = top - row;  // our rows run bottom-up
         if (y < cy0 || y >= cy1) continue;
-        const std::uint8_t* src = coverage + static_cast<std::ptrdiff_t>(row) * stride;
-        Color32* dst = &(*pixels_)[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)];
-        for (int px = x0; px < x1; ++px) {
-            const unsigned cov = src[px - x];
-            if (cov == 0) continue;
-            Color32 s = c;
-            s.a = static_cast<std::uint8_t>(alpha == 255 ? cov : (cov * alpha + 127) / 255);
-            BlendOver(dst[px], s);
-        }
+        const std::uint8_t* src = coverage + static_cast<std::ptrdiff_t>(row) * stride + (x0 - x);
+        Color32* dst = &(*pixels_)[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                                   static_cast<std::size_t>(x0)];
+        BlendCoverageRow(dst, src, x1 - x0, c, c.a);
     }
 }
 
