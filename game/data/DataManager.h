@@ -29,6 +29,8 @@
 namespace game {
 
 class FloorSetting;
+class MyAnalyticsManager;
+class MyAntiAddictionManager;
 struct DailyTaskSetting;
 
 // The keeper of the user data: the only writer of the save file, the owner
@@ -148,6 +150,16 @@ public:
     DataManager();
     ~DataManager() override;
     void Awake() override;
+
+    // ---- login and start-up (DataManagerLogin.cpp), upgrades (DataManagerUpgrade.cpp) ----
+    // The services the login starts: analytics when a client is in the scene,
+    // the anti-addiction client added to the store's object.
+    engine::Ref<MyAnalyticsManager> analytics;
+    engine::Ref<MyAntiAddictionManager> aa;
+    MyAnalyticsManager* Analytics() const { return analytics.get(); }
+    MyAntiAddictionManager* AntiAddiction() const { return aa.get(); }
+    // Raises onApplicationPause with the flag; nothing is saved.
+    void OnApplicationPause(bool pause) override;
 
     // ---- the save file ----
     // Writes the whole user data (lastUpdateTime first) atomically, keeping
