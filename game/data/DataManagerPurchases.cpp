@@ -1,6 +1,7 @@
 // Real-money purchases and rewarded advertisements as the store sees them:
 // the waits inside works and the payout of deliveries.
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -10,6 +11,7 @@
 #include "engine/io/Localization.h"
 #include "game/data/DataManager.h"
 #include "game/services/AdManager.h"
+#include "game/services/MyAntiAddictionManager.h"
 #include "game/services/IPurchaseManager.h"
 #include "game/settings/GameSetting.h"
 
@@ -72,9 +74,13 @@ engine::Routine DataManager::ProcessPurchase(const InAppPurchase& cfg) {
     const auto item = manager ? manager->GetPurchaseItem(cfg.identifier) : std::nullopt;
     if (!item) throw std::runtime_error("NO ITEM");
     auto answer = std::make_shared<std::optional<IPurchaseManagerStatic::PurchaseResult>>();
-    co_await manager->Purchase(item->identifier, [answer](IPurchaseManagerStatic::PurchaseResult result) {
-        if (!*answer) *answer = std::move(result);
-    });
+    std::function<void(IPurchaseManagerStatic::PurchaseResult)> keep = [answer](
+                                                                          IPurchaseManagerStatic::PurchaseResult r) {
+        if (!*answer) *answer = std::move(r);
+    };
+    // Named, not a temporary of the await: the compiler's coroutine frames mishandle those.
+    engine::Routine buying = manager->Purchase(item->identifier, std::move(keep));
+    co_await std::move(buying);
     if (!*answer) throw std::runtime_error("NO RESULT");
     const auto& result = **answer;
     if (!result.result) throw std::runtime_error(engine::Localization::Instance().Format("100266", result.reason));
@@ -90,9 +96,10 @@ engine::Routine DataManager::ProcessPurchase(const InAppPurchase& cfg) {
     }
     data->purchaseLedger.push_back(result.transactionID);
     deliveriesToComplete.push_back(result.transactionID);
+    // Compliance counts the payment in fen, read exactly from the store's decimal price.
     const int64_t fen = IPurchaseManagerStatic::FenOf(item->price).value_or(0);
-    engine::Log::Info("paid " + std::to_string(fen) + " fen for " + item->identifier);
-    // Compliance counts the payment (in fen): aa->PaySucess(fen);
+    if (MyAntiAddictionManager* compliance = aa.get())
+        compliance->PaySucess(static_cast<int32_t>(std::min<int64_t>(fen, INT32_MAX)));
 }
 
 void DataManager::ProcessPurchaseResult(bool result, const std::string& identifier, const std::string& transactionID) {

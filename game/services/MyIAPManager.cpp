@@ -211,6 +211,7 @@ void MyIAPManager::ConfirmPendingPurchase(const std::string& transactionID) {
     const Store::Transaction done = *it;
     store->pending.erase(it);
     store->completed.push_back(done.id);
+    if (store->onCompleted) store->onCompleted(done.id);
     const Store::Product* product = store->Find(done.identifier);
     if (product && !product->consumable) store->restorable.push_back(done);
 }

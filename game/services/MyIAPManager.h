@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,8 @@ public:
         int32_t nextTransaction = 1;
         // A completion that never reaches the store (the game killed first).
         bool loseCompletions = false;
+        // Told of each completion as it reaches the store.
+        std::function<void(const std::string&)> onCompleted;
     };
     // The products of the catalogue that the settings' items price (their
     // debugPrice in fen).
