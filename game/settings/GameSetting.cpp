@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "engine/io/Resources.h"
+#include "game/settings/CheckFormulaSettings.h"
 #include "game/settings/SettingBounds.h"
 
 ENGINE_REGISTER_ASSET(game::GameSetting)
@@ -172,6 +173,8 @@ void GameSetting::OnAfterRead(engine::JsonReader& reader) {
             if (items[i].type == Redeem::Package::Item::Type::Monster)
                 checkSpecies("redeem" + Index(".packages", p) + Index(".items", i) + ".id", items[i].id);
     }
+    // The lab's formulas the game reads by index, and entries it would dereference.
+    for (const std::string& problem : FormulaTableProblems(*this)) reader.Report(problem);
 }
 
 } // namespace game
