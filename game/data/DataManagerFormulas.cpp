@@ -10,6 +10,7 @@
 #include "game/common/ClampedSum.h"
 #include "game/common/RoutineWait.h"
 #include "game/data/DataManager.h"
+#include "game/services/MyAnalyticsManager.h"
 #include "game/settings/GameSetting.h"
 
 namespace game {
@@ -344,7 +345,10 @@ engine::Routine DataManager::Calculating(int32_t idx) {
     const int32_t times = GetFormulaCollect(idx).times;
     if ((restriction.resetOnMaxTimes && times >= restriction.times) || restriction.canUseWhenTimeOutAndResetOnUse)
         ResetFormula(idx, false);
-    if (idx == 8) SendTEventLater("ACCOUNT_" + std::to_string(GetFormulaCollect(idx).times), {});
+    if (idx == 8) {
+        if (MyAnalyticsManager* client = analytics.get())
+            client->OnEvent("ACCOUNT_" + std::to_string(GetFormulaCollect(idx).times));
+    }
     onFormulaCalculated.Invoke(idx);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/io/LocalTime.h"
 #include "engine/io/Localization.h"
 #include "game/services/AdManager.h"
+#include "game/services/MyAnalyticsManager.h"
 #include "game/settings/GameSetting.h"
 #include "tests/game/data/AccountFixture.h"
 
@@ -306,6 +307,21 @@ TEST_F(LabFormulaTest, TheListPutsTheLastCollectedFirstAndTheUnlockEntriesLast) 
     EXPECT_TRUE(list->back().linkToUnlockMedalAbility);
     EXPECT_EQ(list->back().idx, static_cast<int32_t>(last));
     for (const auto& view : *list) EXPECT_FALSE(view.linkToUnlockGeneAbility);
+}
+
+TEST_F(LabFormulaTest, EachUseOfTheAccountFormulaIsReported) {
+    Setting f;
+    f.input = {Medals(0)};
+    f.output = {Genes(1)};
+    Put(8, f);
+    auto* client = engine::GameObject::Create("Analytics")->AddComponent<MyAnalyticsManager>();
+    store->analytics = client;
+    ASSERT_TRUE(Use(8));
+    ASSERT_TRUE(Use(8));
+    ASSERT_EQ(client->sent().size(), 2u);
+    EXPECT_EQ(client->sent()[0].name, "ACCOUNT_1");
+    EXPECT_EQ(client->sent()[1].name, "ACCOUNT_2");
+    MyAnalyticsManager::DelInstance();
 }
 
 } // namespace

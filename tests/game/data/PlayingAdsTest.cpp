@@ -150,5 +150,21 @@ TEST_F(PlayingAdsTest, ASecondRequestWhileOneShowsIsRefusedAtOnce) {
     EXPECT_EQ(firstDone, 1);
 }
 
+// The login's step: the manager is made and started, and once it answers
+// every slotted type is loaded; permissions are asked at logins 1, 11, 21 ...
+TEST_F(PlayingAdsTest, TheLoginStartsTheAdsAndCachesEverySlot) {
+    AdManager::DelInstance();
+    app.Frame();
+    store->StartAdService();
+    ASSERT_TRUE(AdManager::instance());
+    EXPECT_TRUE(store->inLoadingAD.Attribute());
+    Frames(3);
+    EXPECT_FALSE(store->inLoadingAD.Attribute());
+    for (const AdType type : {AdType::RewardedVideoGameOver, AdType::RewardedVideoItemShop,
+                              AdType::RewardedVideoSevenDaySignIn})
+        EXPECT_TRUE(AdManager::instance()->AdCached(type));
+    EXPECT_FALSE(AdManager::instance()->AdCached(AdType::RewardedVideoTurntableGame));
+}
+
 } // namespace
 } // namespace game::testing
