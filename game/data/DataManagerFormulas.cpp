@@ -48,11 +48,19 @@ std::optional<int32_t> IndexOfKey(const std::string& key) {
 }
 
 // The n-th entry; the last repeats past the end; none for an empty list.
+// An empty entry is refused: read as none it would make a price an advertisement.
 template <class T>
-std::shared_ptr<const T> PickByCount(const std::vector<std::shared_ptr<T>>& list, int32_t n) {
+std::shared_ptr<const T> EntryAt(const std::vector<std::shared_ptr<T>>& list, int32_t n) {
     if (list.empty()) return nullptr;
     const auto last = static_cast<int32_t>(list.size()) - 1;
     return list[static_cast<std::size_t>(std::clamp(n, 0, last))];
+}
+
+template <class T>
+std::shared_ptr<const T> PickByCount(const std::vector<std::shared_ptr<T>>& list, int32_t n) {
+    std::shared_ptr<const T> entry = EntryAt(list, n);
+    if (!list.empty() && !entry) throw std::runtime_error("an empty entry in a lab formula's list");
+    return entry;
 }
 
 template <class T>
@@ -250,7 +258,7 @@ int32_t DataManager::FilterTypesUsedByCollectedFomulas() const {
         const std::optional<int32_t> idx = IndexOfKey(key);
         if (!idx) continue;
         const FormulaSetting& setting = Formulas()[static_cast<std::size_t>(*idx)];
-        const auto param = PickByCount(setting.input, record.times);
+        const auto param = EntryAt(setting.input, record.times);
         LabFilterType type = LabFilterType::AD;
         if (param) {
             if (!param->iap.empty()) type = LabFilterType::IAP;

@@ -112,9 +112,9 @@ void DataManager::ProcessPurchaseResult(bool result, const std::string& identifi
                     manager->ConfirmPendingPurchase(transactionID);
                 throw std::runtime_error("PURCHASE ALREADY DELIVERED");
             }
+            static const std::vector<GameSettingShopTypes::PurchaseSetting::Formula> none;
             const auto setting = GameSetting::instance();
-            const auto& formulas = setting ? setting->purchaseSetting.formulas
-                                           : std::vector<GameSettingShopTypes::PurchaseSetting::Formula>{};
+            const auto& formulas = setting ? setting->purchaseSetting.formulas : none;
             const int32_t level = data->noads ? 1 : 0;
             for (const auto& [key, record] : data->collect.formulaCollects) {
                 const int32_t idx = std::atoi(key.c_str());
@@ -123,14 +123,14 @@ void DataManager::ProcessPurchaseResult(bool result, const std::string& identifi
                 const auto& formula = formulas[static_cast<std::size_t>(idx)];
                 if (formula.input.empty()) continue;
                 const auto last = static_cast<int32_t>(formula.input.size()) - 1;
-                const auto& input = *formula.input[static_cast<std::size_t>(std::clamp(record.times, 0, last))];
-                if (input.iap.empty() || AtLevel(input.iap, level).identifier != identifier) continue;
+                const auto& input = formula.input[static_cast<std::size_t>(std::clamp(record.times, 0, last))];
+                if (!input || input->iap.empty() || AtLevel(input->iap, level).identifier != identifier) continue;
                 data->purchaseLedger.push_back(transactionID);
                 deliveriesToComplete.push_back(transactionID);
                 if (!formula.output.empty()) {
                     const auto lastOut = static_cast<int32_t>(formula.output.size()) - 1;
-                    DistributeOutput(*formula.output[static_cast<std::size_t>(std::clamp(record.times, 0, lastOut))],
-                                     idx, level, true, {});
+                    const auto& output = formula.output[static_cast<std::size_t>(std::clamp(record.times, 0, lastOut))];
+                    if (output) DistributeOutput(*output, idx, level, true, {});
                 }
                 onFormulaCalculated.Invoke(idx);
                 return;

@@ -34,7 +34,8 @@ void CheckParams(const std::vector<std::shared_ptr<GameSettingShopTypes::Purchas
 std::vector<std::string> FormulaTableProblems(const GameSetting& setting) {
     std::vector<std::string> problems;
     const auto& formulas = setting.purchaseSetting.formulas;
-    if (formulas.size() < kFormulasRead)
+    // No table at all is a build without the lab: nothing is read by index then.
+    if (!formulas.empty() && formulas.size() < kFormulasRead)
         problems.push_back("purchaseSetting.formulas: " + std::to_string(formulas.size()) +
                            " formulas; the game reads formulas 0 to " + std::to_string(kFormulasRead - 1));
     for (std::size_t f = 0; f < formulas.size(); ++f) {

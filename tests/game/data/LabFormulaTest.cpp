@@ -324,5 +324,18 @@ TEST_F(LabFormulaTest, EachUseOfTheAccountFormulaIsReported) {
     MyAnalyticsManager::DelInstance();
 }
 
+// A list entry the settings left empty is refused, not read as an advertisement.
+TEST_F(LabFormulaTest, AnEmptyEntryIsRefusedWithNothingPaid) {
+    Setting f;
+    f.input = {nullptr};
+    f.output = {Genes(9)};
+    Put(15, f);
+    const int32_t genes = store->data->gene;
+    EXPECT_FALSE(Use(15));
+    EXPECT_EQ(LastMessage(), "an empty entry in a lab formula's list");
+    EXPECT_EQ(Saved().gene, genes);
+    EXPECT_EQ(Record(15).times, 0);
+}
+
 } // namespace
 } // namespace game::testing

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Application.h"
+#include "engine/io/Resources.h"
 #include "game/settings/CheckFormulaSettings.h"
 #include "game/settings/GameSetting.h"
 
@@ -12,8 +14,26 @@ namespace {
 
 using Formula = GameSettingShopTypes::PurchaseSetting::Formula;
 
-// Each row spoils the sample table one way; the problem names where.
-TEST(CheckFormulaSettingsTest, TablesTheGameWouldIndexPastOrDereferenceAreRefused) {
+// The sample settings, loaded afresh and dropped afterwards.
+class CheckFormulaSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousRoot = engine::Resources::Root();
+        engine::Resources::SetRoot(engine::Application::AssetsRoot());
+        GameSetting::ResetInstance();
+        ASSERT_TRUE(GameSetting::instance());
+    }
+    void TearDown() override {
+        GameSetting::ResetInstance();
+        engine::Resources::SetRoot(previousRoot);
+    }
+    engine::Application app;
+    std::string previousRoot;
+};
+
+// Each row spoils the sample table one way; the problem names where. A table
+// left out altogether (no shop) reads nothing by index and passes.
+TEST_F(CheckFormulaSettingsTest, TablesTheGameWouldIndexPastOrDereferenceAreRefused) {
     auto& formulas = GameSetting::instance()->purchaseSetting.formulas;
     const std::vector<Formula> kept = formulas;
     EXPECT_TRUE(FormulaTableProblems(*GameSetting::instance()).empty()) << "the sample table";
@@ -25,6 +45,7 @@ TEST(CheckFormulaSettingsTest, TablesTheGameWouldIndexPastOrDereferenceAreRefuse
     };
     const std::vector<Case> cases{
         {"fewer than 24", [](auto& f) { f.resize(23); }, "purchaseSetting.formulas: 23 formulas"},
+        {"only one", [](auto& f) { f.resize(1); }, "purchaseSetting.formulas: 1 formulas"},
         {"an empty output", [](auto& f) { f[3].output.push_back(nullptr); }, "purchaseSetting.formulas[3].output[1]"},
         {"a product without a name", [](auto& f) { f[13].input[0]->iap[0].identifier.clear(); },
          "purchaseSetting.formulas[13].input[0].iap[0]"},
@@ -48,6 +69,8 @@ TEST(CheckFormulaSettingsTest, TablesTheGameWouldIndexPastOrDereferenceAreRefuse
         ASSERT_EQ(problems.size(), 1u) << c.name;
         EXPECT_EQ(problems[0].rfind(c.path, 0), 0u) << c.name << ": " << problems[0];
     }
+    formulas.clear();
+    EXPECT_TRUE(FormulaTableProblems(*GameSetting::instance()).empty()) << "no table at all";
     formulas = kept;
 }
 
