@@ -4,8 +4,8 @@
 #include <tuple>
 
 #include "engine/io/Resources.h"
-#include "game/settings/CheckFormulaSettings.h"
 #include "game/settings/SettingBounds.h"
+#include "game/settings/CheckFormulaSettings.h"
 
 ENGINE_REGISTER_ASSET(game::GameSetting)
 
@@ -167,14 +167,15 @@ void GameSetting::OnAfterRead(engine::JsonReader& reader) {
     for (std::size_t i = 0; i < eggSetting.medalEggs.size(); ++i)
         checkEgg("eggSetting" + Index(".medalEggs", i) + ".eggIdx", eggSetting.medalEggs[i].eggIdx);
 
+    // The lab's formulas the game reads by index, and entries it would dereference.
+    for (const std::string& problem : FormulaTableProblems(*this)) reader.Report(problem);
+
     for (std::size_t p = 0; p < redeem.packages.size(); ++p) {
         const auto& items = redeem.packages[p].items;
         for (std::size_t i = 0; i < items.size(); ++i)
             if (items[i].type == Redeem::Package::Item::Type::Monster)
                 checkSpecies("redeem" + Index(".packages", p) + Index(".items", i) + ".id", items[i].id);
     }
-    // The lab's formulas the game reads by index, and entries it would dereference.
-    for (const std::string& problem : FormulaTableProblems(*this)) reader.Report(problem);
 }
 
 } // namespace game
