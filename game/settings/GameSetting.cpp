@@ -5,6 +5,7 @@
 
 #include "engine/io/Resources.h"
 #include "game/settings/SettingBounds.h"
+#include "game/settings/CheckFormulaSettings.h"
 
 ENGINE_REGISTER_ASSET(game::GameSetting)
 
@@ -165,6 +166,9 @@ void GameSetting::OnAfterRead(engine::JsonReader& reader) {
     if (eggs > 0) checkEgg("eggSetting.freeEggIdx", eggSetting.freeEggIdx);
     for (std::size_t i = 0; i < eggSetting.medalEggs.size(); ++i)
         checkEgg("eggSetting" + Index(".medalEggs", i) + ".eggIdx", eggSetting.medalEggs[i].eggIdx);
+
+    // The lab's formulas the game reads by index, and entries it would dereference.
+    for (const std::string& problem : FormulaTableProblems(*this)) reader.Report(problem);
 
     for (std::size_t p = 0; p < redeem.packages.size(); ++p) {
         const auto& items = redeem.packages[p].items;
