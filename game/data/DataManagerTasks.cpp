@@ -192,6 +192,14 @@ const MonsterBlessSetting& DataManager::GetMonsterBlessSetting() {
     return Published(&DataManagerSetting::monsterBlessSetting);
 }
 
+const SevenDaySignInSetting& DataManager::GetSevenDaySignInSetting() {
+    return Published(&DataManagerSetting::sevenDaySignInSetting);
+}
+
+const TurntableGameSetting& DataManager::GetTurntableGameSetting() {
+    return Published(&DataManagerSetting::turntableGameSetting);
+}
+
 void DataManager::RecordTaskData(const std::string& name, int32_t value, RecordMergeType merge, int32_t pos,
                                  bool notify) {
     // The two enumerations share their numbers.
