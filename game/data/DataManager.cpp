@@ -149,12 +149,20 @@ MonsterData::Monster DataManager::GenFirstMonster() {
 
 int32_t DataManager::GetTimeStamp() { return static_cast<int32_t>(engine::TrustedClock::Now()); }
 
-void DataManager::CollectFormula(int32_t idx, CollectData::Formula::Status status) {
-    CollectData::Formula& formula = data->collect.formulaCollects[std::to_string(idx)];
-    if (static_cast<int32_t>(status) <= static_cast<int32_t>(formula.status)) return;
+bool DataManager::CollectFormula(int32_t idx, CollectData::Formula::Status status) {
+    CollectData::Formula& formula = GetFormulaCollect(idx);
+    if (static_cast<int32_t>(status) <= static_cast<int32_t>(formula.status)) return false;
     formula.status = status;
     formula.collectTime = GetTimeStamp();
+    formula.lastRefreshTime = formula.collectTime;
+    const auto setting = GameSetting::instance();
+    if (setting && idx >= 0 && static_cast<std::size_t>(idx) < setting->purchaseSetting.formulas.size()) {
+        const auto& entry = setting->purchaseSetting.formulas[static_cast<std::size_t>(idx)];
+        if (entry.outputUseRandomSelect && !entry.output.empty())
+            formula.selectedOutput = engine::Random::Range(0, static_cast<int32_t>(entry.output.size()));
+    }
     onFormulaCollected.Invoke(idx);
+    return true;
 }
 
 void DataManager::ResetSeed() { data->seed = engine::Random::Range(0, 2147483647); }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "game/common/SingletonComponent.h"
 #include "game/data/DataManagerTypes.h"
 #include "game/data/DataPresenter.h"
+#include "game/data/FormulaView.h"
 #include "game/data/SaveFileStore.h"
 #include "game/data/TaskSystem.h"
 #include "game/data/UserData.h"
@@ -27,6 +29,8 @@
 namespace game {
 
 class FloorSetting;
+class MyAnalyticsManager;
+class MyAntiAddictionManager;
 struct DailyTaskSetting;
 
 // The keeper of the user data: the only writer of the save file, the owner
@@ -147,6 +151,16 @@ public:
     ~DataManager() override;
     void Awake() override;
 
+    // ---- login and start-up (DataManagerLogin.cpp), upgrades (DataManagerUpgrade.cpp) ----
+    // The services the login starts: analytics when a client is in the scene,
+    // the anti-addiction client added to the store's object.
+    engine::Ref<MyAnalyticsManager> analytics;
+    engine::Ref<MyAntiAddictionManager> aa;
+    MyAnalyticsManager* Analytics() const { return analytics.get(); }
+    MyAntiAddictionManager* AntiAddiction() const { return aa.get(); }
+    // Raises onApplicationPause with the flag; nothing is saved.
+    void OnApplicationPause(bool pause) override;
+
     // ---- the save file ----
     // Writes the whole user data (lastUpdateTime first) atomically, keeping
     // the previous file as the backup. Throws on any failure; the file on
@@ -168,7 +182,9 @@ public:
     // Takes a monster in (colours of 0 or less become the species' own);
     // none for an id of 0 or less.
     MonsterData::MyMonster* InsertMyMonster(const MonsterData::Monster& monster, bool notify);
-    void CollectFormula(int32_t idx, CollectData::Formula::Status status);
+    // Raises a formula record's status, starting its first period now; false
+    // when it already stood as high.
+    bool CollectFormula(int32_t idx, CollectData::Formula::Status status);
     // Raises an ability's status (never lowers it); an index outside the
     // ability map is refused and nothing is stored. True when it rose.
     bool CollectAbility(int32_t idx, CollectData::Ability::Status status);
@@ -517,9 +533,6 @@ public:
     // and consumption, claimed and started again.
     void RestoreToGameSaveAndClaimSkill(int32_t mode, int32_t skillRooms, bool skillConsume,
                                         const std::function<void(std::shared_ptr<GameData::Save>)>& callback);
-    // Least form: the advertisements asked for, in order.
-    void PlayAds(AdManagerTypes::AdRequestTypes::Type type) { adsPlayed.push_back(type); }
-    std::vector<AdManagerTypes::AdRequestTypes::Type> adsPlayed;
     // A lifetime record's values; empty when absent.
     std::vector<int32_t> GetRecordData(const std::string& name) const;
 
@@ -581,6 +594,65 @@ public:
     // (none when missing); true when it achieved its task.
     using SpeciesChecker = std::function<bool(bool, const TaskData::Record*)>;
     std::map<std::string, std::vector<std::shared_ptr<const SpeciesChecker>>> taskCheckers;
+
+    // ---- lab formulas (DataManagerFormulas.cpp) ----
+    // Records are read and changed inside works; none of these saves.
+    using Formula = FormulaView;
+    // The record, created (Unknown) when absent / a copy, never stored.
+    CollectData::Formula& GetFormulaCollect(int32_t idx);
+    CollectData::Formula ReadFormulaCollect(int32_t idx) const;
+    bool IsFormulaCollected(int32_t idx) const;
+    int32_t GetFormulaTimes(int32_t idx) const;
+    // A new period from now; withTotalTimes clears the total count too.
+    void ResetFormula(int32_t idx, bool withTotalTimes);
+    // The view of the formula from its record at the level and time; resets
+    // a record whose period ran out. An index outside the table throws.
+    Formula GetFormula(CollectData::Formula& record, int32_t idx, int32_t level, int64_t now);
+    // Queued views: one formula (none when the work failed), the shop's list.
+    void GetFormula(int32_t idx, std::function<void(std::optional<Formula>)> callback);
+    void GetFormulas(std::function<void(std::shared_ptr<std::vector<Formula>>)> callback);
+    // The shop's list, built inside a work: the collected formulas, last
+    // first, then the gene and the medal ability-unlock entries.
+    std::vector<Formula> ListFormulas();
+    bool IsFormulaPin(const Formula& formula, int32_t level) const;
+    bool IsInputPin(const FormulaView::Param* param, int32_t times, int32_t level) const;
+    static bool IsResPin(const std::vector<Reward::Resource>& reses, int32_t times, int32_t current, int32_t level);
+    // The LabFilterType bits of the inputs the recorded formulas ask now.
+    int32_t FilterTypesUsedByCollectedFomulas() const;
+    // One use as a queued work: pays the input (waiting for an advertisement
+    // or a purchase), pays the output, counts the use.
+    void CalculateFormula(int32_t idx, std::function<void()> callback = {});
+    engine::Routine Calculating(int32_t idx);
+    // Steps the routine, handing a failure of any step to handler and ending there.
+    static engine::Routine CatchException(engine::Routine routine, std::function<void(std::exception_ptr)> handler);
+
+    // ---- purchases and advertisements (DataManagerPurchases.cpp) ----
+    using AdType = AdManagerTypes::AdRequestTypes::Type;
+    // Waits for a rewarded advertisement inside a work: ends when it was
+    // watched to its reward (at once for an ad-removal owner), fails with
+    // "100384" otherwise. The first answer of the request wins; one that
+    // never comes ends the wait after AdAnswerTimeout seconds of real time.
+    engine::Routine PlayingAds(AdType type);
+    // PlayingAds as a queued work; a failure shows the box.
+    void PlayAds(AdType type);
+    static inline float AdAnswerTimeout = 120.0f;
+    using InAppPurchase = Reward::InAppPurchase;
+    // Buys the product of cfg inside a formula use; the delivery must be of
+    // that product and its transaction new to the ledger, which takes it.
+    engine::Routine ProcessPurchase(const InAppPurchase& cfg);
+    // A delivery that no buyer waited for (restored, deferred, or delivered
+    // again after a kill): a queued work paying the formula bought with
+    // identifier, once per transaction id.
+    void ProcessPurchaseResult(bool result, const std::string& identifier, const std::string& transactionID = {});
+    void RestorePurchaseItem();
+    // Product identifier -> the purchase entry of every formula's input at times and level.
+    static std::map<std::string, InAppPurchase> GetUserIAPs(int32_t times, int32_t level);
+    // The login's start of the purchase service and, unless ads are removed, of the ad service.
+    void StartPurchaseService();
+    void StartAdService();
+    // Tells the purchase service which paid deliveries the file now holds.
+    void CompleteDeliveries();
+    std::vector<std::string> deliveriesToComplete;
 
     // Queued in order; the analytics client takes them when it is connected.
     void SendTEventLater(const std::string& name, const std::map<std::string, std::string>& data);

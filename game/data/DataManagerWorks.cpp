@@ -5,6 +5,7 @@
 #include "engine/io/Cipher.h"
 #include "engine/io/Localization.h"
 #include "engine/io/PersistentData.h"
+#include "game/common/RoutineWait.h"
 #include "game/data/DataManager.h"
 
 namespace game {
@@ -16,25 +17,6 @@ std::string MessageOf(std::exception_ptr error) {
         return e.what();
     } catch (...) {
         return "unknown error";
-    }
-}
-
-// Waits as the work's routine asked to, from the worker's side.
-engine::Routine WaitLike(engine::Wait wait) {
-    engine::Application* app = engine::Application::Current();
-    switch (wait.kind) {
-    case engine::Wait::Kind::Seconds:
-        co_await engine::WaitForSeconds{app ? static_cast<float>(wait.until - app->gameTime()) : 0.0f};
-        break;
-    case engine::Wait::Kind::Realtime:
-        co_await engine::WaitRealtime{app ? static_cast<float>(wait.until - app->realTime()) : 0.0f};
-        break;
-    case engine::Wait::Kind::FixedUpdate: co_await engine::WaitForFixedUpdate{}; break;
-    case engine::Wait::Kind::EndOfFrame: co_await engine::WaitForEndOfFrame{}; break;
-    case engine::Wait::Kind::Until: co_await engine::WaitUntil{wait.predicate}; break;
-    case engine::Wait::Kind::While: co_await engine::WaitWhile{wait.predicate}; break;
-    case engine::Wait::Kind::Handle: co_await wait.handle; break;
-    default: co_await engine::NextFrame{}; break;
     }
 }
 

@@ -179,6 +179,9 @@ public:
     SimulateBattleData simulate;
     ConfigData config;
     TurntableGameData turntableGameData;
+    // Transaction ids of the purchases already paid out, so no delivery pays
+    // twice; saved before the store is told the purchase is complete.
+    std::vector<std::string> purchaseLedger;
 
     template <class V>
     void Fields(V& v) {
@@ -218,6 +221,7 @@ public:
         v("simulate", simulate);
         v("config", config);
         v("turntableGameData", turntableGameData);
+        v("purchaseLedger", purchaseLedger);
     }
 };
 

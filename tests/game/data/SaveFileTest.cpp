@@ -49,14 +49,18 @@ TEST_F(SaveFileTest, GoldenFileReadsAndWritesByteForByte) {
     EXPECT_FLOAT_EQ(run.gameTime, 1.5e10f);
     EXPECT_FLOAT_EQ(run.rewards.at(0).iap.at(0).price, 0.123456789f);
     EXPECT_EQ(run.rewards.at(0).Count(), 3);
-    EXPECT_EQ(SaveText::ToJson(d), kGoldenPlain);
-    EXPECT_EQ(SaveText::Encode(d, EncryptTool::key), kGoldenFile);
+    EXPECT_TRUE(d.purchaseLedger.empty()) << "a file from before the ledger reads with an empty one";
+    UserData now = d;
+    now.purchaseLedger = {"T7"};
+    EXPECT_EQ(SaveText::ToJson(now), kGoldenPlainNow);
+    EXPECT_EQ(SaveText::Encode(now, EncryptTool::key), kGoldenFileNow);
 }
 
 TEST_F(SaveFileTest, PrettyPrintedInputIsAccepted) {
     const auto read = SaveText::Read(kPrettyFile, EncryptTool::key);
     ASSERT_TRUE(read) << read.error;
-    EXPECT_EQ(SaveText::ToJson(*read.data), kGoldenPlain);
+    read.data->purchaseLedger = {"T7"};
+    EXPECT_EQ(SaveText::ToJson(*read.data), kGoldenPlainNow);
 }
 
 TEST_F(SaveFileTest, MissingMembersKeepTheirDefaultsAndNullKeepsNumbers) {

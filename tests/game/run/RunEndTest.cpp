@@ -24,6 +24,7 @@
 #include "game/run/GameManager.h"
 #include "game/run/Scenes.h"
 #include "game/run/TransitUI.h"
+#include "game/services/AdManager.h"
 #include "game/settings/GameSetting.h"
 #include "game/ui/hud/GameUI.h"
 #include "game/ui/menus/RewardUI.h"
@@ -306,11 +307,15 @@ TEST_F(ReviveTest, AnAdReviveOwesTheAdAtTheSettlement) {
     run->ReviveAdGame();
     ASSERT_EQ(run->save->reviveTimes, 0);
     EXPECT_TRUE(run->save->showAd);
+    AdManager* ads = engine::GameObject::Create("Ads")->AddComponent<AdManager>();
     bool settled = false;
     run->GameDone([&](std::shared_ptr<DataManagerTypes::FinishGameResp>) { settled = true; });
     EXPECT_TRUE(settled);
-    ASSERT_EQ(data->adsPlayed.size(), 1u);
-    EXPECT_EQ(data->adsPlayed[0], AdManagerTypes::AdRequestTypes::Type::RewardedVideoGameOver);
+    data->StartWorking();
+    for (int i = 0; i < 3; ++i) app.Frame();
+    ASSERT_EQ(ads->requested.size(), 1u);
+    EXPECT_EQ(ads->requested[0], AdManagerTypes::AdRequestTypes::Type::RewardedVideoGameOver);
+    AdManager::DelInstance();
     EXPECT_TRUE(data->data->game.saves.empty()) << "the settled run is no longer stored";
 }
 
