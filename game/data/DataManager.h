@@ -408,8 +408,6 @@ public:
     // (below 0, or a window over every sum: three fair dice); each step is 1
     // to 6. Draws from the engine's current random source.
     static std::vector<int32_t> RollLotterySteps(int32_t chance, int32_t min, int32_t max);
-    // A third stage's hatch starts the listed formula's period again (its total kept).
-    void ResetFormulaOnStageMax(int32_t idx);
 
     // ---- daily features (DataManagerDaily.cpp) ----
     // Renews, each when a later game day began since its stamp: today's
@@ -451,8 +449,6 @@ public:
     // The code as the packages hold it (upper-cased ASCII), or empty when it
     // is empty, longer than 32 or holds anything but printable ASCII.
     static std::string RedeemCodeKey(const std::string& code);
-    // Least form until the advertisement service lands: ends at once.
-    engine::Routine PlayingAds(AdManagerTypes::AdRequestTypes::Type type);
 
     // ---- the transaction queue ----
     void Try(std::function<void()> something, std::function<void()> onSucess = {},

@@ -240,7 +240,7 @@ void DataManager::RollLottery() {
     stage.monster = GenNewMonster(pool, loyalty, true);
     if (!lottery->group.empty()) RecordTaskData(lottery->group, 1, RecordMergeType::COUNT, n, true);
     if (s >= 2)
-        for (const int32_t idx : lottery->formulasResetOnStageMax) ResetFormulaOnStageMax(idx);
+        for (const int32_t idx : lottery->formulasResetOnStageMax) ResetFormula(idx, false);
 }
 
 bool DataManager::IsLastStage(const LotteryData::Lottery& lottery) const {
@@ -286,12 +286,4 @@ void DataManager::ClaimLottery(std::function<void(int32_t, std::shared_ptr<Monst
             if (callback) callback(0, *claimed);
         });
 }
-
-void DataManager::ResetFormulaOnStageMax(int32_t idx) {
-    CollectData::Formula& formula = data->collect.formulaCollects[std::to_string(idx)];
-    formula.times = 0;
-    formula.lastRefreshTime = GetTimeStamp();
-    onFormulaReseted.Invoke(idx);
-}
-
 } // namespace game
