@@ -263,8 +263,9 @@ void DataManager::RedeemPackageOfCode(const std::string& code, std::function<voi
             auto& used = data->redeemCodeUsed;
             if (std::find(used.begin(), used.end(), key) != used.end()) throw std::runtime_error(Text("100055"));
             const auto setting = GameSetting::instance();
+            if (!setting) throw std::runtime_error(Text("100056"));
             const GameSetting::Redeem::Package* package = nullptr;
-            for (const auto& p : setting ? setting->redeem.packages : std::vector<GameSetting::Redeem::Package>{})
+            for (const auto& p : setting->redeem.packages)
                 if (p.available && p.code == key) {
                     package = &p;
                     break;
