@@ -62,6 +62,7 @@ void CheckEggs(const GameSetting& setting, std::vector<std::string>& out) {
             }
         }
     }
+    if (!eggs.eggSettings.empty() && eggs.medalEggs.empty()) out.push_back("eggSetting.medalEggs: no medal egg to buy");
     // The hatching screen reads the ways of every sum 0 to 18.
     if (!eggs.pointMap.empty() && eggs.pointMap.size() < 19)
         out.push_back("eggSetting.pointMap: fewer than the 19 sums 0 to 18");
