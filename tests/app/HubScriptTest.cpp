@@ -44,6 +44,14 @@ TEST_F(HubScriptTest, ParsesItsStepsAndRefusesWhatItDoesNotKnow) {
         EXPECT_FALSE(HubScript::Parse(text, error)) << text;
         EXPECT_TRUE(Has(error, message)) << error;
     }
+    // The main command refuses a bad script before touching anything.
+    const char* argv[] = {"monster-dungeon", "--hub", "fly"};
+    EXPECT_FALSE(ParseOptions(3, const_cast<char**>(argv), error));
+    EXPECT_TRUE(Has(error, "--hub: unknown hub step 'fly'")) << error;
+    const char* good[] = {"monster-dungeon", "--hub", "free-egg; claim"};
+    const auto options = ParseOptions(3, const_cast<char**>(good), error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->hub, "free-egg; claim");
 }
 
 TEST_F(HubScriptTest, ASecondDayRenewsTheDailyFeaturesOnceAndTheReportShowsTheWallet) {
@@ -52,7 +60,6 @@ TEST_F(HubScriptTest, ASecondDayRenewsTheDailyFeaturesOnceAndTheReportShowsTheWa
     ASSERT_TRUE(first.played) << first.error;
     const RunOutcome second = PlayWithHub(script, 1700000000 + 86400);
     ASSERT_TRUE(second.played) << second.error;
-    for (const std::string& line : second.hub) std::printf("%s\n", line.c_str());
 
     // Day 0: the first sign-in reward, the code's medals pay the cooling free egg.
     EXPECT_TRUE(Has(StepLine(first, "sign-in"), "after  medals 50,")) << StepLine(first, "sign-in");
