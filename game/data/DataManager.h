@@ -414,8 +414,9 @@ public:
     // factors, today's daily tasks, the wheel's free spin. Direct (inside a
     // work or the login); true when anything was renewed.
     bool RenewGameDay(int64_t now);
-    // The hub was shown: the game day renews through the queue, so an
-    // application left open over 04:00 gets its new day.
+    // The hub was shown: when a later game day began, it renews through the
+    // queue, so an application left open over 04:00 gets its new day; else
+    // callback(false) at once and nothing is written.
     void OnHubShown(std::function<void(bool)> callback = {});
     void GenTodayFactors();
     std::vector<int32_t> GenFactorsForScore(int32_t score);
@@ -571,7 +572,7 @@ public:
     void UnregistTasks();
     void CheckAllTasks();
     // The task steps of the start-up after a login: the task checks, the
-    // daily reset when a game day began since the last, today's tasks.
+    // game day renewed when a later one began since the last, today's tasks.
     void LoginedTasks(int64_t now);
     // Task n of the species holds on the lifetime records.
     bool CheckTask(int32_t speciesId, int32_t n);

@@ -71,6 +71,14 @@ bool DataManager::RenewGameDay(int64_t now) {
 }
 
 void DataManager::OnHubShown(std::function<void(bool)> callback) {
+    // Nothing is written while the day is the same; the work decides again.
+    const int64_t now = GetTimeStamp();
+    if (!IsDailyResetDue(data->simulate.lastGenFactorsTime, now) &&
+        !IsDailyResetDue(data->lastUpdateDailyTaskTime, now) &&
+        !IsDailyResetDue(data->turntableGameData.lastResetTime, now)) {
+        if (callback) callback(false);
+        return;
+    }
     auto renewed = std::make_shared<bool>(false);
     Try([this, renewed] { *renewed = RenewGameDay(GetTimeStamp()); },
         [renewed, callback = std::move(callback)] {

@@ -369,10 +369,7 @@ void DataManager::TaskAchieved(int32_t speciesId, int32_t n, bool notify) {
 
 void DataManager::LoginedTasks(int64_t now) {
     CheckAllTasks();
-    if (IsDailyResetDue(data->lastUpdateDailyTaskTime, now)) {
-        GenTodayTasks();
-        data->lastUpdateDailyTaskTime = static_cast<int32_t>(now);
-    }
+    RenewGameDay(now);  // today's factors, daily tasks and the wheel, when a later game day began
     RegistDailyTasks();
 }
 

@@ -70,8 +70,13 @@ TEST_F(HubScriptTest, ASecondDayRenewsTheDailyFeaturesOnceAndTheReportShowsTheWa
     EXPECT_TRUE(Has(StepLine(first, "wheel", 1), "refused")) << "the second spin needs an advertisement";
     EXPECT_TRUE(Has(StepLine(first, "hub"), "the same game day"));
 
-    // Day 1: the hub's first showing renews the day once; the wheel is free again.
-    EXPECT_TRUE(Has(StepLine(second, "(the hub shown)"), "a new game day: renewed")) << StepLine(second, "(the hub shown)");
+    // Day 1: the login renewed the day once (the wheel's spin of day 0 is
+    // gone before the hub shows); showing the hub renews nothing more.
+    EXPECT_TRUE(Has(StepLine(first, "wheel", 1), "after  medals")) << StepLine(first, "wheel", 1);
+    EXPECT_TRUE(Has(StepLine(first, "wheel", 1), "wheel 1 today"));
+    EXPECT_TRUE(Has(StepLine(second, "(the hub shown)"), "the same game day")) << StepLine(second, "(the hub shown)");
+    EXPECT_TRUE(Has(StepLine(second, "(the hub shown)"), "before medals")) << StepLine(second, "(the hub shown)");
+    EXPECT_TRUE(Has(StepLine(second, "(the hub shown)"), "wheel 0 today"));
     EXPECT_TRUE(Has(StepLine(second, "hub"), "the same game day"));
     EXPECT_TRUE(Has(StepLine(second, "wheel"), "before medals")) << StepLine(second, "wheel");
     EXPECT_TRUE(Has(StepLine(second, "wheel"), "wheel 0 today"));

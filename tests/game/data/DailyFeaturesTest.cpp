@@ -241,7 +241,7 @@ TEST_F(DailyFeaturesTest, TodaysFactorsCoverEveryScoreUpToTheNextLevel) {
         int32_t bestScore;
         std::size_t scores;
     };
-    // Sample levels need 5, 10 and 20; the top one is unreachable.
+    // Sample levels need 0, 5, 10 and 20; the top one is unreachable.
     for (const Case& c : {Case{0, 5}, Case{5, 10}, Case{12, 20}, Case{20, 20}, Case{999, 20}}) {
         store->data->simulate.bestScore = c.bestScore;
         store->GenTodayFactors();
