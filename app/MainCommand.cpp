@@ -64,6 +64,7 @@ void PrintReport(const RunOutcome& r, const std::string& dataFolder, const char*
     std::printf("  game time     %.2f s (%.2f s unscaled, %lld frames)\n", r.gameTime, r.unscaledTime, r.frames);
     if (!r.picture.empty()) std::printf("  picture       %s\n", r.picture.c_str());
     PrintAccount("account start", r.accountBefore);
+    for (std::size_t i = 0; i < r.hub.size(); ++i) std::printf("  %-13s %s\n", i == 0 ? "hub" : "", r.hub[i].c_str());
     PrintAccount("account end", r.accountAfter);
     if (r.accountBefore.read && r.accountAfter.read)
         std::printf("  run's kills   %d recorded into the account\n", r.accountAfter.kills - r.accountBefore.kills);

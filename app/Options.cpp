@@ -1,5 +1,7 @@
 #include "Options.h"
 
+#include "HubScript.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -21,6 +23,7 @@ bool ParseFloat(const char* text, float& out) {
 const char* UsageText() {
     return "usage: monster-dungeon [--seed N] [--seconds S] [--data DIR] [--assets DIR] [--now TIME]\n"
            "                      [--input FILE | --record FILE] [--picture FILE [--picture-at S]] [--threads N]\n"
+           "                      [--hub SCRIPT]\n"
            "       monster-dungeon --check-assets [--assets DIR]\n"
            "       monster-dungeon --screens DIR [--assets DIR]\n"
            "  --seed N          seed of the run (a whole number from 1, default 1)\n"
@@ -36,6 +39,8 @@ const char* UsageText() {
            "  --threads N       worker threads that build the rooms (default: the machine's)\n"
            "  --check-assets    load every asset, report every problem at once (exit 1 on any)\n"
            "  --screens DIR     writes a PNG of each screen the settings name (1080 x 1920), then exits\n"
+           "  --hub SCRIPT      runs the hub's operations before the run, \"free-egg; hatch; claim; sign-in;\n"
+           "                    wheel; redeem WELCOME\", and reports the wallet before and after each\n"
            "  --help            this text\n";
 }
 
@@ -75,6 +80,15 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             int64_t now = 0;
             if (!ParseWhole(v, now) || now < 0 || now > 2147483647) return bad("Unix seconds from 0 to 2147483647", v);
             o.now = now;
+        } else if (arg == "--hub") {
+            const char* v = value("--hub");
+            if (!v) return std::nullopt;
+            std::string why;
+            if (!HubScript::Parse(v, why)) {
+                error = "--hub: " + why;
+                return std::nullopt;
+            }
+            o.hub = v;
         } else if (arg == "--threads") {
             const char* v = value("--threads");
             if (!v) return std::nullopt;

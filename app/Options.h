@@ -18,6 +18,7 @@ struct Options {
     int threads = 0;        // worker threads for the room builds; 0: the machine's
     bool help = false;
     bool checkAssets = false;  // load every asset, report every problem, exit
+    std::string hub;        // the hub script run before the run, when set
 };
 
 // Parses argv; on a bad argument returns none and fills error.

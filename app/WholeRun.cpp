@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "HubScript.h"
 #include "Pilot.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -154,6 +155,17 @@ AccountSummary ReadAccount() {
     return a;
 }
 
+// The hub's operations before the run, as its screens would call them.
+void RunHub(engine::Application& app, const std::string& text, RunOutcome& out) {
+    std::string error;
+    const std::optional<HubScript> script = HubScript::Parse(text, error);
+    if (!script) {
+        out.hub.push_back(error);
+        return;
+    }
+    out.hub = HubScript::Lines(script->Run(app, *DataManager::instance()));
+}
+
 bool SavePicture(const std::string& path) {
     return engine::SaveCameraPicture(engine::Camera::main(), path, 540, 960);
 }
@@ -169,6 +181,7 @@ RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* reco
     game::RegisterScenes(true);
     if (!PassStartScene(app, out.error)) return out;
     out.accountBefore = ReadAccount();
+    if (!options.hub.empty()) RunHub(app, options.hub, out);
     // The start scene lasts as many frames as the login takes; the run starts
     // from the seed alone, whatever came before.
     engine::Random::InitState(options.seed);

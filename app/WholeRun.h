@@ -50,6 +50,7 @@ struct RunOutcome {
     std::string digest;
     AccountSummary accountBefore;  // after the login
     AccountSummary accountAfter;   // after the end's checkpoint
+    std::vector<std::string> hub;  // the hub script's report, when one ran
 };
 
 // A front end that plays the run in place of the pilot (the window): before

@@ -382,6 +382,75 @@ public:
     void OnSleepMonsterChanges();
     bool summaryPending = false;
 
+    // ---- eggs and the staged lottery (DataManagerLottery.cpp) ----
+    // Every decision (free or paid, which egg, hit or miss) is made inside the
+    // work, on the trusted clock, so two quick taps decide once each in turn.
+    void GetMedalEgg(std::function<void()> callback = {});
+    void GetFreeEgg(std::function<void()> callback = {});
+    void ResetMedalEggCooldown(std::function<void()> callback = {});
+    void ResetFreeEggCooldown(std::function<void()> callback = {});
+    void GetDebugLottery(int32_t index, std::function<void()> callback = {});
+    void Lottery(std::function<void()> onSucess = {}, std::function<void()> onFail = {});
+    void NextStage(std::function<void()> callback = {});
+    void ClaimLottery(std::function<void(int32_t, std::shared_ptr<MonsterData::Monster>)> callback = {});
+    LotteryData::Lottery* GetPendingLottery();
+    bool IsLastStage(const LotteryData::Lottery& lottery) const;
+    static int32_t IsDailyGeneAvailable(int32_t) { return -1; }
+    // The bodies of the works above (called inside a work).
+    void TakeMedalEgg();
+    void TakeFreeEgg();
+    void RollLottery();
+    // The hit chance in per mille of the lottery's current stage, or -1 when
+    // no pity table applies; a pity list shorter than the lotteries started
+    // gives its last entry.
+    static int32_t LotteryHitChance(const LotteryData::Lottery& lottery);
+    // The three steps of a roll into the window [min, max) at the chance
+    // (below 0, or a window over every sum: three fair dice); each step is 1
+    // to 6. Draws from the engine's current random source.
+    static std::vector<int32_t> RollLotterySteps(int32_t chance, int32_t min, int32_t max);
+
+    // ---- daily features (DataManagerDaily.cpp) ----
+    // Renews, each when a later game day began since its stamp: today's
+    // factors, today's daily tasks, the wheel's free spin. Direct (inside a
+    // work or the login); true when anything was renewed.
+    bool RenewGameDay(int64_t now);
+    // The hub was shown: when a later game day began, it renews through the
+    // queue, so an application left open over 04:00 gets its new day; else
+    // callback(false) at once and nothing is written.
+    void OnHubShown(std::function<void(bool)> callback = {});
+    void GenTodayFactors();
+    std::vector<int32_t> GenFactorsForScore(int32_t score);
+    std::vector<int32_t> GenFactorTypes(int32_t level);
+    void RefreshTodaySimulateFactors(int32_t score, std::function<void()> callback = {});
+    int32_t NumOfDaySinceAccountCreate() const;
+    bool HasUnreceivedSevenDayReward() const;
+    bool HasUnreceivedDoubleableSevenDayReward() const;
+    // The doubling runs the advertisement inside the work; a refused or
+    // cancelled advertisement gives nothing and takes nothing.
+    void GetAllSevenDayRewards(bool doubled, std::function<void()> callback = {},
+                               std::function<void()> onFailed = {});
+    // The first spin of a game day is free, every further one needs an
+    // advertisement: decided inside the work. callback gets the slot.
+    void PlayTurntableGame(std::function<void(int32_t)> callback = {}, std::function<void()> onFailed = {});
+    // At most 32 printable ASCII characters, matched upper-cased, once per account.
+    void RedeemPackageOfCode(const std::string& code, std::function<void(int32_t, int32_t)> callback = {},
+                             std::function<void()> onFailed = {});
+    static constexpr std::size_t kRedeemCodeMaxLength = 32;
+    void ReadIsFirstClear(std::function<void(bool)> callback);
+    void ReadFreshTasks(std::function<void(int32_t, int32_t)> callback);
+    void ClearAllFresh(std::function<void()> callback = {});
+    void CheckScenes();
+    void RefreshDaily(std::function<void()> callback = {});
+    // The sign-in, wheel and simulated-battle settings (the registry's instances).
+    static const SevenDaySignInSetting& GetSevenDaySignInSetting();
+    static const TurntableGameSetting& GetTurntableGameSetting();
+    // The work bodies of the sign-in and the wheel: the advertisement runs inside them.
+    engine::Routine SignIn(bool doubled);
+    engine::Routine SpinTurntable(std::function<void(int32_t)> callback);
+    // The code as the packages hold it (upper-cased ASCII), or empty when it
+    // is empty, longer than 32 or holds anything but printable ASCII.
+    static std::string RedeemCodeKey(const std::string& code);
+
     // ---- the transaction queue ----
     void Try(std::function<void()> something, std::function<void()> onSucess = {},
              std::function<void()> onFailed = {});
@@ -437,10 +506,9 @@ public:
     void BattleKilledMonster(int32_t id, int32_t type, int32_t var, int32_t playerId, int32_t friendId);
     // True when the ability is met for the first time (it becomes new in the collection).
     bool BattleDiscoverAbility(int32_t idx);
-    // True only the first time ever.
+    // True only the first time ever for the account (DataManagerDaily.cpp).
     void ReadCanPushReviewRequest(const std::function<void(bool)>& answer);
     int32_t battleKills = 0;
-    bool reviewRequested = false;
 
     // ---- least forms of the run's end (DataManagerRunEnd.cpp) ----
     // Settlement: the run's highest floor and medals reach the account, the
@@ -504,7 +572,7 @@ public:
     void UnregistTasks();
     void CheckAllTasks();
     // The task steps of the start-up after a login: the task checks, the
-    // daily reset when a game day began since the last, today's tasks.
+    // game day renewed when a later one began since the last, today's tasks.
     void LoginedTasks(int64_t now);
     // Task n of the species holds on the lifetime records.
     bool CheckTask(int32_t speciesId, int32_t n);

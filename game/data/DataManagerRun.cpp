@@ -102,11 +102,4 @@ void DataManager::BackupGameSave(const std::shared_ptr<GameData::Save>& save, co
     if (callback) callback();
 }
 
-void DataManager::ReadCanPushReviewRequest(const std::function<void(bool)>& answer) {
-    const bool first = !reviewRequested;
-    reviewRequested = true;
-    if (answer) answer(first);
-}
-
-
 } // namespace game

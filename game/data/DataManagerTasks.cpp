@@ -192,6 +192,14 @@ const MonsterBlessSetting& DataManager::GetMonsterBlessSetting() {
     return Published(&DataManagerSetting::monsterBlessSetting);
 }
 
+const SevenDaySignInSetting& DataManager::GetSevenDaySignInSetting() {
+    return Published(&DataManagerSetting::sevenDaySignInSetting);
+}
+
+const TurntableGameSetting& DataManager::GetTurntableGameSetting() {
+    return Published(&DataManagerSetting::turntableGameSetting);
+}
+
 void DataManager::RecordTaskData(const std::string& name, int32_t value, RecordMergeType merge, int32_t pos,
                                  bool notify) {
     // The two enumerations share their numbers.
@@ -361,10 +369,7 @@ void DataManager::TaskAchieved(int32_t speciesId, int32_t n, bool notify) {
 
 void DataManager::LoginedTasks(int64_t now) {
     CheckAllTasks();
-    if (IsDailyResetDue(data->lastUpdateDailyTaskTime, now)) {
-        GenTodayTasks();
-        data->lastUpdateDailyTaskTime = static_cast<int32_t>(now);
-    }
+    RenewGameDay(now);  // today's factors, daily tasks and the wheel, when a later game day began
     RegistDailyTasks();
 }
 

@@ -67,7 +67,7 @@ void DebugUI::OnHatcheryClick() {
     if (!ParseWhole(hatcheryInputId.get()) || !ParseWhole(batcheryInputInd.get())) return;
 }
 
-void DebugUI::OnRefreshDailyClick() {}
+void DebugUI::OnRefreshDailyClick() { DataManager::NewInstance()->RefreshDaily(); }
 
 void DebugUI::OnCheckFeedbackClick() {}
 

@@ -17,6 +17,7 @@
 #include "game/dungeon/RoomGenerator.h"
 #include "game/dungeon/RoomLayoutStream.h"
 #include "game/settings/CheckAccountRules.h"
+#include "game/settings/CheckDailySettings.h"
 #include "game/settings/GameSetting.h"
 #include "game/settings/MonsterTemplate.h"
 #include "game/settings/SettingBounds.h"
@@ -251,6 +252,7 @@ AssetCheckReport CheckAssets(const std::string& root) {
     CheckLayouts(checked, setting.get(), report.problems);
     if (setting) CheckSleepSettings(*setting, report.problems);
     CheckAccountRules(checked, setting.get(), report.problems);
+    CheckDailySettings(checked, report.problems);
 
     const std::filesystem::path table = std::filesystem::path(root) / "Localization" / "Localization.json";
     if (std::filesystem::exists(table)) {

@@ -12,11 +12,15 @@ public:
 
     DailyTaskSetting dailyTaskSetting;
     MonsterBlessSetting monsterBlessSetting;
+    SevenDaySignInSetting sevenDaySignInSetting;
+    TurntableGameSetting turntableGameSetting;
 
     template <class V>
     void Fields(V& v) {
         v("dailyTaskSetting", dailyTaskSetting);
         v("monsterBlessSetting", monsterBlessSetting);
+        v("sevenDaySignInSetting", sevenDaySignInSetting);
+        v("turntableGameSetting", turntableGameSetting);
     }
 };
 

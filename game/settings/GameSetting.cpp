@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "engine/io/Resources.h"
+#include "game/settings/CheckDailySettings.h"
 #include "game/settings/SettingBounds.h"
 #include "game/settings/CheckFormulaSettings.h"
 
@@ -176,6 +177,8 @@ void GameSetting::OnAfterRead(engine::JsonReader& reader) {
             if (items[i].type == Redeem::Package::Item::Type::Monster)
                 checkSpecies("redeem" + Index(".packages", p) + Index(".items", i) + ".id", items[i].id);
     }
+    // Egg windows, pity chances, factor draws and codes that could never work.
+    for (const std::string& problem : EggAndBattleProblems(*this)) reader.Report(problem);
 }
 
 } // namespace game

@@ -10,6 +10,8 @@ namespace game {
 
 void MenuUI::Start() {
     if (AudioManager* audio = AudioManager::NewInstance()) audio->SetBMG(AudioManager::BMG::Menu, 1.0f);
+    // An application left open over 04:00 gets its new game day here.
+    if (DataManager* data = DataManager::instance(); data && data->login) data->OnHubShown();
 }
 
 void MenuUI::OnStartClick() {

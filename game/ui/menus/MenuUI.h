@@ -3,7 +3,8 @@
 
 namespace game {
 
-// The out-of-run hub. Least form: the menu music and the start of a normal run.
+// The out-of-run hub. Least form: the menu music, the game day renewed when
+// it shows, and the start of a normal run.
 class MenuUI : public SingletonComponent<MenuUI> {
 public:
     void Start() override;

@@ -42,10 +42,12 @@ protected:
     }
 
     // The data manager's settings with these easy and normal tiers (the
-    // hard one holds one task).
+    // hard one holds one task), seven sign-in rewards and a wheel of one slot.
     void WriteDailyTiers(const std::string& easy, const std::string& normal) const {
         Write("Settings/DataManager", R"({"$type": "DataManagerSetting", "dailyTaskSetting": {"easyTasks": )" + easy +
-                                          R"(, "normalTasks": )" + normal + R"(, "hardTasks": [{"id": 3}]}})");
+                                          R"(, "normalTasks": )" + normal + R"(, "hardTasks": [{"id": 3}]},)" +
+                                          R"( "sevenDaySignInSetting": {"allRewards": [{}, {}, {}, {}, {}, {}, {}]},)" +
+                                          R"( "turntableGameSetting": {"allrewards": [{}]}})");
     }
 
     // extra, after the sizes a run builds from that it does not give itself.
