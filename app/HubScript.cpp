@@ -1,5 +1,6 @@
 #include "HubScript.h"
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -112,6 +113,10 @@ const StepKind kSteps[] = {
     {"factors", true, "redraws today's factors of the score for 5 genes",
      [](DataManager& data, const std::string& score, const Finish& finish) {
          data.RefreshTodaySimulateFactors(std::atoi(score.c_str()), Ok(finish, "redrawn"));
+     }},
+    {"formula", true, "uses the lab formula of the index: its price paid, its output received",
+     [](DataManager& data, const std::string& index, const Finish& finish) {
+         data.CalculateFormula(std::atoi(index.c_str()), Ok(finish, "used"));
      }},
     {"review", false, "asks whether the review prompt may show",
      [](DataManager& data, const std::string&, const Finish& finish) {
