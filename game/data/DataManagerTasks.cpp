@@ -359,15 +359,6 @@ void DataManager::TaskAchieved(int32_t speciesId, int32_t n, bool notify) {
     }
 }
 
-void DataManager::LoginedTasks(int64_t now) {
-    CheckAllTasks();
-    if (IsDailyResetDue(data->lastUpdateDailyTaskTime, now)) {
-        GenTodayTasks();
-        data->lastUpdateDailyTaskTime = static_cast<int32_t>(now);
-    }
-    RegistDailyTasks();
-}
-
 void DataManager::GenTodayTasks() {
     const DailyTaskSetting& daily = GetDailyTaskSetting();
     data->dailyTask = TaskData{};
