@@ -178,7 +178,8 @@ void DataManager::StartServices() {
         if (data->loginTimes == 1) client->OnEvent("ACCOUNT_0");
     }
     step("anti-addiction");
-    MyAntiAddictionManager* compliance = GetComponent<MyAntiAddictionManager>();
+    // A client a failed login left is on its way out; the new one is fresh.
+    MyAntiAddictionManager* compliance = aa.get();
     if (!compliance) compliance = gameObject()->AddComponent<MyAntiAddictionManager>();
     aa = compliance;
     compliance->Init(this);
