@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/io/LocalTime.h"
 #include "game/services/MyAnalyticsManager.h"
 #include "game/services/MyAntiAddictionManager.h"
 #include "tests/game/data/LoginFixture.h"
@@ -197,6 +198,38 @@ TEST_F(LoginTest, TheComplianceClientHearsEachPauseAndResumeOnce) {
     engine::Application::SetPaused(false);
     EXPECT_EQ(raised, 2);
     EXPECT_EQ(store->AntiAddiction()->pauseChanges(), (std::vector<bool>{true, false}));
+}
+
+} // namespace
+} // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+// A reset made at 03:59 local is due again at 04:00: the daily tasks, the
+// wheel and the factors are renewed by a login at 04:00, not by one at 03:59.
+TEST_F(LoginTest, TheDailyResetsRenewAtFourLocalTime) {
+    engine::LocalTime::SetZone("UTC");
+    constexpr int64_t at0359 = 1717214340, at0400 = 1717214400;  // 2024-06-01, UTC
+    for (const int64_t login : {at0359, at0400}) {
+        std::filesystem::remove_all(folder);
+        Restart();
+        engine::TrustedClock::Pin(at0359);
+        WriteAccount([](UserData& d) {
+            d.lastUpdateDailyTaskTime = at0359;
+            d.turntableGameData.lastResetTime = at0359;
+            d.turntableGameData.todayPlayTimes = 3;
+            d.simulate.lastGenFactorsTime = at0359;
+        });
+        engine::TrustedClock::Pin(login);
+        ASSERT_TRUE(LogIn());
+        const bool renewed = login == at0400;
+        EXPECT_EQ(store->data->lastUpdateDailyTaskTime, renewed ? at0400 : at0359) << login;
+        EXPECT_EQ(store->data->turntableGameData.lastResetTime, renewed ? at0400 : at0359) << login;
+        EXPECT_EQ(store->data->turntableGameData.todayPlayTimes, renewed ? 0 : 3) << login;
+        EXPECT_EQ(store->data->simulate.lastGenFactorsTime, renewed ? at0400 : at0359) << login;
+    }
+    engine::LocalTime::SetZone({});
 }
 
 } // namespace
