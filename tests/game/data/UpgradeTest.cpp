@@ -144,6 +144,29 @@ TEST_F(UpgradeTest, TheFormula8CompensationPaysTheUsesMadeOfIt) {
     }
 }
 
+TEST_F(UpgradeTest, AFileOfTheFirstReleaseIsRepairedByEveryStep) {
+    WriteVersion(0, [](UserData& d) {
+        d.rank = 7;
+        d.streaks = 4;
+        d.seed = 0;
+        d.game.clear = true;
+        d.collect.scenes = {2, 3};
+        d.task.records["PurchaseHeartCount"].record = {-3, 2};
+        d.task.records["ClearGameCount"].record = {-1};
+    });
+    ASSERT_TRUE(LogIn());
+    const UserData saved = Saved();
+    EXPECT_EQ(saved.version, 13);
+    EXPECT_EQ(saved.rank, 2);
+    EXPECT_EQ(saved.streaks, 0);
+    EXPECT_TRUE(saved.game.firstClear);
+    EXPECT_NE(saved.seed, 0);
+    EXPECT_TRUE(saved.collect.scenes.empty());
+    EXPECT_EQ(saved.task.records.at("PurchaseHeartCount").record, (std::vector<int32_t>{0, 2}));
+    EXPECT_EQ(saved.task.records.at("ClearGameCount").record, std::vector<int32_t>{0});
+    EXPECT_EQ(saved.gene, 35);
+}
+
 // A step that fails ends the login: the file stays as it was, nothing of
 // the steps before it is shown, and the next login runs every step once.
 TEST_F(UpgradeTest, AFailingStepLeavesTheFileAsItWasAndTheNextLoginRunsTheStepsOnce) {
