@@ -69,9 +69,22 @@ void DataManager::Save() {
 void DataManager::Load(bool invoke) {
     const SaveFileStore store = Store();
     const std::optional<std::string> primary = store.ReadPrimary();
-    if (!primary) throw SaveFileError("no save file " + store.primary().filename().string());
-    SaveText::ReadResult result = SaveText::Read(*primary, EncryptTool::key);
-    if (!result) {
+    SaveText::ReadResult result;
+    if (!primary) {
+        // A file lost between the save's steps: its backup is the account.
+        const std::optional<std::string> backup = store.ReadBackup();
+        if (!backup) throw SaveFileError("no save file " + store.primary().filename().string());
+        result = SaveText::Read(*backup, EncryptTool::key);
+        if (!result) {
+            saveBlocked_ = "the save file is missing and its backup " + store.backup().filename().string() +
+                           " cannot be read; it is kept as it is: " + result.error;
+            throw SaveFileError(saveBlocked_);
+        }
+        engine::Log::Warning("save file missing; the backup was restored");
+    } else {
+        result = SaveText::Read(*primary, EncryptTool::key);
+    }
+    if (primary && !result) {
         primaryUnreadable_ = true;
         store.KeepAside();
         if (result.deciphered) {
@@ -89,6 +102,12 @@ void DataManager::Load(bool invoke) {
         }
         engine::Log::Warning("save file unreadable; the backup was loaded");
         result = std::move(fallback);
+    }
+    if (result.data->version > Version) {
+        // Written by a later build: saved by this one it would lose what this one does not know.
+        saveBlocked_ = "the save file is of version " + std::to_string(result.data->version) +
+                       ", newer than this game's " + std::to_string(Version) + "; it is kept as it is";
+        throw SaveFileError(saveBlocked_);
     }
     data = result.data;
     // The clock never reads earlier than the last time the account was saved.

@@ -160,6 +160,55 @@ public:
     MyAntiAddictionManager* AntiAddiction() const { return aa.get(); }
     // Raises onApplicationPause with the flag; nothing is saved.
     void OnApplicationPause(bool pause) override;
+    // The start-up after the file is read: the account's changes of the day
+    // (upgrades, task checks, daily resets, the offline sleep), saved with the
+    // checksum set, and only then the services, the queue and the sleep check.
+    // Throws when a step fails; the login then stops what it started.
+    void Logined();
+    void Loginout() {}
+    // Ends at once; the login starts it.
+    engine::Routine InitATTSDKs();
+    // The purchase and advertisement services' starts (DataManagerPurchases.cpp)
+    // and today's simulated-battle factors (DataManagerDaily.cpp) are declared
+    // with their features below.
+    // The advertisements ask for the player's permissions: logins 1, 11, 21 ...
+    bool RequestAdPermission() const { return data->loginTimes % 10 == 1; }
+    // The login's steps by name as they run ("load", "init", "upgrade",
+    // "tasks", "factors", "daily tasks", "wheel", "sleep", "save",
+    // "analytics", "anti-addiction", "purchases", "advertisements",
+    // "routines"); whatever it throws fails the login at that step (tests).
+    static inline std::function<void(const std::string&)> loginStep;
+    // The file's content brought up to Version one step at a time.
+    void Upgrade();
+    void Upgrade(int32_t from, int32_t to);
+    bool UpgradeToVersion(int32_t version);
+
+    // ---- the settings (DataManagerConfig.cpp): each a queued work; a value
+    // outside its range fails the work and changes nothing ----
+    // A colour filter is 0 (none) or an index into GameSetting.monColors.
+    void SetFilterColorA(int32_t color, std::function<void()> callback = {});
+    void SetFilterColorB(int32_t color, std::function<void()> callback = {});
+    void ResetFilterColor(std::function<void()> callback = {});
+    // The monster lists' mode: 0 by kind, 1 plain, 2 by heart.
+    void SetFilterType(int32_t type, std::function<void()> callback = {});
+    // An OR of LabFilterType bits (0 to 255).
+    void SetLabFilterType(int32_t type, std::function<void()> callback = {});
+    void SetLabSortType(ConfigDataTypes::LabSortType type, std::function<void()> callback = {});
+    void SetFixMovementJoystick(bool flag, std::function<void()> callback = {});
+    void SetIndependentInteractiveButton(bool flag, std::function<void()> callback = {});
+    void SetMusicOn(bool value, std::function<void()> callback = {});
+    void SetSoundOn(bool value, std::function<void()> callback = {});
+    // Only saves and calls back.
+    void FlipHardMode(std::function<void()> callback = {});
+
+private:
+    // Stops what a failed login started and forgets its data: nothing of it
+    // may reach the file until a load succeeds.
+    void AbandonLogin(const std::string& why);
+    void StartServices();
+    void SetConfig(std::function<void(ConfigData&)> change, std::function<void()> callback);
+    SleepChange offlineSleep_;
+public:
 
     // ---- the save file ----
     // Writes the whole user data (lastUpdateTime first) atomically, keeping
@@ -258,15 +307,6 @@ public:
 
     // ---- owned monsters, sleep and hearts (DataManagerMonsters.cpp, DataManagerSleep.cpp) ----
     using HeartType = MonsterTypes::StartTypes::HeartType;
-    struct SleepChange {
-        struct MonsterChange {
-            int32_t monster = 0;  // owned index
-            int32_t loyaltyOrigin = 0;
-            int32_t loyaltyCurrent = 0;
-        };
-        std::vector<MonsterChange> monsterChanges;
-        int32_t sleepTimeTotal = 0;  // seconds credited
-    };
     // The blessing settings the account's rules read: the registry's
     // instance, taken at login.
     static inline MonsterBlessSetting monsterBlessSetting;
@@ -571,9 +611,6 @@ public:
     void RegistTask(int32_t speciesId);
     void UnregistTasks();
     void CheckAllTasks();
-    // The task steps of the start-up after a login: the task checks, the
-    // game day renewed when a later one began since the last, today's tasks.
-    void LoginedTasks(int64_t now);
     // Task n of the species holds on the lifetime records.
     bool CheckTask(int32_t speciesId, int32_t n);
     bool IsTaskAchieved(int32_t speciesId, int32_t n) const;

@@ -10,35 +10,6 @@
 
 namespace game {
 
-void DataManager::Login(const std::function<void(bool)>& callback) {
-    if (!login) {
-        try {
-            monsterBlessSetting = GetMonsterBlessSetting();
-            try {
-                Load();
-                data->loginTimes = ClampedSum(data->loginTimes, 1);
-                RegistTasks();
-            } catch (const SaveFileError&) {
-                if (Store().ReadPrimary()) throw;  // a file that exists but does not read stays as it is
-                RegistTasks();
-                Init();  // a new account counts its first login
-            }
-            login = true;
-            LoginedTasks(GetTimeStamp());
-            Save();
-            StartWorking();
-            if (!sleepCheck_.Running() && isActiveAndEnabled()) sleepCheck_ = StartCoroutine(CheckSleepMonster());
-        } catch (const std::exception& e) {
-            login = false;
-            UnregistTasks();
-            engine::Log::Error(std::string("login failed: ") + e.what());
-            if (callback) callback(false);
-            return;
-        }
-    }
-    if (callback) callback(true);
-}
-
 std::shared_ptr<GameData::Save> DataManager::NewGameSave(const StartGameReq& req, DataManager* data, int32_t seed,
                                                          int32_t level, int32_t floor) {
     auto save = std::make_shared<GameData::Save>();

@@ -367,12 +367,6 @@ void DataManager::TaskAchieved(int32_t speciesId, int32_t n, bool notify) {
     }
 }
 
-void DataManager::LoginedTasks(int64_t now) {
-    CheckAllTasks();
-    RenewGameDay(now);  // today's factors, daily tasks and the wheel, when a later game day began
-    RegistDailyTasks();
-}
-
 void DataManager::GenTodayTasks() {
     const DailyTaskSetting& daily = GetDailyTaskSetting();
     data->dailyTask = TaskData{};

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "game/common/EnumTraits.h"
 
@@ -23,6 +24,17 @@ struct DataManagerTypes {
     struct FinishGameResp {
         int32_t total = 0;    // medals the run earned
         int32_t rewards = 0;  // reward bundles granted
+    };
+
+    // What a sleep summary credited.
+    struct SleepChange {
+        struct MonsterChange {
+            int32_t monster = 0;  // owned index
+            int32_t loyaltyOrigin = 0;
+            int32_t loyaltyCurrent = 0;
+        };
+        std::vector<MonsterChange> monsterChanges;
+        int32_t sleepTimeTotal = 0;  // seconds credited
     };
 
     // The three elements of the wallet.

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "game/data/DataManagerTypes.h"
 #include "game/data/GameDataTypes.h"
 
 namespace game {
@@ -46,6 +47,15 @@ public:
     virtual void ShowTask(const std::string& description, int32_t speciesId, int32_t variation) {
         (void)description, (void)speciesId, (void)variation;
     }
+    // A card of something unlocked: its title, name and text, drawn with the
+    // quality's frame and the icon (its path in the settings).
+    virtual void ShowFunction(const std::string& title, const std::string& name, const std::string& text,
+                              int32_t quality, const std::string& icon) {
+        (void)title, (void)name, (void)text, (void)quality, (void)icon;
+    }
+    // The offline summary of the login: the monsters the bed recovered while
+    // the game was closed.
+    virtual void ShowOfflineSleep(const DataManagerTypes::SleepChange& summary) { (void)summary; }
     // A reward met during a run, paid at its settlement; nothing without a run.
     virtual void GiveRunReward(const GameDataTypes::SaveTypes::Reward& reward) { (void)reward; }
 };

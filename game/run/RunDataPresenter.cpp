@@ -38,6 +38,14 @@ public:
     void ShowTask(const std::string& description, int32_t speciesId, int32_t) override {
         engine::Log::Info("task achieved (species " + std::to_string(speciesId) + "): " + description);
     }
+    void ShowFunction(const std::string& title, const std::string& name, const std::string& text, int32_t,
+                      const std::string&) override {
+        engine::Log::Info("card: " + title + ": " + name + (text.empty() ? "" : " (" + text + ")"));
+    }
+    void ShowOfflineSleep(const DataManager::SleepChange& summary) override {
+        engine::Log::Info("offline sleep: " + std::to_string(summary.monsterChanges.size()) + " monsters recovered in " +
+                          std::to_string(summary.sleepTimeTotal) + " s");
+    }
 
 private:
     static void Card(const std::string& what, int32_t count, const std::string& reason) {

@@ -19,7 +19,7 @@ public:
 
     // Keeps the store and follows its application-pause event.
     void Init(DataManager* store);
-    // A completed payment of price whole units.
+    // A completed payment, in fen (hundredths of the currency).
     void PaySucess(int32_t price);
     // The game stopped (paused) or resumed; the engine and the store's event
     // both tell it, so only a change reaches the kit.
