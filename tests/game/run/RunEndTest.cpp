@@ -169,7 +169,7 @@ TEST_F(RunSceneTest, ALostRunReachesTheResultAndItsSettlement) {
     // The result's last step settles the run; without a data manager the settlement is empty.
     bool settled = false;
     run->GameDone([&](std::shared_ptr<DataManagerTypes::FinishGameResp> resp) {
-        settled = resp && resp->total == 0;
+        settled = resp && resp->total.medal == 0 && resp->rewards.empty();
     });
     EXPECT_TRUE(settled);
     EXPECT_FALSE(RewardUI::ForceEnqueue);
@@ -224,6 +224,7 @@ protected:
         DataManager* data = engine::GameObject::Create("Data")->AddComponent<DataManager>();
         data->data->medal = medals;
         data->data->game.saves = {run->save};
+        data->Save();  // the checkpoints start from the file, as after any work
         run->data = data;
         return data;
     }
@@ -274,6 +275,7 @@ TEST_F(ReviveTest, ARevivesPaymentDecidesWhetherItIsSpent) {
         run->save->showAd = c.adUsed;
         DataManager* data = Data(c.medals);
         data->data->noads = c.noads;
+        data->Save();
         Lose();
         run->ReviveGame(c.ad);
         EXPECT_EQ(run->save->reviveTimes, c.spent ? 0 : 1) << c.name;
