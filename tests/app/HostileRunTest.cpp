@@ -48,7 +48,6 @@ protected:
 TEST_F(HostileRunTest, ALeadSpeciesTheSettingsDoNotHoldIsRefusedAndTheAccountKept) {
     ASSERT_TRUE(Play(3, 0.5f, "account").played);
     const int32_t species = static_cast<int32_t>(game::GameSetting::instance()->monsterMap.size());
-    const int32_t firstSeed = ReadAccount("account")->game.saves.at(0)->seed;
     for (const int32_t id : {9999, -5, 0, species + 1}) {
         SCOPED_TRACE("species " + std::to_string(id));
         EditAccount("account", [&](game::UserData& account) { account.monster.monsters.at(0).monster.id = id; });
@@ -58,11 +57,11 @@ TEST_F(HostileRunTest, ALeadSpeciesTheSettingsDoNotHoldIsRefusedAndTheAccountKep
         EXPECT_EQ(run.error, "the run save's lead species " + std::to_string(id) + " is not in the settings (" +
                                  std::to_string(species) + " species): the run cannot be set up");
         EXPECT_TRUE(log.Contains(engine::LogLevel::Error, run.error));
-        // The login counted; the account and its stored run are as they were.
+        // The login counted; the account is as it was, its refused run unplayed.
         const auto account = ReadAccount("account");
         EXPECT_EQ(account->monster.monsters.at(0).monster.id, id);
-        ASSERT_EQ(account->game.saves.size(), 1u);
-        EXPECT_EQ(account->game.saves[0]->seed, firstSeed);
+        ASSERT_LE(account->game.saves.size(), 1u);
+        for (const auto& left : account->game.saves) EXPECT_EQ(left->player->id, id);
     }
 }
 
@@ -82,16 +81,16 @@ TEST_F(HostileRunTest, AnAccountAtTheEdgeOfTheIntegerRangeLogsInAndPlays) {
 }
 
 TEST_F(HostileRunTest, AFailedSaveAtTheEndOfTheRunIsTheCommandsFailure) {
-    // The disk fills after the login: every write from the second on fails.
+    // The disk fills after the start: every write after the login's and the start's fails.
     int writes = 0;
     game::SaveFileStore::beforeStage = [&writes](game::SaveFileStore::Stage stage) {
-        if (stage == game::SaveFileStore::Stage::OpenTemp && ++writes > 1)
+        if (stage == game::SaveFileStore::Stage::OpenTemp && ++writes > 2)
             throw game::SaveFileError("cannot write data.txt.tmp: No space left on device");
     };
     const RunOutcome run = Play(3, 1.0f, "full");
     ASSERT_TRUE(run.played) << run.error;
     EXPECT_FALSE(run.savedOnExit);
-    EXPECT_EQ(run.saveError, "the run's progress was not saved (see the log above)");
+    EXPECT_EQ(run.saveError, "the run was not settled (see the log above)");
 
     writes = 0;
     Options options;

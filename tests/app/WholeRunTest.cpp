@@ -39,16 +39,15 @@ TEST_F(WholeRunTest, TwentySeedsEachPlayToTheirEndOrLimitAndTheSaveReloads) {
         EXPECT_TRUE(run.savedOnExit);
         EXPECT_EQ(run.digest.size(), 16u);
 
-        // The save the run wrote loads in a later session with the run in it.
+        // The save the run settled into loads in a later session, the run paid and gone.
         engine::Application later;
         game::DataManager* data = game::DataManager::NewInstance();
         bool loaded = false;
         data->Login([&](bool ok) { loaded = ok; });
         ASSERT_TRUE(loaded);
         EXPECT_EQ(data->data->loginTimes, 2);
-        ASSERT_EQ(data->data->game.saves.size(), 1u);
-        EXPECT_EQ(data->data->game.saves[0]->seed, seed);
-        EXPECT_GE(data->data->game.saves[0]->totalFloor, 1);
+        EXPECT_TRUE(data->data->game.saves.empty());
+        EXPECT_GE(data->GetMaxTotalFloor(), 1);
     }
 }
 
