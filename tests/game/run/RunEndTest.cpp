@@ -316,6 +316,23 @@ TEST_F(ReviveTest, AnAdReviveOwesTheAdAtTheSettlement) {
     EXPECT_TRUE(data->data->game.saves.empty()) << "the settled run is no longer stored";
 }
 
+// A phone sending the game to the background may end it there: the run's
+// checkpoint is written first; coming back writes nothing.
+TEST_F(ReviveTest, AnApplicationPauseWritesTheCheckpointFirst) {
+    DataManager* data = Data(0);
+    data->data->game.saves.clear();
+    data->Save();
+    run->init.done = true;
+    run->OnApplicationPause(true);
+    EXPECT_EQ(run->checkpointsWritten, 1);
+    data->Load(false);
+    ASSERT_EQ(data->data->game.saves.size(), 1u);
+    EXPECT_EQ(data->data->game.saves[0]->totalFloor, run->save->totalFloor);
+    run->OnApplicationPause(false);
+    EXPECT_EQ(run->checkpointsWritten, 1);
+    if (MsgUI::instance()) EXPECT_FALSE(MsgUI::instance()->visible());
+}
+
 TEST_F(ReviveTest, TheLargestShieldGainSaturates) {
     MonsterController* actor = Spawn(kSlime, MonsterController::Stand::Harm);
     actor->Shield(true);
