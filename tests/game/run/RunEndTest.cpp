@@ -330,7 +330,7 @@ TEST_F(ReviveTest, AnApplicationPauseWritesTheCheckpointFirst) {
     EXPECT_EQ(data->data->game.saves[0]->totalFloor, run->save->totalFloor);
     run->OnApplicationPause(false);
     EXPECT_EQ(run->checkpointsWritten, 1);
-    if (MsgUI::instance()) EXPECT_FALSE(MsgUI::instance()->visible());
+    EXPECT_FALSE(MsgUI::instance() && MsgUI::instance()->visible());
 }
 
 TEST_F(ReviveTest, TheLargestShieldGainSaturates) {
