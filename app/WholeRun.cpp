@@ -53,7 +53,7 @@ bool RunUntil(engine::Application& app, const std::function<bool()>& done, int f
 
 // The start scene as a player passes it: wait out the intro, tap it, wait
 // for the start control and press it; the login happens meanwhile.
-bool PassStartScene(engine::Application& app, std::string& error) {
+bool PassStartScene(engine::Application& app, int seed, std::string& error) {
     engine::SceneManager::LoadScene(0);
     app.Frame();
     game::OpenScene* open = engine::FindObjectOfType<game::OpenScene>();
@@ -62,6 +62,9 @@ bool PassStartScene(engine::Application& app, std::string& error) {
         return false;
     }
     app.RunFor(open->skipwait + 0.1f);
+    // The login may make the account and draw its seed: from the run seed
+    // alone, whatever loading the scene drew (the first in a process loads more).
+    engine::Random::InitState(seed);
     open->Skip();
     if (!RunUntil(app, [&] { return open->active && open->active->activeInHierarchy(); }, 1200)) {
         error = "the start control never showed (the login failed?)";
@@ -179,7 +182,12 @@ AccountSummary ReadAccount() {
     AccountSummary a;
     const auto setting = game::GameSetting::instance();
     if (!setting) return a;
-    const std::optional<std::string> text = game::SaveFileStore(engine::PersistentData::Path(), "data").ReadPrimary();
+    std::optional<std::string> text;
+    try {
+        text = game::SaveFileStore(engine::PersistentData::Path(), "data").ReadPrimary();
+    } catch (const std::exception&) {
+        return a;  // a file in the way is the login's to report
+    }
     if (!text) return a;
     const game::SaveText::ReadResult read = game::SaveText::Read(*text, setting->saveCipherKey);
     if (!read) return a;
@@ -249,7 +257,7 @@ RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* reco
     engine::InputFeed::Reset();
     game::RegisterScenes(true);
     out.accountBefore = ReadAccount();
-    if (!PassStartScene(app, out.error)) return out;
+    if (!PassStartScene(app, options.seed, out.error)) return out;
     // The start scene lasts as many frames as the login takes; what is drawn
     // from here on follows the seed alone, whatever came before.
     engine::Random::InitState(options.seed);

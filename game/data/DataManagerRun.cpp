@@ -47,6 +47,21 @@ bool DataManager::HasGameSave(int32_t mode) const {
     return slot.claim && !slot.saves.empty();
 }
 
+namespace {
+
+// A run whose leader the settings no longer hold would be refused by every
+// start: it is built anew instead of blocking the account.
+bool Playable(const GameData::Save& save) {
+    const auto setting = GameSetting::instance();
+    const int32_t id = save.player ? save.player->id : 0;
+    if (setting && id >= 1 && id <= static_cast<int32_t>(setting->monsterMap.size())) return true;
+    engine::Log::Warning("the run left in the account leads species " + std::to_string(id) +
+                         ", which the settings do not hold: a new run is built");
+    return false;
+}
+
+} // namespace
+
 void DataManager::StartGame(const StartGameReq& req,
                             const std::function<void(std::shared_ptr<GameData::Save>)>& callback,
                             const std::function<void()>& onFailed) {
@@ -56,7 +71,7 @@ void DataManager::StartGame(const StartGameReq& req,
             if (presenter_) presenter_->SetNextGameMode(req.mode);
             // A run that never settled (a crash, a kill) is resumed like a
             // claimed one: the rewards it already marked given stay with it.
-            if (!slot.saves.empty() && slot.saves.back() && req.mode != 0) {
+            if (!slot.saves.empty() && slot.saves.back() && req.mode != 0 && Playable(*slot.saves.back())) {
                 if (!slot.claim) engine::Log::Warning("a run left unsettled is resumed");
                 slot.claim = false;
                 inGame = true;

@@ -44,7 +44,7 @@ std::string TeamSpeciesFault(const GameData::Save& save, const GameSetting& sett
         const int32_t idx = (*save.monsters)[slot].idx;
         const int32_t id = idx >= 1 ? idx : lead;
         if (id >= 1 && id <= species) continue;
-        return "the run save's " + std::string(idx >= 1 ? "team species " : "lead species ") + std::to_string(id) +
+        return "the run save's " + std::string(slot > 0 ? "team species " : "lead species ") + std::to_string(id) +
                " is not in the settings (" + std::to_string(species) + " species): the run cannot be set up";
     }
     return {};

@@ -101,6 +101,9 @@ TEST_F(WholeRunTest, TheSameSeedGivesTheSameDigestAndAnotherSeedAnother) {
     const RunOutcome two = Play(7, 3.0f, "two");
     const RunOutcome other = Play(8, 3.0f, "other");
     ASSERT_TRUE(one.played && two.played && other.played);
+    EXPECT_EQ(one.runSeed, two.runSeed);
+    EXPECT_EQ(one.accountAfter.medals, two.accountAfter.medals);
+    EXPECT_EQ(one.settlement.medal, two.settlement.medal);
     EXPECT_EQ(one.digest, two.digest);
     EXPECT_EQ(one.events, two.events);
     EXPECT_NE(one.digest, other.digest);
@@ -109,15 +112,15 @@ TEST_F(WholeRunTest, TheSameSeedGivesTheSameDigestAndAnotherSeedAnother) {
 // A second run on the same data folder starts from the account the first
 // one left: its records, kills, monsters and wallet.
 TEST_F(WholeRunTest, ASecondRunStartsFromTheAccountTheFirstLeft) {
-    const RunOutcome first = Play(27, 15.0f, "account");
-    const RunOutcome second = Play(27, 15.0f, "account");
+    const RunOutcome first = Play(27, 60.0f, "account");
+    const RunOutcome second = Play(27, 60.0f, "account");
     ASSERT_TRUE(first.played && second.played);
     ASSERT_TRUE(first.accountAfter.read && second.accountBefore.read);
     int32_t killed = 0;
     for (const auto& [rank, count] : first.killsByRank) killed += count;
     ASSERT_GT(killed, 0);
     EXPECT_EQ(first.accountAfter.kills - first.accountBefore.kills, killed) << "every kill of the run is recorded";
-    EXPECT_EQ(second.accountBefore.logins, first.accountAfter.logins + 1);
+    EXPECT_EQ(second.accountBefore.logins, first.accountAfter.logins) << "read from the file before the login";
     EXPECT_EQ(second.accountBefore.kills, first.accountAfter.kills);
     EXPECT_EQ(second.accountBefore.records, first.accountAfter.records);
     EXPECT_EQ(second.accountBefore.highestFloor, first.accountAfter.highestFloor);

@@ -176,6 +176,12 @@ TEST_F(AccountRunTest, TheStartResumesAClaimedRunAndARunLeftByAKill) {
     const auto again = run();
     EXPECT_EQ(again, first);
     EXPECT_EQ(again->totalFloor, 4);
+    // A run whose leader the settings no longer hold would block every start.
+    again->player->id = 9999;
+    const auto fresh = run();
+    ASSERT_TRUE(fresh);
+    EXPECT_NE(fresh, again);
+    EXPECT_EQ(fresh->player->id, store->data->monster.monsters.front().monster.id);
 }
 
 } // namespace
