@@ -25,24 +25,6 @@ protected:
         game::SaveFileStore::beforeStage = nullptr;
         WholeRunFixture::TearDown();
     }
-
-    std::filesystem::path SaveFile(const std::string& folder) const { return base / folder / "data.txt"; }
-
-    std::shared_ptr<game::UserData> ReadAccount(const std::string& folder) const {
-        std::ifstream in(SaveFile(folder), std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        game::SaveText::ReadResult read = game::SaveText::Read(text, game::EncryptTool::key);
-        EXPECT_TRUE(read) << read.error;
-        return read.data;
-    }
-    // Rewrites the account on disk as a hand edit would.
-    void EditAccount(const std::string& folder, const std::function<void(game::UserData&)>& edit) const {
-        const auto account = ReadAccount(folder);
-        ASSERT_NE(account, nullptr);
-        edit(*account);
-        std::ofstream(SaveFile(folder), std::ios::binary | std::ios::trunc)
-            << game::SaveText::Encode(*account, game::EncryptTool::key);
-    }
 };
 
 TEST_F(HostileRunTest, ALeadSpeciesTheSettingsDoNotHoldIsRefusedAndTheAccountKept) {

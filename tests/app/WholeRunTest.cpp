@@ -53,12 +53,20 @@ TEST_F(WholeRunTest, TwentySeedsEachPlayToTheirEndOrLimitAndTheSaveReloads) {
 
 // The seeds on which the pilot once stood still on the first floor: each run
 // ends or keeps reaching rooms it has not been in, takes what it can pay for,
-// and its report counts rooms and fights alike.
+// and its report counts rooms and fights alike. A run offers only abilities
+// the account has unlocked, so each account has unlocked them all first.
 TEST_F(WholeRunTest, EachRunEndsOrKeepsReachingNewRoomsAndTheCountsAgree) {
     bool traded = false, learned = false;
     for (const int seed : {4, 5, 14, 17}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        const RunOutcome run = Play(seed, 900.0f, "seed" + std::to_string(seed));
+        const std::string folder = "seed" + std::to_string(seed);
+        ASSERT_TRUE(Play(seed, 0.1f, folder).played);
+        EditAccount(folder, [](game::UserData& account) {
+            const auto count = game::GameSetting::instance()->abilityMap.size();
+            for (size_t i = 0; i < count; ++i)
+                account.collect.abCollects[std::to_string(i)].status = game::CollectData::Ability::Status::Unlocked;
+        });
+        const RunOutcome run = Play(seed, 900.0f, folder);
         ASSERT_TRUE(run.played) << run.error;
         if (run.end == "the time limit") {
             EXPECT_LE(run.longestWithoutNewRoom, 120.0f);
@@ -78,7 +86,7 @@ TEST_F(WholeRunTest, EachRunEndsOrKeepsReachingNewRoomsAndTheCountsAgree) {
 // Seeds whose first floors have a trader selling bombs and a hidden room:
 // the pilot buys a bomb, blows the cracked wall open and goes in.
 TEST_F(WholeRunTest, WithABombThePilotOpensAHiddenDoorAndEntersTheRoomBehind) {
-    for (const int seed : {3, 19}) {
+    for (const int seed : {4, 10}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const RunOutcome run = Play(seed, 400.0f, "hidden" + std::to_string(seed));
         ASSERT_TRUE(run.played) << run.error;
@@ -91,7 +99,7 @@ TEST_F(WholeRunTest, WithABombThePilotOpensAHiddenDoorAndEntersTheRoomBehind) {
 // the floor's requirement: on this seed the pilot takes little enough on
 // the way to the target room and goes through.
 TEST_F(WholeRunTest, ThePilotEntersAPollutedRoomWhenItsDoorOpens) {
-    const RunOutcome run = Play(31, 400.0f, "polluted");
+    const RunOutcome run = Play(7, 400.0f, "polluted");
     ASSERT_TRUE(run.played) << run.error;
     EXPECT_NE(std::find(run.roomKinds.begin(), run.roomKinds.end(), "Polluted"), run.roomKinds.end());
 }
