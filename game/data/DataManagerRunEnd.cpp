@@ -238,7 +238,6 @@ void DataManager::ReviveGame(int32_t mode, bool ad, const std::function<void(boo
 }
 
 void DataManager::ClaimGameSave(int32_t mode, bool force, const std::function<void()>& callback) {
-    bool claimed = false;
     const bool written = RunCheckpoint(
         [this](const UserData& kept) {
             data->config = kept.config;
@@ -251,10 +250,7 @@ void DataManager::ClaimGameSave(int32_t mode, bool force, const std::function<vo
             if (!force && stored->saveTimes < 1) throw std::runtime_error(Localized("100054"));
             stored->saveTimes -= 1;
             slot.claim = true;
-            claimed = true;
         });
-    // Analytics kept for later go out with a claim only; none is connected yet.
-    (void)claimed;
     if (written && callback) callback();
 }
 
