@@ -34,12 +34,16 @@ void PrintAccount(const char* label, const AccountSummary& a) {
     std::printf("                wallet %d medals, %d genes, H %d, O %d, AI %d; %d records, %d achievements, "
                 "%d species collected, highest floor %d, %d kills recorded\n",
                 a.medals, a.genes, a.h, a.o, a.ai, a.records, a.achievements, a.collected, a.highestFloor, a.kills);
+    std::printf("                cleared %s (first clear %s); %d egg lotteries; %d runs unsettled; next run's seed %d\n",
+                a.cleared ? "yes" : "no", a.firstClear ? "yes" : "no", a.lotteries, a.runsLeft, a.seed);
 }
 
 void PrintReport(const RunOutcome& r, const std::string& dataFolder, const char* driver, double wall) {
     std::printf("monster-dungeon: seed %d\n", r.seed);
     std::printf("  data folder   %s\n", dataFolder.c_str());
     std::printf("  played by     %s\n", driver);
+    if (r.continued) std::printf("  start         continued the run left in the account (seed %d, floor %d)\n", r.runSeed, r.startFloor);
+    else std::printf("  start         a new run save (seed %d)\n", r.runSeed);
     std::printf("  end           %s\n", r.end.c_str());
     std::printf("  floors        reached %d (%d changes)\n", r.floorsReached, r.floorChanges);
     std::string kinds;
@@ -63,11 +67,20 @@ void PrintReport(const RunOutcome& r, const std::string& dataFolder, const char*
     std::printf("  abilities     %s\n", abilities.empty() ? "none" : abilities.c_str());
     std::printf("  game time     %.2f s (%.2f s unscaled, %lld frames)\n", r.gameTime, r.unscaledTime, r.frames);
     if (!r.picture.empty()) std::printf("  picture       %s\n", r.picture.c_str());
-    PrintAccount("account start", r.accountBefore);
+    const auto& t = r.settlement;
+    if (r.settled)
+        std::printf("  settlement    floor %d: %d medals, %d genes, H %d, O %d, AI %d (%d bundles)\n", r.floorAtEnd,
+                    t.medal, t.gene, t.h, t.o, t.ai, r.settledBundles);
+    else std::printf("  settlement    none\n");
+    PrintAccount("account before", r.accountBefore);
     for (std::size_t i = 0; i < r.hub.size(); ++i) std::printf("  %-13s %s\n", i == 0 ? "hub" : "", r.hub[i].c_str());
-    PrintAccount("account end", r.accountAfter);
-    if (r.accountBefore.read && r.accountAfter.read)
+    PrintAccount("account after", r.accountAfter);
+    if (r.accountBefore.read && r.accountAfter.read) {
         std::printf("  run's kills   %d recorded into the account\n", r.accountAfter.kills - r.accountBefore.kills);
+        std::printf("  gained        %d eggs (lotteries), %d monsters pending\n",
+                    r.accountAfter.lotteries - r.accountBefore.lotteries,
+                    r.accountAfter.pendingMonsters - r.accountBefore.pendingMonsters);
+    }
     std::printf("  wall time     %.3f s (%.0fx real time)\n", wall, wall > 0 ? r.unscaledTime / wall : 0.0);
     std::printf("  digest        %s (%lld events)\n", r.digest.c_str(), static_cast<long long>(r.events));
 }

@@ -1,7 +1,11 @@
 #include "WholeRun.h"
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <optional>
 
 #include "HubScript.h"
 #include "Pilot.h"
@@ -16,6 +20,10 @@
 #include "engine/render/Picture.h"
 #include "game/abilities/Ability.h"
 #include "game/data/DataManager.h"
+#include "game/data/SaveFileStore.h"
+#include "game/data/SaveText.h"
+#include "engine/io/PersistentData.h"
+#include "game/settings/GameSetting.h"
 #include "game/player/PlayerController.h"
 #include "game/run/GameManager.h"
 #include "game/run/Language.h"
@@ -46,7 +54,7 @@ bool RunUntil(engine::Application& app, const std::function<bool()>& done, int f
 
 // The start scene as a player passes it: wait out the intro, tap it, wait
 // for the start control and press it; the login happens meanwhile.
-bool PassStartScene(engine::Application& app, std::string& error) {
+bool PassStartScene(engine::Application& app, int seed, std::string& error) {
     engine::SceneManager::LoadScene(0);
     app.Frame();
     game::OpenScene* open = engine::FindObjectOfType<game::OpenScene>();
@@ -55,6 +63,9 @@ bool PassStartScene(engine::Application& app, std::string& error) {
         return false;
     }
     app.RunFor(open->skipwait + 0.1f);
+    // The login may make the account and draw its seed: from the run seed
+    // alone, whatever loading the scene drew (the first in a process loads more).
+    engine::Random::InitState(seed);
     open->Skip();
     if (!RunUntil(app, [&] { return open->active && open->active->activeInHierarchy(); }, 1200)) {
         error = "the start control never showed (the login failed?)";
@@ -68,19 +79,54 @@ bool PassStartScene(engine::Application& app, std::string& error) {
     return DataManager::instance() != nullptr;
 }
 
-// The menu's start of a normal run, with the run's seed chosen: the run save
-// becomes the account's run and the game scene loads under the overlay.
-void StartSeededRun(int seed) {
+// The menu's start button: the run left in the slot is continued, else a
+// new run save is built from the account; then the game scene loads under
+// the overlay. Answers whether the start was answered.
+bool StartFromMenu(engine::Application& app, RunOutcome& out) {
     DataManager* data = DataManager::instance();
-    auto save = DataManager::NewGameSave(DataManager::StartGameReq(1), data, seed);
-    // The account's run, as the menu's start leaves it: the run's set-up
-    // takes it from the account and keeps the account to record into.
-    data->data->game.saves = {save};
-    GameManager::NextGameMode = 1;
-    game::TransitUI::Transit(game::TransitUI::Callback([] {
-        engine::SceneManager::LoadScene(2);
-        return false;  // the run's set-up lifts the overlay
-    }));
+    const auto& left = data->data->game.saves;
+    out.continued = !left.empty() && left.back();
+    bool answered = false;
+    data->StartGame(
+        DataManager::StartGameReq(1),
+        [&answered, &out](std::shared_ptr<game::GameData::Save> save) {
+            answered = true;
+            out.runSeed = save->seed;
+            out.startFloor = save->totalFloor;
+            game::TransitUI::Transit(game::TransitUI::Callback([] {
+                engine::SceneManager::LoadScene(2);
+                return false;  // the run's set-up lifts the overlay
+            }));
+        },
+        [&out] { out.error = "the start of the run was refused (see the log above)"; });
+    return RunUntil(app, [&] { return answered || !out.error.empty(); }, 600) && answered;
+}
+
+// Settles the run as it ended (a clear, a loss, or the player leaving it at
+// the time limit) through the run controller; without one the run left in
+// the slot settles.
+void Settle(RunOutcome& out) {
+    DataManager* data = DataManager::instance();
+    if (!data) return;
+    const auto answer = [&out](std::shared_ptr<DataManager::FinishGameResp> resp) {
+        out.settled = resp && !resp->rewards.empty();
+        if (!resp) return;
+        out.settlement = resp->total;
+        for (const auto& line : resp->rewards) out.settledBundles += static_cast<int32_t>(line.rewards.size());
+    };
+    if (GameManager* run = GameManager::instance(); run && run->save) {
+        run->GameDone(answer);
+        return;
+    }
+    const auto& left = data->data->game.saves;
+    if (!left.empty() && left.back()) data->FinishGame(-1, left.back(), nullptr, 0, answer);
+}
+
+// Stops hard once the run has written this many checkpoints, as a phone
+// killing the game would (set by the kill test); 0 never.
+int KillAfterCheckpoints() {
+    const char* text = std::getenv("MONSTER_DUNGEON_KILL_AFTER_CHECKPOINTS");
+    return text ? std::atoi(text) : 0;
 }
 
 bool Entered() {
@@ -126,11 +172,27 @@ void Fill(RunOutcome& out, const game::RunTranscript& transcript) {
     }
 }
 
+int32_t FirstOf(const game::UserData& user, const char* record, int32_t none) {
+    const auto it = user.task.records.find(record);
+    return it == user.task.records.end() || it->second.record.empty() ? none : it->second.record.front();
+}
+
+// The account as the save file holds it: read without logging in, so the
+// account block shows what one run leaves for the next.
 AccountSummary ReadAccount() {
     AccountSummary a;
-    DataManager* data = DataManager::instance();
-    if (!data || !data->data) return a;
-    const game::UserData& user = *data->data;
+    const auto setting = game::GameSetting::instance();
+    if (!setting) return a;
+    std::optional<std::string> text;
+    try {
+        text = game::SaveFileStore(engine::PersistentData::Path(), "data").ReadPrimary();
+    } catch (const std::exception&) {
+        return a;  // a file in the way is the login's to report
+    }
+    if (!text) return a;
+    const game::SaveText::ReadResult read = game::SaveText::Read(*text, setting->saveCipherKey);
+    if (!read) return a;
+    const game::UserData& user = *read.data;
     a.read = true;
     a.logins = user.loginTimes;
     for (const auto& mine : user.monster.monsters) a.monsters.push_back(mine.monster.id);
@@ -148,10 +210,14 @@ AccountSummary ReadAccount() {
         a.achievements += static_cast<int32_t>(info.taskHistory.size());
         if (info.status == game::CollectData::Info::Status::Unlocked) ++a.collected;
     }
-    a.highestFloor = data->GetMaxTotalFloor();
-    const std::vector<int32_t> kills = data->GetRecordData("MonsterKillCount");
-    a.kills = kills.empty() ? 0 : kills.front();
-    a.pendingMonsters = data->GetPendingMonsterCount();
+    a.highestFloor = FirstOf(user, "HighestFloorMax", 1);
+    a.kills = FirstOf(user, "MonsterKillCount", 0);
+    a.pendingMonsters = static_cast<int32_t>(user.monster.pendingMonsters.size());
+    a.cleared = user.game.clear;
+    a.firstClear = user.game.firstClear;
+    a.lotteries = static_cast<int32_t>(user.lottery.lotterys.size());
+    a.seed = user.seed;
+    a.runsLeft = static_cast<int32_t>(user.game.saves.size());
     return a;
 }
 
@@ -164,6 +230,29 @@ void RunHub(engine::Application& app, const std::string& text, RunOutcome& out) 
         return;
     }
     out.hub = HubScript::Lines(script->Run(app, *DataManager::instance()));
+}
+
+// The settlement and the account it left, as the digest covers them.
+std::string SettlementText(const RunOutcome& out) {
+    const auto& t = out.settlement;
+    const AccountSummary& a = out.accountAfter;
+    return std::to_string(out.settled) + ' ' + std::to_string(out.runSeed) + ' ' + std::to_string(t.medal) + ' ' +
+           std::to_string(t.gene) + ' ' + std::to_string(t.h) + ' ' + std::to_string(t.o) + ' ' + std::to_string(t.ai) +
+           ' ' + std::to_string(out.settledBundles) + ' ' + std::to_string(a.medals) + ' ' + std::to_string(a.genes) +
+           ' ' + std::to_string(a.highestFloor) + ' ' + std::to_string(a.cleared) + ' ' + std::to_string(a.lotteries) +
+           ' ' + std::to_string(a.seed);
+}
+
+// The run's digest with the settlement folded in (64-bit FNV-1a).
+std::string MixDigest(const std::string& run, const std::string& settlement) {
+    uint64_t h = 1469598103934665603ull;
+    for (const char c : run + '|' + settlement) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
 }
 
 bool SavePicture(const std::string& path) {
@@ -179,13 +268,16 @@ RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* reco
     engine::Random::InitState(options.seed);
     engine::InputFeed::Reset();
     game::RegisterScenes(true);
-    if (!PassStartScene(app, out.error)) return out;
     out.accountBefore = ReadAccount();
+    if (!PassStartScene(app, options.seed, out.error)) return out;
     if (!options.hub.empty()) RunHub(app, options.hub, out);
-    // The start scene lasts as many frames as the login takes; the run starts
-    // from the seed alone, whatever came before.
+    // The start scene lasts as many frames as the login takes; what is drawn
+    // from here on follows the seed alone, whatever came before.
     engine::Random::InitState(options.seed);
-    StartSeededRun(options.seed);
+    if (!StartFromMenu(app, out)) {
+        if (out.error.empty()) out.error = "the start of the run was never answered";
+        return out;
+    }
     const auto setUpOrFailed = [] {
         const GameManager* run = GameManager::instance();
         return Entered() || (run && !run->setupError.empty());
@@ -204,6 +296,7 @@ RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* reco
     const float startUnscaled = engine::Time::unscaledTime();
     const float startScaled = engine::Time::time();
     bool pictured = options.picture.empty();
+    const int killAfter = KillAfterCheckpoints();
     int32_t roomsSeen = transcript.counts().roomsEntered;
     float lastNewRoom = engine::Time::time();
     out.end = "the time limit";
@@ -237,6 +330,10 @@ RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* reco
             lastNewRoom = engine::Time::time();
         }
         const GameManager* run = GameManager::instance();
+        if (killAfter > 0 && run && run->checkpointsWritten >= killAfter) {
+            std::fflush(stdout);
+            std::raise(SIGKILL);
+        }
         if (ActiveScene() == "Ending") {
             out.end = "won: the run was cleared";
             break;
@@ -260,18 +357,15 @@ RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* reco
     out.longestWithoutNewRoom = std::max(out.longestWithoutNewRoom, engine::Time::time() - lastNewRoom);
     out.unscaledTime = engine::Time::unscaledTime() - startUnscaled;
     if (!pictured && SavePicture(options.picture)) out.picture = options.picture;
-    // The run's progress reaches the save file, as at a checkpoint.
     if (GameManager* run = GameManager::instance(); run && run->save) {
-        if (DataManager* data = DataManager::instance()) {
-            bool failed = false;
-            data->BackupGameSave(run->save, nullptr, [&failed] { failed = true; });
-            out.savedOnExit = !failed;
-            if (failed) out.saveError = "the run's progress was not saved (see the log above)";
-        }
         transcript.AddSave(*run->save);
+        out.floorAtEnd = run->save->totalFloor;
     }
-    out.accountAfter = ReadAccount();
     Fill(out, transcript);
-    out.digest = transcript.Digest();
+    Settle(out);
+    out.savedOnExit = out.settled;
+    if (!out.settled) out.saveError = "the run was not settled (see the log above)";
+    out.accountAfter = ReadAccount();
+    out.digest = MixDigest(transcript.Digest(), SettlementText(out));
     return out;
 }

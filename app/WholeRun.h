@@ -6,6 +6,7 @@
 
 #include "InputLog.h"
 #include "Options.h"
+#include "game/data/DataManagerTypes.h"
 
 // The account as the data manager holds it, for the report.
 struct AccountSummary {
@@ -20,6 +21,10 @@ struct AccountSummary {
     int32_t highestFloor = 1;
     int32_t kills = 0;          // every kill recorded, all runs
     int32_t pendingMonsters = 0;
+    bool cleared = false, firstClear = false;  // the normal slot's clear flags
+    int32_t lotteries = 0;                     // egg lotteries held
+    int32_t seed = 0;                          // the next new run's seed
+    int32_t runsLeft = 0;                      // runs left in the slot, unsettled
 };
 
 // What one run showed, for the report.
@@ -44,12 +49,17 @@ struct RunOutcome {
     float gameTime = 0, unscaledTime = 0;
     long long frames = 0;
     int64_t events = 0;
-    bool savedOnExit = false;  // the run save was checkpointed at the end
-    std::string saveError;     // why the end's checkpoint failed, when it did
+    bool savedOnExit = false;  // the run was settled into the account at the end
+    std::string saveError;     // why the settlement failed, when it did
+    bool continued = false;    // the start continued a run left in the account
+    int32_t runSeed = 0, startFloor = 0, floorAtEnd = 0;
+    bool settled = false;
+    game::DataManagerTypes::FinishGameResp::Reward settlement;  // the settlement's total
+    int32_t settledBundles = 0;
     std::string picture;       // the picture written, when asked
     std::string digest;
-    AccountSummary accountBefore;  // after the login
-    AccountSummary accountAfter;   // after the end's checkpoint
+    AccountSummary accountBefore;  // the save file before the login
+    AccountSummary accountAfter;   // the save file after the settlement
     std::vector<std::string> hub;  // the hub script's report, when one ran
 };
 
@@ -66,9 +76,10 @@ public:
 };
 
 // One whole run in a fresh application: the start scene into a new account
-// (or the one in the data folder), the run of the seed, played by the pilot
-// or by the replayed log until it ends or the game time is up; the run save
-// checkpointed at the end. The caller has set the assets, the data folder
+// (or the one in the data folder), the run the menu's start gives (the run
+// left in the account continued, else a new run save), played by the pilot
+// or by the replayed log until it ends or the game time is up; the run
+// settled into the account at the end. The caller has set the assets, the data folder
 // and the clock. record, when given, receives the input fed. A front end,
 // when given, plays instead of the pilot (a replay still feeds the log's input).
 RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* record, RunFrontEnd* front = nullptr);

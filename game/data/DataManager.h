@@ -31,6 +31,7 @@ namespace game {
 class FloorSetting;
 class MyAnalyticsManager;
 class MyAntiAddictionManager;
+class GameSetting;
 struct DailyTaskSetting;
 
 // The keeper of the user data: the only writer of the save file, the owner
@@ -521,24 +522,40 @@ public:
     void CheckCheat() const;
     void UpdateChecksum(const std::string& filename = {});
 
-    // ---- least forms of the run's entry points (DataManagerRun.cpp) ----
+    // ---- the run's start (DataManagerRun.cpp, DataManagerNewRun.cpp) ----
     // A request to start a run of a mode (0 tutorial, 1 normal, 2 simulated battle).
     struct StartGameReq {
         explicit StartGameReq(int32_t mode) : mode(mode) {}
         int32_t mode = 1;
+        std::vector<GameData::Save::RunFactor> runFactors;
     };
     // Logs in once per program: loads the file (or makes a new account when
     // there is none), counts the login; later calls only call back.
     void Login(const std::function<void(bool)>& callback);
-    // A new run save of the request's mode, kept as the mode's run; the run
-    // controller's next mode follows the request.
-    void StartGame(const StartGameReq& req, const std::function<void(std::shared_ptr<GameData::Save>)>& callback);
-    // A new run save on the first floor of the first level at rank 2; the
-    // developer configuration's seed, level and floor apply when at least 1.
+    // Queued: resumes the run left in the mode's slot (claimed to continue, or
+    // left by a run that never settled: a crash or a kill), else builds a new
+    // run save and keeps it as the slot's only run; the run controller's next
+    // mode follows the request.
+    void StartGame(const StartGameReq& req, const std::function<void(std::shared_ptr<GameData::Save>)>& callback,
+                   const std::function<void()>& onFailed = {});
+    // A new run save from the account (none: a tutorial or developer run).
+    // seed, level and floor are a developer configuration's: a seed of 1 or
+    // more is the run's, level and floor apply when both are at least 1; a
+    // run without an account and not a tutorial is a developer run (a seed
+    // drawn when none is given, every species and ability in its pools).
+    // Throws when the settings cannot make a run.
     static std::shared_ptr<GameData::Save> NewGameSave(const StartGameReq& req, DataManager* data, int32_t seed = 0,
                                                        int32_t level = 0, int32_t floor = 0);
-    // Checkpoint: the save becomes the mode's only stored run, then the file is written.
-    // A file that cannot be written shows the box and runs onFailed instead.
+    // The ciphertexts a new run draws from: at least ten, each type present.
+    static void CheckNewRunSettings(const GameSetting& setting);
+    // The mode's run slot: mode 2 the simulated battle's, else the normal one.
+    GameData& RunSlot(int32_t mode);
+    // The slot is claimed and holds a run (the menu offers to continue).
+    bool HasGameSave(int32_t mode) const;
+    // Checkpoint (not queued): the file's state with the in-memory slot,
+    // tasks, collection and settings copied back, the save as the slot's only
+    // run, a new account seed at total floor 2. A file that cannot be written
+    // shows the box and runs onFailed instead.
     void BackupGameSave(const std::shared_ptr<GameData::Save>& save, const std::function<void()>& callback,
                         const std::function<void()>& onFailed = {});
     // The highest floor ever reached; 1 when none.
@@ -550,22 +567,29 @@ public:
     void ReadCanPushReviewRequest(const std::function<void(bool)>& answer);
     int32_t battleKills = 0;
 
-    // ---- least forms of the run's end (DataManagerRunEnd.cpp) ----
-    // Settlement: the run's highest floor and medals reach the account, the
-    // stored runs of its mode are cleared, the file is saved; callback gets
-    // the settlement. A failed save keeps the file and answers nothing.
-    void FinishGame(int32_t abilityCount, const std::shared_ptr<GameData::Save>& save,
+    // ---- the run's end (DataManagerRunEnd.cpp) ----
+    // Settlement (not queued) of the stored run the save belongs to: records,
+    // clear flags and the reward lines, paid into the account, the slot
+    // emptied. slotCount below 0: no ability slot list was given. callback
+    // always answers: a settled run its lines; a tutorial, an already settled
+    // run or a failure an empty response (a failure keeps the slot, so the
+    // settlement can be tried again, and says so in the box).
+    void FinishGame(int32_t slotCount, const std::shared_ptr<GameData::Save>& save,
                     const std::shared_ptr<FloorSetting>& floor, int32_t eggUp,
                     const std::function<void(std::shared_ptr<FinishGameResp>)>& callback);
+    // The genes a cleared run of 16 floors earns today; 0 once paid today.
+    int32_t GetClearRewardGene() const;
     // Revive payment for the stored run of the mode: free after ad removal;
     // an ad revive once per run save (answers true: an ad is owed); else
     // medals by the revive-medal curve. callback only on success; a refusal
-    // shows the message box and loses nothing.
+    // shows the message box, loses nothing and runs onFailed.
     void ReviveGame(int32_t mode, bool ad, const std::function<void(bool)>& callback,
                     const std::function<void()>& onFailed = {});
     // Marks the stored run of the mode for resuming; without force refused
     // when it has no save times left.
     void ClaimGameSave(int32_t mode, bool force, const std::function<void()>& callback);
+    // Queued: the mode's slot emptied, its claim cleared.
+    void ClearGameSave(int32_t mode, const std::function<void()>& callback = {});
     // The stored normal run with a new seed and the carried skill's rooms
     // and consumption, claimed and started again.
     void RestoreToGameSaveAndClaimSkill(int32_t mode, int32_t skillRooms, bool skillConsume,
@@ -710,6 +734,16 @@ private:
     // Runs a record's species checkers in order, each with the record as it stands.
     void RunCheckers(const std::string& record, const std::vector<std::shared_ptr<const SpeciesChecker>>& list,
                      bool notify);
+
+    // The checkpoint frame: reload the file, copy back what keep takes from
+    // the data in memory, make the change, save and set the checksum. On any
+    // failure the file is loaded again and the box shows the message (with
+    // note after it); false then.
+    bool RunCheckpoint(const std::function<void(const UserData& kept)>& keep, const std::function<void()>& change,
+                       const std::string& note = {});
+    // What a checkpoint and the settlement keep from memory: the run's slot
+    // and the records the run wrote meanwhile.
+    static void KeepRunProgress(UserData& into, const UserData& kept, int32_t mode);
 
     class TaskBook;
     // The two engines' data source and owner.

@@ -1,7 +1,10 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "game/data/GameDataTypes.h"
 
 #include "game/common/EnumTraits.h"
 
@@ -20,10 +23,23 @@ struct DataManagerTypes {
         OVERRIDE = 6,
     );
 
-    // A run's settlement, built by FinishGame; a new one is empty.
+    // A run's settlement, built by FinishGame: the total and its lines
+    // (0 the floors', 1 the run's gathered rewards, 2 the clear's; 3 and 4
+    // stay empty). A new one is empty: no line, the total unnamed.
     struct FinishGameResp {
-        int32_t total = 0;    // medals the run earned
-        int32_t rewards = 0;  // reward bundles granted
+        struct Reward {
+            std::string name;
+            std::array<float, 4> color{1.0f, 1.0f, 1.0f, 1.0f};  // white
+            int32_t medal = 0;
+            int32_t gene = 0;
+            int32_t o = 0;
+            int32_t h = 0;
+            int32_t ai = 0;
+            std::vector<GameDataTypes::SaveTypes::Reward> rewards;
+        };
+
+        Reward total;
+        std::vector<Reward> rewards;
     };
 
     // What a sleep summary credited.

@@ -279,6 +279,7 @@ public:
     // Run checkpoint; in a tutorial run only the callback runs.
     // A checkpoint that does not hold runs onFailed instead of callback.
     void BackupGameSave(std::function<void()> callback, std::function<void()> onFailed = {});
+    int32_t checkpointsWritten = 0;  // checkpoints that reached the file
     void OnFixJoystickValueChanges(bool = false);
     void OnIndependentInteractiveButtonValueChanges(bool = false);
     const std::vector<AssetRef<Settings::AbilitySetting>>& ExtraAbilitiesOfEnemy() const { return enemyExtraAbilities; }
@@ -530,7 +531,8 @@ public:
                         float force);
     // Discovered and explored cells with a room.
     std::vector<RoomCell> GetSafeRooms(bool includeCurrent = true) const;
-    // The pause panel opens when a normal run in battle is sent to the background.
+    // A run sent to the background writes its checkpoint first (the phone
+    // may end it there); a normal run in battle then opens the pause panel.
     void OnApplicationPause(bool pause) override;
     // The pause panel's sound switch: the level's track back, or silence.
     void OnSoundValueChanges(bool value);

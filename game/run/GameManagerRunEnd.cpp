@@ -224,7 +224,7 @@ void GameManager::GameDone(FinishGameCallback callback) {
     engine::Log::Info("GAME DONE");
     if (data) {
         MonsterController* actor = player.get();
-        data->FinishGame(actor ? static_cast<int32_t>(actor->abilities.size()) : 0, save, GetCurrentFloorSetting(),
+        data->FinishGame(actor ? static_cast<int32_t>(actor->abilities.size()) : -1, save, GetCurrentFloorSetting(),
                          actor ? actor->GetAbilityTagSum("EggUp", false) : 0, callback);
         engine::Log::Info("GameDone");
         if (save->showAd) data->PlayAds(AdManagerTypes::AdRequestTypes::Type::RewardedVideoGameOver);

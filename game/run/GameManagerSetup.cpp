@@ -44,7 +44,7 @@ std::string TeamSpeciesFault(const GameData::Save& save, const GameSetting& sett
         const int32_t idx = (*save.monsters)[slot].idx;
         const int32_t id = idx >= 1 ? idx : lead;
         if (id >= 1 && id <= species) continue;
-        return "the run save's " + std::string(idx >= 1 ? "team species " : "lead species ") + std::to_string(id) +
+        return "the run save's " + std::string(slot > 0 ? "team species " : "lead species ") + std::to_string(id) +
                " is not in the settings (" + std::to_string(species) + " species): the run cannot be set up";
     }
     return {};
@@ -305,6 +305,8 @@ void GameManager::OnIndependentInteractiveButtonValueChanges(bool) {
 
 void GameManager::Inited() {
     engine::Log::Info("inited!");
+    // The set-up's checkpoint: a run killed from here on is resumed as set up.
+    BackupGameSave(nullptr);
     StartCoroutine(DelayEnterSourceRoom());
     if (player) player->gameObject()->SetActive(true);
     gameStartTime = engine::Time::time();
@@ -325,7 +327,14 @@ void GameManager::BackupGameSave(std::function<void()> callback, std::function<v
     }
     if (auto* p = dynamic_cast<PlayerController*>(player.get())) p->Save(*save);
     if (data) {
-        data->BackupGameSave(save, callback, onFailed);
+        const engine::Ref<GameManager> self(this);
+        data->BackupGameSave(
+            save,
+            [self, callback] {
+                if (GameManager* run = self.get()) ++run->checkpointsWritten;
+                if (callback) callback();
+            },
+            onFailed);
         return;
     }
     cache = save;

@@ -132,7 +132,11 @@ std::vector<GameManager::RoomCell> GameManager::GetSafeRooms(bool includeCurrent
 }
 
 void GameManager::OnApplicationPause(bool pause) {
-    if (!pause || save->mode <= 0) return;
+    if (!pause || !save || save->mode <= 0) return;
+    if (init.done) {
+        BankPlayTime();
+        BackupGameSave(nullptr);
+    }
     MonsterController* actor = player.get();
     if (!actor || !actor->battle) return;
     if (!camera || camera->timeScale <= 0.0f) return;

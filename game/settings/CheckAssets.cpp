@@ -202,6 +202,46 @@ void CheckSleepSettings(const GameSetting& setting, std::vector<engine::DataErro
     }
 }
 
+// A new run draws ten riddles from the ciphertexts, each pairing types, and
+// stacks the run factors it is asked for: settings that would make the start
+// of every run fail are reported here (settings without ciphertexts are
+// test fixtures; a start from them is refused when the run is built).
+void CheckNewRunSettings(const GameSetting& setting, std::vector<engine::DataError>& problems) {
+    const std::string file = "Settings/GameSetting.json";
+    using Type = GameSetting::CiphertextSetting::Ciphertext::Type;
+    const auto& texts = setting.ciphertextSetting.ciphertexts;
+    if (!texts.empty() && texts.size() < 10)
+        problems.emplace_back(file, "ciphertextSetting.ciphertexts",
+                              std::to_string(texts.size()) + " ciphertexts: a new run draws ten riddles");
+    for (const Type type : {Type::Negative, Type::Balanced, Type::Positive})
+        if (!texts.empty() && std::none_of(texts.begin(), texts.end(), [type](const auto& c) { return c && c->type == type; }))
+            problems.emplace_back(file, "ciphertextSetting.ciphertexts",
+                                  "no ciphertext of type " + std::string(EnumTraits<Type>::Name(type)));
+    const auto factorCount = setting.simulateBattleSetting ? setting.simulateBattleSetting->factors.size() : 0;
+    for (std::size_t i = 0; i < factorCount; ++i) {
+        const auto& factor = setting.simulateBattleSetting->factors[i];
+        const std::string where = "simulateBattleSetting.factors[" + std::to_string(i) + "]";
+        if (!factor) {
+            problems.emplace_back(file, where, "an empty run factor");
+            continue;
+        }
+        if (factor->stack < 1) problems.emplace_back(file, where + ".stack", "a run factor stacks at least once");
+        for (std::size_t k = 0; k < factor->ability.size(); ++k)
+            if (!factor->ability[k]) problems.emplace_back(file, where + ".ability[" + std::to_string(k) + "]", "no ability");
+    }
+    for (std::size_t a = 0; a < setting.abilityMap.size(); ++a) {
+        const auto& ability = setting.abilityMap[a];
+        if (!ability) continue;
+        for (const auto& effect : ability->effects)
+            for (const auto& config : effect ? effect->runConfig : decltype(effect->runConfig){})
+                for (const int32_t idx : config ? config->excludeRunFactors : std::vector<int32_t>{})
+                    if (idx < 0 || static_cast<std::size_t>(idx) >= factorCount)
+                        problems.emplace_back(file, "abilityMap[" + std::to_string(a) + "]",
+                                              "excludes run factor " + std::to_string(idx) + " of " +
+                                                  std::to_string(factorCount));
+    }
+}
+
 } // namespace
 
 std::string AssetCheckReport::Text() const {
@@ -251,6 +291,7 @@ AssetCheckReport CheckAssets(const std::string& root) {
     report.rooms = CountOf<RoomSetting>(checked);
     CheckLayouts(checked, setting.get(), report.problems);
     if (setting) CheckSleepSettings(*setting, report.problems);
+    if (setting) CheckNewRunSettings(*setting, report.problems);
     CheckAccountRules(checked, setting.get(), report.problems);
     CheckDailySettings(checked, report.problems);
 

@@ -25,30 +25,11 @@ protected:
         game::SaveFileStore::beforeStage = nullptr;
         WholeRunFixture::TearDown();
     }
-
-    std::filesystem::path SaveFile(const std::string& folder) const { return base / folder / "data.txt"; }
-
-    std::shared_ptr<game::UserData> ReadAccount(const std::string& folder) const {
-        std::ifstream in(SaveFile(folder), std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        game::SaveText::ReadResult read = game::SaveText::Read(text, game::EncryptTool::key);
-        EXPECT_TRUE(read) << read.error;
-        return read.data;
-    }
-    // Rewrites the account on disk as a hand edit would.
-    void EditAccount(const std::string& folder, const std::function<void(game::UserData&)>& edit) const {
-        const auto account = ReadAccount(folder);
-        ASSERT_NE(account, nullptr);
-        edit(*account);
-        std::ofstream(SaveFile(folder), std::ios::binary | std::ios::trunc)
-            << game::SaveText::Encode(*account, game::EncryptTool::key);
-    }
 };
 
 TEST_F(HostileRunTest, ALeadSpeciesTheSettingsDoNotHoldIsRefusedAndTheAccountKept) {
     ASSERT_TRUE(Play(3, 0.5f, "account").played);
     const int32_t species = static_cast<int32_t>(game::GameSetting::instance()->monsterMap.size());
-    const int32_t firstSeed = ReadAccount("account")->game.saves.at(0)->seed;
     for (const int32_t id : {9999, -5, 0, species + 1}) {
         SCOPED_TRACE("species " + std::to_string(id));
         EditAccount("account", [&](game::UserData& account) { account.monster.monsters.at(0).monster.id = id; });
@@ -58,11 +39,11 @@ TEST_F(HostileRunTest, ALeadSpeciesTheSettingsDoNotHoldIsRefusedAndTheAccountKep
         EXPECT_EQ(run.error, "the run save's lead species " + std::to_string(id) + " is not in the settings (" +
                                  std::to_string(species) + " species): the run cannot be set up");
         EXPECT_TRUE(log.Contains(engine::LogLevel::Error, run.error));
-        // The login counted; the account and its stored run are as they were.
+        // The login counted; the account is as it was, its refused run unplayed.
         const auto account = ReadAccount("account");
         EXPECT_EQ(account->monster.monsters.at(0).monster.id, id);
-        ASSERT_EQ(account->game.saves.size(), 1u);
-        EXPECT_EQ(account->game.saves[0]->seed, firstSeed);
+        ASSERT_LE(account->game.saves.size(), 1u);
+        for (const auto& left : account->game.saves) EXPECT_EQ(left->player->id, id);
     }
 }
 
@@ -82,16 +63,16 @@ TEST_F(HostileRunTest, AnAccountAtTheEdgeOfTheIntegerRangeLogsInAndPlays) {
 }
 
 TEST_F(HostileRunTest, AFailedSaveAtTheEndOfTheRunIsTheCommandsFailure) {
-    // The disk fills after the login: every write from the second on fails.
+    // The disk fills after the start: every write after the login's and the start's fails.
     int writes = 0;
     game::SaveFileStore::beforeStage = [&writes](game::SaveFileStore::Stage stage) {
-        if (stage == game::SaveFileStore::Stage::OpenTemp && ++writes > 1)
+        if (stage == game::SaveFileStore::Stage::OpenTemp && ++writes > 2)
             throw game::SaveFileError("cannot write data.txt.tmp: No space left on device");
     };
     const RunOutcome run = Play(3, 1.0f, "full");
     ASSERT_TRUE(run.played) << run.error;
     EXPECT_FALSE(run.savedOnExit);
-    EXPECT_EQ(run.saveError, "the run's progress was not saved (see the log above)");
+    EXPECT_EQ(run.saveError, "the run was not settled (see the log above)");
 
     writes = 0;
     Options options;

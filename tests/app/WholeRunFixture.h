@@ -1,5 +1,9 @@
 #pragma once
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 
 #include <unistd.h>
@@ -14,6 +18,8 @@
 #include "engine/io/Resources.h"
 #include "engine/io/SystemInfo.h"
 #include "engine/io/TrustedClock.h"
+#include "game/data/EncryptTool.h"
+#include "game/data/SaveText.h"
 #include "game/run/GameManager.h"
 #include "game/settings/GameSetting.h"
 
@@ -47,6 +53,23 @@ protected:
         options.seed = seed;
         options.seconds = seconds;
         return PlayWholeRun(options, replay, record, front);
+    }
+
+    std::filesystem::path SaveFile(const std::string& folder) const { return base / folder / "data.txt"; }
+    std::shared_ptr<game::UserData> ReadAccount(const std::string& folder) const {
+        std::ifstream in(SaveFile(folder), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        game::SaveText::ReadResult read = game::SaveText::Read(text, game::EncryptTool::key);
+        EXPECT_TRUE(read) << read.error;
+        return read.data;
+    }
+    // Rewrites the account on disk as a hand edit would.
+    void EditAccount(const std::string& folder, const std::function<void(game::UserData&)>& edit) const {
+        const auto account = ReadAccount(folder);
+        ASSERT_NE(account, nullptr);
+        edit(*account);
+        std::ofstream(SaveFile(folder), std::ios::binary | std::ios::trunc)
+            << game::SaveText::Encode(*account, game::EncryptTool::key);
     }
 
     std::filesystem::path base;

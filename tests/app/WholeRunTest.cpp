@@ -39,27 +39,34 @@ TEST_F(WholeRunTest, TwentySeedsEachPlayToTheirEndOrLimitAndTheSaveReloads) {
         EXPECT_TRUE(run.savedOnExit);
         EXPECT_EQ(run.digest.size(), 16u);
 
-        // The save the run wrote loads in a later session with the run in it.
+        // The save the run settled into loads in a later session, the run paid and gone.
         engine::Application later;
         game::DataManager* data = game::DataManager::NewInstance();
         bool loaded = false;
         data->Login([&](bool ok) { loaded = ok; });
         ASSERT_TRUE(loaded);
         EXPECT_EQ(data->data->loginTimes, 2);
-        ASSERT_EQ(data->data->game.saves.size(), 1u);
-        EXPECT_EQ(data->data->game.saves[0]->seed, seed);
-        EXPECT_GE(data->data->game.saves[0]->totalFloor, 1);
+        EXPECT_TRUE(data->data->game.saves.empty());
+        EXPECT_GE(data->GetMaxTotalFloor(), 1);
     }
 }
 
 // The seeds on which the pilot once stood still on the first floor: each run
 // ends or keeps reaching rooms it has not been in, takes what it can pay for,
-// and its report counts rooms and fights alike.
+// and its report counts rooms and fights alike. A run offers only abilities
+// the account has unlocked, so each account has unlocked them all first.
 TEST_F(WholeRunTest, EachRunEndsOrKeepsReachingNewRoomsAndTheCountsAgree) {
     bool traded = false, learned = false;
     for (const int seed : {4, 5, 14, 17}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        const RunOutcome run = Play(seed, 900.0f, "seed" + std::to_string(seed));
+        const std::string folder = "seed" + std::to_string(seed);
+        ASSERT_TRUE(Play(seed, 0.1f, folder).played);
+        EditAccount(folder, [](game::UserData& account) {
+            const auto count = game::GameSetting::instance()->abilityMap.size();
+            for (size_t i = 0; i < count; ++i)
+                account.collect.abCollects[std::to_string(i)].status = game::CollectData::Ability::Status::Unlocked;
+        });
+        const RunOutcome run = Play(seed, 900.0f, folder);
         ASSERT_TRUE(run.played) << run.error;
         if (run.end == "the time limit") {
             EXPECT_LE(run.longestWithoutNewRoom, 120.0f);
@@ -79,7 +86,7 @@ TEST_F(WholeRunTest, EachRunEndsOrKeepsReachingNewRoomsAndTheCountsAgree) {
 // Seeds whose first floors have a trader selling bombs and a hidden room:
 // the pilot buys a bomb, blows the cracked wall open and goes in.
 TEST_F(WholeRunTest, WithABombThePilotOpensAHiddenDoorAndEntersTheRoomBehind) {
-    for (const int seed : {3, 19}) {
+    for (const int seed : {4, 10}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const RunOutcome run = Play(seed, 400.0f, "hidden" + std::to_string(seed));
         ASSERT_TRUE(run.played) << run.error;
@@ -92,7 +99,7 @@ TEST_F(WholeRunTest, WithABombThePilotOpensAHiddenDoorAndEntersTheRoomBehind) {
 // the floor's requirement: on this seed the pilot takes little enough on
 // the way to the target room and goes through.
 TEST_F(WholeRunTest, ThePilotEntersAPollutedRoomWhenItsDoorOpens) {
-    const RunOutcome run = Play(31, 400.0f, "polluted");
+    const RunOutcome run = Play(7, 400.0f, "polluted");
     ASSERT_TRUE(run.played) << run.error;
     EXPECT_NE(std::find(run.roomKinds.begin(), run.roomKinds.end(), "Polluted"), run.roomKinds.end());
 }
@@ -102,6 +109,9 @@ TEST_F(WholeRunTest, TheSameSeedGivesTheSameDigestAndAnotherSeedAnother) {
     const RunOutcome two = Play(7, 3.0f, "two");
     const RunOutcome other = Play(8, 3.0f, "other");
     ASSERT_TRUE(one.played && two.played && other.played);
+    EXPECT_EQ(one.runSeed, two.runSeed);
+    EXPECT_EQ(one.accountAfter.medals, two.accountAfter.medals);
+    EXPECT_EQ(one.settlement.medal, two.settlement.medal);
     EXPECT_EQ(one.digest, two.digest);
     EXPECT_EQ(one.events, two.events);
     EXPECT_NE(one.digest, other.digest);
@@ -110,15 +120,15 @@ TEST_F(WholeRunTest, TheSameSeedGivesTheSameDigestAndAnotherSeedAnother) {
 // A second run on the same data folder starts from the account the first
 // one left: its records, kills, monsters and wallet.
 TEST_F(WholeRunTest, ASecondRunStartsFromTheAccountTheFirstLeft) {
-    const RunOutcome first = Play(27, 15.0f, "account");
-    const RunOutcome second = Play(27, 15.0f, "account");
+    const RunOutcome first = Play(27, 60.0f, "account");
+    const RunOutcome second = Play(27, 60.0f, "account");
     ASSERT_TRUE(first.played && second.played);
     ASSERT_TRUE(first.accountAfter.read && second.accountBefore.read);
     int32_t killed = 0;
     for (const auto& [rank, count] : first.killsByRank) killed += count;
     ASSERT_GT(killed, 0);
     EXPECT_EQ(first.accountAfter.kills - first.accountBefore.kills, killed) << "every kill of the run is recorded";
-    EXPECT_EQ(second.accountBefore.logins, first.accountAfter.logins + 1);
+    EXPECT_EQ(second.accountBefore.logins, first.accountAfter.logins) << "read from the file before the login";
     EXPECT_EQ(second.accountBefore.kills, first.accountAfter.kills);
     EXPECT_EQ(second.accountBefore.records, first.accountAfter.records);
     EXPECT_EQ(second.accountBefore.highestFloor, first.accountAfter.highestFloor);

@@ -543,15 +543,15 @@ TEST_F(WindowRunTest, ClosingTheWindowEndsTheRunAndWritesTheSave) {
     EXPECT_EQ(window->presented(), 60);
     EXPECT_TRUE(run.savedOnExit);
 
-    // The save file holds the run, for the next session to load.
+    // The save file holds the settled account, for the next session to load.
     EXPECT_TRUE(std::filesystem::exists(base / "closed" / "data.txt"));
     engine::Application later;
     game::DataManager* data = game::DataManager::NewInstance();
     bool loaded = false;
     data->Login([&](bool ok) { loaded = ok; });
     ASSERT_TRUE(loaded);
-    ASSERT_EQ(data->data->game.saves.size(), 1u);
-    EXPECT_EQ(data->data->game.saves[0]->seed, 7);
+    EXPECT_TRUE(data->data->game.saves.empty()) << "the closed run was settled";
+    EXPECT_GE(data->GetMaxTotalFloor(), 1);
 }
 
 TEST_F(WindowRunTest, LeavingTheWindowInAFightOpensThePausePanel) {

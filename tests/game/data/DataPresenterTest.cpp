@@ -77,6 +77,7 @@ TEST_F(DataPresenterTest, AFailedWorkWithoutOnFailedReachesThePresenter) {
 
 TEST_F(DataPresenterTest, AStartedRunHandsItsModeToThePresenter) {
     for (const int32_t mode : {2, 0, 1}) store->StartGame(DataManager::StartGameReq(mode), {});
+    for (int i = 0; i < 4; ++i) app.Frame();  // the starts are queued works, one a frame
     EXPECT_EQ(recorded.modes, (std::vector<int32_t>{2, 0, 1}));
 }
 

@@ -170,7 +170,7 @@ TEST_F(RunSceneTest, ALostRunReachesTheResultAndItsSettlement) {
     // The result's last step settles the run; without a data manager the settlement is empty.
     bool settled = false;
     run->GameDone([&](std::shared_ptr<DataManagerTypes::FinishGameResp> resp) {
-        settled = resp && resp->total == 0;
+        settled = resp && resp->total.medal == 0 && resp->rewards.empty();
     });
     EXPECT_TRUE(settled);
     EXPECT_FALSE(RewardUI::ForceEnqueue);
@@ -225,6 +225,7 @@ protected:
         DataManager* data = engine::GameObject::Create("Data")->AddComponent<DataManager>();
         data->data->medal = medals;
         data->data->game.saves = {run->save};
+        data->Save();  // the checkpoints start from the file, as after any work
         run->data = data;
         return data;
     }
@@ -275,6 +276,7 @@ TEST_F(ReviveTest, ARevivesPaymentDecidesWhetherItIsSpent) {
         run->save->showAd = c.adUsed;
         DataManager* data = Data(c.medals);
         data->data->noads = c.noads;
+        data->Save();
         Lose();
         run->ReviveGame(c.ad);
         EXPECT_EQ(run->save->reviveTimes, c.spent ? 0 : 1) << c.name;
@@ -317,6 +319,23 @@ TEST_F(ReviveTest, AnAdReviveOwesTheAdAtTheSettlement) {
     EXPECT_EQ(ads->requested[0], AdManagerTypes::AdRequestTypes::Type::RewardedVideoGameOver);
     AdManager::DelInstance();
     EXPECT_TRUE(data->data->game.saves.empty()) << "the settled run is no longer stored";
+}
+
+// A phone sending the game to the background may end it there: the run's
+// checkpoint is written first; coming back writes nothing.
+TEST_F(ReviveTest, AnApplicationPauseWritesTheCheckpointFirst) {
+    DataManager* data = Data(0);
+    data->data->game.saves.clear();
+    data->Save();
+    run->init.done = true;
+    run->OnApplicationPause(true);
+    EXPECT_EQ(run->checkpointsWritten, 1);
+    data->Load(false);
+    ASSERT_EQ(data->data->game.saves.size(), 1u);
+    EXPECT_EQ(data->data->game.saves[0]->totalFloor, run->save->totalFloor);
+    run->OnApplicationPause(false);
+    EXPECT_EQ(run->checkpointsWritten, 1);
+    EXPECT_FALSE(MsgUI::instance() && MsgUI::instance()->visible());
 }
 
 TEST_F(ReviveTest, TheLargestShieldGainSaturates) {
