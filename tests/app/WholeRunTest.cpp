@@ -86,7 +86,7 @@ TEST_F(WholeRunTest, EachRunEndsOrKeepsReachingNewRoomsAndTheCountsAgree) {
 // Seeds whose first floors have a trader selling bombs and a hidden room:
 // the pilot buys a bomb, blows the cracked wall open and goes in.
 TEST_F(WholeRunTest, WithABombThePilotOpensAHiddenDoorAndEntersTheRoomBehind) {
-    for (const int seed : {4, 10}) {
+    for (const int seed : {1, 2}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const RunOutcome run = Play(seed, 400.0f, "hidden" + std::to_string(seed));
         ASSERT_TRUE(run.played) << run.error;
@@ -99,7 +99,7 @@ TEST_F(WholeRunTest, WithABombThePilotOpensAHiddenDoorAndEntersTheRoomBehind) {
 // the floor's requirement: on this seed the pilot takes little enough on
 // the way to the target room and goes through.
 TEST_F(WholeRunTest, ThePilotEntersAPollutedRoomWhenItsDoorOpens) {
-    const RunOutcome run = Play(7, 400.0f, "polluted");
+    const RunOutcome run = Play(11, 400.0f, "polluted");
     ASSERT_TRUE(run.played) << run.error;
     EXPECT_NE(std::find(run.roomKinds.begin(), run.roomKinds.end(), "Polluted"), run.roomKinds.end());
 }
