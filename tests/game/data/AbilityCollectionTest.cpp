@@ -12,7 +12,7 @@ namespace {
 
 using Status = CollectData::Ability::Status;
 
-// A new account over the sample abilities: 0 and 1 start read, 2 can be
+// A new account over the sample abilities: 0 and 1 start unlocked, 2 can be
 // unlocked for 40 medals and 10 genes, 5 is hidden; one lock slot.
 class AbilityCollectionTest : public SaveFixture {
 protected:
@@ -70,6 +70,7 @@ TEST_F(AbilityCollectionTest, ReadingTakesANewAbilityToDiscover) {
 }
 
 TEST_F(AbilityCollectionTest, UnlockingPaysBothPricesOrNothing) {
+    const int32_t unlockedAtStart = store->GetCollectedAbsCount();
     EXPECT_FALSE(Queued([&](auto done) { store->UnlockAbility(2, done); }));  // unknown
     EXPECT_FALSE(Queued([&](auto done) { store->UnlockAbility(0, done); }));  // cannot be unlocked
     ASSERT_TRUE(Work([&] { store->CollectAbility(2, Status::New); }));
@@ -85,9 +86,9 @@ TEST_F(AbilityCollectionTest, UnlockingPaysBothPricesOrNothing) {
     EXPECT_EQ(saved.medal, 60);
     EXPECT_EQ(saved.gene, 0);
     EXPECT_EQ(saved.collect.abCollects["2"].status, Status::Unlocked);
-    EXPECT_EQ(store->GetCollectedAbsCount(), 1);
+    EXPECT_EQ(store->GetCollectedAbsCount(), unlockedAtStart + 1);
     ASSERT_GE(store->PendingTEvents().size(), 2u);
-    EXPECT_EQ(store->PendingTEvents().back().data.at("count"), "1");
+    EXPECT_EQ(store->PendingTEvents().back().data.at("count"), std::to_string(unlockedAtStart + 1));
 }
 
 TEST_F(AbilityCollectionTest, LocksAreBoundedByTheSimulatedBattleLevel) {
