@@ -40,7 +40,7 @@ const char* UsageText() {
            "  --check-assets    load every asset, report every problem at once (exit 1 on any)\n"
            "  --screens DIR     writes a PNG of each screen the settings name (1080 x 1920), then exits\n"
            "  --hub SCRIPT      runs the hub's operations before the run, \"free-egg; hatch; claim; sign-in;\n"
-           "                    wheel; redeem WELCOME\", and reports the wallet before and after each\n"
+           "                    wheel; redeem GENES\", and reports the wallet before and after each\n"
            "  --help            this text\n";
 }
 
