@@ -2,6 +2,7 @@
 
 #include <numeric>
 
+#include "engine/io/Localization.h"
 #include "game/settings/GameSetting.h"
 #include "tests/game/data/AccountDayFixture.h"
 
@@ -142,7 +143,8 @@ TEST_F(EggLotteryTest, TooFewMedalsOrGenesRefuseTheEggAndLoseNothing) {
     store->GetFreeEgg();
     store->GetMedalEgg();
     Frames(4);
-    EXPECT_EQ(log.messages, (std::vector<std::string>{"100041", "100041"}));
+    const std::string tooFew = engine::Localization::Instance().Get("100041");
+    EXPECT_EQ(log.messages, (std::vector<std::string>{tooFew, tooFew}));
     EXPECT_EQ(Medals(), 1);
     EXPECT_TRUE(store->data->lottery.lotterys.empty());
     EXPECT_EQ(store->data->lastGetMedalEggTime, 0);
