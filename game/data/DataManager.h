@@ -455,6 +455,13 @@ public:
     // factors, today's daily tasks, the wheel's free spin. Direct (inside a
     // work or the login); true when anything was renewed.
     bool RenewGameDay(int64_t now);
+    // Its three parts, each renewed and stamped when due; true when renewed.
+    // Today's tasks are drawn but not registered.
+    bool RenewFactors(int64_t now);
+    bool RenewDailyTasks(int64_t now);
+    bool RenewWheel(int64_t now);
+    // Whether any of the three is due.
+    bool IsGameDayDue(int64_t now) const;
     // The hub was shown: when a later game day began, it renews through the
     // queue, so an application left open over 04:00 gets its new day; else
     // callback(false) at once and nothing is written.

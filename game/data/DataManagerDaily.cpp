@@ -48,34 +48,46 @@ int32_t Pick(const std::vector<int32_t>& list) {
 
 } // namespace
 
+bool DataManager::RenewFactors(int64_t now) {
+    if (!IsDailyResetDue(data->simulate.lastGenFactorsTime, now)) return false;
+    GenTodayFactors();
+    data->simulate.lastGenFactorsTime = static_cast<int32_t>(now);
+    return true;
+}
+
+bool DataManager::RenewDailyTasks(int64_t now) {
+    if (!IsDailyResetDue(data->lastUpdateDailyTaskTime, now)) return false;
+    GenTodayTasks();
+    data->lastUpdateDailyTaskTime = static_cast<int32_t>(now);
+    return true;
+}
+
+bool DataManager::RenewWheel(int64_t now) {
+    if (!IsDailyResetDue(data->turntableGameData.lastResetTime, now)) return false;
+    data->turntableGameData.todayPlayTimes = 0;
+    data->turntableGameData.lastResetTime = static_cast<int32_t>(now);
+    return true;
+}
+
+bool DataManager::IsGameDayDue(int64_t now) const {
+    return IsDailyResetDue(data->simulate.lastGenFactorsTime, now) ||
+           IsDailyResetDue(data->lastUpdateDailyTaskTime, now) ||
+           IsDailyResetDue(data->turntableGameData.lastResetTime, now);
+}
+
 bool DataManager::RenewGameDay(int64_t now) {
-    bool renewed = false;
-    const auto stamp = static_cast<int32_t>(now);
-    if (IsDailyResetDue(data->simulate.lastGenFactorsTime, now)) {
-        GenTodayFactors();
-        data->simulate.lastGenFactorsTime = stamp;
-        renewed = true;
-    }
-    if (IsDailyResetDue(data->lastUpdateDailyTaskTime, now)) {
-        GenTodayTasks();
-        data->lastUpdateDailyTaskTime = stamp;
+    bool renewed = RenewFactors(now);
+    if (RenewDailyTasks(now)) {
         RegistDailyTasks();
         renewed = true;
     }
-    if (IsDailyResetDue(data->turntableGameData.lastResetTime, now)) {
-        data->turntableGameData.todayPlayTimes = 0;
-        data->turntableGameData.lastResetTime = stamp;
-        renewed = true;
-    }
-    return renewed;
+    return RenewWheel(now) || renewed;
 }
 
 void DataManager::OnHubShown(std::function<void(bool)> callback) {
     // Nothing is written while the day is the same; the work decides again.
     const int64_t now = GetTimeStamp();
-    if (!IsDailyResetDue(data->simulate.lastGenFactorsTime, now) &&
-        !IsDailyResetDue(data->lastUpdateDailyTaskTime, now) &&
-        !IsDailyResetDue(data->turntableGameData.lastResetTime, now)) {
+    if (!IsGameDayDue(now)) {
         if (callback) callback(false);
         return;
     }

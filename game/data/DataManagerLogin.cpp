@@ -143,21 +143,12 @@ void DataManager::Logined() {
     step("tasks");
     CheckAllTasks();
     step("factors");
-    if (IsDailyResetDue(data->simulate.lastGenFactorsTime, now)) {
-        GenTodayFactors();
-        data->simulate.lastGenFactorsTime = static_cast<int32_t>(now);
-    }
+    RenewFactors(now);
     step("daily tasks");
-    if (IsDailyResetDue(data->lastUpdateDailyTaskTime, now)) {
-        GenTodayTasks();
-        data->lastUpdateDailyTaskTime = static_cast<int32_t>(now);
-    }
+    RenewDailyTasks(now);
     RegistDailyTasks();
     step("wheel");
-    if (IsDailyResetDue(data->turntableGameData.lastResetTime, now)) {
-        data->turntableGameData.todayPlayTimes = 0;
-        data->turntableGameData.lastResetTime = static_cast<int32_t>(now);
-    }
+    RenewWheel(now);
     step("sleep");
     offlineSleep_ = SummarizeSleep(true);
     // Nothing starts before the account is on disk with its checksum.
