@@ -6,6 +6,7 @@
 #include "engine/io/Crypto.h"
 #include "engine/io/HttpClient.h"
 #include "engine/io/HttpServer.h"
+#include "engine/sdk/AnalyticsSdk.h"
 
 using namespace engine;
 
@@ -41,6 +42,21 @@ void BM_LoopbackRoundTrip(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoopbackRoundTrip)->Unit(benchmark::kMillisecond);
+
+// A design event with two fields recorded by the analytics SDK, as the game
+// sends one (no collector: the line waits in memory). Target: 2 us.
+void BM_AnalyticsEventRecorded(benchmark::State& state) {
+    auto& sdk = sdk::AnalyticsSdk::Instance();
+    sdk.Reset();
+    sdk.InitializeInternal();
+    sdk.SetCustomDimension01("official");
+    sdk.SetEnabledManualSessionHandling(true);
+    sdk.Initialize();
+    const sdk::AnalyticsSdk::Fields fields{{"id", "12"}, {"rank", "3"}};
+    for (auto _ : state) sdk.AddDesignEvent("START_GAME", fields);
+    sdk.Reset();
+}
+BENCHMARK(BM_AnalyticsEventRecorded)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
