@@ -263,7 +263,13 @@ void MonIcon::OnEnable() {
 }
 
 void MonIcon::LateUpdate() {
-    if (monster != 0) SetVarOffset(VariationIconOffset(monster));
+    if (monster == 0) return;
+    // The offset is read from the template once per species shown.
+    if (offsetOf_ != monster) {
+        offsetOf_ = monster;
+        speciesOffset_ = VariationIconOffset(monster);
+    }
+    SetVarOffset(speciesOffset_);
 }
 
 ENGINE_REGISTER_COMPONENT(MonIcon)

@@ -124,6 +124,8 @@ private:
     void SetPressable(bool value);
 
     engine::Vector2 _varOffset;
+    int32_t offsetOf_ = 0;
+    engine::Vector2 speciesOffset_;
     std::function<void()> onClick_;
     bool listening_ = false;
 };

@@ -72,7 +72,7 @@ TEST_F(MonsterListsPictureTest, TheCarouselShowsEachMonstersPicture) {
     list->Select(2, true, true, false, false);
     for (int i = 0; i < 5; ++i) app.Frame();
     Draw(made);
-    Save("MonIconCarousel");
+    Save("monster-carousel");
     int shown = 0;
     for (ReuseScroller::CellBase* cell : list->cells()) {
         auto* icon = dynamic_cast<MonIcon*>(cell);
@@ -97,7 +97,7 @@ TEST_F(MonsterListsPictureTest, TheOfflineSummaryShowsTheMonstersAndTheirHearts)
     ASSERT_NE(popup, nullptr);
     for (int i = 0; i < 3; ++i) app.Frame();
     Draw(popup->gameObject());
-    Save("OfflineSummarizationUI");
+    Save("offline-sleep-summary-en");
     EXPECT_EQ(popup->timeTotalText->text(), "01:02:05");
     int lines = 0;
     for (ReuseScroller::CellBase* cell : popup->scrollView->cells()) {

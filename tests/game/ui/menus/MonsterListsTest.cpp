@@ -7,6 +7,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Instantiate.h"
+#include "engine/io/Json.h"
+#include "engine/io/JsonReader.h"
 #include "engine/io/Resources.h"
 #include "engine/io/Template.h"
 #include "game/data/DataManager.h"
@@ -343,6 +345,37 @@ TEST_F(MonsterListsTest, FilterPositionsAndModesOutsideTheirRangesAreRefused) {
     EXPECT_EQ(MonsterCarouselContents::IconOf(0), MonIcon::TypeIcon::Type);
     EXPECT_EQ(MonsterCarouselContents::IconOf(1), MonIcon::TypeIcon::None);
     EXPECT_EQ(MonsterCarouselContents::IconOf(2), MonIcon::TypeIcon::Heart);
+}
+
+// Records of a hand-edited save with fields missing read as their defaults:
+// they list, sort and show without a species where none is named.
+TEST_F(MonsterListsTest, ShortRecordsListSortAndShow) {
+    UserData user;
+    user.monster.monsters.clear();
+    for (const char* text : {R"({})", R"({"monster": {}})", R"({"monster": {"id": 3}})", R"({"birthday": 9})",
+                             R"({"monster": {"id": -4, "loyalty": -2147483648}})"}) {
+        MyMonster m;
+        engine::JsonReader reader("short.json");
+        reader.Read(engine::JsonValue::parse(text), m);
+        user.monster.monsters.push_back(m);
+    }
+    for (int32_t mode = 0; mode < MonsterCarouselContents::kModes; ++mode) {
+        const auto entries = MonsterCarouselContents::GetData(user, mode, {}, 4);
+        ASSERT_EQ(entries.size(), 6u) << mode;
+        MonIconHorScrollView* list = MakeCarousel();
+        list->SetMonTypeIcon(MonsterCarouselContents::IconOf(mode));
+        list->SetMonsters(entries, true);
+        list->Select(list->CellCount() - 1, true, false, false, false);
+        app.Frame();
+        EXPECT_EQ(list->GetSelectedIndex(), 5);
+        MonIcon* icon = MakeIcon();
+        int species = 0;
+        for (const MyMonster& entry : entries) {
+            icon->UpdateContent(entry);
+            species += icon->monster != 0;
+        }
+        EXPECT_EQ(species, 2) << "species 3, and 4 by its negative id; the rest the random picture";
+    }
 }
 
 TEST_F(MonsterListsTest, AnAccountWithNoMonsterListsTheRandomCellAlone) {
