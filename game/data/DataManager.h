@@ -723,6 +723,22 @@ public:
     void SendTEventLater(const std::string& name, const std::map<std::string, std::string>& data);
     const std::vector<TEventData>& PendingTEvents() const { return pendingTEvents_; }
 
+    // ---- what the hub's monster lists read (DataManagerHearts.cpp, DataManagerTasks.cpp) ----
+    // The points a loyalty of 0 or below counts, its magnitude; the lowest
+    // int (a hand-edited save) reads as the highest instead of overflowing.
+    static int32_t LoyaltyMagnitude(int32_t loyalty);
+    // IsTaskOfTypeAchieved for the species of a monsterMap template; false
+    // for a template outside the map.
+    bool IsMonsterTaskAchieved(const engine::Template* species, MonsterStart::Task::Type type) const;
+    // The offline summary screen the login shows when the bed recovered
+    // monsters while the game was closed; "Templates/UI/OfflineSummarizationUI"
+    // when none is set.
+    TemplateRef OfflinePopup;
+    static constexpr const char* kOfflinePopupPath = "Templates/UI/OfflineSummarizationUI";
+    // A team's two owned indexes after the monster at released left the list,
+    // the leader's first: one that named it becomes none, later ones move down.
+    static void TeamIndexesAfterRelease(int32_t released, int32_t& leader, int32_t& member);
+
 private:
     void SetColour(int32_t index, int32_t colour, int32_t MonsterData::Monster::*field, std::function<void()> callback);
     // After a failed work: reload the file; when that fails too, nothing in

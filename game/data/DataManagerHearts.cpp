@@ -17,10 +17,7 @@ namespace {
 
 std::string Text(const char* key) { return engine::Localization::Instance().Get(key); }
 
-int32_t Recovered(const MonsterData::Monster& m) {
-    if (m.loyalty > 0) return 0;
-    return m.loyalty == INT32_MIN ? INT32_MAX : -m.loyalty;
-}
+int32_t Recovered(const MonsterData::Monster& m) { return m.loyalty > 0 ? 0 : DataManager::LoyaltyMagnitude(m.loyalty); }
 
 // The rarity's entry of a per-rarity table, clamped; none when it is empty.
 template <class T>
@@ -31,6 +28,11 @@ const T* ByRarity(const std::vector<T>& table, const MonsterFacts* species) {
 }
 
 } // namespace
+
+int32_t DataManager::LoyaltyMagnitude(int32_t loyalty) {
+    if (loyalty == INT32_MIN) return INT32_MAX;
+    return loyalty < 0 ? -loyalty : loyalty;
+}
 
 bool DataManager::MonsterCanRecoverHeart(int32_t index) {
     const MonsterData::Monster& m = GetMyMonster(index).monster;

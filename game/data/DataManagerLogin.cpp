@@ -8,6 +8,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/io/Resources.h"
 #include "game/common/ClampedSum.h"
 #include "game/data/DataManager.h"
 #include "game/services/MyAnalyticsManager.h"
@@ -111,7 +112,12 @@ void DataManager::Login(const std::function<void(bool)>& callback) {
             Logined();
             presenter_ = shown;
             held.Release(shown);
-            if (offlineSleep_.monsterChanges.size() > 0 && presenter_) presenter_->ShowOfflineSleep(offlineSleep_);
+            if (offlineSleep_.monsterChanges.size() > 0 && presenter_) {
+                // The screen the presenter makes a fresh copy of.
+                if (!OfflinePopup)
+                    OfflinePopup = TemplateRef(engine::Resources::Load<engine::Template>(kOfflinePopupPath), kOfflinePopupPath);
+                presenter_->ShowOfflineSleep(offlineSleep_);
+            }
         } catch (...) {
             presenter_ = shown;
             std::string why = "unknown error";

@@ -270,14 +270,18 @@ MonsterData::MyMonster& DataManager::GetMyMonster(int32_t idx) {
     return owned[static_cast<std::size_t>(idx)];
 }
 
+void DataManager::TeamIndexesAfterRelease(int32_t released, int32_t& leader, int32_t& member) {
+    leader = AfterRemoval(leader, released, -1);
+    member = AfterRemoval(member, released, -1);
+}
+
 void DataManager::RemoveMyMonster(int32_t idx) {
     GetMyMonster(idx);
     MonsterData& team = data->monster;
     team.monsters.erase(team.monsters.begin() + idx);
     const auto count = static_cast<int32_t>(team.monsters.size());
     team.select = std::clamp(AfterRemoval(team.select, idx, idx), 0, std::max(count - 1, 0));
-    team.leader = AfterRemoval(team.leader, idx, -1);
-    team.member = AfterRemoval(team.member, idx, -1);
+    TeamIndexesAfterRelease(idx, team.leader, team.member);
     const bool wasSleeping = team.sleep == idx;
     team.sleep = AfterRemoval(team.sleep, idx, -1);
     if (wasSleeping) {

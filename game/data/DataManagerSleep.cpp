@@ -16,8 +16,7 @@ namespace {
 
 // Points a heart has recovered: the magnitude of a loyalty of 0 or below.
 int32_t Recovered(const MonsterData::Monster& monster) {
-    if (monster.loyalty > 0) return 0;
-    return monster.loyalty == INT32_MIN ? INT32_MAX : -monster.loyalty;  // a hand-edited save
+    return monster.loyalty > 0 ? 0 : DataManager::LoyaltyMagnitude(monster.loyalty);
 }
 
 } // namespace

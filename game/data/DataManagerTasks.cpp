@@ -341,6 +341,12 @@ bool DataManager::IsTaskOfTypeAchieved(int32_t speciesId, MonsterStart::Task::Ty
     return false;
 }
 
+bool DataManager::IsMonsterTaskAchieved(const engine::Template* species, MonsterStart::Task::Type type) const {
+    const auto setting = GameSetting::instance();
+    const int id = setting && species ? setting->GetMonsterId(species) : 0;
+    return id > 0 && IsTaskOfTypeAchieved(id, type);
+}
+
 void DataManager::TaskAchieved(int32_t speciesId, int32_t n, bool notify) {
     const MonsterFacts* species = MonsterBook::Of(speciesId);
     if (!species || n < 0 || static_cast<size_t>(n) >= species->tasks.size()) return;

@@ -128,7 +128,7 @@ bool DataManager::UpgradeToVersion(int32_t version) {
     }
     case 6:
         for (MonsterData::MyMonster& mine : monsters)
-            if (mine.monster.loyalty <= 0) --mine.monster.loyalty;
+            if (mine.monster.loyalty <= 0) mine.monster.loyalty = ClampedSum(mine.monster.loyalty, -1);
         break;
     case 7: collectFormulas({9, 10, 18, 19, 13, 14, 15, 16}); break;
     case 8: {

@@ -5,6 +5,7 @@
 #include "game/data/DataManager.h"
 #include "game/data/DataPresenter.h"
 #include "game/run/GameManager.h"
+#include "game/ui/menus/OfflineSummarizationUI.h"
 #include "game/ui/widgets/MsgUI.h"
 
 namespace game {
@@ -45,6 +46,7 @@ public:
     void ShowOfflineSleep(const DataManager::SleepChange& summary) override {
         engine::Log::Info("offline sleep: " + std::to_string(summary.monsterChanges.size()) + " monsters recovered in " +
                           std::to_string(summary.sleepTimeTotal) + " s");
+        if (DataManager* data = DataManager::instance()) OfflineSummarizationUI::ShowFrom(data->OfflinePopup, summary);
     }
 
 private:

@@ -179,6 +179,9 @@ struct SimulateBattleConfig {
         v("levels", levels);
         v("dailyRewards", dailyRewards);
     }
+    // The views read the entry at the reached level's index: a list must end
+    // with its unreachable top entry (a negative requireScore).
+    void OnAfterRead(engine::JsonReader& reader);
 };
 
 } // namespace game

@@ -165,6 +165,79 @@ ArtPiece Close() {
     return piece;
 }
 
+// The monster lists: species pictures, the random cell, hearts and marks.
+void HeartShape(Canvas2D& c, float cx, float cy, float r, const Color& color) {
+    c.FillDisc({cx - r * 0.48f, cy + r * 0.3f}, r * 0.52f, color);
+    c.FillDisc({cx + r * 0.48f, cy + r * 0.3f}, r * 0.52f, color);
+    c.FillQuad({Vector2(cx - r, cy + r * 0.18f), Vector2(cx, cy + r * 0.3f), Vector2(cx + r, cy + r * 0.18f),
+                Vector2(cx, cy - r)},
+               color);
+}
+
+ArtPiece Heart(std::string name, const Color& face, int pips) {
+    ArtPiece piece = Blank(std::move(name), 64, 64);
+    Canvas2D c(*piece.picture);
+    HeartShape(c, 32, 30, 26, Color(0.15f, 0.1f, 0.12f, 1));
+    HeartShape(c, 32, 30, 21, face);
+    // The points a heart has recovered, one pip each.
+    for (int i = 0; i < pips; ++i) c.FillDisc({20.0f + 12.0f * static_cast<float>(i), 34}, 4, Color(0.95f, 0.2f, 0.25f, 1));
+    return piece;
+}
+
+ArtPiece Mark(std::string name, const Color& face, char32_t letter) {
+    ArtPiece piece = Blank(std::move(name), 48, 48);
+    Canvas2D c(*piece.picture);
+    c.FillDisc({24, 24}, 22, Color(0.1f, 0.1f, 0.14f, 1));
+    c.FillDisc({24, 24}, 19, face);
+    Character(c, letter, 28, Color::white);
+    return piece;
+}
+
+// A round body with two eyes: the shape every sample species starts from.
+void Body(Canvas2D& c, const Color& skin, float cy, float r) {
+    c.FillDisc({64, cy}, r, skin);
+    c.FillRect(Rect(64 - r, 20, 2 * r, cy - 20), skin);
+    for (const float x : {50.0f, 78.0f}) {
+        c.FillDisc({x, cy + 6}, 9, Color::white);
+        c.FillDisc({x + 2, cy + 5}, 4, Color(0.1f, 0.1f, 0.12f, 1));
+    }
+}
+
+ArtPiece Species(std::string name, int kind) {
+    ArtPiece piece = Blank(std::move(name), 128, 128);
+    Canvas2D c(*piece.picture);
+    switch (kind) {
+    case 0:  // slime
+        Body(c, Color(0.35f, 0.8f, 0.4f, 1), 56, 40);
+        break;
+    case 1:  // bat: wings behind a small body
+        c.FillQuad({Vector2(8, 90), Vector2(52, 70), Vector2(52, 40), Vector2(20, 56)}, Color(0.35f, 0.2f, 0.45f, 1));
+        c.FillQuad({Vector2(120, 90), Vector2(76, 70), Vector2(76, 40), Vector2(108, 56)}, Color(0.35f, 0.2f, 0.45f, 1));
+        Body(c, Color(0.55f, 0.35f, 0.65f, 1), 62, 28);
+        break;
+    case 2:  // rock turtle: a shell over the body
+        Body(c, Color(0.55f, 0.7f, 0.4f, 1), 48, 30);
+        c.FillDisc({64, 76}, 38, Color(0.5f, 0.38f, 0.25f, 1));
+        c.StrokeCircle({64, 76}, 24, 4, Color(0.35f, 0.25f, 0.15f, 1));
+        break;
+    default:  // king slime: a crown on a large slime
+        Body(c, Color(0.3f, 0.5f, 0.9f, 1), 52, 44);
+        c.FillQuad({Vector2(40, 100), Vector2(88, 100), Vector2(92, 124), Vector2(36, 124)}, Color(1, 0.8f, 0.2f, 1));
+        for (const float x : {40.0f, 64.0f, 88.0f}) c.FillDisc({x, 122}, 6, Color(1, 0.8f, 0.2f, 1));
+        break;
+    }
+    return piece;
+}
+
+ArtPiece RandomMonster() {
+    ArtPiece piece = Blank("MonRandom", 128, 128);
+    Canvas2D c(*piece.picture);
+    c.FillDisc({64, 64}, 56, Color(0.45f, 0.45f, 0.5f, 1));
+    c.FillDisc({64, 64}, 48, Color(0.3f, 0.3f, 0.36f, 1));
+    Character(c, U'?', 80, Color::white);
+    return piece;
+}
+
 } // namespace
 
 std::vector<ArtPiece> DrawSampleArt() {
@@ -183,6 +256,20 @@ std::vector<ArtPiece> DrawSampleArt() {
     art.push_back(Button("ButtonConfirm", Color(0.35f, 0.75f, 0.35f, 1), Color(0.2f, 0.45f, 0.2f, 1)));
     art.push_back(Button("ButtonCancel", Color(0.85f, 0.4f, 0.35f, 1), Color(0.5f, 0.22f, 0.2f, 1)));
     art.push_back(Close());
+    art.push_back(RandomMonster());
+    const char* species[] = {"MonSlime", "MonBat", "MonRockTurtle", "MonKingSlime"};
+    for (int kind = 0; kind < 4; ++kind) art.push_back(Species(species[kind], kind));
+    for (int pips = 0; pips <= 3; ++pips) art.push_back(Heart("HeartBroken" + std::to_string(pips), Color(0.55f, 0.5f, 0.55f, 1), pips));
+    art.push_back(Heart("HeartRespect", Color(0.4f, 0.6f, 0.95f, 1), 0));
+    art.push_back(Heart("HeartLoyalty", Color(1, 0.78f, 0.2f, 1), 0));
+    art.push_back(Mark("KindLoyal", Color(1, 0.7f, 0.15f, 1), U'*'));
+    art.push_back(Mark("KindKing", Color(0.8f, 0.25f, 0.25f, 1), U'K'));
+    art.push_back(Mark("KindGift", Color(0.25f, 0.7f, 0.35f, 1), U'G'));
+    art.push_back(Mark("KindChallenge", Color(0.3f, 0.4f, 0.85f, 1), U'C'));
+    art.push_back(Mark("KindLoyalty", Color(0.75f, 0.35f, 0.75f, 1), U'L'));
+    art.push_back(Mark("FilterKind", Color(0.35f, 0.55f, 0.75f, 1), U'K'));
+    art.push_back(Mark("FilterPlain", Color(0.45f, 0.45f, 0.5f, 1), U'-'));
+    art.push_back(Mark("FilterHeart", Color(0.85f, 0.35f, 0.45f, 1), U'H'));
     return art;
 }
 

@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "engine/io/Localization.h"
+#include "engine/io/Resources.h"
+#include "engine/io/Template.h"
 #include "game/settings/GameSetting.h"
 #include "tests/game/data/OwnedMonstersFixture.h"
+#include "tests/game/settings/SettingsFixture.h"
 
 namespace game::testing {
 namespace {
@@ -314,6 +317,51 @@ TEST_F(OwnedMonstersTest, TheDeveloperMonsterWaitsAmongThePending) {
     Frames(3);
     ASSERT_EQ(Saved().monster.pendingMonsters.size(), 1u);
     EXPECT_EQ(Saved().monster.pendingMonsters[0].monster.loyalty, DataManager::MaxRecoverTimes(1));
+}
+
+// A release and the two team indexes: one that named the released monster
+// becomes none (the leader's first), later ones move down, earlier ones stay.
+TEST_F(OwnedMonstersTest, TheReleaseIndexFixUpTable) {
+    struct Case {
+        int32_t released, leader, member, leaderAfter, memberAfter;
+    };
+    const Case cases[] = {
+        {2, 2, 3, -1, 2}, {2, 3, 2, 2, -1}, {2, 1, 4, 1, 3}, {2, -1, 2, -1, -1}, {2, 2, 2, -1, -1},
+        {0, 0, -1, -1, -1}, {0, 1, 0, 0, -1}, {4, 0, 4, 0, -1}, {4, 3, 1, 3, 1}, {1, 4, 2, 3, 1},
+    };
+    for (const Case& c : cases) {
+        int32_t leader = c.leader, member = c.member;
+        DataManager::TeamIndexesAfterRelease(c.released, leader, member);
+        EXPECT_EQ(leader, c.leaderAfter) << c.released << " " << c.leader << " " << c.member;
+        EXPECT_EQ(member, c.memberAfter) << c.released << " " << c.leader << " " << c.member;
+        // The store's own team follows a release the same way.
+        store->data->monster.monsters.clear();
+        for (int i = 0; i < 5; ++i) Own(1, -1);
+        store->data->monster.leader = c.leader;
+        store->data->monster.member = c.member;
+        ASSERT_TRUE(Release(c.released));
+        EXPECT_EQ(Saved().monster.leader, c.leaderAfter) << c.released;
+        EXPECT_EQ(Saved().monster.member, c.memberAfter) << c.released;
+    }
+}
+
+TEST_F(OwnedMonstersTest, AMonsterTaskIsAchievedByTheTemplateOfItsSpecies) {
+    const std::string previousRoot = engine::Resources::Root();
+    engine::Resources::SetRoot(ProjectAssetsRoot());
+    GameSetting::ResetInstance();
+    MonsterBook::Set({});
+    const auto setting = GameSetting::instance();
+    ASSERT_TRUE(setting);
+    const auto slime = setting->GetMonsterTemplate(1);
+    ASSERT_TRUE(slime);
+    const MonsterFacts* facts = MonsterBook::Of(1);
+    ASSERT_TRUE(facts && !facts->tasks.empty());
+    const auto type = facts->tasks[0].type;
+    EXPECT_EQ(store->IsMonsterTaskAchieved(slime.get(), type), store->IsTaskOfTypeAchieved(1, type));
+    EXPECT_FALSE(store->IsMonsterTaskAchieved(nullptr, type));
+    const auto stray = engine::Template::FromText(R"({"$type": "Template", "name": "Stray"})", "Stray.json");
+    EXPECT_FALSE(store->IsMonsterTaskAchieved(stray.get(), type)) << "a template outside the map";
+    engine::Resources::SetRoot(previousRoot);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,6 +105,16 @@ TEST_F(UpgradeTest, AFileOfVersion12RunsOnlyTheLastStep) {
     EXPECT_EQ(saved.accountCreateTime, kLoginNow);
     EXPECT_EQ(saved.monster.monsters[0].monster.loyalty, 5);
     EXPECT_TRUE(presenter.functions.empty());
+}
+
+// The step that lowers every recovering heart by a point stops at the
+// lowest loyalty of a hand-edited file instead of overflowing.
+TEST_F(UpgradeTest, TheHeartStepKeepsTheLowestLoyaltyOfAHandEditedFile) {
+    WriteVersion(5, [](UserData& d) { d.monster.monsters = {Owned(1, INT32_MIN), Owned(1, 0)}; });
+    ASSERT_TRUE(LogIn());
+    const UserData saved = Saved();
+    EXPECT_EQ(saved.monster.monsters[0].monster.loyalty, INT32_MIN);
+    EXPECT_EQ(saved.monster.monsters[1].monster.loyalty, -1);
 }
 
 TEST_F(UpgradeTest, AFileOfVersion2PaysGenesForFreeMonstersAndLowersTheirHearts) {

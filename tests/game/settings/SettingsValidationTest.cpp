@@ -141,6 +141,32 @@ TEST_F(SettingsValidationTest, NegativeSize) {
     ExpectLoadFails("Settings/GameSetting.json", "", "designWidth: negative size -3");
 }
 
+// The simulated battle's views read the entry at the reached level's index:
+// a level list must end with its unreachable entry (a negative score).
+TEST_F(SettingsValidationTest, ALevelListWithoutItsTerminalEntryIsRefused) {
+    // Levels of these scores over one stackable factor worth 1, which each level offers alone.
+    const auto battle = [](std::initializer_list<int> scores) {
+        std::string levels;
+        for (const int score : scores)
+            levels += std::string(levels.empty() ? "" : ", ") + R"({"uniqueFactorCount": 0, "otherFactorCount": 0, "requireScore": )" +
+                      std::to_string(score) + "}";
+        return R"("simulateBattleSetting": {"factors": [{"stack": 3, "score": 1}], "levels": [)" + levels + "]}";
+    };
+    WriteRoot(battle({0, 5}));
+    ExpectLoadFails("Settings/GameSetting.json", "simulateBattleSetting",
+                    "levels: the list lacks its terminal entry: its last entry, levels[1], has requireScore 5");
+    WriteRoot(battle({0, -1, 9}));
+    ExpectLoadFails("Settings/GameSetting.json", "simulateBattleSetting", "levels[2], has requireScore 9");
+    // The asset check names the list too.
+    const std::string text = CheckAssets(root()).Text();
+    EXPECT_NE(text.find("simulateBattleSetting: levels: the list lacks its terminal entry"), std::string::npos) << text;
+    for (const auto& sound : {battle({0, -1}), battle({-1}), battle({})}) {
+        WriteRoot(sound);
+        EXPECT_NE(engine::Resources::LoadOrThrow<GameSetting>(GameSetting::kResourcePath), nullptr) << sound;
+        engine::Resources::ClearCache();
+    }
+}
+
 // What a run could not build, or would build without end, is refused where it is authored.
 TEST_F(SettingsValidationTest, SizesAndCountsPastWhatARunBuilds) {
     struct Case {
