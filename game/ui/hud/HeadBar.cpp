@@ -233,7 +233,7 @@ void HeadBar::UpdatePrice() {
     const auto d = static_cast<int32_t>(std::floor(cost));
     if (mark) {
         if (icons) mark->SetSprite(icons->coin);
-        mark->transform()->SetLocalScale(originalPriceIconScale_);
+        mark->transform()->SetLocalScale(originalPriceIconScale);
         mark->SetColor(engine::Color::white);
     }
     number->SetNumber(d);
@@ -248,7 +248,7 @@ bool HeadBar::ActorInvisible() const {
 // --- refresh and bubbles ---
 
 void HeadBar::UpdateHeadBar(bool reset) {
-    if (hideCor_.Running()) return;
+    if (hideCor.Running()) return;
     if (reset) ResetBubble(false);
     MonsterController* const actor = controller_.get();
     if (!actor || !actor->gameObject()->activeInHierarchy()) return;
@@ -352,16 +352,16 @@ void HeadBar::HideSkillBubble() {
 }
 
 void HeadBar::StopHide() {
-    if (!hideCor_.Running()) return;
-    StopCoroutine(hideCor_);
+    if (!hideCor.Running()) return;
+    StopCoroutine(hideCor);
     // Forgotten too, so that the bar refreshes again once the new bubble is up.
-    hideCor_.Reset();
+    hideCor.Reset();
     if (engine::Animator* anim = animator.get()) anim->SetBool(VisibleHash, false);
 }
 
 void HeadBar::StartHide(float time, bool focus, bool noUpdate, HideCallback onHide) {
-    if (hideCor_.Running()) StopCoroutine(hideCor_);
-    hideCor_ = StartCoroutine(HideBubble(time, focus, noUpdate, std::move(onHide)));
+    if (hideCor.Running()) StopCoroutine(hideCor);
+    hideCor = StartCoroutine(HideBubble(time, focus, noUpdate, std::move(onHide)));
 }
 
 // The bubble's frame as a status bubble or an emotion: a square of one icon.
@@ -418,7 +418,7 @@ void HeadBar::ShowEmoBubble(int32_t key, float duration, bool focus, HideCallbac
         return;
     }
     engine::GameObject* picture = nullptr;
-    if (const auto it = emotionCache_.find(key); it != emotionCache_.end()) picture = it->second.get();
+    if (const auto it = emotionCache.find(key); it != emotionCache.end()) picture = it->second.get();
     std::shared_ptr<engine::Template> made;
     if (!picture) {
         const auto setting = GameSetting::instance();
@@ -437,11 +437,11 @@ void HeadBar::ShowEmoBubble(int32_t key, float duration, bool focus, HideCallbac
     SetShown(talk.get(), false);
     holder->SetActive(true);
     PrepareStatusBubble();
-    for (auto& [id, cached] : emotionCache_)
+    for (auto& [id, cached] : emotionCache)
         if (engine::GameObject* shown = cached.get()) shown->SetActive(false);
     if (!picture) {
         picture = engine::Instantiate(*made, holder->transform(), false);
-        emotionCache_[key] = picture;
+        emotionCache[key] = picture;
     }
     picture->SetActive(true);
     if (duration > 0.0f && gameObject()->activeInHierarchy()) StartHide(duration, focus, false, std::move(onHide));
@@ -473,9 +473,9 @@ bool HeadBar::BubbleShowing() const {
 }
 
 void HeadBar::InvokeHideCallback() {
-    if (!hideCallback_) return;
-    HideCallback callback = std::move(hideCallback_);
-    hideCallback_ = nullptr;
+    if (!hideCallback) return;
+    HideCallback callback = std::move(hideCallback);
+    hideCallback = nullptr;
     callback();
 }
 
@@ -483,10 +483,10 @@ void HeadBar::InvokeHideCallback() {
 // half size and the player's input off until the bubble ends.
 engine::Routine HeadBar::HideBubble(float time, bool focus, bool noUpdate, HideCallback onHide) {
     if (focus) BeginFocus();
-    hideCallback_ = std::move(onHide);
+    hideCallback = std::move(onHide);
     co_await engine::WaitForSeconds{time};
     // Forgotten, so the bar refreshes again from here on.
-    hideCor_.Reset();
+    hideCor.Reset();
     if (noUpdate) {
         HideSkillBubble();
     } else {
@@ -545,7 +545,7 @@ void HeadBar::ShowTextTrigger(const std::string& text) {
 // --- engine callbacks ---
 
 void HeadBar::Awake() {
-    if (engine::Image* mark = priceIcon.get()) originalPriceIconScale_ = mark->transform()->localScale();
+    if (engine::Image* mark = priceIcon.get()) originalPriceIconScale = mark->transform()->localScale();
 }
 
 namespace {
@@ -585,7 +585,7 @@ void HeadBar::Update() {
 // Routines stop with the bar; a focused bubble gives the player back its hold
 // and its callback runs, so nothing waits on a bubble that will never end.
 void HeadBar::OnDisable() {
-    hideCor_.Reset();
+    hideCor.Reset();
     if (focusing_) {
         InvokeHideCallback();
         EndFocus();

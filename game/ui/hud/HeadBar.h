@@ -173,7 +173,7 @@ public:
     // `text` is a localization key.
     void ShowTalkBubble(const std::string& text, float duration, bool reset);
     bool BubbleShowing() const;
-    bool HasHideCallback() const { return static_cast<bool>(hideCallback_); }
+    bool HasHideCallback() const { return static_cast<bool>(hideCallback); }
     void InvokeHideCallback();
     bool focusing() const { return focusing_; }
 
@@ -236,10 +236,10 @@ private:
     void EndFocus();
 
     std::vector<BulletSlot> slots_;
-    engine::Vector3 originalPriceIconScale_ = engine::Vector3::one;
-    engine::RoutineHandle hideCor_;
-    std::map<int32_t, engine::Ref<engine::GameObject>> emotionCache_;
-    HideCallback hideCallback_;
+    engine::Vector3 originalPriceIconScale = engine::Vector3::one;
+    engine::RoutineHandle hideCor;
+    std::map<int32_t, engine::Ref<engine::GameObject>> emotionCache;
+    HideCallback hideCallback;
     bool focusing_ = false;
 };
 
