@@ -80,10 +80,15 @@ void HeadBar::Listen(MonsterController* actor) {
     }
     actor->onSkillUsed.AddOnce(this, &HeadBar::OnMonsterSkillUsed);
     actor->onPriceChanges.AddOnce(this, &HeadBar::OnMonsterPriceChanges);
+    // The run and its player as they are now, kept so the handlers leave
+    // the same ones even after the run has moved on.
     if (GameManager* run = GameManager::instance()) {
-        if (auto* player = dynamic_cast<PlayerController*>(run->player.get()))
+        if (auto* player = dynamic_cast<PlayerController*>(run->player.get())) {
             player->shopDiscount.onAttributeChanges.AddOnce(this, &HeadBar::OnPlayerShopDiscountChanges);
+            discountSource_ = player;
+        }
         run->onCiphertextInterpreted.AddOnce(this, &HeadBar::OnGameInterpreteCiphertext);
+        runSource_ = run;
     }
 }
 
@@ -98,11 +103,11 @@ void HeadBar::Unlisten(MonsterController* actor) {
     actor->shield.onAttributeChanges.Remove(this, &HeadBar::OnShieldChanges);
     actor->onSkillUsed.Remove(this, &HeadBar::OnMonsterSkillUsed);
     actor->onPriceChanges.Remove(this, &HeadBar::OnMonsterPriceChanges);
-    if (GameManager* run = GameManager::instance()) {
-        if (auto* player = dynamic_cast<PlayerController*>(run->player.get()))
-            player->shopDiscount.onAttributeChanges.Remove(this, &HeadBar::OnPlayerShopDiscountChanges);
-        run->onCiphertextInterpreted.Remove(this, &HeadBar::OnGameInterpreteCiphertext);
-    }
+    if (PlayerController* player = discountSource_.get())
+        player->shopDiscount.onAttributeChanges.Remove(this, &HeadBar::OnPlayerShopDiscountChanges);
+    if (GameManager* run = runSource_.get()) run->onCiphertextInterpreted.Remove(this, &HeadBar::OnGameInterpreteCiphertext);
+    discountSource_ = nullptr;
+    runSource_ = nullptr;
 }
 
 void HeadBar::OnMonsterSkillUsed() { UpdateHeadBar(true); }

@@ -30,7 +30,9 @@ class Toggle;
 
 namespace game {
 
+class GameManager;
 class MonsterController;
+class PlayerController;
 class ShakeableTransform;
 class SpriteNumber;
 
@@ -236,6 +238,8 @@ private:
     void EndFocus();
 
     std::vector<BulletSlot> slots_;
+    engine::Ref<PlayerController> discountSource_;  // whose shop discount the price hears
+    engine::Ref<GameManager> runSource_;            // whose riddle event the bar hears
     engine::Vector3 originalPriceIconScale = engine::Vector3::one;
     engine::RoutineHandle hideCor;
     std::map<int32_t, engine::Ref<engine::GameObject>> emotionCache;

@@ -824,6 +824,19 @@ TEST_F(HeadBarTest, ACoinPriceShowsTradeAndDiscountInTheColourOfTheChange) {
     }
 }
 
+// The bar leaves the player it listened to, even once the run has another.
+TEST_F(HeadBarTest, ADestroyedBarLeavesThePlayerWhoseDiscountItHeard) {
+    PlayerController* first = SpawnAs<PlayerController>(kSlime, Stand::Help);
+    run->player = first;
+    MonsterController* trader = Trader(100, 1000, Settings::SkillSettingTypes::PriceType::Coin);
+    ASSERT_TRUE(BarOf(trader));
+    const size_t heard = first->shopDiscount.onAttributeChanges.Count();
+    run->player = SpawnAs<PlayerController>(kSlime, Stand::Help);
+    trader->Monster()->DestroyHeadBar();
+    EXPECT_EQ(first->shopDiscount.onAttributeChanges.Count(), heard - 1);
+    first->shopDiscount.Attribute(300);  // reaches no bar
+}
+
 TEST_F(HeadBarTest, AStatPriceShowsItsShareAndTheTagHidesWhenNotDue) {
     using PriceType = Settings::SkillSettingTypes::PriceType;
     MonsterController* trader = Trader(30, 1500, PriceType::MaxShield);
