@@ -75,6 +75,9 @@ void PrintReport(const RunOutcome& r, const std::string& dataFolder, const char*
     PrintAccount("account before", r.accountBefore);
     for (std::size_t i = 0; i < r.hub.size(); ++i) std::printf("  %-13s %s\n", i == 0 ? "hub" : "", r.hub[i].c_str());
     PrintAccount("account after", r.accountAfter);
+    if (r.rewardCards.empty()) std::printf("  reward cards  none shown\n");
+    for (std::size_t i = 0; i < r.rewardCards.size(); ++i)
+        std::printf("  %-13s %s\n", i == 0 ? "reward cards" : "", r.rewardCards[i].c_str());
     if (r.accountBefore.read && r.accountAfter.read) {
         std::printf("  run's kills   %d recorded into the account\n", r.accountAfter.kills - r.accountBefore.kills);
         std::printf("  gained        %d eggs (lotteries), %d monsters pending\n",

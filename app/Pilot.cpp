@@ -1,4 +1,5 @@
 #include "Pilot.h"
+#include "PilotRewards.h"
 
 #include <cmath>
 #include <deque>
@@ -384,6 +385,7 @@ void Pilot::Steer(engine::Vector2 direction, std::vector<engine::InputOp>& ops) 
 }
 
 void Pilot::Step(std::vector<engine::InputOp>& ops) {
+    if (PilotRewards::Step(ops)) return;  // a reward card holds the screen
     ++frames_;
     GameManager* run = GameManager::instance();
     MonsterController* player = run ? run->player.get() : nullptr;

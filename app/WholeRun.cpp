@@ -9,6 +9,8 @@
 
 #include "HubScript.h"
 #include "Pilot.h"
+#include "PilotRewards.h"
+#include "game/ui/menus/RewardUI.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -367,5 +369,19 @@ RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* reco
     if (!out.settled) out.saveError = "the run was not settled (see the log above)";
     out.accountAfter = ReadAccount();
     out.digest = MixDigest(transcript.Digest(), SettlementText(out));
+    // The reward cards the run held and the settlement announced, released
+    // as the result screen does once settled; the pilot presses each one as
+    // a player would (after the digest: what it presses changes no account).
+    PilotRewards::Reset();
+    if (!replay && !front) {
+        game::RewardUI::Dequeue();
+        for (int frame = 0; frame < 600 && (game::RewardUI::Current() || PilotRewards::Pressing()); ++frame) {
+            ops.clear();
+            pilot.Step(ops);
+            for (const engine::InputOp& op : ops) engine::InputFeed::Feed(op);
+            app.Frame();
+        }
+        out.rewardCards = PilotRewards::Seen();
+    }
     return out;
 }

@@ -98,6 +98,7 @@ void DataManager::FinishGame(int32_t slotCount, const std::shared_ptr<GameData::
     std::shared_ptr<FinishGameResp> resp;
     std::vector<TEventData> analytics;
     int32_t dailyAi = 0;
+    int32_t newBest = -1;  // a simulated battle's new best score, shown once settled
     const int32_t mode = save->mode;
     const bool settled = RunCheckpoint(
         [this, mode](const UserData& kept) { KeepRunProgress(*data, kept, mode); },
@@ -191,7 +192,7 @@ void DataManager::FinishGame(int32_t slotCount, const std::shared_ptr<GameData::
                     DistributeOutput(bundle, -1, data->noads ? 1 : 0, false, "FinishGame");
                 }
             if (mode == 2 && threshold < total && save->score > data->simulate.bestScore)
-                data->simulate.bestScore = save->score;
+                data->simulate.bestScore = newBest = save->score;
             const auto id = std::to_string(playerId);
             if (mode == 2 && threshold < total) analytics.push_back({"CLEAR_GAME_2", {{"id", id}, {"score", std::to_string(save->score)}}});
             if (mode == 1 && total >= 16) analytics.push_back({"CLEAR_GAME", {{"id", id}, {"rank", std::to_string(save->curRank)}}});
@@ -208,6 +209,7 @@ void DataManager::FinishGame(int32_t slotCount, const std::shared_ptr<GameData::
     // Cards and analytics only for a settlement that is in the file.
     if (dailyAi > 0 && presenter_)
         presenter_->ShowElement(static_cast<int32_t>(LabFilterType::AI), dailyAi, Localized("100509"));
+    if (newBest >= 0 && presenter_) presenter_->ShowBestScore("100259", "100510", newBest);
     for (const TEventData& event : analytics) SendTEventLater(event.name, event.data);
     if (callback) callback(resp);
 }

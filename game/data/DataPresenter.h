@@ -34,6 +34,10 @@ public:
     virtual void ShowBless(int32_t speciesId, int32_t count, const std::string& reason) {
         (void)speciesId, (void)count, (void)reason;
     }
+    // The card of a simulated battle's new best score: its title and name keys.
+    virtual void ShowBestScore(const std::string& title, const std::string& name, int32_t score) {
+        (void)title, (void)name, (void)score;
+    }
     // The notices: one with an icon of the settings (its path), one with a
     // species' icon, and an achieved task's (its description key; the species
     // and its variant look, 0 for none, colour it).

@@ -6,6 +6,7 @@
 #include "game/data/DataPresenter.h"
 #include "game/run/GameManager.h"
 #include "game/ui/menus/OfflineSummarizationUI.h"
+#include "game/ui/menus/RewardUI.h"
 #include "game/ui/widgets/MsgUI.h"
 
 namespace game {
@@ -21,14 +22,27 @@ public:
     void GiveRunReward(const GameData::Save::Reward& reward) override {
         if (GameManager* run = GameManager::instance(); run && run->save) run->GetReward(reward);
     }
-    // The hub's cards and notices wait for their screens; until then they are logged.
-    void ShowMedal(int32_t count, const std::string& reason) override { Card("medals", count, reason); }
-    void ShowGene(int32_t count, const std::string& reason) override { Card("genes", count, reason); }
+    // The cards go to the reward popup (and the log); the notices wait for
+    // their screens and are logged until then.
+    void ShowMedal(int32_t count, const std::string& reason) override {
+        Card("medals", count, reason);
+        RewardUI::ShowMedal(count, reason);
+    }
+    void ShowGene(int32_t count, const std::string& reason) override {
+        Card("genes", count, reason);
+        RewardUI::ShowGene(count, reason);
+    }
     void ShowElement(int32_t type, int32_t count, const std::string& reason) override {
         Card("element " + std::to_string(type), count, reason);
+        RewardUI::ShowElement(static_cast<ConfigDataTypes::LabFilterType>(type), count, reason);
     }
     void ShowBless(int32_t speciesId, int32_t count, const std::string& reason) override {
         Card("bless charges of species " + std::to_string(speciesId), count, reason);
+        RewardUI::ShowBless(speciesId, count, reason);
+    }
+    void ShowBestScore(const std::string& title, const std::string& name, int32_t score) override {
+        engine::Log::Info("card: best score " + std::to_string(score));
+        RewardUI::ShowBestScore(title, name, score);
     }
     void ShowNotice(const std::string& title, const std::string& text, int32_t, const std::string&) override {
         engine::Log::Info("notice: " + title + ": " + text);

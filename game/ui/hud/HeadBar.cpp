@@ -16,9 +16,14 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/actors/MonsterController.h"
+#include "game/run/CameraController.h"
 #include "game/run/GameManager.h"
+#include "game/player/GameInput.h"
 #include "game/run/ShakeableTransform.h"
 #include "game/settings/GameSetting.h"
+#include "game/settings/SkillSetting.h"
+#include "game/dungeon/MonsterGenerator.h"
+#include "game/ui/widgets/SpriteNumber.h"
 
 namespace game {
 
@@ -47,32 +52,90 @@ void HeadBar::Controller(MonsterController* value) {
         Unlisten(controller_.get());
         controller_ = value;
         if (value) {
-            // The ammunition row (onShotBullet, onDropBullet, onLoadBullet,
-            // onUpdateBullet, bulletNumber) binds here once the actor's
-            // ammunition events exist.
             Listen(value);
             ShowHealthBar();
             UpdatePrice();
+            FillDebug();
         }
     }
     gameObject()->SetActive(controller_.get() != nullptr);
 }
 
-// Only the player's bar lays out health against shield; other bars show the
-// ratio of health alone.
 void HeadBar::Listen(MonsterController* actor) {
-    if (!actor->IsPlayer()) return;
-    UpdateHPAndSDSize();
-    actor->health.onAttributeChanges.AddOnce(this, &HeadBar::OnHealthChanges);
-    actor->shield.onAttributeChanges.AddOnce(this, &HeadBar::OnShieldChanges);
-    // onSkillUsed, onPriceChanges, the player's shopDiscount and the run's
-    // ciphertext event join here with the carried skill and the shop.
+    if (bullet) {
+        SetBulletCount(actor->bulletNumber.Attribute());
+        bulletDirtyLevel = 1;
+        actor->onShotBullet.AddOnce(this, &HeadBar::OnMonsterShotBullet);
+        actor->onDropBullet.AddOnce(this, &HeadBar::OnMonsterDropBullet);
+        actor->onLoadBullet.AddOnce(this, &HeadBar::OnMonsterLoadBullet);
+        actor->onUpdateBullet.AddOnce(this, &HeadBar::OnMonsterUpdateBullet);
+        actor->bulletNumber.onAttributeChanges.AddOnce(this, &HeadBar::OnMonsterBulletNumberChanges);
+    }
+    // Only the player's bar lays out health against shield; other bars show
+    // the ratio of health alone.
+    if (actor->IsPlayer()) {
+        UpdateHPAndSDSize();
+        actor->health.onAttributeChanges.AddOnce(this, &HeadBar::OnHealthChanges);
+        actor->shield.onAttributeChanges.AddOnce(this, &HeadBar::OnShieldChanges);
+    }
+    actor->onSkillUsed.AddOnce(this, &HeadBar::OnMonsterSkillUsed);
+    actor->onPriceChanges.AddOnce(this, &HeadBar::OnMonsterPriceChanges);
+    // The run and its player as they are now, kept so the handlers leave
+    // the same ones even after the run has moved on.
+    if (GameManager* run = GameManager::instance()) {
+        if (auto* player = dynamic_cast<PlayerController*>(run->player.get())) {
+            player->shopDiscount.onAttributeChanges.AddOnce(this, &HeadBar::OnPlayerShopDiscountChanges);
+            discountSource_ = player;
+        }
+        run->onCiphertextInterpreted.AddOnce(this, &HeadBar::OnGameInterpreteCiphertext);
+        runSource_ = run;
+    }
 }
 
 void HeadBar::Unlisten(MonsterController* actor) {
     if (!actor) return;
+    actor->onShotBullet.Remove(this, &HeadBar::OnMonsterShotBullet);
+    actor->onDropBullet.Remove(this, &HeadBar::OnMonsterDropBullet);
+    actor->onLoadBullet.Remove(this, &HeadBar::OnMonsterLoadBullet);
+    actor->onUpdateBullet.Remove(this, &HeadBar::OnMonsterUpdateBullet);
+    actor->bulletNumber.onAttributeChanges.Remove(this, &HeadBar::OnMonsterBulletNumberChanges);
     actor->health.onAttributeChanges.Remove(this, &HeadBar::OnHealthChanges);
     actor->shield.onAttributeChanges.Remove(this, &HeadBar::OnShieldChanges);
+    actor->onSkillUsed.Remove(this, &HeadBar::OnMonsterSkillUsed);
+    actor->onPriceChanges.Remove(this, &HeadBar::OnMonsterPriceChanges);
+    if (PlayerController* player = discountSource_.get())
+        player->shopDiscount.onAttributeChanges.Remove(this, &HeadBar::OnPlayerShopDiscountChanges);
+    if (GameManager* run = runSource_.get()) run->onCiphertextInterpreted.Remove(this, &HeadBar::OnGameInterpreteCiphertext);
+    discountSource_ = nullptr;
+    runSource_ = nullptr;
+}
+
+void HeadBar::OnMonsterSkillUsed() { UpdateHeadBar(true); }
+void HeadBar::OnMonsterPriceChanges() { UpdatePrice(); }
+void HeadBar::OnPlayerShopDiscountChanges(int32_t, int32_t) { UpdatePrice(); }
+
+void HeadBar::OnGameInterpreteCiphertext() {
+    MonsterController* const actor = controller_.get();
+    if (actor && actor->skill.ciphertext >= 0) UpdateHeadBar(true);
+}
+
+// How far the actor stands from its level's defaults, per mille: health and
+// damage, attack and move speed.
+void HeadBar::FillDebug() {
+    engine::Text* const text = debug.get();
+    MonsterController* const actor = controller_.get();
+    const GameManager* const run = GameManager::instance();
+    if (!text || !actor || !run || !run->save || !text->gameObject()->activeInHierarchy()) return;
+    const GameSetting::LevelSetting& level = run->GetLevelSetting();
+    const int32_t floor = run->save->totalFloor;
+    const auto off = [floor](double value, const Curve& curve) {
+        const int32_t base = MonsterGenerator::CalculateLevelDefaultAtt(curve, floor);
+        return base == 0 ? 0 : static_cast<int64_t>(std::floor((value - base) * 1000.0 / base));
+    };
+    text->SetText(engine::Format("{0}/{1}\n{2}/{3}", off(actor->health.Attribute(), level.healthCurve),
+                                 off(actor->damage.Attribute(), level.damageCurve),
+                                 off(actor->attackSpeed.Attribute(), level.attackSpeedCurve),
+                                 off(actor->moveSpeed.Attribute(), level.moveSpeedCurve)));
 }
 
 void HeadBar::OnHealthChanges(int32_t, int32_t) { UpdateHPAndSDSize(); }
@@ -127,9 +190,60 @@ void HeadBar::ShowHealthBar() {
     if (engine::RectTransform* frame = bar.get()) frame->gameObject()->SetActive(HealthBarDue());
 }
 
-// A trader's price tag comes with the carried skill and the shop; until then
-// no actor has a price to show.
-void HeadBar::UpdatePrice() {}
+// A trader's price tag: coins after the trade factor and the player's shop
+// discount, or a share of maximum health or shield.
+void HeadBar::UpdatePrice() {
+    MonsterController* const actor = controller_.get();
+    engine::GameObject* const tag = price.get();
+    if (!actor || !tag) return;
+    const SkillTypes::Info& info = actor->skill;
+    const Settings::SkillSetting* const setting = info.skill.get();
+    const bool due = !HealthBarDue() && info.price > 0 && info.trade > 0 && !actor->SkillUsed() && !actor->HasTalk();
+    tag->SetActive(due);
+    SpriteNumber* const number = priceNum.get();
+    if (!due || !number) return;
+    const int32_t p = info.price;
+    const int32_t t = info.trade;
+    const auto setting0 = GameSetting::instance();
+    const GameSetting::SpecialIcons* const icons = setting0 ? &setting0->specialIcons : nullptr;
+    using PriceType = Settings::SkillSettingTypes::PriceType;
+    const PriceType kind = setting ? setting->priceType : PriceType::Coin;
+    engine::Image* const mark = priceIcon.get();
+    engine::Text* const off = priceOffText.get();
+    if ((kind == PriceType::MaxHealth || kind == PriceType::MaxShield) && off) {
+        const bool health = kind == PriceType::MaxHealth;
+        const auto d = static_cast<int32_t>(std::floor(static_cast<double>(t) / 1000.0 * p));
+        off->gameObject()->SetActive(true);
+        number->gameObject()->SetActive(false);
+        const size_t at = health ? 0 : 2;
+        const engine::Color color = health ? maxHealthPriceColor : maxShieldPriceColor;
+        if (mark) {
+            if (icons && at < icons->subAttIcons.size()) mark->SetSprite(icons->subAttIcons[at]);
+            mark->transform()->SetLocalScale(subAttPriceScale);
+            mark->SetColor(color);
+        }
+        off->SetText(engine::Format("-{0}%", d));
+        off->SetColor(color);
+        return;
+    }
+    if (off) off->gameObject()->SetActive(false);
+    number->gameObject()->SetActive(true);
+    float discount = 0.0f;
+    if (const GameManager* run = GameManager::instance())
+        if (auto* player = dynamic_cast<PlayerController*>(run->player.get()))
+            discount = static_cast<float>(player->shopDiscount.Attribute());
+    // In single precision and in this order, as the tag always showed it.
+    const float cost = static_cast<float>(t) / 1000.0f * static_cast<float>(p) * std::max(1000.0f - discount, 0.0f) /
+                       1000.0f;
+    const auto d = static_cast<int32_t>(std::floor(cost));
+    if (mark) {
+        if (icons) mark->SetSprite(icons->coin);
+        mark->transform()->SetLocalScale(originalPriceIconScale);
+        mark->SetColor(engine::Color::white);
+    }
+    number->SetNumber(d);
+    number->SetColor(d < p ? engine::Color::green : d > p ? engine::Color::red : engine::Color::yellow);
+}
 
 bool HeadBar::ActorInvisible() const {
     MonsterController* const actor = controller_.get();
@@ -139,24 +253,30 @@ bool HeadBar::ActorInvisible() const {
 // --- refresh and bubbles ---
 
 void HeadBar::UpdateHeadBar(bool reset) {
-    if (hideCor_.Running()) return;
+    if (hideCor.Running()) return;
     if (reset) ResetBubble(false);
     MonsterController* const actor = controller_.get();
     if (!actor || !actor->gameObject()->activeInHierarchy()) return;
     UpdatePrice();
-    // The actor's rarity base (UpdateMonBase) refreshes here once the model shows it.
+    actor->UpdateMonBase();
     ShowHealthBar();
     engine::Animator* const anim = animator.get();
-    if (!anim) return;
     if (actor->stand == MonsterController::Stand::Neutral || IsPlayersAlly(actor)) {
-        // A neutral actor or an ally of the player stands with its talk or
-        // its offer; with neither line nor skill (GetTalk, HasSkill come with
-        // talk and the carried skill) it shows nothing.
-        anim->SetBool(CautionHash, false);
-        anim->SetBool(VisibleHash, false);
-        return;
+        // A neutral actor or an ally of the player stands with its talk or its offer.
+        if (actor->GetTalk().empty()) {
+            if (anim) {
+                anim->SetBool(CautionHash, false);
+                anim->SetBool(VisibleHash, false);
+            }
+            if (actor->HasSkill() && !actor->SkillUsed()) {
+                ShowSkillBubble(0.0f, false, false);
+                return;
+            }
+        } else if (anim) {
+            anim->SetBool(CautionHash, true);
+        }
     }
-    anim->SetBool(VisibleHash, false);
+    if (anim) anim->SetBool(VisibleHash, false);
 }
 
 void HeadBar::ResetBubble(bool toTop) {
@@ -166,15 +286,70 @@ void HeadBar::ResetBubble(bool toTop) {
     if (parent) transform()->SetSiblingIndex(std::max(parent->childCount() - 2, 0));
 }
 
-// The offered skill (ProvideSkill) comes with the carried skill: until then
-// no actor offers one and the bubble is never wanted.
-void HeadBar::ShowSkillBubble(float duration, bool /*force*/, bool noUpdate) {
+void HeadBar::ShowSkillBubble(float duration, bool force, bool noUpdate) {
     MonsterController* const actor = controller_.get();
     engine::Animator* const anim = animator.get();
     if (!anim || !actor || actor->IsPlayer() || !gameObject()->activeSelf()) return;
-    const bool wanted = false;
+    SkillTypes::Info* const offer = actor->ProvideSkill(true);
+    const Settings::SkillSetting* const setting = offer ? offer->skill.get() : nullptr;
+    bool wanted = IsPlayersAlly(actor);
+    if (setting) wanted = wanted || force || offer->rooms == 0;
+    else wanted = false;
+    if (wanted && icon) {
+        SetShown(icon.get(), true);
+        if (engine::GameObject* holder = emotion.get()) holder->SetActive(false);
+        SetShown(talk.get(), false);
+        PrepareStatusBubble();
+        StopHide();
+        FillSkillBubble(*offer, *setting);
+    }
     anim->SetBool(VisibleHash, wanted);
-    if (duration > 0.0f) hideCor_ = StartCoroutine(HideBubble(duration, false, noUpdate, nullptr));
+    if (duration > 0.0f) StartHide(duration, false, noUpdate, nullptr);
+}
+
+// The bubble's icon by what the skill's first effect gives: an ability to
+// learn, a skill to learn, or the skill itself with its uses left.
+void HeadBar::FillSkillBubble(const SkillTypes::Info& offer, const Settings::SkillSetting& setting) {
+    using EffectType = Settings::SkillSetting::Effect::Type;
+    const Settings::SkillSetting::Effect* const first =
+        setting.effects.empty() ? nullptr : setting.effects.front().get();
+    const EffectType kind = first ? first->type : EffectType::None;
+    const Settings::AbilitySetting* const ability =
+        kind == EffectType::LearnAbility ? first->abilityToLearn.ability.get() : nullptr;
+    const Settings::SkillSetting* const lesson =
+        kind == EffectType::LearnSkill ? first->skillToLearn.skill.get() : nullptr;
+    SetShown(times.get(), false);
+    SetShown(isnew.get(), false);
+    SetShown(type.get(), false);
+    if (ability) {
+        icon->SetSprite(ability->icon);
+        const auto settings = GameSetting::instance();
+        const GameManager* const run = GameManager::instance();
+        const auto* const fresh = run && run->save && run->save->pools.newAbilities ? &*run->save->pools.newAbilities : nullptr;
+        if (settings && fresh) {
+            const auto& map = settings->abilityMap;
+            for (size_t i = 0; i < map.size(); ++i)
+                if (map[i].get() == ability) {
+                    const bool isNew = std::find(fresh->begin(), fresh->end(), static_cast<int32_t>(i)) != fresh->end();
+                    SetShown(isnew.get(), isNew);
+                    break;
+                }
+        }
+        return;
+    }
+    if (lesson) {
+        icon->SetSprite(lesson->icon);
+        SetShown(type.get(), true);
+        return;
+    }
+    const auto settings = GameSetting::instance();
+    if (!offer.confuseSkills.empty() && settings) icon->SetSprite(settings->specialIcons.ciphertext);
+    else icon->SetSprite(setting.icon);
+    if (engine::Text* const uses = times.get(); uses && setting.times > 0) {
+        uses->gameObject()->SetActive(true);
+        uses->SetText(std::to_string(offer.times));
+        uses->SetColor(offer.times >= 1 && offer.times <= 98 ? engine::Color::green : engine::Color::red);
+    }
 }
 
 void HeadBar::HideSkillBubble() {
@@ -182,11 +357,16 @@ void HeadBar::HideSkillBubble() {
 }
 
 void HeadBar::StopHide() {
-    if (!hideCor_.Running()) return;
-    StopCoroutine(hideCor_);
+    if (!hideCor.Running()) return;
+    StopCoroutine(hideCor);
     // Forgotten too, so that the bar refreshes again once the new bubble is up.
-    hideCor_.Reset();
+    hideCor.Reset();
     if (engine::Animator* anim = animator.get()) anim->SetBool(VisibleHash, false);
+}
+
+void HeadBar::StartHide(float time, bool focus, bool noUpdate, HideCallback onHide) {
+    if (hideCor.Running()) StopCoroutine(hideCor);
+    hideCor = StartCoroutine(HideBubble(time, focus, noUpdate, std::move(onHide)));
 }
 
 // The bubble's frame as a status bubble or an emotion: a square of one icon.
@@ -243,7 +423,7 @@ void HeadBar::ShowEmoBubble(int32_t key, float duration, bool focus, HideCallbac
         return;
     }
     engine::GameObject* picture = nullptr;
-    if (const auto it = emotionCache_.find(key); it != emotionCache_.end()) picture = it->second.get();
+    if (const auto it = emotionCache.find(key); it != emotionCache.end()) picture = it->second.get();
     std::shared_ptr<engine::Template> made;
     if (!picture) {
         const auto setting = GameSetting::instance();
@@ -262,15 +442,14 @@ void HeadBar::ShowEmoBubble(int32_t key, float duration, bool focus, HideCallbac
     SetShown(talk.get(), false);
     holder->SetActive(true);
     PrepareStatusBubble();
-    for (auto& [id, cached] : emotionCache_)
+    for (auto& [id, cached] : emotionCache)
         if (engine::GameObject* shown = cached.get()) shown->SetActive(false);
     if (!picture) {
         picture = engine::Instantiate(*made, holder->transform(), false);
-        emotionCache_[key] = picture;
+        emotionCache[key] = picture;
     }
     picture->SetActive(true);
-    if (duration > 0.0f && gameObject()->activeInHierarchy())
-        hideCor_ = StartCoroutine(HideBubble(duration, focus, false, std::move(onHide)));
+    if (duration > 0.0f && gameObject()->activeInHierarchy()) StartHide(duration, focus, false, std::move(onHide));
 }
 
 void HeadBar::ShowTalkBubble(const std::string& text, float duration, bool reset) {
@@ -290,8 +469,7 @@ void HeadBar::ShowTalkBubble(const std::string& text, float duration, bool reset
     }
     StopHide();
     anim->SetBool(VisibleHash, true);
-    if (duration > 0.0f && gameObject()->activeInHierarchy())
-        hideCor_ = StartCoroutine(HideBubble(duration, false, false, nullptr));
+    if (duration > 0.0f && gameObject()->activeInHierarchy()) StartHide(duration, false, false, nullptr);
 }
 
 bool HeadBar::BubbleShowing() const {
@@ -300,21 +478,20 @@ bool HeadBar::BubbleShowing() const {
 }
 
 void HeadBar::InvokeHideCallback() {
-    if (!hideCallback_) return;
-    HideCallback callback = std::move(hideCallback_);
-    hideCallback_ = nullptr;
+    if (!hideCallback) return;
+    HideCallback callback = std::move(hideCallback);
+    hideCallback = nullptr;
     callback();
 }
 
-// A focused bubble holds the player's attention: the camera on the actor and
-// the player's input off until the bubble ends. Those camera and input hooks
-// join with the camera rig's follow target and the player's input; the bar
-// keeps the state they turn on.
+// A focused bubble holds the player's attention: the camera on the actor at
+// half size and the player's input off until the bubble ends.
 engine::Routine HeadBar::HideBubble(float time, bool focus, bool noUpdate, HideCallback onHide) {
-    if (focus) focusing_ = true;
-    hideCallback_ = std::move(onHide);
+    if (focus) BeginFocus();
+    hideCallback = std::move(onHide);
     co_await engine::WaitForSeconds{time};
-    hideCor_.Reset();
+    // Forgotten, so the bar refreshes again from here on.
+    hideCor.Reset();
     if (noUpdate) {
         HideSkillBubble();
     } else {
@@ -324,7 +501,35 @@ engine::Routine HeadBar::HideBubble(float time, bool focus, bool noUpdate, HideC
     if (focus) EndFocus();
 }
 
-void HeadBar::EndFocus() { focusing_ = false; }
+void HeadBar::BeginFocus() {
+    focusing_ = true;
+    GameManager* const run = GameManager::instance();
+    if (!run) return;
+    MonsterController* const actor = controller_.get();
+    if (CameraController* view = run->camera.get(); view && actor) {
+        view->SetTarget(actor->transform(), true);
+        view->sizeScale = 0.5f;
+    }
+    if (auto* player = dynamic_cast<PlayerController*>(run->player.get())) {
+        player->SetInteractable(false);
+        if (GameInput* input = player->gameInput.get()) input->gameObject()->SetActive(false);
+    }
+}
+
+void HeadBar::EndFocus() {
+    if (GameManager* run = GameManager::instance()) {
+        auto* player = dynamic_cast<PlayerController*>(run->player.get());
+        if (player) {
+            if (GameInput* input = player->gameInput.get()) input->gameObject()->SetActive(true);
+            player->SetInteractable(true);
+        }
+        if (CameraController* view = run->camera.get()) {
+            view->sizeScale = 1.0f;
+            if (MonsterController* own = run->player.get()) view->SetTarget(own->transform(), true);
+        }
+    }
+    focusing_ = false;
+}
 
 // --- floating icons and texts ---
 
@@ -343,6 +548,10 @@ void HeadBar::ShowTextTrigger(const std::string& text) {
 }
 
 // --- engine callbacks ---
+
+void HeadBar::Awake() {
+    if (engine::Image* mark = priceIcon.get()) originalPriceIconScale = mark->transform()->localScale();
+}
 
 namespace {
 // Whether a bar's object is active in the hierarchy, read from the slider's
@@ -381,7 +590,7 @@ void HeadBar::Update() {
 // Routines stop with the bar; a focused bubble gives the player back its hold
 // and its callback runs, so nothing waits on a bubble that will never end.
 void HeadBar::OnDisable() {
-    hideCor_.Reset();
+    hideCor.Reset();
     if (focusing_) {
         InvokeHideCallback();
         EndFocus();

@@ -77,9 +77,9 @@ void GuideHighlightArea::SetDefindedArea(int idx) {
     auto* follower = player ? player->GetComponent<FollowedHeadBar>() : nullptr;
     HeadBar* bar = follower ? follower->ui.get() : nullptr;
     if (!bar) return;
-    // The ammunition row and the stored-ammunition mark come with the
-    // actors' ammunition; until then those indexes find nothing.
     engine::RectTransform* part = nullptr;
+    if (idx == -1) part = bar->bullet.get();
+    if (idx == -2) part = bar->bulletStored.get();
     if (idx == -3) part = bar->SD.rect.get();
     if (idx == -4) part = bar->HP.rect.get();
     if (part) SetArea(part);

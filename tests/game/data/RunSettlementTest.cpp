@@ -2,6 +2,8 @@
 // memory, the settlement's lines, and that it always answers.
 #include <cmath>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +110,49 @@ TEST_F(RunSettlementTest, TheLinesPayFloorsRunRewardsAndClearRewardsIntoTheAccou
     ASSERT_TRUE(second);
     EXPECT_EQ(second->rewards[2].gene, 0);
     EXPECT_EQ(store->GetClearRewardGene(), 0);
+}
+
+// The card of a simulated battle's new best score, once settled.
+class BestScoreCards : public DataPresenter {
+public:
+    void ShowMessage(const std::string&, const std::string&, const std::string&, std::function<void()>, bool) override {}
+    void SetNextGameMode(int32_t) override {}
+    void ShowBestScore(const std::string& title, const std::string& name, int32_t score) override {
+        cards.push_back(title + " " + name + " " + std::to_string(score));
+    }
+    std::vector<std::string> cards;
+};
+
+TEST_F(RunSettlementTest, ASimulatedBattlePastItsFloorsShowsANewBestScoreOnce) {
+    BestScoreCards cards;
+    DataPresenter* const previous = DataManager::Presenter();
+    DataManager::SetPresenter(&cards);
+    struct Case {
+        int32_t totalFloor, score;
+        bool shown;
+    } const cases[] = {
+        {16, 40, true},   // past 15 floors: a best of 40
+        {16, 30, false},  // below the best
+        {15, 90, false},  // not past the floors
+        {16, 90, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.totalFloor * 1000 + c.score);
+        cards.cards.clear();
+        save = DataManager::NewGameSave(DataManager::StartGameReq(2), store);
+        ASSERT_TRUE(save);
+        store->data->simulate.game.saves = {save};
+        store->Save();
+        store->UpdateChecksum();
+        save->totalFloor = c.totalFloor;
+        save->score = c.score;
+        const auto resp = Finish();
+        ASSERT_TRUE(resp);
+        EXPECT_EQ(cards.cards, c.shown ? std::vector<std::string>{"100259 100510 " + std::to_string(c.score)}
+                                       : std::vector<std::string>{});
+    }
+    EXPECT_EQ(store->data->simulate.bestScore, 90);
+    DataManager::SetPresenter(previous);
 }
 
 TEST_F(RunSettlementTest, AnEggPastTheTableIsTheLastEgg) {

@@ -31,6 +31,11 @@
 #include "game/ui/hud/FollowedHeadBar.h"
 #include "game/ui/hud/GameUI.h"
 #include "game/ui/hud/HeadBar.h"
+#include "game/ui/widgets/HighlightMask.h"
+#include "game/player/PlayerController.h"
+#include "game/settings/SkillSetting.h"
+#include "engine/ui/Toggle.h"
+#include "game/ui/widgets/SpriteNumber.h"
 
 namespace game {
 namespace {
@@ -43,9 +48,10 @@ constexpr int kSlime = 1;
 
 using testing::PlayerLike;
 
-// A bar with every part the bubbles and the health layout use: a 100 x 10
-// frame with health, shield and four separators, a bubble with its icon,
-// learn mark, emotion holder and talk line.
+// A bar with every part: a 100 x 10 frame with health, shield and four
+// separators, a bubble with its icon, learn mark, emotion holder, talk line
+// and uses, an ammunition row 120 wide of the sample pips, the stored and
+// exceeding counts and a price tag whose icon is authored at scale 2.
 constexpr const char* kBar = R"({"$type": "Template", "name": "Bar",
   "transform": {"$type": "RectTransform"},
   "components": [
@@ -62,6 +68,20 @@ constexpr const char* kBar = R"({"$type": "Template", "name": "Bar",
      "type": {"$ref": "Bubble/Type", "component": "Image"},
      "emotion": {"$ref": "Bubble/Emotion"},
      "talk": {"$ref": "Bubble/Talk", "component": "LocalizedText"},
+     "times": {"$ref": "Bubble/Times", "component": "Text"},
+     "bullet": {"$ref": "Bullets", "component": "RectTransform"},
+     "bulletSlot": "Templates/UI/BulletSlot",
+     "bulletExceed": {"$ref": "Exceed", "component": "RectTransform"},
+     "bulletExceedNum": {"$ref": "Exceed", "component": "SpriteNumber"},
+     "bulletStored": {"$ref": "Stored", "component": "RectTransform"},
+     "bulletStoredNum": {"$ref": "Stored", "component": "SpriteNumber"},
+     "price": {"$ref": "Price"},
+     "priceNum": {"$ref": "Price/Num", "component": "SpriteNumber"},
+     "priceIcon": {"$ref": "Price/Icon", "component": "Image"},
+     "priceOffText": {"$ref": "Price/Off", "component": "Text"},
+     "maxHealthPriceColor": {"r": 1, "g": 0, "b": 0, "a": 1},
+     "maxShieldPriceColor": {"r": 0, "g": 0, "b": 1, "a": 1},
+     "width": 120,
      "animator": {"$ref": "", "component": "Animator"}},
     {"$type": "Animator"}],
   "children": [
@@ -79,7 +99,17 @@ constexpr const char* kBar = R"({"$type": "Template", "name": "Bar",
        {"name": "Type", "transform": {"$type": "RectTransform"}, "components": [{"$type": "Image"}]},
        {"name": "Emotion", "transform": {"$type": "RectTransform"}},
        {"name": "Talk", "transform": {"$type": "RectTransform"},
-        "components": [{"$type": "Text", "fontSize": 20}, {"$type": "LocalizedText"}]}]}]})";
+        "components": [{"$type": "Text", "fontSize": 20}, {"$type": "LocalizedText"}]},
+       {"name": "Times", "transform": {"$type": "RectTransform"}, "components": [{"$type": "Text"}]}]},
+    {"name": "Bullets", "transform": {"$type": "RectTransform"}},
+    {"name": "Exceed", "transform": {"$type": "RectTransform"}, "components": [{"$type": "SpriteNumber"}]},
+    {"name": "Stored", "transform": {"$type": "RectTransform"}, "components": [{"$type": "SpriteNumber"}]},
+    {"name": "Price", "transform": {"$type": "RectTransform"},
+     "children": [
+       {"name": "Num", "transform": {"$type": "RectTransform"}, "components": [{"$type": "SpriteNumber"}]},
+       {"name": "Icon", "transform": {"$type": "RectTransform", "localScale": {"x": 2, "y": 2, "z": 1}},
+        "components": [{"$type": "Image"}]},
+       {"name": "Off", "transform": {"$type": "RectTransform"}, "components": [{"$type": "Text"}]}]}]})";
 
 constexpr const char* kBubbles = R"({"name": "HeadBar",
   "parameters": [
@@ -136,7 +166,33 @@ protected:
         return part->GetComponent<engine::RectTransform>()->sizeDelta().x;
     }
 
+    // A loaded shot whose effects carry these colours, keyed or not.
+    static MonsterController::BulletEffects Shot(const std::vector<std::pair<engine::Color, bool>>& effects) {
+        MonsterController::BulletEffects shot;
+        for (const auto& [color, key] : effects) {
+            auto effect = std::make_shared<MonsterController::BulletEffect>();
+            effect->color = color;
+            effect->key = key;
+            shot.push_back(effect);
+        }
+        return shot;
+    }
+    static engine::Color PipColor(const HeadBar::BulletSlot& slot) { return slot.toggle->graphic()->color(); }
+
+    // A trader of a plain skill at this price; the run's player gives the discount.
+    MonsterController* Trader(int32_t price, int32_t trade, Settings::SkillSettingTypes::PriceType kind) {
+        MonsterController* actor = Spawn(kSlime, Stand::Neutral);
+        auto setting = std::make_shared<Settings::SkillSetting>();
+        setting->priceType = kind;
+        skills.push_back(setting);
+        actor->skill.skill = AssetRef<Settings::SkillSetting>(setting);
+        actor->skill.price = price;
+        actor->skill.trade = trade;
+        return actor;
+    }
+
     GameUI* ui = nullptr;
+    std::vector<std::shared_ptr<Settings::SkillSetting>> skills;
     engine::Camera* view = nullptr;
     std::shared_ptr<engine::Template> barTemplate;
     std::shared_ptr<engine::AnimatorController> bubbles;
@@ -630,6 +686,273 @@ TEST_F(HeadBarTest, NoBarIsMadeForTheDead) {
     actor->SetHP(10);
     model->CreateHeadBar(false);
     EXPECT_TRUE(model->headBar->ui);
+}
+
+} // namespace
+} // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(HeadBarTest, PipsFollowTheBulletNumberUpToTheSettingsBound) {
+    MonsterController* actor = Spawn(kSlime, Stand::Harm);
+    actor->bulletNumber.Attribute(4);
+    HeadBar* bar = BarOf(actor);
+    ASSERT_TRUE(bar);
+    ASSERT_EQ(bar->slots().size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        const HeadBar::BulletSlot& slot = bar->slots()[i];
+        ASSERT_TRUE(slot.toggle && slot.rect && slot.mark);
+        EXPECT_FLOAT_EQ(slot.rect->localPosition().x, 30.0f * (static_cast<float>(i) + 0.5f) - 60.0f);
+        EXPECT_FLOAT_EQ(slot.rect->sizeDelta().x, 20.0f);
+        EXPECT_FALSE(slot.toggle->isOn());
+        EXPECT_NE(slot.mark->gameObject(), slot.go.get()) << "the mark is a child's image";
+    }
+    const engine::GameObject* first = bar->slots()[0].go.get();
+    bar->SetBulletCount(4);  // the same count keeps the pips
+    EXPECT_EQ(bar->slots()[0].go.get(), first);
+
+    const int32_t bound = GameSetting::instance()->maxBulletCount;
+    actor->bulletNumber.Attribute(bound + 5);  // heard: the pips follow, no further than the bound
+    EXPECT_EQ(bar->slots().size(), static_cast<size_t>(bound));
+    EXPECT_EQ(bar->bulletDirtyLevel, 1);
+    app.Frame();
+    EXPECT_EQ(bar->bullet->childCount(), bound) << "the old pips are gone";
+}
+
+TEST_F(HeadBarTest, PipsShowTheLoadedShotsInTheirKeyedColoursCyclingOnceASecond) {
+    MonsterController* actor = Spawn(kSlime, Stand::Harm);
+    actor->bulletNumber.Attribute(3);
+    HeadBar* bar = BarOf(actor);
+    ASSERT_TRUE(bar);
+    actor->SetEnabled(false);  // its own reload would replace the shots
+    const engine::Color red = engine::Color::red, green = engine::Color::green, blue = engine::Color::blue;
+    // The first shot loaded has three keyed colours (one twice) and an unkeyed one; the last none keyed.
+    actor->bullets = {Shot({{red, true}, {engine::Color::white, false}, {green, true}, {red, true}, {blue, true}}),
+                      Shot({{engine::Color::white, false}})};
+    actor->onUpdateBullet.Invoke();
+    EXPECT_EQ(bar->bulletDirtyLevel, 1);
+    app.Frame();
+    EXPECT_EQ(bar->bulletDirtyLevel, 0);
+    const auto& pips = bar->slots();
+    EXPECT_TRUE(pips[0].toggle->isOn());
+    EXPECT_TRUE(pips[1].toggle->isOn());
+    EXPECT_FALSE(pips[2].toggle->isOn());
+    // The leftmost pip is the last shot: nothing keyed, a gray pip that does not cycle.
+    EXPECT_TRUE(pips[0].colors.empty());
+    EXPECT_EQ(PipColor(pips[0]), engine::Color::gray);
+    EXPECT_EQ(pips[0].displayingColor, -1);
+    ASSERT_EQ(pips[1].colors, (std::vector<engine::Color>{red, green, blue}));
+    EXPECT_EQ(PipColor(pips[1]), red);
+    EXPECT_EQ(pips[1].displayingColor, 0);
+    app.RunFor(0.35f);
+    EXPECT_EQ(PipColor(pips[1]), green);
+    app.RunFor(0.33f);
+    EXPECT_EQ(PipColor(pips[1]), blue);
+    app.RunFor(0.33f);
+    EXPECT_EQ(PipColor(pips[1]), red) << "a full cycle in one second";
+
+    // Shot off: the pip goes dark and its cycle stops.
+    actor->bullets.pop_back();
+    actor->bullets.pop_back();
+    actor->onShotBullet.Invoke(nullptr);
+    app.Frame();
+    EXPECT_FALSE(pips[1].toggle->isOn());
+    EXPECT_EQ(pips[1].displayingColor, -1);
+    EXPECT_FALSE(pips[1].colorRoutine.Running());
+}
+
+TEST_F(HeadBarTest, TheLastAmmunitionEventOfAStepDecidesTheLoadAnimation) {
+    HeadBar* bar = BarOf(Spawn(kSlime, Stand::Harm));
+    ASSERT_TRUE(bar);
+    MonsterController* actor = bar->Controller();
+    app.Frame();
+    actor->onLoadBullet.Invoke(nullptr);
+    EXPECT_EQ(bar->bulletDirtyLevel, 2);
+    actor->onDropBullet.Invoke(nullptr);
+    EXPECT_EQ(bar->bulletDirtyLevel, 1) << "a plain refresh after a load drops the animation";
+    bar->Controller(nullptr);
+    actor->onLoadBullet.Invoke(nullptr);
+    EXPECT_EQ(bar->bulletDirtyLevel, 1) << "an unbound bar hears no ammunition";
+}
+
+TEST_F(HeadBarTest, StoredAndExceedingCountsShowWhileAboveZero) {
+    MonsterController* actor = Spawn(kSlime, Stand::Harm);
+    HeadBar* bar = BarOf(actor);
+    ASSERT_TRUE(bar);
+    actor->storedBullets = 3;
+    actor->exceedBullets = 0;
+    bar->UpdateBullets(false);
+    EXPECT_TRUE(bar->bulletStored->gameObject()->activeSelf());
+    EXPECT_EQ(bar->bulletStoredNum->number(), 3);
+    EXPECT_FALSE(bar->bulletExceed->gameObject()->activeSelf());
+    actor->storedBullets = 0;
+    actor->exceedBullets = 12;
+    bar->UpdateBullets(false);
+    EXPECT_FALSE(bar->bulletStored->gameObject()->activeSelf());
+    EXPECT_TRUE(bar->bulletExceed->gameObject()->activeSelf());
+    EXPECT_EQ(bar->bulletExceedNum->number(), 12);
+}
+
+TEST_F(HeadBarTest, ACoinPriceShowsTradeAndDiscountInTheColourOfTheChange) {
+    using PriceType = Settings::SkillSettingTypes::PriceType;
+    PlayerController* player = SpawnAs<PlayerController>(kSlime, Stand::Help);
+    run->player = player;
+    struct Case {
+        int32_t price, trade, discount, shown;
+        engine::Color color;
+    } const cases[] = {
+        {100, 1000, 200, 80, engine::Color::green},
+        {100, 1200, 0, 120, engine::Color::red},
+        {100, 1000, 0, 100, engine::Color::yellow},
+        {100, 1000, 1200, 0, engine::Color::green},  // a discount past the whole price gives it away
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trade * 10000 + c.discount);
+        player->shopDiscount.Attribute(0);
+        MonsterController* trader = Trader(c.price, c.trade, PriceType::Coin);
+        HeadBar* bar = BarOf(trader);
+        ASSERT_TRUE(bar);
+        player->shopDiscount.Attribute(c.discount);  // heard while bound
+        EXPECT_TRUE(bar->price->activeSelf());
+        EXPECT_EQ(bar->priceNum->number(), c.shown);
+        EXPECT_EQ(bar->priceNum->color(), c.color);
+        EXPECT_TRUE(bar->priceNum->gameObject()->activeSelf());
+        EXPECT_FALSE(bar->priceOffText->gameObject()->activeSelf());
+        EXPECT_EQ(bar->priceIcon->transform()->localScale(), engine::Vector3(2.0f, 2.0f, 1.0f));
+        bar->Controller(nullptr);
+    }
+}
+
+// The bar leaves the player it listened to, even once the run has another.
+TEST_F(HeadBarTest, ADestroyedBarLeavesThePlayerWhoseDiscountItHeard) {
+    PlayerController* first = SpawnAs<PlayerController>(kSlime, Stand::Help);
+    run->player = first;
+    MonsterController* trader = Trader(100, 1000, Settings::SkillSettingTypes::PriceType::Coin);
+    ASSERT_TRUE(BarOf(trader));
+    const size_t heard = first->shopDiscount.onAttributeChanges.Count();
+    run->player = SpawnAs<PlayerController>(kSlime, Stand::Help);
+    trader->Monster()->DestroyHeadBar();
+    EXPECT_EQ(first->shopDiscount.onAttributeChanges.Count(), heard - 1);
+    first->shopDiscount.Attribute(300);  // reaches no bar
+}
+
+TEST_F(HeadBarTest, AStatPriceShowsItsShareAndTheTagHidesWhenNotDue) {
+    using PriceType = Settings::SkillSettingTypes::PriceType;
+    MonsterController* trader = Trader(30, 1500, PriceType::MaxShield);
+    HeadBar* bar = BarOf(trader);
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->price->activeSelf());
+    EXPECT_EQ(bar->priceOffText->text(), "-45%");
+    EXPECT_EQ(bar->priceOffText->color(), engine::Color::blue);
+    EXPECT_FALSE(bar->priceNum->gameObject()->activeSelf());
+    EXPECT_EQ(bar->priceIcon->transform()->localScale(), engine::Vector3::one);
+
+    struct Hide {
+        const char* why;
+        std::function<void(MonsterController&)> make;
+    } const hides[] = {
+        {"no price", [](MonsterController& a) { a.skill.price = 0; }},
+        {"no trade", [](MonsterController& a) { a.skill.trade = 0; }},
+        {"pending talk", [](MonsterController& a) { a.talks = {"100036"}; }},
+        {"used up", [this](MonsterController& a) {
+             skills.back()->times = 1;
+             a.skill.times = 0;
+         }},
+        {"a health bar shows", [](MonsterController& a) {
+             a.SetStand(Stand::Harm, true);
+             a.SetType(Type::Elite, true);
+         }},
+    };
+    for (const Hide& h : hides) {
+        SCOPED_TRACE(h.why);
+        MonsterController* other = Trader(30, 1000, PriceType::Coin);
+        HeadBar* tag = BarOf(other);
+        ASSERT_TRUE(tag);
+        EXPECT_TRUE(tag->price->activeSelf());
+        h.make(*other);
+        other->onPriceChanges.Invoke();
+        EXPECT_FALSE(tag->price->activeSelf());
+    }
+}
+
+TEST_F(HeadBarTest, TheSkillBubbleShowsUsesLeftGreenFromOneTo98) {
+    MonsterController* trader = Trader(10, 1000, Settings::SkillSettingTypes::PriceType::Coin);
+    skills.back()->times = 99;
+    HeadBar* bar = BarOf(trader);
+    ASSERT_TRUE(bar);
+    struct Case {
+        int32_t times;
+        engine::Color color;
+    } const cases[] = {{1, engine::Color::green}, {98, engine::Color::green}, {99, engine::Color::red}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.times);
+        trader->skill.times = c.times;
+        bar->ShowSkillBubble(0.0f, true, false);
+        EXPECT_TRUE(bar->BubbleShowing());
+        EXPECT_TRUE(bar->times->gameObject()->activeSelf());
+        EXPECT_EQ(bar->times->text(), std::to_string(c.times));
+        EXPECT_EQ(bar->times->color(), c.color);
+    }
+    // A neutral trader with nothing to say stands with its offer.
+    bar->HideSkillBubble();
+    bar->UpdateHeadBar(false);
+    EXPECT_TRUE(bar->BubbleShowing());
+}
+
+// An older timed bubble's end must not forget (and so cut short) the one
+// shown after it: the bar then refreshes only once the newest has ended.
+TEST_F(HeadBarTest, AnOlderHideEndingLeavesTheNewerBubbleUp) {
+    HeadBar* bar = BarOf(Spawn(kSlime, Stand::Harm));
+    ASSERT_TRUE(bar);
+    bar->ShowTalkBubble("100036", 1.0f, false);
+    bar->ShowSkillBubble(0.3f, false, true);  // nothing offered, but timed
+    app.RunFor(0.5f);
+    EXPECT_FALSE(bar->BubbleShowing());
+    bar->ShowTalkBubble("100036", 2.0f, false);
+    app.RunFor(1.0f);  // past the first talk's end
+    EXPECT_TRUE(bar->BubbleShowing());
+    ClearTriggers(bar);
+    bar->UpdateHeadBar(true);
+    EXPECT_FALSE(Trigger(bar, "reset")) << "still waiting on the newest bubble";
+    app.RunFor(1.1f);
+    EXPECT_FALSE(bar->BubbleShowing());
+    bar->UpdateHeadBar(true);
+    EXPECT_TRUE(Trigger(bar, "reset")) << "its end clears the record and the bar refreshes again";
+}
+
+TEST_F(HeadBarTest, TheTutorialHighlightFindsEachPartOfThePlayersBar) {
+    MonsterController* player = SpawnPlayerLike();
+    run->player = player;
+    HeadBar* bar = BarOf(player);
+    ASSERT_TRUE(bar);
+    auto* guide = engine::GameObject::Create("Guide", ui->top.get())->AddComponent<GuideHighlightArea>();
+    struct Case {
+        int idx;
+        engine::RectTransform* part;
+    } const cases[] = {{-1, bar->bullet.get()}, {-2, bar->bulletStored.get()}, {-3, bar->SD.rect.get()},
+                       {-4, bar->HP.rect.get()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.idx);
+        guide->SetDefindedArea(c.idx);
+        EXPECT_EQ(guide->area(), c.part);
+    }
+    guide->SetDefindedArea(-5);  // past the bar's parts: nothing changes
+    EXPECT_EQ(guide->area(), bar->HP.rect.get());
+}
+
+TEST_F(HeadBarTest, ABarBoundToNoActorStillShowsWhatItIsGiven) {
+    // The boss bar of the interface: a bar its owner fills, not bound to an actor.
+    engine::GameObject* made = engine::Instantiate(*barTemplate, ui->top.get(), false);
+    HeadBar* boss = made->GetComponent<HeadBar>();
+    ASSERT_TRUE(boss);
+    boss->UpdateHeadBar(true);
+    boss->UpdatePrice();
+    boss->UpdateBullets(true);
+    boss->SetBulletCount(3);
+    app.Frame();
+    EXPECT_TRUE(made->activeSelf());
+    EXPECT_EQ(boss->Controller(), nullptr);
 }
 
 } // namespace
