@@ -28,14 +28,13 @@ struct AnalyticsSdkTest : ::testing::Test {
     }
     void TearDown() override { sdk.Reset(); }
     JsonValue Line(std::size_t i) const { return ParseJson(sdk.recorded().at(i), "line"); }
-    // Polls until nothing waits or is in flight, or a few seconds pass.
+    // Polls until nothing waits and no batch is in flight, or a few seconds pass.
     void SendAll() {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         do {
             sdk.Flush();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        } while ((sdk.pending() > 0 || sdk.batchesSent() + sdk.sendFailures() == 0) &&
-                 std::chrono::steady_clock::now() < until);
+        } while ((sdk.pending() > 0 || sdk.sending()) && std::chrono::steady_clock::now() < until);
         sdk.Poll();
     }
 };
