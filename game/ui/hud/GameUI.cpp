@@ -327,10 +327,24 @@ void GameUI::SetHightlightArea(engine::RectTransform* area, bool visible) {
     if (highlightUI) highlightUI->SetArea(hightlightArea.get());
 }
 
+engine::Transform* GameUI::FindArea(const std::string& path) const {
+    // A scene path names the interface on its way ("UI/GameUI/Joystick"):
+    // what follows the interface's own name is found below it, else the
+    // element of the last name anywhere below it.
+    const std::string own = gameObject()->name + "/";
+    const size_t at = path.find(own);
+    const std::string below = at == std::string::npos ? path : path.substr(at + own.size());
+    if (engine::Transform* found = transform()->Find(below)) return found;
+    const std::string last = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+    for (engine::Transform* t : gameObject()->GetComponentsInChildren<engine::Transform>(true))
+        if (t->gameObject()->name == last) return t;
+    return nullptr;
+}
+
 void GameUI::SetHightlightArea(const InterfaceRectRef& area, bool visible) {
     engine::RectTransform* found = nullptr;
     if (area) {
-        engine::Transform* at = transform()->Find(area.path());
+        engine::Transform* at = FindArea(area.path());
         found = at ? dynamic_cast<engine::RectTransform*>(at) : nullptr;
         if (!found) engine::Log::Warning("GameUI: no highlight area at " + area.path());
     }

@@ -396,6 +396,7 @@ public:
 
 private:
     DamageText::Instance* TakeDamageText(int32_t kind);
+    engine::Transform* FindArea(const std::string& path) const;
     void UpdateAbilityCooldowns();
     void UpdateBossBar();
     void UpdateSkillCharge();

@@ -102,9 +102,9 @@ MonsterController* NextSource(PlayerController& player) {
 // Segments under the holder: removes the first while more than wanted, adds copies while fewer.
 void KeepSegments(engine::Transform* holder, engine::GameObject* segment, int32_t wanted) {
     if (!holder) return;
-    while (static_cast<int32_t>(holder->childCount()) > wanted && holder->childCount() > 0)
+    while (holder->childCount() > wanted && holder->childCount() > 0)
         engine::DestroyImmediate(holder->GetChild(0)->gameObject());
-    while (segment && static_cast<int32_t>(holder->childCount()) < wanted) {
+    while (segment && holder->childCount() < wanted) {
         engine::GameObject* made = engine::Instantiate(segment, holder, false);
         if (!made) break;
         made->transform()->SetLocalScale(engine::Vector3::one);
@@ -278,7 +278,7 @@ void GameUI::ShowPlayerActiveSourceSkill(MonsterController& source) {
         ShowChargeBar(true);
         if (mainUI.playerSP)
             mainUI.playerSP->SetValue(static_cast<float>(rooms - info->rooms) / static_cast<float>(rooms));
-        if (holder && static_cast<int32_t>(holder->childCount()) != rooms)
+        if (holder && holder->childCount() != rooms)
             KeepSegments(holder, mainUI.skillCooldownFrame.get(), rooms);
     }
     if (animator) animator->SetBool(skillFocusHash, false);
@@ -289,7 +289,7 @@ void GameUI::HidePlayerActiveSkill() {
     Show(mainUI.skillIcon.get(), false);
     ShowChargeBar(false);
     if (engine::Transform* holder = mainUI.skillCooldownFrameParent.get())
-        for (size_t i = 0; i < holder->childCount(); ++i) engine::Destroy(holder->GetChild(i)->gameObject());
+        for (int i = 0; i < holder->childCount(); ++i) engine::Destroy(holder->GetChild(i)->gameObject());
     if (animator) animator->SetBool(skillFocusHash, false);
     HideSkillInfo();
 }
