@@ -210,6 +210,18 @@ TEST_F(GameUITest, APoolGrowsOnlyWhileAllItsNumbersPlay) {
     EXPECT_EQ(HudParts::Numbers(*ui, 0), 3u) << "all play: one more";
 }
 
+// The end event hides a number; hidden, it is free for the next hit.
+TEST_F(GameUITest, ANumberHiddenAtItsEndIsTakenAgain) {
+    ui->ShowDamage(1, 0.0f, engine::Vector3());
+    engine::GameObject* first = ui->damageTexts[0].cache[0].root.get();
+    first->SendMessage("OnDamageNumberDone");
+    EXPECT_FALSE(first->activeSelf());
+    ui->ShowDamage(2, 0.0f, engine::Vector3());
+    EXPECT_EQ(HudParts::Numbers(*ui, 0), 1u);
+    EXPECT_TRUE(first->activeSelf());
+    EXPECT_TRUE(ui->damageTexts[0].cache[0].animation->isPlaying());
+}
+
 // --- boss bar ---
 
 TEST_F(GameUITest, TheBossBarSumsLivingBossesInBattleAndHidesAfterTheLast) {

@@ -17,6 +17,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "game/ui/hud/DamageNumber.h"
 #include "game/ui/hud/GameMapCell.h"
 #include "game/ui/hud/GameUI.h"
 #include "game/ui/hud/HeadBar.h"
@@ -73,6 +74,7 @@ struct HudParts {
         auto* animation = made->AddComponent<engine::Animation>();
         animation->SetPlayAutomatically(false);
         animation->SetClip(engine::AnimationClip::Create("damage", kDamageSeconds));
+        made->AddComponent<DamageNumber>();
         Number("Number", made->transform(), 6);
         made->SetActive(false);
         return made;
