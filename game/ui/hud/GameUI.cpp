@@ -273,9 +273,11 @@ void GameUI::ShowDamage(int32_t damage, float bonus, const engine::Vector3& posi
     // Numbers of one hit spread a little so that a burst stays readable.
     const int a = engine::Random::Range(-5, 5);
     const int b = engine::Random::Range(-5, 5);
-    const engine::Vector3 at = position + engine::Vector3(static_cast<float>(a), static_cast<float>(30 + b), 0.0f);
+    // The spread is in screen pixels, over the actor's screen point.
     const engine::Camera* cam = engine::Camera::main();
-    engine::Vector3 point = cam ? cam->WorldToScreenPoint(at) : at;
+    engine::Vector3 point = cam ? cam->WorldToScreenPoint(position) : position;
+    point.x += static_cast<float>(a);
+    point.y += static_cast<float>(30 + b);
     point.z = 0.0f;
     root->transform()->SetPosition(point);
     root->SetActive(true);

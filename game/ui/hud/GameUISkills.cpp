@@ -59,8 +59,11 @@ const GameSetting::SpecialIcons* Icons() {
 SpriteRef CipherIcon() { return Icons() ? Icons()->ciphertext : SpriteRef(); }
 SpriteRef TalkIcon() { return Icons() ? Icons()->talk : SpriteRef(); }
 
+// A missing sprite leaves the picture off rather than a blank square.
 void SetSprite(engine::Image* image, const SpriteRef& sprite) {
-    if (image) image->SetSprite(sprite);
+    if (!image) return;
+    image->SetSprite(sprite);
+    image->SetEnabled(static_cast<bool>(sprite));
 }
 
 // Remaining uses: green from 1 to 98, red otherwise.
