@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -35,6 +36,10 @@ public:
         Kind kind = Kind::Reward;
         int32_t frames = 1;
     };
+
+    // The primary network's name as analytics reports it (a value of the
+    // build's configuration; the services' settings set it).
+    static inline std::string ADProvider = "primary";
 
     // Types 0 to 2 have a slot; the others are never loaded, so they always end in onCancel.
     static bool HasSlot(AdRequest::Type type);

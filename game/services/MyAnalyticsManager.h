@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,9 +8,12 @@
 
 namespace game {
 
-// The game's analytics client. Code never creates it: it is present in the
-// scene when the player logs in, or every event of the game is skipped. Until
-// the analytics connection is built the events are kept in memory.
+// The game's thin wrapper over the analytics SDK. Code never creates it: it
+// is present in the scene when the player logs in, or every event of the
+// game is skipped. Design events are sent at once (the in-run ones reach it
+// through the data store's queue); the rewarded advertisement's life cycle
+// becomes the SDK's ad events, with the show time measured by the SDK's
+// timer named after the placement.
 class MyAnalyticsManager : public SingletonComponent<MyAnalyticsManager> {
 public:
     using Fields = std::map<std::string, std::string>;
@@ -18,10 +22,27 @@ public:
         Fields fields;
     };
 
-    // Starts the client: custom dimension 1 is the build's distribution channel.
+    // The placement of the rewarded advertisement being shown.
+    std::optional<std::string> currentRewardedAdType;
+
+    // Starts the SDK: custom dimension 1 is the build's distribution channel,
+    // sessions handled by hand.
     void Init();
     void OnEvent(const std::string& name);
     void OnEvent(const std::string& name, const Fields& fields);
+
+    void OnRewardedADStart(const std::string& adType);
+    void OnRewardedADPause();
+    void OnRewardedADResume();
+    // The provider given, or the primary network's name when empty.
+    void OnRewardedADStop(const std::string& adProvider);
+    void OnRewardedADRewardReceived(const std::string& adProvider);
+    void OnRewardedADShowFailed(const std::string& adType, const std::string& adProvider);
+
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+    // Sends what waits every few seconds of real time.
+    void Update() override;
 
     bool initialised() const { return initialised_; }
     const std::string& dimension1() const { return dimension1_; }
@@ -29,9 +50,12 @@ public:
     const std::vector<Event>& sent() const { return sent_; }
 
 private:
+    static std::string Provider(const std::string& given);
+
     bool initialised_ = false;
     std::string dimension1_;
     std::vector<Event> sent_;
+    float sinceFlush_ = 0;
 };
 
 } // namespace game
