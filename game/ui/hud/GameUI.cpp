@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Message.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/io/Instantiate.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
@@ -290,8 +291,11 @@ void GameUI::ShowDamage(int32_t damage, float bonus, const engine::Vector3& posi
 void GameUI::OnPlayerAbilitiesChanges() { Dirty(); }
 
 void GameUI::PlayEffectPopupScreen(const std::shared_ptr<engine::Sprite>& icon) {
+    // Only while game time runs: a popup over a pause (the tutorial's, the
+    // pause panel's, another popup's) would resume time at its end.
     GameManager* run = game ? game : GameManager::instance();
-    if (run && run->camera && run->camera->timeScale < 0.0f) return;
+    const float scale = run && run->camera ? run->camera->timeScale : engine::Time::timeScale();
+    if (scale <= 0.0f) return;
     if (run) run->PauseTime();
     if (effectUI.popupScreenIcon) effectUI.popupScreenIcon->SetSprite(icon);
     if (animator) animator->SetTrigger(effectPopupScreenHash);

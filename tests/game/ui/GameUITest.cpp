@@ -9,6 +9,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -17,6 +18,7 @@
 #include "game/player/PlayerFixture.h"
 #include "game/settings/GameSetting.h"
 #include "game/settings/SkillSetting.h"
+#include "game/ui/hud/AnimatorShows.h"
 #include "game/ui/hud/GameMapCell.h"
 #include "game/ui/hud/GameUI.h"
 #include "game/ui/hud/HeadBar.h"
@@ -264,6 +266,52 @@ TEST_F(GameUITest, DisabledControlsFollowTheirMaskBitsAndAnEmptyListShowsAll) {
         EXPECT_TRUE((*shown)->activeSelf());
     ui->SetHightlightArea(0, true);   // no highlight mask: nothing to show, never a crash
     ui->SetHightlightArea(-7, false);
+}
+
+// --- effects ---
+
+TEST_F(GameUITest, TheFullScreenPopupPausesRunningTimeOnlyAndItsEndResumesIt) {
+    ui->PlayEffectPopupScreen(nullptr);
+    EXPECT_TRUE(HudParts::Fired(*ui, "effect.popup.screen"));
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0f) << "game time stands still";
+    ui->OnEffectPopupScreenDone();
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+    run->PauseTime();  // paused by someone else
+    ui->PlayEffectPopupScreen(nullptr);
+    EXPECT_FALSE(HudParts::Fired(*ui, "effect.popup.screen")) << "no popup over a pause, so none resumes it";
+    run->ResumeTime(true);
+}
+
+TEST_F(GameUITest, TheTipLineShowsWhileVisibleOrForAWhileAfterATip) {
+    engine::GameObject* tip = HudParts::Part("TipLine", ui->transform());
+    auto* shows = ui->gameObject()->AddComponent<AnimatorShows>();
+    shows->animator = ui->animator;
+    shows->target = tip;
+    shows->parameter = "tip.visible";
+    ui->SetTip("step", true);
+    app.Frame();
+    EXPECT_TRUE(tip->activeSelf());
+    EXPECT_EQ(ui->chatText->text(), "step");
+    ui->SetTip("ignored", false);
+    app.Frame();
+    EXPECT_FALSE(tip->activeSelf());
+    EXPECT_EQ(ui->chatText->text(), "step") << "a hidden tip keeps its text";
+}
+
+TEST_F(GameUITest, SelectButtonsShowByThePredicateAndForwardTheirIndex) {
+    for (const engine::Ref<MonsterSlot>& slot : player->monsters)
+        slot->selectButton = HudParts::Part("Select", slot->transform())->AddComponent<engine::Button>();
+    int32_t chosen = -1;
+    Monster* const slime = first;
+    ui->ShowSelect(0, [slime](const MonsterSlot& slot) { return slot.Monster() == slime; }, [&](int32_t i) { chosen = i; });
+    EXPECT_TRUE(player->monsters[0]->selectButton->gameObject()->activeSelf()) << "the slime's slot";
+    EXPECT_FALSE(player->monsters[1]->selectButton->gameObject()->activeSelf());
+    ui->OnSelectButtonClick(1);
+    EXPECT_EQ(chosen, 1);
+    ui->ShowSelect(0, nullptr, nullptr);
+    EXPECT_FALSE(player->monsters[0]->selectButton->gameObject()->activeSelf()) << "no predicate: none shown";
+    ui->OnSelectButtonClick(0);  // the listener without a callback does nothing
+    EXPECT_EQ(chosen, 1);
 }
 
 // --- title ---
