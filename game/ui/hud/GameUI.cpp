@@ -293,7 +293,7 @@ void GameUI::OnPlayerAbilitiesChanges() { Dirty(); }
 void GameUI::PlayEffectPopupScreen(const std::shared_ptr<engine::Sprite>& icon) {
     // Only while game time runs: a popup over a pause (the tutorial's, the
     // pause panel's, another popup's) would resume time at its end.
-    GameManager* run = game ? game : GameManager::instance();
+    GameManager* run = game ? game.get() : GameManager::instance();
     const float scale = run && run->camera ? run->camera->timeScale : engine::Time::timeScale();
     if (scale <= 0.0f) return;
     if (run) run->PauseTime();
@@ -303,7 +303,7 @@ void GameUI::PlayEffectPopupScreen(const std::shared_ptr<engine::Sprite>& icon) 
 
 void GameUI::OnEffectPopupScreenDone() {
     if (AudioManager* audio = AudioManager::instance()) audio->PlayUIEffect(kPopupDoneSound, 1.0f, 1.0f);
-    GameManager* run = game ? game : GameManager::instance();
+    GameManager* run = game ? game.get() : GameManager::instance();
     if (run) run->ResumeTime();
 }
 
@@ -365,7 +365,7 @@ void GameUI::SetHightlightArea(int32_t idx, bool visible) {
 }
 
 void GameUI::OnLockClick() {
-    if (GameManager* run = game ? game : GameManager::instance())
+    if (GameManager* run = game ? game.get() : GameManager::instance())
         run->InvokeGuideTrigger(RoomSetting::Guide::Transition::Trigger::Tap);
 }
 

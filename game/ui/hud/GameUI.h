@@ -305,7 +305,7 @@ public:
     std::vector<engine::Ref<engine::GameObject>> bgMasks;
 
     // --- state ---
-    GameManager* game = nullptr;  // taken when the interface starts
+    engine::Ref<GameManager> game;  // taken when the interface starts; none once the run ends
     bool dirty = true;  // a new interface rebuilds on its first frame
     int32_t floorWidth = 0;
     int32_t floorHeight = 0;

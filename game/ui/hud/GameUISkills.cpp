@@ -117,7 +117,7 @@ void KeepSegments(engine::Transform* holder, engine::GameObject* segment, int32_
 } // namespace
 
 void GameUI::OnClickNextPlayerAvailableSkill() {
-    PlayerController* player = RunPlayer(game);
+    PlayerController* player = RunPlayer(game.get());
     MonsterController* next = player ? NextSource(*player) : nullptr;
     if (!next) return;
     player->SetActiveSkillSource(next);
@@ -127,7 +127,7 @@ void GameUI::OnClickNextPlayerAvailableSkill() {
 }
 
 void GameUI::OnClickMainPlayerSkill() {
-    PlayerController* player = RunPlayer(game);
+    PlayerController* player = RunPlayer(game.get());
     if (!player || player->GetActiveSkillSource() == player) return;
     player->SetActiveSkillSource(player);
     Dirty();
@@ -137,7 +137,7 @@ void GameUI::OnClickMainPlayerSkill() {
 
 void GameUI::Refresh() {
     dirty = false;
-    PlayerController* p = RunPlayer(game);
+    PlayerController* p = RunPlayer(game.get());
     if (!p) return;
     const std::vector<int32_t> masters = p->GetMasterAbilities();
     // Team slots and their attack buttons.
@@ -298,7 +298,7 @@ void GameUI::HidePlayerActiveSkill() {
 }
 
 void GameUI::UpdateAbilityCooldowns() {
-    PlayerController* p = RunPlayer(game);
+    PlayerController* p = RunPlayer(game.get());
     const size_t slots = p ? p->abilities.size() : 0;
     const size_t places = mainUI.abilities.size();
     const float now = engine::Time::time();
@@ -320,7 +320,7 @@ void GameUI::UpdateAbilityCooldowns() {
 }
 
 void GameUI::UpdateSkillCharge() {
-    PlayerController* p = RunPlayer(game);
+    PlayerController* p = RunPlayer(game.get());
     MonsterController* source = p ? p->GetActiveSkillSource() : nullptr;
     if (!source || !source->skill.skill || !mainUI.playerSP) return;
     int32_t rooms = 0;
@@ -418,7 +418,7 @@ void GameUI::ShowSkillInfo(const Settings::SkillSetting& skill, const ConfuseSki
 void GameUI::ShowAbilityCard(const AbilityTypes::Info& offered) {
     MainUI::SkillInfo& card = mainUI.skillInfo;
     const Settings::AbilitySetting& ability = *offered.ability;
-    PlayerController* p = RunPlayer(game);
+    PlayerController* p = RunPlayer(game.get());
     if (animator) animator->SetBool("detail.visible", true);
     Show(card.abIcon.get(), true);
     Show(card.detail.get(), true);
