@@ -1,0 +1,26 @@
+#include "game/ui/hud/DamageNumber.h"
+
+#include "engine/anim/Animation.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+
+namespace game {
+
+void DamageNumber::Update() {
+    engine::Transform* const t = transform();
+    t->SetPosition(t->position() + engine::Vector3(0.0f, riseSpeed * engine::Time::unscaledDeltaTime(), 0.0f));
+}
+
+void DamageNumber::OnDamageNumberDone() {
+    // Stopped first: an inactive animation never ends by itself, and the
+    // pool takes again only numbers whose animation ended.
+    if (engine::Animation* animation = GetComponent<engine::Animation>()) animation->Stop();
+    gameObject()->SetActive(false);
+}
+
+ENGINE_MESSAGES(DamageNumber, engine::Component,
+                ENGINE_RECEIVER(DamageNumber, "OnDamageNumberDone", OnDamageNumberDone))
+ENGINE_REGISTER_COMPONENT(DamageNumber)
+
+} // namespace game
