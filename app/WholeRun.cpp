@@ -348,7 +348,7 @@ RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* reco
         }
         // The last floor's stair clears the run: its result shows, as a
         // person would see before tapping on.
-        if (const game::GameUI* ui = game::GameUI::instance(); ui && ui->result.shown && ui->result.clear > 0) {
+        if (const game::GameUI* ui = game::GameUI::instance(); ui && ui->resultUI.shown && ui->resultUI.clear > 0) {
             out.end = "won: the run was cleared";
             break;
         }
