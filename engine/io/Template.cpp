@@ -273,6 +273,54 @@ void CheckComponent(JsonReader& reader, const JsonValue& json) {
     }
 }
 
+// Replaces each child node that names "$template" by that template's tree
+// (already expanded when it loaded); the node's own "name", "active" and
+// "transform" fields win over the included root's, the transform's field by
+// field. References of the including template then reach into the copy by path.
+void ExpandIncludes(JsonReader& reader, JsonValue& node,
+                    std::unordered_map<std::string, std::shared_ptr<Asset>>& deps) {
+    const auto children = node.find("children");
+    if (children == node.end() || !children->is_array()) return;  // the check reports a bad list
+    for (std::size_t i = 0; i < children->size(); ++i) {
+        JsonValue& child = (*children)[i];
+        if (!child.is_object()) continue;
+        const auto include = child.find("$template");
+        if (include == child.end()) {
+            ExpandIncludes(reader, child, deps);
+            continue;
+        }
+        JsonValue grafted;
+        Visit load{[&](JsonReader& pathReader, const JsonValue& path) {
+            const std::string& name = pathReader.ReadString(path);
+            auto asset = Resources::LoadReference(name, pathReader);
+            const auto* included = dynamic_cast<const Template*>(asset.get());
+            if (!included) pathReader.Fail("'" + name + "' is not a template");
+            deps[name] = asset;
+            grafted = included->description();
+        }};
+        Visit includingNode{[&](JsonReader& nodeReader, const JsonValue&) {
+            for (const auto& [key, value] : child.items())
+                if (key != "$template" && key != "name" && key != "active" && key != "transform")
+                    nodeReader.Fail("a node that includes a template takes only \"name\", \"active\" and "
+                                    "\"transform\", not \"" + key + "\"");
+            nodeReader.ReadMember("$template", *include, load);
+        }};
+        Visit list{[&](JsonReader& listReader, const JsonValue&) { listReader.ReadElement(i, child, includingNode); }};
+        reader.ReadMember("children", *children, list);
+        if (!grafted.is_object()) continue;  // collecting: the fault is recorded
+        grafted.erase("$type");
+        for (const char* key : {"name", "active"})
+            if (const auto own = child.find(key); own != child.end()) grafted[key] = *own;
+        if (const auto own = child.find("transform"); own != child.end()) {
+            if (own->is_object() && grafted.contains("transform") && grafted["transform"].is_object())
+                grafted["transform"].update(*own);
+            else
+                grafted["transform"] = *own;
+        }
+        child = std::move(grafted);
+    }
+}
+
 void CheckNode(JsonReader& reader, const JsonValue& node) {
     NodeHeader header;
     ReadHeader(reader, node, header);
@@ -321,6 +369,12 @@ void Template::ReadFrom(JsonReader& reader, const JsonValue& json) {
     *root_ = json;
     file_ = reader.file();
     dependencies_.clear();
+    {
+        JsonReader expander(reader.file());
+        expander.SetCollecting(reader.collecting());
+        templates::ExpandIncludes(expander, *root_, dependencies_);
+        for (auto& problem : expander.TakeProblems()) reader.AddProblem(std::move(problem));
+    }
     templates::CheckContext context(*root_, *this, dependencies_);
     JsonReader checker(reader.file(), &context);
     checker.SetCollecting(reader.collecting());

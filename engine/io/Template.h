@@ -33,6 +33,12 @@ namespace engine {
 //     "children": [ { "name": "Body", ... }, ... ]
 //   }
 //
+// A child node may instead include another template's tree:
+//   {"name": "Result", "$template": "Templates/UI/GameResult", "transform": {...}}
+// (only "name", "active" and "transform" beside it; they win over the
+// included root's, the transform field by field). References reach into the
+// included tree by path like into any other child.
+//
 // Components are made through the ComponentRegistry and filled through their
 // Fields. A Ref<T> field refers into the same tree: "$ref" is the path of
 // child names from the root ("" is the root); "component" names the class

@@ -110,6 +110,22 @@ struct TemplateTest : AssetsDir {
         Write("Settings/IoTuning.json", R"({"$type": "IoTuning", "speed": 2.5})");
         Write("Prefabs/Slime.json", kSlime);
     }
+    // Each description, written as Prefabs/Bad, fails to load with its one error and caches nothing.
+    struct FaultyCase {
+        const char* json;
+        const char* error;
+    };
+    template <size_t N>
+    void ExpectEachFailsToLoad(const FaultyCase (&cases)[N]) {
+        for (const FaultyCase& c : cases) {
+            Write("Prefabs/Bad.json", c.json);
+            LogCapture capture;
+            EXPECT_EQ(Resources::Load<Template>("Prefabs/Bad"), nullptr) << c.json;
+            ASSERT_EQ(capture.Count(LogLevel::Error), 1) << c.json;
+            EXPECT_EQ(capture.Entries()[0].text, c.error);
+            EXPECT_EQ(Resources::CachedCount(), 0u);
+        }
+    }
 };
 
 void ExpectPointsInto(GameObject* copy) {
@@ -202,11 +218,7 @@ TEST_F(TemplateTest, PlacesUnderAParentKeepingLocalOrWorldPlacement) {
 }
 
 TEST_F(TemplateTest, FaultyTemplatesDoNotLoad) {
-    struct Case {
-        const char* json;
-        const char* error;
-    };
-    const Case cases[] = {
+    const FaultyCase cases[] = {
         {R"({"$type": "Template", "components": [{"$type": "IoGun"}, {"$type": "Nope"}]})",
          "Prefabs/Bad.json: components[1].$type: unknown component class 'Nope'"},
         {R"({"$type": "Template", "components": [{"$type": "IoBody", "muzzle": {"$ref": "Arm/Missing"}}]})",
@@ -232,14 +244,7 @@ TEST_F(TemplateTest, FaultyTemplatesDoNotLoad) {
         {R"({"$type": "Template", "components": [{"$type": "IoBody", "tuning": "../Settings/IoTuning"}]})",
          "Prefabs/Bad.json: components[0].tuning: asset path '../Settings/IoTuning' leaves the assets folder"},
     };
-    for (const Case& c : cases) {
-        Write("Prefabs/Bad.json", c.json);
-        LogCapture capture;
-        EXPECT_EQ(Resources::Load<Template>("Prefabs/Bad"), nullptr) << c.json;
-        ASSERT_EQ(capture.Count(LogLevel::Error), 1) << c.json;
-        EXPECT_EQ(capture.Entries()[0].text, c.error);
-        EXPECT_EQ(Resources::CachedCount(), 0u);
-    }
+    ExpectEachFailsToLoad(cases);
 }
 
 TEST_F(TemplateTest, CopiesALiveObjectWithInternalReferencesIntoTheCopy) {
@@ -304,4 +309,56 @@ TEST_F(TemplateTest, CopiesALiveObjectWithInternalReferencesIntoTheCopy) {
     app.Frame();
     EXPECT_EQ(copied->outside.get(), outside);
     EXPECT_EQ(copied->muzzle.get(), copiedArm);
+}
+
+TEST_F(TemplateTest, IncludesAnotherTemplatesTreeWithReferencesIntoIt) {
+    Write("Prefabs/Gun.json", R"({"$type": "Template", "name": "Gun", "active": false,
+        "transform": {"localPosition": {"x": 7, "y": 8}, "localScale": {"x": 3, "y": 3, "z": 3}},
+        "components": [{"$type": "IoGun", "ammo": 5}],
+        "children": [{"name": "Muzzle"}]})");
+    Write("Prefabs/Holster.json", R"({"$type": "Template", "children": [{"name": "Left", "$template": "Prefabs/Gun"}]})");
+    Write("Prefabs/Hero.json", R"({"$type": "Template", "name": "Hero",
+        "components": [{"$type": "IoBody", "gun": {"$ref": "Arm", "component": "IoGun"},
+                        "muzzle": {"$ref": "Arm/Muzzle"}, "secondGun": {"$ref": "Belt/Left"}}],
+        "children": [{"name": "Arm", "$template": "Prefabs/Gun", "active": true, "transform": {"localPosition": {"x": 1}}},
+                     {"name": "Belt", "$template": "Prefabs/Holster"}]})");
+    auto hero = Resources::Load<Template>("Prefabs/Hero");
+    ASSERT_TRUE(hero);
+    GameObject* copy = Instantiate(*hero);
+    Transform* arm = copy->transform()->Find("Arm");
+    ASSERT_TRUE(arm);
+    EXPECT_TRUE(arm->gameObject()->activeSelf());
+    // The node's position replaces the included one; the scale stays the included root's.
+    EXPECT_EQ(arm->localPosition(), Vector3(1, 0, 0));
+    EXPECT_EQ(arm->localScale(), Vector3(3, 3, 3));
+    IoBody* body = copy->GetComponent<IoBody>();
+    EXPECT_EQ(body->gun.get(), arm->gameObject()->GetComponent<IoGun>());
+    EXPECT_EQ(body->gun->ammo, 5);
+    EXPECT_EQ(body->muzzle.get(), copy->transform()->Find("Arm/Muzzle"));
+    // Included templates include in turn; a node without a name keeps the included root's.
+    ASSERT_TRUE(copy->transform()->Find("Belt/Left/Muzzle"));
+    EXPECT_EQ(body->secondGun.get(), copy->transform()->Find("Belt/Left")->gameObject()->GetComponent<IoGun>());
+    EXPECT_FALSE(copy->transform()->Find("Belt/Left")->gameObject()->activeSelf());
+}
+
+TEST_F(TemplateTest, FaultyIncludesDoNotLoad) {
+    Write("Settings/Speed.json", R"({"$type": "IoTuning", "speed": 1})");
+    Write("Prefabs/Loop.json", R"({"$type": "Template", "children": [{"$template": "Prefabs/Loop"}]})");
+    const FaultyCase cases[] = {
+        {R"({"$type": "Template", "children": [{"name": "A", "$template": "Prefabs/Nowhere"}]})",
+         "Prefabs/Bad.json: children[0].$template: missing asset 'Prefabs/Nowhere'"},
+        {R"({"$type": "Template", "children": [{"name": "A", "$template": "Settings/Speed"}]})",
+         "Prefabs/Bad.json: children[0].$template: 'Settings/Speed' is not a template"},
+        {R"({"$type": "Template", "children": [{"name": "A", "$template": "Prefabs/Slime", "components": []}]})",
+         "Prefabs/Bad.json: children[0]: a node that includes a template takes only \"name\", \"active\" and "
+         "\"transform\", not \"components\""},
+        {R"({"$type": "Template", "children": [{"name": "A", "$template": 3}]})",
+         "Prefabs/Bad.json: children[0].$template: expected string, got number"},
+    };
+    ExpectEachFailsToLoad(cases);
+    // A template that includes itself ends in an error, not a stack overflow.
+    LogCapture capture;
+    EXPECT_EQ(Resources::Load<Template>("Prefabs/Loop"), nullptr);
+    ASSERT_GE(capture.Count(LogLevel::Error), 1);
+    EXPECT_NE(capture.Entries()[0].text.find("cycle"), std::string::npos) << capture.Entries()[0].text;
 }
