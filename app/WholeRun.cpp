@@ -9,6 +9,7 @@
 
 #include "HubScript.h"
 #include "Pilot.h"
+#include "PilotScreens.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -105,7 +106,7 @@ bool StartFromMenu(engine::Application& app, RunOutcome& out) {
 // Settles the run as it ended (a clear, a loss, or the player leaving it at
 // the time limit) through the run controller; without one the run left in
 // the slot settles.
-void Settle(RunOutcome& out) {
+void Settle(RunOutcome& out, const std::shared_ptr<DataManager::FinishGameResp>& shown) {
     DataManager* data = DataManager::instance();
     if (!data) return;
     const auto answer = [&out](std::shared_ptr<DataManager::FinishGameResp> resp) {
@@ -114,6 +115,11 @@ void Settle(RunOutcome& out) {
         out.settlement = resp->total;
         for (const auto& line : resp->rewards) out.settledBundles += static_cast<int32_t>(line.rewards.size());
     };
+    // The result screen settled the run as the player went on.
+    if (shown) {
+        answer(shown);
+        return;
+    }
     if (GameManager* run = GameManager::instance(); run && run->save) {
         run->GameDone(answer);
         return;
@@ -291,6 +297,7 @@ RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* reco
 
     game::RunTranscript transcript;
     Pilot pilot;
+    PilotScreens screens(!front && !replay);
     std::vector<engine::InputOp> ops;
     transcript.Observe();
     const float startUnscaled = engine::Time::unscaledTime();
@@ -311,10 +318,11 @@ RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* reco
         const long long frame = out.frames;
         ops.clear();
         if (front && !front->BeforeFrame(frame, ops, record, out.end)) break;
+        const bool covered = screens.Step(ops);
         if (replay) {
             replay->FeedUpTo(frame);
         } else {
-            if (!front) pilot.Step(ops);
+            if (!front && !covered) pilot.Step(ops);
             for (const engine::InputOp& op : ops) {
                 engine::InputFeed::Feed(op);
                 if (record) record->Add(frame, op);
@@ -342,14 +350,10 @@ RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* reco
             out.end = "left the run";
             break;
         }
-        if (run->gameOvers > 0) {
-            out.end = "lost: the team fell";
-            break;
-        }
-        // The last floor's stair clears the run: its result shows, as a
-        // person would see before tapping on.
-        if (const game::GameUI* ui = game::GameUI::instance(); ui && ui->resultUI.shown && ui->resultUI.clear > 0) {
-            out.end = "won: the run was cleared";
+        // The result's settlement with its way on ends the run, as a player
+        // leaves it there.
+        if (screens.Done()) {
+            out.end = screens.End();
             break;
         }
     }
@@ -362,7 +366,9 @@ RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* reco
         out.floorAtEnd = run->save->totalFloor;
     }
     Fill(out, transcript);
-    Settle(out);
+    screens.AwaitSettlement(app);
+    out.screens = screens.Lines();
+    Settle(out, screens.Settlement());
     out.savedOnExit = out.settled;
     if (!out.settled) out.saveError = "the run was not settled (see the log above)";
     out.accountAfter = ReadAccount();
