@@ -7,6 +7,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UITest.h"
 #include "game/data/DataManager.h"
+#include "game/player/PlayerController.h"
+#include "game/run/GameManager.h"
 #include "game/ui/hud/GameUI.h"
 #include "game/ui/hud/MonsterInfo.h"
 #include "game/ui/widgets/QuesUI.h"
@@ -73,8 +75,9 @@ bool PilotScreens::Step(std::vector<engine::InputOp>& ops) {
     if (clear.shown > 0 && Shown(clear.UI.get())) {
         if (clearSeen_ != clear.shown) {
             clearSeen_ = clear.shown;
+            // The last levels' clears show the run's figures.
             lines_.push_back("the clear of level " + std::to_string(clear.shown) + " shown" +
-                             (TextOf(clear.gameTimeText).empty() ? "" : ", play time " + TextOf(clear.gameTimeText)));
+                             (clear.shown >= 3 ? ", play time " + TextOf(clear.gameTimeText) : std::string()));
         }
         if (Ready() && Tap(clear.confirm.get(), ops)) lines_.push_back("the clear confirmed");
         return true;
@@ -106,23 +109,25 @@ bool PilotScreens::OnResult(std::vector<engine::InputOp>& ops) {
             if (!reviveTried_ && !refused_ && Ready()) {
                 const game::DataManager* data = game::DataManager::instance();
                 const int medals = data ? data->data->medal : 0;
-                const engine::GameObject* press = free ? r.doRevive.get()
-                                                  : ad ? r.adRevive.get()
-                                                  : (medals >= std::atoi(price.c_str()) ? r.noadRevive.get() : nullptr);
+                // It pays with what the account holds; it watches no advertisement.
+                const engine::GameObject* press =
+                    free ? r.doRevive.get()
+                         : (!ad && medals >= std::atoi(price.c_str()) ? r.noadRevive.get() : nullptr);
                 if (press && Tap(press, ops)) {
                     reviveTried_ = true;
-                    lines_.push_back(std::string("revive taken ") + (free ? "free" : ad ? "by an advertisement" : "for medals"));
+                    lines_.push_back(std::string("revive taken ") + (free ? "free" : "for " + price + " medals"));
                     countdown_.clear();
                 } else {
                     refused_ = true;
-                    lines_.push_back("revive refused: " + std::to_string(medals) + " medals, " + price + " asked");
+                    lines_.push_back(ad ? std::string("revive refused: no advertisement watched")
+                                        : "revive refused: " + std::to_string(medals) + " medals, " + price + " asked");
                 }
             }
             // No countdown to wait for: the pilot gives up itself.
             if (refused_ && r.countdown < 0 && Ready()) Tap(r.giveUp.get(), ops);
             return true;
         }
-        if (Ready()) Tap(r.next.get(), ops);
+        if (Ready() && Tap(r.next.get(), ops)) lines_.push_back("the result's go-on pressed");
         return true;
     }
     if (!countdown_.empty()) {
@@ -160,7 +165,10 @@ bool PilotScreens::OnPanel(std::vector<engine::InputOp>& ops) {
                          (offered ? ", an ability offered for " + std::to_string(info->myprice) + " coins" : std::string()));
     }
     if (!Ready()) return true;
-    const int32_t coins = ui->coinCount;
+    // The coin counter shows the player's coins.
+    const game::GameManager* run = game::GameManager::instance();
+    const auto* player = run ? dynamic_cast<const game::PlayerController*>(run->player.get()) : nullptr;
+    const int32_t coins = player ? player->coin : 0;
     if (offered && !learnTapped_ && coins >= info->myprice && Tap(info->offer.learn.get(), ops)) {
         learnTapped_ = true;
         lines_.push_back("the offered ability learned");

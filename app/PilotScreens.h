@@ -15,9 +15,9 @@ class GameObject;
 // Reads the screens a player sees over the run (the result with its revive
 // offer and countdown, the settlement, the clear screen and the player
 // panel) and presses them with a finger, as a person would: on the result it
-// revives when a revive is offered and it can pay (an advertisement, the
-// free revive, or enough medals), else it lets the countdown run out (or,
-// with no countdown, gives up); it waits for the settlement's rows and way
+// revives when a revive is offered and it can pay (the free revive, or
+// enough medals; it watches no advertisement), else it lets the countdown
+// run out (or, with no countdown, gives up); it waits for the settlement's rows and way
 // on; it confirms the clear; in the panel it learns the offered ability when
 // it can pay the price and closes the panel otherwise. It notes what it saw,
 // for the report. Without pressing (a person in the window, a replayed log)

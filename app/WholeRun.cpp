@@ -322,7 +322,7 @@ RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* reco
         if (replay) {
             replay->FeedUpTo(frame);
         } else {
-            if (!front && !covered) pilot.Step(ops);
+            if (!front) pilot.Step(ops);
             for (const engine::InputOp& op : ops) {
                 engine::InputFeed::Feed(op);
                 if (record) record->Add(frame, op);

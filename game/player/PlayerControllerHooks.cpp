@@ -92,8 +92,8 @@ void PlayerController::OnAbilityTagChanges() {
 
 void PlayerController::RestartAvailableEffect(int32_t index) {
     GameUI* ui = UI();
-    if (!ui || index < 0 || index >= static_cast<int32_t>(ui->abilitiesAvailableEffects.size())) return;
-    if (engine::GameObject* flash = ui->abilitiesAvailableEffects[static_cast<size_t>(index)].get()) {
+    if (!ui || index < 0 || index >= static_cast<int32_t>(ui->mainUI.abilitiesAvailableEffects.size())) return;
+    if (engine::GameObject* flash = ui->mainUI.abilitiesAvailableEffects[static_cast<size_t>(index)].get()) {
         flash->SetActive(false);
         flash->SetActive(true);
     }

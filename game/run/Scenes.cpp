@@ -10,6 +10,7 @@
 #include "engine/io/Resources.h"
 #include "engine/io/Template.h"
 #include "engine/core/LayerMask.h"
+#include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -33,6 +34,8 @@ namespace game {
 namespace {
 // How near a trader or talker must come for the player to interact, in world units.
 constexpr float kInteractReach = 15.0f;
+
+constexpr const char* kGameUITemplate = "Templates/UI/GameUI";
 
 TemplateRef EffectTemplate(const char* path) {
     return TemplateRef(engine::Resources::Load<engine::Template>(path), path);
@@ -87,12 +90,23 @@ GameManager* BuildRunRig() {
     cam->SetOrthographic(true);
     cam->SetOrthographicSize(60.0f);  // a whole room in view
     run->camera = rigObject->AddComponent<CameraController>();
-    // Head bars go under the interface's top layer.
-    engine::GameObject* screen = engine::GameObject::CreateWith<engine::RectTransform>("GameUI");
-    screen->AddComponent<engine::Canvas>();
+    // The interface from its template; without one, a bare interface whose
+    // top layer still takes the head bars.
+    engine::GameObject* screen = nullptr;
+    if (const auto layout = engine::Resources::Load<engine::Template>(kGameUITemplate))
+        screen = engine::Instantiate(*layout);
+    if (screen && !screen->GetComponent<GameUI>()) {
+        engine::Log::Error(std::string(kGameUITemplate) + ": the template has no GameUI");
+        engine::DestroyImmediate(screen);
+        screen = nullptr;
+    }
+    if (!screen) {
+        screen = engine::GameObject::CreateWith<engine::RectTransform>("GameUI");
+        screen->AddComponent<engine::Canvas>();
+        screen->AddComponent<GameUI>()->top =
+            engine::GameObject::CreateWith<engine::RectTransform>("Top", screen->transform())->transform();
+    }
     BuildInterfaceEvents(screen);
-    auto* ui = screen->AddComponent<GameUI>();
-    ui->top = engine::GameObject::CreateWith<engine::RectTransform>("Top", screen->transform())->transform();
     return run;
 }
 
@@ -116,6 +130,11 @@ PlayerController* BuildPlayerRig(engine::Transform* parent) {
     if (engine::GameObject* pickup = engine::Instantiate(EffectTemplate("Templates/Effects/Pickup"), object->transform()))
         if (GameManager* run = GameManager::instance()) run->playerTrigger = pickup->GetComponent<engine::SphereCollider>();
     player->gameUI = GameUI::instance();
+    // The attack buttons the interface shows per team slot.
+    if (GameUI* ui = GameUI::instance(); ui && ui->inputUI)
+        for (size_t i = 0; i < input->attackBtns.size(); ++i)
+            if (engine::Transform* button = ui->inputUI->transform()->Find("Attack/Slot" + std::to_string(i)))
+                input->attackBtns[i].button = button->gameObject();
     for (int i = 0; i < 2; ++i)
         player->monsters.emplace_back(
             engine::GameObject::Create("Slot", hud->transform())->AddComponent<MonsterSlot>());

@@ -1,120 +1,426 @@
 #pragma once
 #include <cstdint>
-#include <array>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/Message.h"
 #include "engine/core/Object.h"
+#include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
+#include "engine/ui/UIEvent.h"
 #include "game/common/SingletonComponent.h"
 #include "game/data/DataManagerTypes.h"
+#include "game/settings/GameManagerTypes.h"
 #include "game/settings/RoomSetting.h"
 #include "game/settings/SettingRefs.h"
 #include "game/settings/SkillInfo.h"
 
 namespace engine {
+class Animation;
 class Animator;
 class Routine;
+class Button;
 class GameObject;
 class Image;
+class LocalizedText;
+class RawImage;
+class RectTransform;
 class Slider;
-class Text;
-class Transform;
 class Sprite;
+class Text;
+class Toggle;
+class Transform;
 } // namespace engine
 
 namespace game {
 
 class GameClearScreen;
-class GamePauseUI;
 class GameResultScreen;
 class MonsterInfo;
+class GameManager;
+class GameMapCell;
+class GamePauseUI;
+class GuideHighlightArea;
+class HeadBar;
+class MonsterController;
+class MonsterSlot;
+class PlayerController;
+class SpriteNumber;
+namespace Settings {
+class SkillSetting;
+}
 
-// The in-run interface. Head bars live under its top layer.
+// The in-run interface: the main panel (minimap, floor pips, coins, the
+// ability bar and the skill area), the boss bar, damage numbers, tips, the
+// tutorial's hooks and the entries of the panels over the run. It polls the
+// run each frame and rebuilds its buttons once after Dirty. Every part comes
+// from the game scene's template and is optional.
+// Sources: GameUI.cpp (push operations, the frame's poll, the minimap, damage
+// numbers, tutorial hooks), GameUISkills.cpp (the ability bar and skill area),
+// GameUIPlayer.cpp and GameUIResult.cpp (the panels over the run).
 class GameUI : public SingletonComponent<GameUI> {
+    ENGINE_DECLARE_MESSAGES()
+
 public:
-    // One floating damage number: its kind (0 plain, 1 strong, 2 heavy), the
-    // number, and the screen point it shows at.
-    struct DamageNumber {
-        int32_t kind = 0;
-        int32_t damage = 0;
-        engine::Vector3 point;
-    };
-    // The latest numbers shown, oldest first; only the last few are kept,
-    // in place (a number shows with every hit).
-    static constexpr size_t kKeptDamageNumbers = 32;
-    class DamageNumbers {
-    public:
-        size_t size() const { return count_; }
-        bool empty() const { return count_ == 0; }
-        const DamageNumber& operator[](size_t i) const { return ring_[(first_ + i) % kKeptDamageNumbers]; }
-        // The oldest goes when the ring is full.
-        void push_back(const DamageNumber& shown) {
-            ring_[(first_ + count_) % kKeptDamageNumbers] = shown;
-            if (count_ < kKeptDamageNumbers) ++count_;
-            else first_ = (first_ + 1) % kKeptDamageNumbers;
+    using IntEvent = engine::UIEvent<int32_t>;
+
+    struct MainUI {
+        // One minimap slot: the cell and the door links drawn from it.
+        struct MapCell {
+            engine::Ref<GameMapCell> cell;
+            engine::Ref<engine::Image> toLeft;
+            engine::Ref<engine::Image> toTop;
+            engine::Ref<engine::Image> toRight;
+            engine::Ref<engine::Image> toDown;
+
+            template <class V>
+            void Fields(V& v) {
+                v("cell", cell);
+                v("toLeft", toLeft);
+                v("toTop", toTop);
+                v("toRight", toRight);
+                v("toDown", toDown);
+            }
+        };
+        // The card that explains the skill or ability offered.
+        struct SkillInfo {
+            struct ConfuseSkillInfo {
+                engine::Ref<engine::Image> icon;
+                engine::Ref<engine::Text> name;
+                engine::Ref<engine::Text> description;
+
+                template <class V>
+                void Fields(V& v) {
+                    v("icon", icon);
+                    v("name", name);
+                    v("description", description);
+                }
+            };
+            engine::Ref<engine::LocalizedText> name;
+            engine::Ref<engine::Text> type;
+            engine::Ref<engine::Text> description;
+            engine::Ref<engine::Image> abIcon;
+            engine::Ref<engine::Image> monIcon;
+            engine::Ref<engine::Image> quality;
+            engine::Ref<engine::Button> detail;
+            std::vector<SpriteRef> qualitySprites;  // 0 skills, quality + 1 abilities
+            engine::Ref<engine::Image> bonus1Type;
+            engine::Ref<engine::Text> bonus1Value;
+            engine::Ref<engine::Image> bonus2Type;
+            engine::Ref<engine::Text> bonus2Value;
+            std::vector<ConfuseSkillInfo> confuseSkillInfos;
+            engine::Ref<engine::Animator> animator;
+
+            template <class V>
+            void Fields(V& v) {
+                v("name", name);
+                v("type", type);
+                v("description", description);
+                v("abIcon", abIcon);
+                v("monIcon", monIcon);
+                v("quality", quality);
+                v("detail", detail);
+                v("qualitySprites", qualitySprites);
+                v("bonus1Type", bonus1Type);
+                v("bonus1Value", bonus1Value);
+                v("bonus2Type", bonus2Type);
+                v("bonus2Value", bonus2Value);
+                v("confuseSkillInfos", confuseSkillInfos);
+                v("animator", animator);
+            }
+        };
+
+        engine::Ref<engine::GameObject> UI;
+        std::vector<engine::Ref<engine::Image>> abilities;
+        std::vector<engine::Ref<engine::Image>> abilitiesIcons;
+        std::vector<engine::Ref<engine::Slider>> abilitiesCooldowns;
+        // The player re-activates element i when ability slot i is ready again.
+        std::vector<engine::Ref<engine::GameObject>> abilitiesAvailableEffects;
+        std::vector<engine::Ref<engine::GameObject>> abilitiesMasterEffects;
+        // The player's actor writes slot i's description into element i.
+        std::vector<engine::Ref<engine::Text>> abilitiesDesTexts;
+        engine::Ref<engine::Image> skillIcon;
+        engine::Ref<engine::Text> skillTimes;
+        engine::Ref<engine::Image> skillPcs;
+        SpriteRef skillNormalPcs;
+        SpriteRef skillConsumePcs;
+        engine::Ref<engine::GameObject> skillMainRoot;
+        engine::Ref<engine::Image> skillMainIcon;
+        engine::Ref<engine::Text> skillMainTimes;
+        engine::Ref<engine::GameObject> skillNextRoot;
+        engine::Ref<engine::Image> skillNextIcon;
+        engine::Ref<engine::Text> skillNextTimes;
+        engine::Ref<engine::Slider> playerSP;  // its parent is the charge bar
+        engine::Ref<engine::GameObject> skillCooldownFrame;
+        engine::Ref<engine::Transform> skillCooldownFrameParent;
+        IntEvent onSelect;
+        IntEvent onPress;
+        SkillInfo skillInfo;
+        std::vector<MapCell> map;  // top row first
+        std::vector<SpriteRef> desSprites;  // 0 the stairs, 1 the boss
+        engine::Ref<engine::GameObject> fog;
+
+        template <class V>
+        void Fields(V& v) {
+            v("UI", UI);
+            v("abilities", abilities);
+            v("abilitiesIcons", abilitiesIcons);
+            v("abilitiesCooldowns", abilitiesCooldowns);
+            v("abilitiesAvailableEffects", abilitiesAvailableEffects);
+            v("abilitiesMasterEffects", abilitiesMasterEffects);
+            v("abilitiesDesTexts", abilitiesDesTexts);
+            v("skillIcon", skillIcon);
+            v("skillTimes", skillTimes);
+            v("skillPcs", skillPcs);
+            v("skillNormalPcs", skillNormalPcs);
+            v("skillConsumePcs", skillConsumePcs);
+            v("skillMainRoot", skillMainRoot);
+            v("skillMainIcon", skillMainIcon);
+            v("skillMainTimes", skillMainTimes);
+            v("skillNextRoot", skillNextRoot);
+            v("skillNextIcon", skillNextIcon);
+            v("skillNextTimes", skillNextTimes);
+            v("playerSP", playerSP);
+            v("skillCooldownFrame", skillCooldownFrame);
+            v("skillCooldownFrameParent", skillCooldownFrameParent);
+            v("skillInfo", skillInfo);
+            v("map", map);
+            v("desSprites", desSprites);
+            v("fog", fog);
         }
-
-    private:
-        std::array<DamageNumber, kKeptDamageNumbers> ring_{};
-        size_t first_ = 0;
-        size_t count_ = 0;
     };
 
-    engine::Ref<engine::Transform> top;
-    std::string GameTitle;  // the title over the run (a boss stage's name)
-    DamageNumbers damageNumbers;
+    // The floor-title effect and the full-screen popup.
+    struct EffectUI {
+        struct Scene {
+            engine::Ref<engine::LocalizedText> name;
+            engine::Ref<engine::Text> level;
 
+            template <class V>
+            void Fields(V& v) {
+                v("name", name);
+                v("level", level);
+            }
+        };
+        engine::Ref<engine::GameObject> UI;
+        Scene sceneEffect;
+        engine::Ref<engine::Image> popupScreenIcon;
+
+        template <class V>
+        void Fields(V& v) {
+            v("UI", UI);
+            v("sceneEffect", sceneEffect);
+            v("popupScreenIcon", popupScreenIcon);
+        }
+    };
+
+    // The player panel's root and its panel component.
+    struct InfoUI {
+        engine::Ref<engine::GameObject> UI;
+        engine::Ref<MonsterInfo> info;
+
+        template <class V>
+        void Fields(V& v) {
+            v("UI", UI);
+            v("info", info);
+        }
+    };
+
+    // The controls the tutorial can hide.
+    struct UIRefs {
+        engine::Ref<engine::GameObject> move;
+        engine::Ref<engine::GameObject> joystick;
+        engine::Ref<engine::GameObject> map;
+        engine::Ref<engine::GameObject> defend;
+        engine::Ref<engine::GameObject> attack;
+        engine::Ref<engine::GameObject> coin;
+        engine::Ref<engine::GameObject> level;
+        engine::Ref<engine::GameObject> menu;
+        engine::Ref<engine::GameObject> pause;
+
+        template <class V>
+        void Fields(V& v) {
+            v("move", move);
+            v("joystick", joystick);
+            v("map", map);
+            v("defend", defend);
+            v("attack", attack);
+            v("coin", coin);
+            v("level", level);
+            v("menu", menu);
+            v("pause", pause);
+        }
+    };
+
+    // The damage numbers of one kind: copies of the kind's template, reused
+    // once their animation ended; the pool only grows.
+    struct DamageText {
+        struct Instance {
+            engine::Ref<engine::GameObject> root;
+            engine::Ref<SpriteNumber> number;
+            engine::Ref<engine::Animation> animation;
+            bool available = false;
+        };
+        engine::Ref<engine::GameObject> template_;
+        std::vector<Instance> cache;
+
+        template <class V>
+        void Fields(V& v) {
+            v("template", template_);
+        }
+    };
+
+    static const int skillFocusHash;
+    static const int skillToNextHash;
+    static const int skillToMainHash;
+    static const int defenseValidHash;
+    static const int effectSceneHash;
+    static const int effectDoneHash;
+    static const int effectPopupScreenHash;
+
+    // --- the layout, in the template's order ---
+    MainUI mainUI;
+    EffectUI effectUI;
+    InfoUI infoUI;
+    engine::Ref<GamePauseUI> pauseUI;
+    engine::Ref<engine::Transform> top;  // "topUI": the head bars' layer
+    engine::Ref<engine::GameObject> dmgUI;
+    engine::Ref<HeadBar> bossUI;  // only its health slider is used
+    engine::Ref<engine::GameObject> coinUI;
+    engine::Ref<engine::GameObject> tipUI;
+    engine::Ref<GuideHighlightArea> highlightUI;
+    engine::Ref<engine::GameObject> inputUI;
+    // The overlay that takes the tutorial's taps; its button calls OnLockClick.
+    engine::Ref<engine::GameObject> lockUI;
+    engine::Ref<engine::GameObject> exchangeAction;
+    engine::Ref<SpriteNumber> coinNum;
+    engine::Ref<engine::GameObject> simLevRoot;
+    engine::Ref<engine::Text> simLevText;
+    engine::Ref<engine::Text> titleText;
+    engine::Ref<engine::Text> chatText;
+    engine::Ref<engine::Text> timeText;
+    engine::Ref<engine::Text> fileText;
+    engine::Ref<engine::Text> detailText;
+    engine::Ref<engine::GameObject> debug;
+    UIRefs uiRefs;
+    std::vector<DamageText> damageTexts;  // index = kind
+    std::vector<engine::Ref<engine::Toggle>> gameProgress;
+    engine::Ref<engine::RawImage> screenShot;
+    // Full-screen masks; element 1 darkens the room around a night-vision player.
+    std::vector<engine::Ref<engine::GameObject>> bgMasks;
+
+    // --- state ---
+    GameManager* game = nullptr;  // taken when the interface starts
+    bool dirty = true;  // a new interface rebuilds on its first frame
+    int32_t floorWidth = 0;
+    int32_t floorHeight = 0;
+    engine::Ref<engine::RectTransform> hightlightArea;  // the interface's own copy of the focus
+    int32_t disabledUIMaskBit = 0;
+    std::string GameTitle;  // the title override (a boss stage's name)
+
+    template <class V>
+    void Fields(V& v) {
+        v("mainUI", mainUI);
+        v("effectUI", effectUI);
+        v("infoUI", infoUI);
+        v("pauseUI", pauseUI);
+        v("topUI", top);
+        v("dmgUI", dmgUI);
+        v("bossUI", bossUI);
+        v("coinUI", coinUI);
+        v("tipUI", tipUI);
+        v("highlightUI", highlightUI);
+        v("inputUI", inputUI);
+        v("lockUI", lockUI);
+        v("exchangeAction", exchangeAction);
+        v("coinNum", coinNum);
+        v("simLevRoot", simLevRoot);
+        v("simLevText", simLevText);
+        v("titleText", titleText);
+        v("chatText", chatText);
+        v("timeText", timeText);
+        v("fileText", fileText);
+        v("detailText", detailText);
+        v("debug", debug);
+        v("uiRefs", uiRefs);
+        v("damageTexts", damageTexts);
+        v("gameProgress", gameProgress);
+        v("screenShot", screenShot);
+        v("bgMasks", bgMasks);
+        v("animator", animator);
+        ScreenFields(v);
+    }
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // --- what other subsystems push ---
+    static constexpr engine::Color CoinFullColor = engine::Color(1.0f, 0.2f, 0.2f, 1.0f);
+    void SetCoinCount(int32_t count);
+    void SetGameProgress(int32_t progress);
+    void SetGameFog(bool fogged);
+    // Redraws the minimap from the run's grid, cells[x][y], y growing upward.
+    void SetGameMap(const std::vector<std::vector<GameManagerTypes::RoomCell>>& cells, int32_t curX, int32_t curY,
+                    int32_t desX, int32_t desY);
+    void ShowTip(const std::string& tip);
+    void SetTip(const std::string& tip, bool visible);
     // The kind of number a hit's bonus percentage shows as.
     static int32_t DamageKind(float bonus);
     // A number over the world position, moved by a small random offset.
     void ShowDamage(int32_t damage, float bonus, const engine::Vector3& position);
-
-    // The tip line and the full-screen icon popup, kept for the panels that show them.
-    std::vector<std::string> tips;
-    int32_t popupScreens = 0;
-    void ShowTip(const std::string& text) { tips.push_back(text); }
-    void PlayEffectPopupScreen(const std::shared_ptr<engine::Sprite>& /*icon*/) { ++popupScreens; }
-
-    // Least forms the run's set-up calls: the floor pips, the coin count and
-    // the rebuild mark, kept for the panels that will show them.
-    int32_t gameProgress = 0;
-    int32_t coinCount = 0;
-    bool dirty = false;
-    void SetGameProgress(int32_t progress) { gameProgress = progress; }
-    void SetCoinCount(int32_t count) { coinCount = count; }
     void Dirty() { dirty = true; }
-    bool gameFog = false;  // the floor is fogged
-    void SetGameFog(bool fogged) { gameFog = fogged; }
+    void OnPlayerAbilitiesChanges();
+    // Only while time runs forward: game time pauses until the popup ends.
+    void PlayEffectPopupScreen(const std::shared_ptr<engine::Sprite>& icon);
+    void OnEffectPopupScreenDone();
 
-    // --- what a tutorial step shows (least forms: the state the panels read) ---
-    std::string tipText;
-    bool tipVisible = false;
-    void SetTip(const std::string& text, bool visible) {
-        tipText = text;
-        tipVisible = visible;
-    }
-    // A predefined area (1 and up) or an interface element; hidden when neither.
-    int32_t highlightAreaIdx = 0;
-    InterfaceRectRef highlightArea;
-    bool highlightVisible = false;
-    void SetHightlightArea(int32_t area, bool visible) {
-        highlightAreaIdx = area;
-        highlightArea = InterfaceRectRef();
-        highlightVisible = visible;
-    }
-    void SetHightlightArea(const InterfaceRectRef& element, bool visible) {
-        highlightAreaIdx = 0;
-        highlightArea = element;
-        highlightVisible = visible;
-    }
-    std::vector<RoomSetting::Guide::DisabledUI> disabledUIs;
-    void SetDisabledUIs(const std::vector<RoomSetting::Guide::DisabledUI>& uis) { disabledUIs = uis; }
-    // The overlay that takes the tutorial's taps.
-    engine::Ref<engine::GameObject> lockUI;
+    // --- the tutorial's hooks ---
+    void SetDisabledUIs(const std::vector<RoomSetting::Guide::DisabledUI>& uis);
+    // A copy of the area (an element found by its path under the interface) or, without one, only the visibility.
+    void SetHightlightArea(const InterfaceRectRef& area, bool visible);
+    void SetHightlightArea(engine::RectTransform* area, bool visible);
+    void SetHightlightArea(int32_t idx, bool visible);
+    void OnLockClick();
 
+    // --- the team slots' select buttons ---
+    using SlotPredicate = std::function<bool(const MonsterSlot&)>;
+    void ShowSelect(int32_t highlight, const SlotPredicate& predicate, std::function<void(int32_t)> onselect);
+    void OnSelectButtonClick(int32_t index);
+    void OnSelectButtonPress(int32_t index);
+    void OnClickPauseButton();
+
+    // --- the ability bar and the skill area (GameUISkills.cpp) ---
+    void Refresh();
+    // The next summon carrying a skill, or back to the player's own skill.
+    void OnClickNextPlayerAvailableSkill();
+    void OnClickMainPlayerSkill();
+    void ShowSkillInfo(const Settings::SkillSetting& skill,
+                       const std::vector<AssetRef<Settings::SkillSetting>>* confuseSkills);
+    void HideSkillInfo();
+
+private:
+    DamageText::Instance* TakeDamageText(int32_t kind);
+    engine::Transform* FindArea(const std::string& path) const;
+    void UpdateAbilityCooldowns();
+    void UpdateBossBar();
+    void UpdateSkillCharge();
+    void UpdateTitle();
+    void ShowPlayerSkill(PlayerController& p);
+    void ShowTalkSkill();
+    void ShowProvideSkill(const SkillTypes::Info& offer);
+    void ShowPlayerActiveSourceSkill(MonsterController& source);
+    void HidePlayerActiveSkill();
+    void ShowSkillTimes(const SkillTypes::Info& info);
+    void ShowChargeBar(bool on);
+    void ShowAbilityCard(const AbilityTypes::Info& offered);
+    // The player whose ability changes this interface hears.
+    engine::Ref<PlayerController> listened_;
+
+public:
     // --- the run's end and the floor title (GameUIResult.cpp) ---
     // The interface's animator and its main-visible flag.
     engine::Ref<engine::Animator> animator;
@@ -149,8 +455,8 @@ public:
         float startPosition = 0.0f, finishPosition = 0.0f;
         engine::Ref<engine::Image> progressImage, progressGrayImage;
         std::vector<SpriteRef> progressSprites, progressSpritesGray;
-        // The frozen playfield behind the screen.
-        engine::Ref<engine::GameObject> screenShot;
+        // The screen's own backdrop over the frozen playfield.
+        engine::Ref<engine::GameObject> backdrop;
 
         int32_t maxFloorAchieved = 0;
         int32_t totalFloor = 0;
@@ -207,7 +513,7 @@ public:
             v("progressGrayImage", progressGrayImage);
             v("progressSprites", progressSprites);
             v("progressSpritesGray", progressSpritesGray);
-            v("screenShot", screenShot);
+            v("backdrop", backdrop);
         }
     };
     // The level clear screen: the level's backdrop and, after the last
@@ -269,7 +575,6 @@ public:
     };
     ResultUI resultUI;
     ClearUI clearUI;
-    engine::Ref<GamePauseUI> pauseUI;
     // The screens' templates, placed in the interface's layout; a screen the
     // layout lacks is made from its own template under the interface.
     engine::Ref<GameResultScreen> resultScreen;
@@ -278,13 +583,10 @@ public:
     void ScreenFields(V& v) {
         v("resultScreen", resultScreen);
         v("clearScreen", clearScreen);
-        v("pauseUI", pauseUI);
-        v("infoScreen", this->infoUI.info);
     }
     // Binds the screens and wires their controls, once (when the interface
     // starts, and before a screen first shows).
     void BindScreens();
-    void Start() override { BindScreens(); }
 
     // Progress tiers of the floor bar: 0 below 6 floors, 1 to 10, 2 above.
     static int32_t ProgressTier(int32_t floors);
@@ -307,7 +609,6 @@ public:
     void OnClearClick();
     void OnSaveAndReturnButtonClick();
     void OnReturnButtonClick();
-    void OnClickPauseButton();
     // The settlement's detail of one resource: "(+A10+B5)", empty when no line gave it.
     static std::string SettlementDetail(const DataManagerTypes::FinishGameResp& resp,
                                         int32_t DataManagerTypes::FinishGameResp::Reward::*resource);
@@ -330,10 +631,6 @@ public:
     // Animator flags and triggers by name; nothing without an animator.
     void SetBool(const std::string& name, bool value);
     void SetTrigger(const std::string& name);
-    // The main panel's ready flashes, one per visible ability slot.
-    std::vector<engine::Ref<engine::GameObject>> abilitiesAvailableEffects;
-    // Full-screen masks; element 1 darkens the room around a night-vision player.
-    std::vector<engine::Ref<engine::GameObject>> bgMasks;
     // The in-run player panel and what it was opened with (mode: the player's InfoMode).
     struct PlayerInfo {
         bool shown = false;
@@ -344,25 +641,13 @@ public:
     };
     PlayerInfo playerInfo;
     int32_t playerInfoOpened = 0;
-    // The panel itself: its root and its component.
-    struct InfoUI {
-        engine::Ref<engine::GameObject> UI;
-        engine::Ref<MonsterInfo> info;
-    };
-    InfoUI infoUI;
     void ShowPlayerInfo(const AbilityTypes::Info* offered, int32_t price, int32_t mode);
     // The pop-ups over actors and buttons close (a fight starts).
     int32_t popsHidden = 0;
     void HideAllPop(bool resetSlots);
-    // The player's abilities changed: the open panel follows.
-    void OnPlayerAbilitiesChanges();
     // The cleared fight's "done" effect.
     int32_t effectsDone = 0;
     void PlayEffectDone();
-    // The skill button cycles the sources: the next summon carrying a skill,
-    // or back to the player's own skill.
-    void OnClickNextPlayerAvailableSkill();
-    void OnClickMainPlayerSkill();
 };
 
 } // namespace game

@@ -1,5 +1,5 @@
 // What the player's actor drives on the in-run interface: animator flags,
-// the player panel, pop-ups and the skill button's source.
+// the player panel and pop-ups.
 #include <algorithm>
 
 #include "engine/anim/Animator.h"
@@ -16,7 +16,6 @@ namespace game {
 namespace {
 constexpr int32_t kOpenSound = 10;
 constexpr int32_t kCloseSound = 11;
-constexpr int32_t kSwitchSound = 27;
 
 PlayerController* RunPlayer() {
     GameManager* run = GameManager::instance();
@@ -80,31 +79,6 @@ void GameUI::OnPlayerAbilitiesChanges() {
 void GameUI::PlayEffectDone() {
     ++effectsDone;
     SetTrigger("effect.done");
-}
-
-void GameUI::OnClickNextPlayerAvailableSkill() {
-    PlayerController* player = RunPlayer();
-    if (!player) return;
-    const std::vector<MonsterController*> sources = player->GetAvailableSkillSources();
-    if (sources.empty()) return;
-    const MonsterController* current = player->GetActiveSkillSource();
-    const auto at = std::find(sources.begin(), sources.end(), current);
-    // Wrapping; the first when the current one is not a listed summon.
-    MonsterController* next = at == sources.end() || at + 1 == sources.end() ? sources.front() : *(at + 1);
-    if (next == current) return;
-    player->SetActiveSkillSource(next);
-    Dirty();
-    SetTrigger("skill.tonext");
-    UISound(kSwitchSound);
-}
-
-void GameUI::OnClickMainPlayerSkill() {
-    PlayerController* player = RunPlayer();
-    if (!player || player->GetActiveSkillSource() == player) return;
-    player->SetActiveSkillSource(player);
-    Dirty();
-    SetTrigger("skill.tomain");
-    UISound(kSwitchSound);
 }
 
 } // namespace game

@@ -15,6 +15,7 @@
 #include "engine/io/Template.h"
 #include "engine/io/TrustedClock.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "game/data/DataManager.h"
 #include "game/player/MonsterSlot.h"
@@ -103,13 +104,17 @@ void GameUI::BindScreens() {
         clearScreen = screen;
         clearUI = screen->ui;
     }
-    if (GamePauseUI* panel = OwnScreen(pauseUI.get(), "Templates/UI/GamePause", parent)) pauseUI = panel;
+    // The pause panel is a single-instance screen that outlives the scene: made
+    // once, on its own root (under the interface it would keep the interface
+    // past the scene too).
+    GamePauseUI* live = pauseUI ? pauseUI.get() : GamePauseUI::instance();
+    if (GamePauseUI* panel = OwnScreen(live, "Templates/UI/GamePause", nullptr)) pauseUI = panel;
     if (MonsterInfo* info = OwnScreen(infoUI.info.get(), "Templates/UI/GameInfo", parent)) {
         infoUI.info = info;
         infoUI.UI = info->gameObject();
     }
     SetShown(resultUI.UI, false);
-    SetShown(resultUI.screenShot, false);
+    SetShown(resultUI.backdrop, false);
     SetShown(clearUI.UI, false);
     SetShown(infoUI.UI, false);
     if (GamePauseUI* panel = pauseUI.get()) {
@@ -167,7 +172,8 @@ void GameUI::ShowResult(bool canRevive, int32_t maxFloorAchieved, int32_t totalF
     r.countdown = -1;
     r.resp = nullptr;
     // The playfield stays behind the screen, grey on a loss.
-    SetShown(r.screenShot, true);
+    if (engine::RawImage* shot = screenShot.get()) shot->gameObject()->SetActive(true);
+    SetShown(r.backdrop, true);
     SetShown(r.UI, true);
     if (top) top->gameObject()->SetActive(false);
     SetShown(infoUI.UI, false);
@@ -235,7 +241,8 @@ void GameUI::HideResult() {
     ResultUI& r = resultUI;
     r.shown = false;
     r.countdown = -1;
-    SetShown(r.screenShot, false);
+    if (engine::RawImage* shot = screenShot.get()) shot->gameObject()->SetActive(false);
+    SetShown(r.backdrop, false);
     SetShown(r.UI, false);
     if (top) top->gameObject()->SetActive(true);
     if (animator) animator->SetBool(mainVisibleHash, true);
@@ -465,11 +472,6 @@ void GameUI::PlayEffectScene(const std::string& sceneName, const std::string& te
 }
 
 // --- the pause panel's actions ---
-
-void GameUI::OnClickPauseButton() {
-    BindScreens();
-    if (GamePauseUI* panel = pauseUI.get()) panel->Show();
-}
 
 void GameUI::OnSaveAndReturnButtonClick() {
     PlayUISound(10);

@@ -120,7 +120,9 @@ public:
     std::vector<engine::Ref<engine::Text>> pollutedAttributes;
     std::vector<AbilityInfo> abilities;
     PageInfo curPage, nextPage, lastPage, next2Page, last2Page;
+    engine::Ref<engine::GameObject> backButton, saveButton;  // layout references without behaviour
     engine::Ref<engine::Text> titleText;
+    engine::Ref<engine::Text> saveText;  // a layout reference without behaviour
     engine::Ref<engine::Animator> animator;
     OfferInfo offer;
     engine::Ref<engine::GameObject> nextButton, lastButton, closeButton;
@@ -168,7 +170,10 @@ public:
         v("lastPage", lastPage);
         v("next2Page", next2Page);
         v("last2Page", last2Page);
+        v("backButton", backButton);
+        v("saveButton", saveButton);
         v("titleText", titleText);
+        v("saveText", saveText);
         v("animator", animator);
         v("offer", offer);
         v("nextButton", nextButton);

@@ -667,7 +667,8 @@ TEST_F(AbilitySubclassTest, ANewFloorAndARevivePassTheirTriggers) {
         const bool fog = expected.Next(0, 1000) < 500;
         const bool bar = expected.Next(0, 1000) < 500;
         player->EnterNewFloor();
-        EXPECT_EQ(GameUI::instance() ? GameUI::instance()->gameFog : fog, fog) << i;
+        const GameUI* hud = GameUI::instance();
+        EXPECT_EQ(hud && hud->mainUI.fog ? hud->mainUI.fog->activeSelf() : fog, fog) << i;
         EXPECT_EQ(player->displayPlayerHealthBar, bar) << i;
         EXPECT_TRUE(expected == *run->GetCurrentRandom()) << i;
     }

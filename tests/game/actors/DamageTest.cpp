@@ -15,6 +15,7 @@
 #include "game/settings/GameSetting.h"
 #include "game/support/ActorFixture.h"
 #include "game/ui/hud/GameUI.h"
+#include "tests/game/ui/HudParts.h"
 
 namespace game {
 namespace {
@@ -479,45 +480,31 @@ TEST_F(DamageTest, ASmallShieldRecoversAtLeastOnePointAStep) {
 // --- the number on screen ---
 
 TEST_F(DamageTest, TheNumberShowsTheHitBeforeProtection) {
-    engine::GameObject* uiObject = engine::GameObject::Create("GameUI");
+    engine::GameObject* uiObject = engine::GameObject::CreateWith<engine::RectTransform>("GameUI");
     GameUI* ui = uiObject->AddComponent<GameUI>();
+    testing::HudParts::Build(*ui);
     MonsterController* target = Target();
     Shielded(target, 50, 30);
     DamageArgs a(nullptr, 50);
     a.bonus = 160.0f;
     target->Damage(a);
-    ASSERT_EQ(ui->damageNumbers.size(), 1u);
-    EXPECT_EQ(ui->damageNumbers[0].damage, 50);
-    EXPECT_EQ(ui->damageNumbers[0].kind, 1);
+    ASSERT_EQ(testing::HudParts::Numbers(*ui, 1), 1u) << "a strong number";
+    const GameUI::DamageText::Instance& shown = ui->damageTexts[1].cache[0];
+    EXPECT_EQ(shown.number->number(), 50);
+    EXPECT_TRUE(shown.root->activeSelf());
+    EXPECT_EQ(shown.root->transform()->parent(), ui->dmgUI->transform());
 
+    const auto all = [&] {
+        return testing::HudParts::Numbers(*ui, 0) + testing::HudParts::Numbers(*ui, 1) + testing::HudParts::Numbers(*ui, 2);
+    };
     target->Damage(DamageArgs(nullptr, 0));
-    EXPECT_EQ(ui->damageNumbers.size(), 1u) << "no number for nothing";
+    EXPECT_EQ(all(), 1u) << "no number for nothing";
     ASSERT_TRUE(target->Stealth(5.0f));
     target->Damage(DamageArgs(nullptr, 5));
-    EXPECT_EQ(ui->damageNumbers.size(), 1u) << "no number over a hidden actor";
+    EXPECT_EQ(all(), 1u) << "no number over a hidden actor";
     EXPECT_FALSE(target->stealth.Attribute()) << "the hit ends the stealth";
 }
 
-// The screen keeps the latest numbers in place, oldest first: a long fight
-// drops the oldest one by one and never more.
-TEST_F(DamageTest, TheScreenKeepsTheLatestNumbersOldestFirst) {
-    GameUI* ui = engine::GameObject::Create("GameUI")->AddComponent<GameUI>();
-    struct Case {
-        int shown;  // numbers shown so far (1, 2, ...)
-        size_t kept;
-        int oldest;
-    };
-    const Case cases[] = {{1, 1, 1}, {31, 31, 1}, {32, 32, 1}, {33, 32, 2}, {70, 32, 39}, {100, 32, 69}};
-    int shown = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.shown);
-        while (shown < c.shown) ui->ShowDamage(++shown, 0.0f, engine::Vector3());
-        ASSERT_EQ(ui->damageNumbers.size(), c.kept);
-        EXPECT_EQ(ui->damageNumbers[0].damage, c.oldest);
-        for (size_t i = 1; i < c.kept; ++i) EXPECT_EQ(ui->damageNumbers[i].damage, ui->damageNumbers[i - 1].damage + 1);
-        EXPECT_EQ(ui->damageNumbers[c.kept - 1].damage, c.shown) << "the newest last";
-    }
-}
 
 TEST_F(DamageTest, NumberKindsByBonus) {
     EXPECT_EQ(GameUI::DamageKind(100.0f), 0);

@@ -17,6 +17,7 @@
 #include "game/dungeon/Wall.h"
 #include "game/settings/GameModel.h"
 #include "game/ui/hud/GameUI.h"
+#include "tests/game/ui/HudParts.h"
 #include "game/dungeon/MonsterGenerator.h"
 #include "game/settings/SkillSetting.h"
 
@@ -161,11 +162,11 @@ class RoomGuideTest : public RoomRunTest {
 protected:
     void SetUp() override {
         RoomRunTest::SetUp();
-        engine::GameObject* screen = engine::GameObject::Create("GameUI");
+        engine::GameObject* screen = engine::GameObject::CreateWith<engine::RectTransform>("GameUI");
         ui = screen->AddComponent<GameUI>();
-        ui->lockUI = engine::GameObject::Create("Lock", screen->transform());
-        ui->lockUI->SetActive(false);
+        testing::HudParts::Build(*ui);
     }
+    bool TipVisible() const { return ui->animator->GetBool("tip.visible"); }
     static std::shared_ptr<RoomSetting::Guide> Step(std::string title, std::vector<std::pair<Trigger, float>> moves) {
         auto step = std::make_shared<RoomSetting::Guide>();
         step->title = std::move(title);
@@ -190,12 +191,12 @@ TEST_F(RoomGuideTest, WaitAndTapStepsMoveOnTheirOwnTime) {
     Room* r = Guided({Step("700001", {{Trigger::Wait, 0.5f}}), Step("", {{Trigger::Tap, 1.0f}}), Step("", {})});
     EnterPlanned();
     EXPECT_EQ(r->guideStep, 0);
-    EXPECT_TRUE(ui->tipVisible);
+    EXPECT_TRUE(TipVisible());
     app.RunFor(0.3f);
     EXPECT_EQ(r->guideStep, 0);
     app.RunFor(0.3f);
     EXPECT_EQ(r->guideStep, 1) << "the wait moved the step";
-    EXPECT_FALSE(ui->tipVisible) << "an empty title hides the tip";
+    EXPECT_FALSE(TipVisible()) << "an empty title hides the tip";
     EXPECT_TRUE(ui->lockUI->activeSelf()) << "the tap overlay shows";
     run->InvokeGuideTrigger(Trigger::Tap);
     EXPECT_EQ(r->guideStep, 1) << "taps are ignored during the wait";
@@ -240,7 +241,8 @@ TEST_F(RoomGuideTest, ARoomWithoutStepsClearsTheLastRoomsGuide) {
     step->disabledUIs = {RoomSetting::Guide::DisabledUI::Map};
     Guided({step});
     EnterPlanned();
-    EXPECT_TRUE(ui->tipVisible);
+    EXPECT_TRUE(TipVisible());
+    EXPECT_FALSE(ui->uiRefs.map->activeSelf()) << "the step hides the minimap";
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0f);
     // The next room carries no step.
     engine::GameObject* object = engine::GameObject::Create("Plain");
@@ -250,8 +252,9 @@ TEST_F(RoomGuideTest, ARoomWithoutStepsClearsTheLastRoomsGuide) {
     run->cells.resize(2, std::vector<GameManager::RoomCell>(1));
     run->cells[1][0].room = plain;
     run->EnterRoom({1, 0}, false);
-    EXPECT_FALSE(ui->tipVisible);
-    EXPECT_TRUE(ui->disabledUIs.empty());
+    EXPECT_FALSE(TipVisible());
+    EXPECT_EQ(ui->disabledUIMaskBit, 0);
+    EXPECT_TRUE(ui->uiRefs.map->activeSelf()) << "and shows it again";
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
 }
 

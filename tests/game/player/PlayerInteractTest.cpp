@@ -14,6 +14,7 @@
 #include "game/settings/SkillSetting.h"
 #include "game/support/SkillFixture.h"
 #include "game/ui/hud/GameUI.h"
+#include "tests/game/ui/HudParts.h"
 
 namespace game::testing {
 namespace {
@@ -45,7 +46,8 @@ protected:
         reach->SetRadius(15.0f);
         object->layer = engine::LayerMask::NameToLayer("Help");
         player->interact = reach;
-        ui = engine::GameObject::Create("GameUI")->AddComponent<GameUI>();
+        ui = engine::GameObject::CreateWith<engine::RectTransform>("GameUI")->AddComponent<GameUI>();
+        testing::HudParts::Build(*ui);
         player->gameUI = ui;
         trader = Spawn(kSlime, Stand::Neutral, MonsterController::Type::Default, engine::Vector3(40, 0, 0));
         app.Frame();
@@ -193,7 +195,7 @@ TEST_F(PlayerInteractTest, PayingCoinsShowsTheCountAndAnEmptyPurseTellsTheAbilit
         EXPECT_EQ(player->DecCoin(c.count, c.force), c.paid) << c.coins << " " << c.count;
         EXPECT_EQ(player->coin, c.left);
         if (c.paid) {
-            EXPECT_EQ(ui->coinCount, c.left) << "the counter shows it";
+            EXPECT_EQ(ui->coinNum->number(), c.left) << "the counter shows it";
         }
         EXPECT_EQ(recorder->Count(Ability::When::OnPlayerOutOfGold), c.outOfGold);
     }

@@ -27,6 +27,7 @@
 #include "game/services/AdManager.h"
 #include "game/settings/GameSetting.h"
 #include "game/ui/hud/GameUI.h"
+#include "tests/game/ui/HudParts.h"
 #include "game/ui/menus/RewardUI.h"
 #include "game/ui/widgets/MsgUI.h"
 
@@ -91,7 +92,7 @@ TEST_F(RunSceneTest, TheSampleLevelsFourFloorsEndInTheClear) {
         EXPECT_EQ(run->save->totalFloor, floor);
         EXPECT_EQ(run->curX, run->sourcePoint.x) << "the new floor starts in its source room";
         EXPECT_TRUE(run->player->monster->gameObject()->activeSelf()) << "the team is shown again";
-        EXPECT_EQ(GameUI::instance()->gameProgress, floor);
+        EXPECT_EQ(testing::HudParts::ShownProgress(*GameUI::instance()), floor) << "the floor pips";
         EXPECT_EQ(GameUI::instance()->sceneText, "1-" + std::to_string(floor));
     }
     EXPECT_EQ(run->floorsLeft, 3);

@@ -17,6 +17,8 @@
 #include "game/skills/Skill.h"
 #include "game/support/SkillFixture.h"
 #include "game/ui/hud/GameUI.h"
+#include "engine/io/Localization.h"
+#include "tests/game/ui/HudParts.h"
 
 namespace game {
 namespace {
@@ -267,28 +269,39 @@ namespace game {
 namespace {
 
 TEST_F(SkillEngineTest, PresentationShowsTipsAndThePopupOnlyWhenAppliedAtOnce) {
-    auto* ui = engine::GameObject::Create("GameUI")->AddComponent<GameUI>();
+    auto* ui = engine::GameObject::CreateWith<engine::RectTransform>("GameUI")->AddComponent<GameUI>();
+    testing::HudParts::Build(*ui);
+    using testing::HudParts;
+    const auto tips = [&] {
+        int shown = 0;
+        while (HudParts::Fired(*ui, "tip.show")) ++shown;  // a trigger is one pending tip at most
+        return shown;
+    };
     const SkillPtr skill = MakeSkill({Fx(Kind::Talk, Target::Source)});
     skill->text = "100036";
     skill->textRequireApplied = "100084";
     skill->popupScreen = true;
     EXPECT_TRUE(Skill::ApplySkill(skill, player, nullptr, At(player)));
-    EXPECT_EQ(ui->tips.size(), 2u);
-    EXPECT_EQ(ui->popupScreens, 1);
+    EXPECT_EQ(ui->chatText->text(), engine::Localization::Instance().Get("100084")) << "the applied text last";
+    EXPECT_EQ(tips(), 1);
+    EXPECT_TRUE(HudParts::Fired(*ui, "effect.popup.screen"));
 
     const SkillPtr miss = MakeSkill({Fx(Kind::EnsureInBattle, Target::Source)});
     miss->text = "100036";
     miss->textRequireApplied = "100084";
     miss->popupScreen = true;
+    ui->chatText->SetText("");
     EXPECT_FALSE(Skill::ApplySkill(miss, player, nullptr, At(player)));
-    EXPECT_EQ(ui->tips.size(), 3u);  // only the text shown always
-    EXPECT_EQ(ui->popupScreens, 1);
+    EXPECT_EQ(ui->chatText->text(), engine::Localization::Instance().Get("100036")) << "only the text shown always";
+    EXPECT_FALSE(HudParts::Fired(*ui, "effect.popup.screen"));
+    ui->OnEffectPopupScreenDone();
 
     skill->delay = 0.05f;
+    ui->chatText->SetText("");
     EXPECT_TRUE(Skill::ApplySkill(skill, player, nullptr, At(player)));
     for (int i = 0; i < 10; ++i) app.Frame();
-    EXPECT_EQ(ui->tips.size(), 5u);
-    EXPECT_EQ(ui->popupScreens, 1);  // a delayed skill never pops up
+    EXPECT_EQ(ui->chatText->text(), engine::Localization::Instance().Get("100084"));
+    EXPECT_FALSE(HudParts::Fired(*ui, "effect.popup.screen")) << "a delayed skill never pops up";
 }
 
 } // namespace

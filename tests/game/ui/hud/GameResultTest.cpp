@@ -6,10 +6,15 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Screen.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UITest.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerFixture.h"
+#include "game/run/CameraController.h"
 #include "game/run/GameManager.h"
 #include "game/ui/hud/GamePauseUI.h"
 #include "game/ui/hud/GameUI.h"
@@ -62,13 +67,14 @@ TEST_F(GameResultTest, TheCountdownEndsInTheSettlement) {
     EXPECT_TRUE(Shown(r.revive));
     EXPECT_FALSE(Shown(r.next));
     EXPECT_EQ(r.countdown, 10);
-    std::vector<int32_t> seen{r.countdown};
+    // What the timer shows, each change as the player sees it.
+    std::vector<std::string> seen{r.reviveTimer->text()};
     const float start = engine::Time::time();
     while (engine::Time::time() - start < 10.5f && !r.settling) {
         app.Frame();
-        if (r.countdown >= 0 && r.countdown != seen.back()) seen.push_back(r.countdown);
+        if (r.reviveTimer->text() != seen.back()) seen.push_back(r.reviveTimer->text());
     }
-    EXPECT_EQ(seen, (std::vector<int32_t>{10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"10", "9", "8", "7", "6", "5", "4", "3", "2", "1", "0"}));
     EXPECT_TRUE(r.settling);
     EXPECT_NEAR(engine::Time::time() - start, 10.0f, 0.1f) << "ten seconds of game time";
     EXPECT_TRUE(Shown(r.step2));
@@ -157,6 +163,21 @@ TEST_F(GameResultTest, PauseStopsGameTimeAndResumeRestartsIt) {
     EXPECT_FALSE(panel->shown);
     for (int i = 0; i < 30; ++i) app.Frame();
     EXPECT_GT(engine::Time::time(), paused + 0.2f) << "game time runs again";
+}
+
+// A full-screen popup pauses game time until its animation ends and then
+// resumes it: over a pause it would resume time under the open panel.
+TEST_F(GameResultTest, TheFullScreenPopupDoesNotPlayOverAPause) {
+    auto* icon = engine::GameObject::CreateWith<engine::RectTransform>("Icon")->AddComponent<engine::Image>();
+    ui->effectUI.popupScreenIcon = icon;
+    const auto sprite = std::make_shared<engine::Sprite>();
+    ui->OnClickPauseButton();
+    ASSERT_EQ(run->camera->timeScale, 0.0f);
+    ui->PlayEffectPopupScreen(sprite);
+    EXPECT_EQ(icon->sprite(), nullptr) << "no popup while time stands still";
+    ui->pauseUI->Hide(true);
+    ui->PlayEffectPopupScreen(sprite);
+    EXPECT_EQ(icon->sprite(), sprite.get()) << "time runs: the popup plays";
 }
 
 } // namespace
