@@ -318,7 +318,7 @@ RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* reco
         const long long frame = out.frames;
         ops.clear();
         if (front && !front->BeforeFrame(frame, ops, record, out.end)) break;
-        const bool covered = screens.Step(ops);
+        screens.Step(ops);
         if (replay) {
             replay->FeedUpTo(frame);
         } else {
