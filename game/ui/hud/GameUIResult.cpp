@@ -139,6 +139,11 @@ void GameUI::BindScreens() {
         if (GameManager* run = Run()) run->OnEndingClick();
     });
     Wire(clearUI.confirm, [this] { OnClearClick(); });
+    // The menu control opens the player panel on the team.
+    Wire(uiRefs.menu, [] {
+        GameManager* run = Run();
+        if (auto* player = run ? dynamic_cast<PlayerController*>(run->player.get()) : nullptr) player->ShowPlayerInfo();
+    });
 }
 
 // --- progress tiers ---
