@@ -74,6 +74,8 @@ void PrintReport(const RunOutcome& r, const std::string& dataFolder, const char*
     else std::printf("  settlement    none\n");
     PrintAccount("account before", r.accountBefore);
     for (std::size_t i = 0; i < r.hub.size(); ++i) std::printf("  %-13s %s\n", i == 0 ? "hub" : "", r.hub[i].c_str());
+    for (std::size_t i = 0; i < r.screens.size(); ++i)
+        std::printf("  %-13s %s\n", i == 0 ? "screens" : "", r.screens[i].c_str());
     PrintAccount("account after", r.accountAfter);
     if (r.rewardCards.empty()) std::printf("  reward cards  none shown\n");
     for (std::size_t i = 0; i < r.rewardCards.size(); ++i)

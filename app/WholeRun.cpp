@@ -10,7 +10,7 @@
 #include "HubScript.h"
 #include "Pilot.h"
 #include "PilotRewards.h"
-#include "game/ui/menus/RewardUI.h"
+#include "PilotScreens.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -26,6 +26,7 @@
 #include "game/data/SaveText.h"
 #include "engine/io/PersistentData.h"
 #include "game/settings/GameSetting.h"
+#include "game/ui/menus/RewardUI.h"
 #include "game/player/PlayerController.h"
 #include "game/run/GameManager.h"
 #include "game/run/Language.h"
@@ -107,7 +108,7 @@ bool StartFromMenu(engine::Application& app, RunOutcome& out) {
 // Settles the run as it ended (a clear, a loss, or the player leaving it at
 // the time limit) through the run controller; without one the run left in
 // the slot settles.
-void Settle(RunOutcome& out) {
+void Settle(RunOutcome& out, const std::shared_ptr<DataManager::FinishGameResp>& shown) {
     DataManager* data = DataManager::instance();
     if (!data) return;
     const auto answer = [&out](std::shared_ptr<DataManager::FinishGameResp> resp) {
@@ -116,6 +117,11 @@ void Settle(RunOutcome& out) {
         out.settlement = resp->total;
         for (const auto& line : resp->rewards) out.settledBundles += static_cast<int32_t>(line.rewards.size());
     };
+    // The result screen settled the run as the player went on.
+    if (shown) {
+        answer(shown);
+        return;
+    }
     if (GameManager* run = GameManager::instance(); run && run->save) {
         run->GameDone(answer);
         return;
@@ -293,6 +299,7 @@ RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* reco
 
     game::RunTranscript transcript;
     Pilot pilot;
+    PilotScreens screens(!front && !replay);
     std::vector<engine::InputOp> ops;
     transcript.Observe();
     const float startUnscaled = engine::Time::unscaledTime();
@@ -313,6 +320,7 @@ RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* reco
         const long long frame = out.frames;
         ops.clear();
         if (front && !front->BeforeFrame(frame, ops, record, out.end)) break;
+        screens.Step(ops);
         if (replay) {
             replay->FeedUpTo(frame);
         } else {
@@ -344,14 +352,10 @@ RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* reco
             out.end = "left the run";
             break;
         }
-        if (run->gameOvers > 0) {
-            out.end = "lost: the team fell";
-            break;
-        }
-        // The last floor's stair clears the run: its result shows, as a
-        // person would see before tapping on.
-        if (const game::GameUI* ui = game::GameUI::instance(); ui && ui->result.shown && ui->result.clear > 0) {
-            out.end = "won: the run was cleared";
+        // The result's settlement with its way on ends the run, as a player
+        // leaves it there.
+        if (screens.Done()) {
+            out.end = screens.End();
             break;
         }
     }
@@ -364,7 +368,9 @@ RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* reco
         out.floorAtEnd = run->save->totalFloor;
     }
     Fill(out, transcript);
-    Settle(out);
+    screens.AwaitSettlement(app);
+    out.screens = screens.Lines();
+    Settle(out, screens.Settlement());
     out.savedOnExit = out.settled;
     if (!out.settled) out.saveError = "the run was not settled (see the log above)";
     out.accountAfter = ReadAccount();

@@ -62,6 +62,7 @@ struct RunOutcome {
     AccountSummary accountAfter;   // the save file after the settlement
     std::vector<std::string> hub;  // the hub script's report, when one ran
     std::vector<std::string> rewardCards;  // the reward cards the pilot pressed, as it read them
+    std::vector<std::string> screens;  // the steps of the result, clear and panel a player saw
 };
 
 // A front end that plays the run in place of the pilot (the window): before

@@ -30,7 +30,9 @@
 #include "game/settings/GameSetting.h"
 #include "game/ui/hud/GameMapCell.h"
 #include "game/ui/hud/GamePauseUI.h"
+#include "game/ui/hud/GameUIScreens.h"
 #include "game/ui/hud/HeadBar.h"
+#include "game/ui/hud/MonsterInfo.h"
 #include "game/ui/widgets/HighlightMask.h"
 #include "game/ui/widgets/SpriteNumber.h"
 
@@ -83,6 +85,7 @@ void GameUI::Awake() {
 
 void GameUI::Start() {
     game = GameManager::instance();
+    BindScreens();
     if (engine::Button* lock = lockUI ? lockUI->GetComponent<engine::Button>() : nullptr)
         lock->onClick.AddListener(this, &GameUI::OnLockClick);
     if (engine::Button* pause = uiRefs.pause ? uiRefs.pause->GetComponentInChildren<engine::Button>(true) : nullptr)
@@ -287,8 +290,6 @@ void GameUI::ShowDamage(int32_t damage, float bonus, const engine::Vector3& posi
         shown->animation->Play();
     }
 }
-
-void GameUI::OnPlayerAbilitiesChanges() { Dirty(); }
 
 void GameUI::PlayEffectPopupScreen(const std::shared_ptr<engine::Sprite>& icon) {
     // Only while game time runs: a popup over a pause (the tutorial's, the

@@ -11,6 +11,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/ui/UIEvent.h"
 #include "game/common/SingletonComponent.h"
+#include "game/data/DataManagerTypes.h"
 #include "game/settings/GameManagerTypes.h"
 #include "game/settings/RoomSetting.h"
 #include "game/settings/SettingRefs.h"
@@ -19,6 +20,7 @@
 namespace engine {
 class Animation;
 class Animator;
+class Routine;
 class Button;
 class GameObject;
 class Image;
@@ -34,6 +36,9 @@ class Transform;
 
 namespace game {
 
+class GameClearScreen;
+class GameResultScreen;
+class MonsterInfo;
 class GameManager;
 class GameMapCell;
 class GamePauseUI;
@@ -211,13 +216,15 @@ public:
         }
     };
 
-    // The player panel's root; its panel component comes with the panel.
+    // The player panel's root and its panel component.
     struct InfoUI {
         engine::Ref<engine::GameObject> UI;
+        engine::Ref<MonsterInfo> info;
 
         template <class V>
         void Fields(V& v) {
             v("UI", UI);
+            v("info", info);
         }
     };
 
@@ -343,6 +350,7 @@ public:
         v("screenShot", screenShot);
         v("bgMasks", bgMasks);
         v("animator", animator);
+        ScreenFields(v);
     }
 
     void Awake() override;
@@ -417,28 +425,202 @@ public:
     // The interface's animator and its main-visible flag.
     engine::Ref<engine::Animator> animator;
     static const int mainVisibleHash;
-    // The result and revive screen (least form: what it was asked to show;
-    // its buttons end in the run controller's revive and settlement).
+    // The result and revive screen: the revive offer under its countdown,
+    // then the settlement's rows, the floor bar and the way on.
     struct ResultUI {
-        bool shown = false;
-        bool canRevive = false;
+        struct Reward {
+            engine::Ref<engine::GameObject> go;
+            engine::Ref<engine::Text> total;
+            engine::Ref<engine::Text> detail;
+            template <class V>
+            void Fields(V& v) {
+                v("go", go);
+                v("total", total);
+                v("detail", detail);
+            }
+        };
+        engine::Ref<engine::GameObject> UI;
+        engine::Ref<engine::Image> arrow;
+        engine::Ref<engine::Slider> slider;
+        engine::Ref<engine::GameObject> rewardInfo;
+        Reward medal, gene, eleh, eleo, eleai;
+        engine::Ref<engine::GameObject> step1, step2, revive, next, over, egg;
+        engine::Ref<engine::Image> eggIcon;
+        engine::Ref<engine::GameObject> menu, restartBtn, ending, doRevive, adRevive, noadRevive;
+        // Declines the offer where no countdown runs for the player.
+        engine::Ref<engine::GameObject> giveUp;
+        engine::Ref<engine::Text> reviveTimes, reviveTimer;
+        std::vector<engine::Ref<engine::Text>> reviveMedal;
+        float startValue = 0.0f, finishValue = 1.0f;
+        float startPosition = 0.0f, finishPosition = 0.0f;
+        engine::Ref<engine::Image> progressImage, progressGrayImage;
+        std::vector<SpriteRef> progressSprites, progressSpritesGray;
+        // The screen's own backdrop over the frozen playfield.
+        engine::Ref<engine::GameObject> backdrop;
+
         int32_t maxFloorAchieved = 0;
         int32_t totalFloor = 0;
         bool cleared = false;
         int32_t clear = 0;
+        int32_t eggIdx = 0;
+        std::shared_ptr<DataManagerTypes::FinishGameResp> resp;
+        int32_t mrlevelDiff = 0;
+        float pointerValue = 0.0f, sliderValue = 0.0f;
+
+        // What the screen was opened with, and what the player saw of it.
+        bool shown = false;
+        bool canRevive = false;
         bool noads = false;
+        bool settling = false;  // the settlement was asked for: a second press asks nothing more
+        int32_t countdown = -1;  // the number the countdown shows; -1 none
+        int32_t tier = 0;
         // A clear shows no revive, only the way on.
         bool ReviveOffered() const { return shown && canRevive && clear <= 0; }
+
+        template <class V>
+        void Fields(V& v) {
+            v("UI", UI);
+            v("arrow", arrow);
+            v("slider", slider);
+            v("rewardInfo", rewardInfo);
+            v("medal", medal);
+            v("gene", gene);
+            v("eleh", eleh);
+            v("eleo", eleo);
+            v("eleai", eleai);
+            v("step1", step1);
+            v("step2", step2);
+            v("revive", revive);
+            v("next", next);
+            v("over", over);
+            v("egg", egg);
+            v("eggIcon", eggIcon);
+            v("menu", menu);
+            v("restartBtn", restartBtn);
+            v("ending", ending);
+            v("doRevive", doRevive);
+            v("adRevive", adRevive);
+            v("noadRevive", noadRevive);
+            v("giveUp", giveUp);
+            v("reviveTimes", reviveTimes);
+            v("reviveTimer", reviveTimer);
+            v("reviveMedal", reviveMedal);
+            v("startValue", startValue);
+            v("finishValue", finishValue);
+            v("startPosition", startPosition);
+            v("finishPosition", finishPosition);
+            v("progressImage", progressImage);
+            v("progressGrayImage", progressGrayImage);
+            v("progressSprites", progressSprites);
+            v("progressSpritesGray", progressSpritesGray);
+            v("backdrop", backdrop);
+        }
     };
-    ResultUI result;
+    // The level clear screen: the level's backdrop and, after the last
+    // levels, the run's figures.
+    struct ClearUI {
+        struct Layer {
+            engine::Ref<engine::GameObject> fg, bg;
+            template <class V>
+            void Fields(V& v) {
+                v("fg", fg);
+                v("bg", bg);
+            }
+        };
+        engine::Ref<engine::GameObject> UI;
+        engine::Ref<engine::Animator> animator;
+        engine::Ref<engine::GameObject> clearCamera1, clearCamera2;
+        engine::Ref<engine::Text> health, attack, speed, trade;
+        engine::Ref<engine::Text> gameTimeText, gameDateText, gameRankText;
+        engine::Ref<engine::GameObject> gameMarkRoot;
+        engine::Ref<engine::Image> gameMarkClear, gameMarkClearCreationRealm;
+        std::vector<engine::Ref<engine::Image>> abilities, abilitiesIcons;
+        engine::Ref<engine::GameObject> randomModeIcon, leftMon, rightMon;
+        Layer forest, relic, core;
+        engine::Ref<engine::GameObject> simLevRoot;
+        engine::Ref<engine::Text> simLevText;
+        // The close control.
+        engine::Ref<engine::GameObject> confirm;
+        std::function<void()> callback;
+        int32_t shown = 0;  // the level shown, 0 when closed
+
+        template <class V>
+        void Fields(V& v) {
+            v("UI", UI);
+            v("animator", animator);
+            v("clearCamera1", clearCamera1);
+            v("clearCamera2", clearCamera2);
+            v("health", health);
+            v("attack", attack);
+            v("speed", speed);
+            v("trade", trade);
+            v("gameTimeText", gameTimeText);
+            v("gameDateText", gameDateText);
+            v("gameRankText", gameRankText);
+            v("gameMarkRoot", gameMarkRoot);
+            v("gameMarkClear", gameMarkClear);
+            v("gameMarkClearCreationRealm", gameMarkClearCreationRealm);
+            v("abilities", abilities);
+            v("abilitiesIcons", abilitiesIcons);
+            v("randomModeIcon", randomModeIcon);
+            v("leftMon", leftMon);
+            v("rightMon", rightMon);
+            v("forest", forest);
+            v("relic", relic);
+            v("core", core);
+            v("simLevRoot", simLevRoot);
+            v("simLevText", simLevText);
+            v("confirm", confirm);
+        }
+    };
+    ResultUI resultUI;
+    ClearUI clearUI;
+    // The screens' templates, placed in the interface's layout; a screen the
+    // layout lacks is made from its own template under the interface.
+    engine::Ref<GameResultScreen> resultScreen;
+    engine::Ref<GameClearScreen> clearScreen;
+    template <class V>
+    void ScreenFields(V& v) {
+        v("resultScreen", resultScreen);
+        v("clearScreen", clearScreen);
+    }
+    // Binds the screens and wires their controls, once (when the interface
+    // starts, and before a screen first shows).
+    void BindScreens();
+
+    // Progress tiers of the floor bar: 0 below 6 floors, 1 to 10, 2 above.
+    static int32_t ProgressTier(int32_t floors);
+    static float TierProgress(int32_t tier, int32_t floors);
+    static bool TierFull(int32_t tier, int32_t totalFloor);
+
     void ShowResult(bool canRevive, int32_t maxFloorAchieved, int32_t totalFloor, bool cleared, int32_t clear,
                     bool noads);
     void HideResult();
-    // The level clear screen; onConfirm runs once when the player confirms it.
-    int32_t clearShown = 0;
-    std::function<void()> onClearConfirm;
-    void ShowClear(int32_t clear, std::function<void()> onConfirm);
-    void ConfirmClear();
+    // Goes on to the settlement (the countdown's end and the go-on control).
+    void ShowFinialResult();
+    void OnReviveAdClick();
+    void OnReviveMedalClick();
+    void OnReviveFreeClick();
+    void ShowLottery();
+    void SetPointerValue(float value, bool force);
+    void SetSliderValue(float value, bool force);
+    void ShowClear(int32_t clear);
+    void ShowClear(int32_t clear, std::function<void()> callback);
+    void OnClearClick();
+    void OnSaveAndReturnButtonClick();
+    void OnReturnButtonClick();
+    // The settlement's detail of one resource: "(+A10+B5)", empty when no line gave it.
+    static std::string SettlementDetail(const DataManagerTypes::FinishGameResp& resp,
+                                        int32_t DataManagerTypes::FinishGameResp::Reward::*resource);
+
+private:
+    bool screensBound_ = false;
+    engine::Routine Countdown();
+    engine::Routine Progress();
+    void ShowSettlement(std::shared_ptr<DataManagerTypes::FinishGameResp> resp, int32_t rankBefore);
+    static std::string ShortDate();
+
+public:
     // The floor title: the localized scene name and the text.
     std::string sceneTitle;
     std::string sceneText;
@@ -462,7 +644,7 @@ public:
     void ShowPlayerInfo(const AbilityTypes::Info* offered, int32_t price, int32_t mode);
     // The pop-ups over actors and buttons close (a fight starts).
     int32_t popsHidden = 0;
-    void HideAllPop(bool animated);
+    void HideAllPop(bool resetSlots);
     // The cleared fight's "done" effect.
     int32_t effectsDone = 0;
     void PlayEffectDone();

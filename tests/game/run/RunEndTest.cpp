@@ -99,8 +99,8 @@ TEST_F(RunSceneTest, TheSampleLevelsFourFloorsEndInTheClear) {
     EXPECT_EQ(GameManager::cache, run->save) << "each new floor made a checkpoint";
     // The last floor's stairs end the level, and with the only level the run.
     ASSERT_TRUE(run->NextFloor(true));
-    ASSERT_TRUE(app.RunUntil([] { return GameUI::instance()->result.shown; }, 600));
-    const GameUI::ResultUI& result = GameUI::instance()->result;
+    ASSERT_TRUE(app.RunUntil([] { return GameUI::instance()->resultUI.shown; }, 600));
+    const GameUI::ResultUI& result = GameUI::instance()->resultUI;
     EXPECT_EQ(result.clear, 1);
     EXPECT_EQ(result.totalFloor, 5);
     EXPECT_FALSE(result.ReviveOffered()) << "a clear offers no revive";
@@ -162,8 +162,8 @@ TEST_F(RunSceneTest, ALostRunReachesTheResultAndItsSettlement) {
     ASSERT_TRUE(player);
     player->disableInjuryProtection = true;
     player->Damage(MonsterController::DamageArgs(nullptr, 1000000));
-    ASSERT_TRUE(app.RunUntil([] { return GameUI::instance()->result.shown; }, 2000));
-    const GameUI::ResultUI& result = GameUI::instance()->result;
+    ASSERT_TRUE(app.RunUntil([] { return GameUI::instance()->resultUI.shown; }, 2000));
+    const GameUI::ResultUI& result = GameUI::instance()->resultUI;
     EXPECT_EQ(result.clear, 0);
     EXPECT_TRUE(result.ReviveOffered()) << "one revive left";
     EXPECT_FALSE(run->CurrentRoom()->active) << "the room is left";
@@ -186,8 +186,8 @@ TEST_F(RunSceneTest, AFinalGameOverOffersNoRevive) {
     GameManager* run = Start(9);
     ASSERT_TRUE(run);
     run->GameOver(true);
-    EXPECT_TRUE(GameUI::instance()->result.shown);
-    EXPECT_FALSE(GameUI::instance()->result.ReviveOffered());
+    EXPECT_TRUE(GameUI::instance()->resultUI.shown);
+    EXPECT_FALSE(GameUI::instance()->resultUI.ReviveOffered());
     EXPECT_EQ(run->save->reviveTimes, 1);
 }
 
@@ -219,7 +219,7 @@ protected:
     void Lose() {
         player->SetHP(0);
         run->GameOver(false);
-        ASSERT_TRUE(ui->result.ReviveOffered());
+        ASSERT_TRUE(ui->resultUI.ReviveOffered());
     }
     // A data manager holding this run as the stored one.
     DataManager* Data(int32_t medals) {
@@ -240,7 +240,7 @@ TEST_F(ReviveTest, WithoutADataManagerTheReviveIsFreeAndPutsThePlayerBack) {
     run->ReviveAdGame();
     EXPECT_EQ(run->save->reviveTimes, 0);
     EXPECT_FALSE(run->save->showAd) << "only a paid advertisement is owed at the settlement";
-    EXPECT_FALSE(ui->result.shown);
+    EXPECT_FALSE(ui->resultUI.shown);
     EXPECT_TRUE(player->Alive());
     EXPECT_EQ(player->HP, player->health.Attribute());
     EXPECT_EQ(player->SD, player->shield.Attribute()) << "the shield is full, not overflowed";
@@ -281,7 +281,7 @@ TEST_F(ReviveTest, ARevivesPaymentDecidesWhetherItIsSpent) {
         Lose();
         run->ReviveGame(c.ad);
         EXPECT_EQ(run->save->reviveTimes, c.spent ? 0 : 1) << c.name;
-        EXPECT_EQ(ui->result.shown, !c.spent) << c.name << ": a refused revive leaves the result showing";
+        EXPECT_EQ(ui->resultUI.shown, !c.spent) << c.name << ": a refused revive leaves the result showing";
         EXPECT_EQ(data->data->medal, c.medalsAfter) << c.name;
         EXPECT_EQ(MsgUI::instance() && MsgUI::instance()->visible(), !c.spent) << c.name;
         if (MsgUI::instance()) MsgUI::instance()->Close();
@@ -300,7 +300,7 @@ TEST_F(ReviveTest, ACheckpointThatDoesNotHoldKeepsTheRevive) {
     run->ReviveMedalGame();
     EXPECT_EQ(run->save->reviveTimes, 1);
     EXPECT_EQ(data->data->medal, 1000);
-    EXPECT_TRUE(ui->result.shown);
+    EXPECT_TRUE(ui->resultUI.shown);
     std::filesystem::remove(folder);
 }
 
@@ -366,7 +366,7 @@ TEST_F(ReviveTest, ARestoreOfAFirstFloorTutorialWithoutACacheKeepsItsMode) {
 TEST_F(ReviveTest, ATutorialClearGoesStraightToTheMenu) {
     run->save->mode = 0;
     run->GameClear(1);
-    EXPECT_FALSE(ui->result.shown);
+    EXPECT_FALSE(ui->resultUI.shown);
     ASSERT_TRUE(TransitUI::instance()) << "the way out goes through the overlay";
 }
 
