@@ -273,20 +273,49 @@ void CheckComponent(JsonReader& reader, const JsonValue& json) {
     }
 }
 
+// Object references inside a value ({"$ref": path} anywhere in it), made
+// to start from prefix: an included tree's references named paths from its
+// own root, which is now the node at prefix.
+void RebaseReferences(JsonValue& value, const std::string& prefix) {
+    if (value.is_array()) {
+        for (JsonValue& item : value) RebaseReferences(item, prefix);
+        return;
+    }
+    if (!value.is_object()) return;
+    if (const auto ref = value.find("$ref"); ref != value.end()) {
+        if (ref->is_string()) {
+            const std::string path = ref->get<std::string>();
+            *ref = path.empty() || path == "." ? prefix : prefix + "/" + path;
+        }
+        return;
+    }
+    for (auto& [key, member] : value.items())
+        if (key != "children") RebaseReferences(member, prefix);
+    if (const auto children = value.find("children"); children != value.end() && children->is_array())
+        for (JsonValue& child : *children) RebaseReferences(child, prefix);
+}
+
 // Replaces each child node that names "$template" by that template's tree
 // (already expanded when it loaded); the node's own "name", "active" and
 // "transform" fields win over the included root's, the transform's field by
-// field. References of the including template then reach into the copy by path.
+// field. References of the including template reach into the copy by path,
+// and the copy's own references keep pointing into it. path: the node's own
+// path from the root ("" for the root).
 void ExpandIncludes(JsonReader& reader, JsonValue& node,
-                    std::unordered_map<std::string, std::shared_ptr<Asset>>& deps) {
+                    std::unordered_map<std::string, std::shared_ptr<Asset>>& deps, const std::string& path = "") {
     const auto children = node.find("children");
     if (children == node.end() || !children->is_array()) return;  // the check reports a bad list
     for (std::size_t i = 0; i < children->size(); ++i) {
         JsonValue& child = (*children)[i];
         if (!child.is_object()) continue;
         const auto include = child.find("$template");
+        const auto childPath = [&](const JsonValue& named) {
+            const auto n = named.find("name");
+            const std::string name = n != named.end() && n->is_string() ? n->get<std::string>() : "GameObject";
+            return path.empty() ? name : path + "/" + name;
+        };
         if (include == child.end()) {
-            ExpandIncludes(reader, child, deps);
+            ExpandIncludes(reader, child, deps, childPath(child));
             continue;
         }
         JsonValue grafted;
@@ -317,6 +346,7 @@ void ExpandIncludes(JsonReader& reader, JsonValue& node,
             else
                 grafted["transform"] = *own;
         }
+        RebaseReferences(grafted, childPath(grafted));
         child = std::move(grafted);
     }
 }

@@ -37,7 +37,8 @@ namespace engine {
 //   {"name": "Result", "$template": "Templates/UI/GameResult", "transform": {...}}
 // (only "name", "active" and "transform" beside it; they win over the
 // included root's, the transform field by field). References reach into the
-// included tree by path like into any other child.
+// included tree by path like into any other child, and the included tree's
+// own references keep pointing into its copy.
 //
 // Components are made through the ComponentRegistry and filled through their
 // Fields. A Ref<T> field refers into the same tree: "$ref" is the path of

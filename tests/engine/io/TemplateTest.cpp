@@ -314,7 +314,9 @@ TEST_F(TemplateTest, CopiesALiveObjectWithInternalReferencesIntoTheCopy) {
 TEST_F(TemplateTest, IncludesAnotherTemplatesTreeWithReferencesIntoIt) {
     Write("Prefabs/Gun.json", R"({"$type": "Template", "name": "Gun", "active": false,
         "transform": {"localPosition": {"x": 7, "y": 8}, "localScale": {"x": 3, "y": 3, "z": 3}},
-        "components": [{"$type": "IoGun", "ammo": 5}],
+        "components": [{"$type": "IoGun", "ammo": 5},
+                       {"$type": "IoBody", "muzzle": {"$ref": "Muzzle"}, "self": {"$ref": ""},
+                        "points": [{"$ref": "Muzzle", "component": "Transform"}, {"$ref": "."}]}],
         "children": [{"name": "Muzzle"}]})");
     Write("Prefabs/Holster.json", R"({"$type": "Template", "children": [{"name": "Left", "$template": "Prefabs/Gun"}]})");
     Write("Prefabs/Hero.json", R"({"$type": "Template", "name": "Hero",
@@ -339,6 +341,17 @@ TEST_F(TemplateTest, IncludesAnotherTemplatesTreeWithReferencesIntoIt) {
     ASSERT_TRUE(copy->transform()->Find("Belt/Left/Muzzle"));
     EXPECT_EQ(body->secondGun.get(), copy->transform()->Find("Belt/Left")->gameObject()->GetComponent<IoGun>());
     EXPECT_FALSE(copy->transform()->Find("Belt/Left")->gameObject()->activeSelf());
+    // The included trees' own references point into each copy, however deep.
+    for (const char* at : {"Arm", "Belt/Left"}) {
+        Transform* gun = copy->transform()->Find(at);
+        IoBody* own = gun->gameObject()->GetComponent<IoBody>();
+        ASSERT_TRUE(own) << at;
+        EXPECT_EQ(own->muzzle.get(), gun->Find("Muzzle")) << at;
+        EXPECT_EQ(own->self.get(), own) << at;
+        ASSERT_EQ(own->points.size(), 2u);
+        EXPECT_EQ(own->points[0].get(), gun->Find("Muzzle")) << at;
+        EXPECT_EQ(own->points[1].get(), gun) << at;
+    }
 }
 
 TEST_F(TemplateTest, FaultyIncludesDoNotLoad) {
