@@ -77,7 +77,11 @@ std::string PollutionMark(const DynamicMultiplierAttribute::ZonePtr& zone) {
     if (!zone) return {};
     const float m = zone->Attribute();
     if (!(m < 1.0f)) return {};
-    return "-" + std::to_string(static_cast<long long>(std::ceil((1.0f - m) * 100.0f))) + "%";
+    // Appended piece by piece: GCC 12 warns falsely on a literal plus a temporary here.
+    std::string mark = "-";
+    mark += std::to_string(static_cast<long long>(std::ceil((1.0f - m) * 100.0f)));
+    mark += '%';
+    return mark;
 }
 
 // The first key shot among the ability's effects and their shots.
@@ -257,8 +261,12 @@ void MonsterInfo::ShowSkill(PlayerController& player) {
         SetText(skill.name, Language::Localize("100434"));
         std::string lines;
         for (size_t i = 0; i < info->confuseSkills.size(); ++i)
-            if (const Settings::SkillSetting* confuse = info->confuseSkills[i].get())
-                lines += (lines.empty() ? "" : "\n") + std::to_string(i + 1) + ". " + Language::Localize(confuse->name);
+            if (const Settings::SkillSetting* confuse = info->confuseSkills[i].get()) {
+                if (!lines.empty()) lines += '\n';
+                lines += std::to_string(i + 1);
+                lines += ". ";
+                lines += Language::Localize(confuse->name);
+            }
         SetText(skill.des, lines);
         if (engine::Image* icon = skill.icon.get()) icon->SetSprite(game ? game->specialIcons.ciphertext.shared() : nullptr);
         return;
