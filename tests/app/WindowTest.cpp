@@ -22,6 +22,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/WorkerPool.h"
 #include "engine/input/Input.h"
@@ -45,6 +46,7 @@
 #include "game/actors/MonsterController.h"
 #include "game/run/GameManager.h"
 #include "game/ui/hud/GamePauseUI.h"
+#include "game/ui/hud/GameUI.h"
 #include "game/settings/GameSetting.h"
 
 namespace {
@@ -491,12 +493,23 @@ public:
     std::vector<engine::Vector3> trail;
 
     bool standPanel = false;  // the pause panel the in-run interface will hold, stood by hand
+    // A mouse click on what the function finds, pressed at the frame and let go the next.
+    std::multimap<long long, std::function<engine::GameObject*()>> clicks;
+    std::vector<std::string> clicked;  // the names of what was clicked, in order
 
     bool BeforeFrame(long long frame, std::vector<engine::InputOp>& ops, InputLog* record, std::string& end) override {
         if (standPanel && !game::GamePauseUI::instance())
             engine::GameObject::Create("GamePauseUI")->AddComponent<game::GamePauseUI>();
         const auto [from, to] = events.equal_range(framesPlayed());
         for (auto it = from; it != to; ++it) Push(it->second, *window);
+        const auto [first, last] = clicks.equal_range(framesPlayed());
+        for (auto it = first; it != last; ++it)
+            if (engine::GameObject* target = it->second()) {
+                const auto [x, y] = WindowPixelOf(engine::UITest::ScreenCenterOf(target));
+                Push(Mouse(SDL_MOUSEBUTTONDOWN, x, y), *window);
+                events.insert({framesPlayed() + 1, Mouse(SDL_MOUSEBUTTONUP, x, y)});
+                clicked.push_back(target->name);
+            }
         return WindowFrontEnd::BeforeFrame(frame, ops, record, end);
     }
     void AfterFrame() override {
@@ -507,8 +520,10 @@ public:
         inBattle.push_back(player && player->battle);
         const game::GamePauseUI* panel = game::GamePauseUI::instance();
         panelShown.push_back(panel && panel->shown);
+        gameTime.push_back(engine::Time::time());
     }
     std::vector<bool> inBattle, panelShown;  // after each frame
+    std::vector<float> gameTime;
 };
 
 // No window: it feeds nothing (the replayed log does) and only notes the player's way.
@@ -622,3 +637,28 @@ TEST_F(WindowRunTest, ARunRecordedInTheWindowReplaysHeadlessToTheSameDigest) {
 }
 
 } // namespace
+
+TEST_F(WindowRunTest, APersonPausesAndResumesWithTheMouse) {
+    ScriptedWindow front(*window, false);
+    front.window = window.get();
+    front.clicks.insert({90, []() -> engine::GameObject* {
+        game::GameUI* ui = game::GameUI::instance();
+        return ui ? ui->uiRefs.pause.get() : nullptr;
+    }});
+    front.clicks.insert({120, []() -> engine::GameObject* {
+        game::GamePauseUI* panel = game::GamePauseUI::instance();
+        return panel ? panel->resumeButton.get() : nullptr;
+    }});
+    front.events.insert({150, WindowEvent(SDL_WINDOWEVENT_CLOSE)});
+    const RunOutcome run = Play(7, 30.0f, "pause-resume", nullptr, nullptr, &front);
+    ASSERT_TRUE(run.played) << run.error;
+    ASSERT_EQ(front.clicked.size(), 2u) << "the pause button and the panel's resume button were on screen";
+    ASSERT_EQ(front.panelShown.size(), 150u);
+    EXPECT_FALSE(front.panelShown[89]);
+    EXPECT_TRUE(front.panelShown[95]) << "the pause button opened the panel";
+    EXPECT_TRUE(front.panelShown[119]);
+    EXPECT_FALSE(front.panelShown[125]) << "resume closed it";
+    // Game time stood while the panel showed and goes on after.
+    EXPECT_EQ(front.gameTime[100], front.gameTime[118]);
+    EXPECT_GT(front.gameTime[145], front.gameTime[126]);
+}
