@@ -1,10 +1,16 @@
 // The in-run player panel from its template: pages of abilities and the
 // previews of the neighbouring pages, and the offer it shows.
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/Application.h"
+#include "engine/render/Canvas2D.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UIRenderer.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UITest.h"
@@ -53,6 +59,33 @@ protected:
     GameUI* ui = nullptr;
     MonsterInfo* info = nullptr;
 };
+
+// The open panel drawn at the phone's size puts ink where its places are;
+// with GAME_SCREENS_DIR set the picture is written there ("player-panel").
+TEST_F(MonsterInfoTest, TheOpenPanelIsDrawnWithItsPlaces) {
+    HoldAbilities(5);
+    ui->ShowPlayerInfo(nullptr, 0, 0);
+    for (int i = 0; i < 3; ++i) app.Frame();
+    engine::RenderTexture target{1080, 1920};
+    engine::Canvas2D surface(target);
+    const engine::Color background(0.12f, 0.13f, 0.16f, 1.0f);
+    surface.Clear(background);
+    for (engine::Canvas* canvas : ui->gameObject()->GetComponentsInChildren<engine::Canvas>(false))
+        if (canvas->isRootCanvas()) engine::UIRenderer::Draw(*canvas, surface);
+    const engine::Color32 clear = target.GetPixel32(0, 0);
+    int ink = 0;
+    for (const auto& place : info->abilities) {
+        ASSERT_TRUE(place.background);
+        const auto c = place.background->rectTransform()->GetWorldCorners();
+        const int x = static_cast<int>((c[0].x + c[2].x) / 2), y = static_cast<int>((c[0].y + c[2].y) / 2);
+        if (x >= 0 && y >= 0 && x < 1080 && y < 1920 && !(target.GetPixel32(x, y) == clear)) ++ink;
+    }
+    EXPECT_EQ(ink, static_cast<int>(info->abilities.size())) << "every ability place is drawn";
+    if (const char* dir = std::getenv("GAME_SCREENS_DIR"); dir && *dir) {
+        std::filesystem::create_directories(dir);
+        EXPECT_TRUE(target.SavePNG((std::filesystem::path(dir) / "player-panel.png").string()));
+    }
+}
 
 TEST_F(MonsterInfoTest, NineAbilitiesMakeThreePagesWithTheirPreviews) {
     HoldAbilities(9);
