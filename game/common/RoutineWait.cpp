@@ -1,5 +1,7 @@
 #include "game/common/RoutineWait.h"
 
+#include <utility>
+
 #include "engine/core/Application.h"
 
 namespace game {
@@ -15,8 +17,18 @@ engine::Routine WaitLike(engine::Wait wait) {
         break;
     case engine::Wait::Kind::FixedUpdate: co_await engine::WaitForFixedUpdate{}; break;
     case engine::Wait::Kind::EndOfFrame: co_await engine::WaitForEndOfFrame{}; break;
-    case engine::Wait::Kind::Until: co_await engine::WaitUntil{wait.predicate}; break;
-    case engine::Wait::Kind::While: co_await engine::WaitWhile{wait.predicate}; break;
+    // Named before the await: GCC 12 releases a co_await operand's state twice
+    // when the routine is stopped while it waits, and a predicate may own some.
+    case engine::Wait::Kind::Until: {
+        engine::WaitUntil until{wait.predicate};
+        co_await std::move(until);
+        break;
+    }
+    case engine::Wait::Kind::While: {
+        engine::WaitWhile whileTrue{wait.predicate};
+        co_await std::move(whileTrue);
+        break;
+    }
     case engine::Wait::Kind::Handle: co_await wait.handle; break;
     default: co_await engine::NextFrame{}; break;
     }

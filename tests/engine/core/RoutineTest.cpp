@@ -309,3 +309,20 @@ TEST_F(RoutineTest, StoppedWaitersLeaveTheLoop) {
     app.Frame();
     EXPECT_EQ(app.RoutineCount(), 1u);
 }
+
+// A routine stopped while it waits lets go of what its wait captured, once.
+// The wait is named before the await, as routines whose predicates own state
+// write it (GCC 12 releases such a state twice when it sits in a temporary
+// of the co_await).
+TEST_F(RoutineTest, AStoppedRoutineReleasesWhatItsNamedWaitCapturedOnce) {
+    auto held = std::make_shared<int>(7);
+    auto waiting = [](std::shared_ptr<int> kept) -> Routine {
+        WaitUntil until{[kept] { return *kept == 0; }};
+        co_await std::move(until);
+    };
+    host->StartCoroutine(waiting(held));
+    app.Frame();
+    EXPECT_GT(held.use_count(), 1);
+    host->StopAllCoroutines();
+    EXPECT_EQ(held.use_count(), 1);
+}
