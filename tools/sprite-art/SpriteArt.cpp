@@ -260,7 +260,7 @@ std::vector<ArtPiece> DrawSampleArt() {
     const char* species[] = {"MonSlime", "MonBat", "MonRockTurtle", "MonKingSlime"};
     for (int kind = 0; kind < 4; ++kind) art.push_back(Species(species[kind], kind));
     for (int pips = 0; pips <= 3; ++pips) art.push_back(Heart("HeartBroken" + std::to_string(pips), Color(0.55f, 0.5f, 0.55f, 1), pips));
-    art.push_back(Heart("HeartRespect", Color(0.4f, 0.6f, 0.95f, 1), 0));
+    art.push_back(Heart("HeartEsteem", Color(0.4f, 0.6f, 0.95f, 1), 0));  // the heart of the fourth kind
     art.push_back(Heart("HeartLoyalty", Color(1, 0.78f, 0.2f, 1), 0));
     art.push_back(Mark("KindLoyal", Color(1, 0.7f, 0.15f, 1), U'*'));
     art.push_back(Mark("KindKing", Color(0.8f, 0.25f, 0.25f, 1), U'K'));
