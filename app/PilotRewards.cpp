@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/UITest.h"
 #include "game/ui/menus/RewardUI.h"
 
 namespace {
@@ -23,23 +23,6 @@ std::string Read(const game::RewardUI& popup) {
     return line;
 }
 
-// The centre of the control on the screen.
-engine::Vector2 CentreOf(const engine::GameObject& control) {
-    const auto* rect = dynamic_cast<const engine::RectTransform*>(control.transform());
-    if (!rect) return {};
-    const auto corners = rect->GetWorldCorners();
-    const engine::Vector3 mid = (corners[0] + corners[2]) * 0.5f;
-    return {mid.x, mid.y};
-}
-
-engine::InputOp Touch(engine::InputOp::Kind kind, const engine::Vector2& at) {
-    engine::InputOp op;
-    op.kind = kind;
-    op.id = PilotRewards::Finger;
-    op.position = at;
-    return op;
-}
-
 } // namespace
 
 PilotRewards::Taps& PilotRewards::State() {
@@ -53,9 +36,9 @@ bool PilotRewards::Step(std::vector<engine::InputOp>& ops) {
     const engine::GameObject* close =
         popup && popup->closeButton ? popup->closeButton->gameObject() : nullptr;
     const bool onScreen = game::RewardUI::Current() && close && close->activeInHierarchy();
-    const engine::Vector2 at = close ? CentreOf(*close) : engine::Vector2();
+    const engine::Vector2 at = engine::UITest::ScreenCenterOf(close);
     if (s.down) {
-        ops.push_back(Touch(engine::InputOp::Kind::TouchEnd, at));
+        ops.push_back(engine::InputOp::Touch(engine::InputOp::Kind::TouchEnd, Finger, at));
         s.down = false;
         return true;
     }
@@ -64,7 +47,7 @@ bool PilotRewards::Step(std::vector<engine::InputOp>& ops) {
         s.card = game::RewardUI::Current();
         s.seen.push_back(Read(*popup));
     }
-    ops.push_back(Touch(engine::InputOp::Kind::TouchBegin, at));
+    ops.push_back(engine::InputOp::Touch(engine::InputOp::Kind::TouchBegin, Finger, at));
     s.down = true;
     return true;
 }

@@ -21,20 +21,12 @@ bool Shown(const engine::GameObject* o) { return o && o->activeInHierarchy(); }
 
 std::string TextOf(const engine::Ref<engine::Text>& text) { return text ? text->text() : std::string(); }
 
-engine::InputOp Touch(engine::InputOp::Kind kind, const engine::Vector2& at) {
-    engine::InputOp op;
-    op.kind = kind;
-    op.id = PilotScreens::Finger;
-    op.position = at;
-    return op;
-}
-
 } // namespace
 
 bool PilotScreens::Tap(const engine::GameObject* control, std::vector<engine::InputOp>& ops) {
     if (!presses_ || !Shown(control)) return false;
     at_ = engine::UITest::ScreenCenterOf(control);
-    ops.push_back(Touch(engine::InputOp::Kind::TouchBegin, at_));
+    ops.push_back(engine::InputOp::Touch(engine::InputOp::Kind::TouchBegin, Finger, at_));
     lifting_ = true;
     looked_ = 0;
     return true;
@@ -60,7 +52,7 @@ void PilotScreens::AwaitSettlement(engine::Application& app) {
 
 bool PilotScreens::Step(std::vector<engine::InputOp>& ops) {
     if (lifting_) {
-        ops.push_back(Touch(engine::InputOp::Kind::TouchEnd, at_));
+        ops.push_back(engine::InputOp::Touch(engine::InputOp::Kind::TouchEnd, Finger, at_));
         lifting_ = false;
         return true;
     }

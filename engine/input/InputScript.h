@@ -31,6 +31,15 @@ struct InputOp {
     KeyCode key = KeyCode::None;
     Vector2 position;
     float value = 0.0f;
+
+    // A change of a finger on the touch screen (begin, move, end).
+    static InputOp Touch(Kind kind, int finger, Vector2 at) {
+        InputOp op;
+        op.kind = kind;
+        op.id = finger;
+        op.position = at;
+        return op;
+    }
 };
 
 // A timeline of input: at frame N (counted from the frame after it is played,
