@@ -109,37 +109,30 @@ bool ComplianceProxy::Verify(const engine::HttpServerRequest& request, engine::H
         Refuse(response, 401, 1003, "timestamp missing or stale");
         return false;
     }
-    std::string plainText;
     if (request.method == "GET") {
         // A check sends no body: its account comes in a header and is signed.
         plain = engine::JsonValue::object();
         plain["ai"] = HeaderOr(request, "ai");
-        return CheckSignature(request, response, plain, appId, bizId, timestamps, sign, stamp, now);
+    } else {
+        try {
+            const engine::JsonValue body = engine::ParseJson(request.body, "request");
+            if (!body.is_object() || body.size() != 1 || !body.contains("data") || !body["data"].is_string())
+                throw engine::DataError("request", "", "expected {\"data\": text}");
+            const std::string bytes = engine::Base64Decode(body["data"].get<std::string>());
+            if (bytes.size() < engine::kGcmNonceBytes + engine::kGcmTagBytes) throw engine::CipherError("too short");
+            plain = engine::ParseJson(engine::AesGcmDecrypt(engine::HexDecode(config_.secretkey),
+                                                            bytes.substr(0, engine::kGcmNonceBytes),
+                                                            bytes.substr(engine::kGcmNonceBytes)),
+                                      "body");
+            if (!plain.is_object()) throw engine::DataError("body", "", "expected an object");
+        } catch (const engine::DataError& e) {
+            Refuse(response, 400, 1002, "malformed body: " + e.message());
+            return false;
+        } catch (const engine::CipherError&) {
+            Refuse(response, 400, 1002, "body does not decipher");
+            return false;
+        }
     }
-    try {
-        const engine::JsonValue body = engine::ParseJson(request.body, "request");
-        if (!body.is_object() || body.size() != 1 || !body.contains("data") || !body["data"].is_string())
-            throw engine::DataError("request", "", "expected {\"data\": text}");
-        const std::string bytes = engine::Base64Decode(body["data"].get<std::string>());
-        if (bytes.size() < engine::kGcmNonceBytes + engine::kGcmTagBytes) throw engine::CipherError("too short");
-        plainText = engine::AesGcmDecrypt(engine::HexDecode(config_.secretkey), bytes.substr(0, engine::kGcmNonceBytes),
-                                          bytes.substr(engine::kGcmNonceBytes));
-        plain = engine::ParseJson(plainText, "body");
-        if (!plain.is_object()) throw engine::DataError("body", "", "expected an object");
-    } catch (const engine::DataError& e) {
-        Refuse(response, 400, 1002, "malformed body: " + e.message());
-        return false;
-    } catch (const engine::CipherError&) {
-        Refuse(response, 400, 1002, "body does not decipher");
-        return false;
-    }
-    return CheckSignature(request, response, plain, appId, bizId, timestamps, sign, stamp, now);
-}
-
-bool ComplianceProxy::CheckSignature(const engine::HttpServerRequest& request, engine::HttpServerResponse& response,
-                                     const engine::JsonValue& plain, const std::string& appId,
-                                     const std::string& bizId, const std::string& timestamps,
-                                     const std::string& sign, int64_t stamp, int64_t now) {
     const std::string expected = Signature(config_.secretkey, appId, bizId, timestamps, plain, request.body);
     if (!engine::ConstantTimeEqual(sign, expected)) {
         Refuse(response, 401, 1004, "bad signature");

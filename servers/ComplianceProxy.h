@@ -43,9 +43,6 @@ public:
 private:
     // Reads the request's plain body into plain, or writes the refusal into the response.
     bool Verify(const engine::HttpServerRequest& request, engine::HttpServerResponse& response, engine::JsonValue& plain);
-    bool CheckSignature(const engine::HttpServerRequest& request, engine::HttpServerResponse& response,
-                        const engine::JsonValue& plain, const std::string& appId, const std::string& bizId,
-                        const std::string& timestamps, const std::string& sign, int64_t stamp, int64_t now);
     void Answer(engine::HttpServerResponse& response, const engine::JsonValue& plain) const;
 
     Config config_;

@@ -48,7 +48,8 @@ Owned<EVP_PKEY> ReadKey(std::string_view pem, bool wantPrivate) {
     OSSL_DECODER_CTX_free(decoder);
     if (!read || !key) {
         EVP_PKEY_free(key);
-        Fail(wantPrivate ? "no RSA private key in the text" : "no RSA public key in the text");
+        ERR_clear_error();
+        throw KeyError(wantPrivate ? "no RSA private key in the text" : "no RSA public key in the text");
     }
     ERR_clear_error();
     return Owned<EVP_PKEY>(key);

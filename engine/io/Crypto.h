@@ -7,6 +7,12 @@
 
 namespace engine {
 
+// A key text that holds no key of the kind asked for.
+class KeyError : public CipherError {
+public:
+    using CipherError::CipherError;
+};
+
 // Digests, authenticated ciphers and signatures for the services' wire
 // formats, on OpenSSL. Bytes travel in std::string; every failure is a
 // CipherError saying what went wrong, never a partial result.
@@ -40,7 +46,8 @@ std::string AesGcmDecrypt(std::string_view key, std::string_view nonce, std::str
 
 // RSA with PKCS #1 v1.5 padding, keys as PEM text ("-----BEGIN PUBLIC KEY-----"
 // or "-----BEGIN RSA PUBLIC KEY-----"; private keys PKCS #8 or PKCS #1).
-// Encryption takes at most the key's size less 11 bytes.
+// Encryption takes at most the key's size less 11 bytes; a text without a
+// usable key fails with KeyError.
 std::string RsaEncrypt(std::string_view publicKeyPem, std::string_view plain);
 std::string RsaDecrypt(std::string_view privateKeyPem, std::string_view cipher);
 // Signatures over the SHA-256 of the bytes; Verify answers false for a

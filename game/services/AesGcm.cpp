@@ -34,8 +34,9 @@ std::string AesGcm::RSAEncrypt(const std::string& data, const std::string& publi
     std::string sealed;
     try {
         sealed = engine::RsaEncrypt(publicKey, data);
-    } catch (const engine::CipherError& e) {
-        if (std::string(e.what()).rfind("no RSA public key", 0) == 0) throw std::runtime_error("没有这个密钥");
+    } catch (const engine::KeyError&) {
+        throw std::runtime_error("没有这个密钥");
+    } catch (const engine::CipherError&) {
         throw std::runtime_error("加密失败");
     }
     return engine::Base64Encode(sealed);
