@@ -18,19 +18,15 @@
 #include "game/run/GameManager.h"
 #include "game/ui/hud/GamePauseUI.h"
 #include "game/ui/hud/GameUI.h"
+#include "tests/game/ui/hud/InterfaceFixture.h"
 
 namespace game::testing {
 namespace {
 
-class GameResultTest : public PlayerFixture {
+class GameResultTest : public InterfaceFixture {
 protected:
     void SetUp() override {
-        PlayerFixture::SetUp();
-        engine::Screen::SetResolution(1080, 1920);
-        engine::UITest::EnsureEventSystem();
-        ui = engine::GameObject::Create("GameUI")->AddComponent<GameUI>();
-        player->gameUI = ui;
-        ui->BindScreens();
+        InterfaceFixture::SetUp();
         ASSERT_TRUE(ui->resultUI.UI) << "the result screen comes from its template";
         ASSERT_TRUE(ui->pauseUI) << "the pause panel comes from its template";
     }
@@ -46,7 +42,6 @@ protected:
     }
 
     engine::LogCapture log;
-    GameUI* ui = nullptr;
 };
 
 TEST_F(GameResultTest, ASecondPressOfTheFinalResultSettlesNothingMore) {

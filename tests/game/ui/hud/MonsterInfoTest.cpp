@@ -19,19 +19,15 @@
 #include "game/ui/hud/GameUI.h"
 #include "game/ui/hud/MonsterInfo.h"
 #include "game/ui/widgets/AbilityUI.h"
+#include "tests/game/ui/hud/InterfaceFixture.h"
 
 namespace game::testing {
 namespace {
 
-class MonsterInfoTest : public PlayerFixture {
+class MonsterInfoTest : public InterfaceFixture {
 protected:
     void SetUp() override {
-        PlayerFixture::SetUp();
-        engine::Screen::SetResolution(1080, 1920);
-        engine::UITest::EnsureEventSystem();
-        ui = engine::GameObject::Create("GameUI")->AddComponent<GameUI>();
-        player->gameUI = ui;
-        ui->BindScreens();
+        InterfaceFixture::SetUp();
         info = ui->infoUI.info.get();
         ASSERT_NE(info, nullptr) << "the panel comes from its template";
         ASSERT_EQ(info->PageSize(), 4);
@@ -56,7 +52,6 @@ protected:
         return filled;
     }
 
-    GameUI* ui = nullptr;
     MonsterInfo* info = nullptr;
 };
 
