@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,19 @@ public:
     void Init(DataManager* store);
     // A completed payment, in fen (hundredths of the currency).
     void PaySucess(int32_t price);
+
+    // The kit's user types, and the account's (adult until the kit says otherwise).
+    enum UserTypes : int32_t { Unknown = 0, Child = 1, Teen = 2, Young = 3, Adult = 4 };
+    int32_t userType = Adult;
+    int32_t UserType() const { return userType; }
+    // Whether a payment of price fen may go ahead; the callback runs once
+    // (in this form at once, by the kit's rules: guests and children pay
+    // nothing, teens at most 50 yuan at a time and 200 a month, the young
+    // at most 100 and 400; adults are never limited).
+    void CheckPayLimit(int32_t price, std::function<void(bool)> callback);
+    static bool PayAllowed(int32_t userType, int64_t price, int64_t paidThisMonth);
+    // The prices asked, in order.
+    const std::vector<int32_t>& payLimitChecks() const { return payLimitChecks_; }
     // The game stopped (paused) or resumed; the engine and the store's event
     // both tell it, so only a change reaches the kit.
     void OnApplicationPause(bool paused) override;
@@ -83,6 +97,7 @@ private:
     engine::Ref<DataManager> store_;
     engine::Event<bool>::Id pauseSubscription_ = 0;
     std::vector<int32_t> payments_;
+    std::vector<int32_t> payLimitChecks_;
     bool paused_ = false;
     std::vector<bool> pauseChanges_;
 };

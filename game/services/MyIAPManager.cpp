@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <memory>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/io/Localization.h"
 #include "game/data/DataManager.h"
+#include "game/services/MyAntiAddictionManager.h"
 #include "game/settings/GameSetting.h"
 
 namespace game {
@@ -143,6 +147,31 @@ engine::Routine MyIAPManager::Purchase(const std::string& identifier, std::funct
     purchaseResult.reset();
     purchaseProcessing = true;
     inPurchasingProductIAP->Attribute(true);
+    // Every paid purchase passes the minors' payment limit first, whatever
+    // the language, with the store's decimal price counted exactly in fen.
+    std::string refused;
+    const std::optional<int64_t> fen = IPurchaseManagerStatic::FenOf(product->price);
+    if (!fen || *fen <= 0 || *fen > INT32_MAX) {
+        refused = "the product has no price";
+    } else if (MyAntiAddictionManager* compliance = data_ ? data_->AntiAddiction() : nullptr) {
+        auto allowed = std::make_shared<std::optional<bool>>();
+        compliance->CheckPayLimit(static_cast<int32_t>(*fen), [allowed](bool ok) {
+            if (!*allowed) *allowed = ok;
+        });
+        engine::WaitUntil answered{[allowed] { return allowed->has_value(); }};
+        co_await std::move(answered);
+        if (!**allowed) refused = engine::Localization::Instance().Get("107130");
+    }
+    if (!refused.empty()) {
+        engine::Log::Warning("[IAP] purchase refused: '" + identifier + "': " + refused);
+        purchaseProcessing = false;
+        inPurchasingProductIAP->Attribute(false);
+        PurchaseResult failed;
+        failed.item = ItemOf(*product);
+        failed.reason = refused;
+        if (callback) callback(failed);
+        co_return;
+    }
     Store::Answer answer;
     if (!store->script.empty()) {
         answer = store->script.front();
