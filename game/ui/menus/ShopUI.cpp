@@ -49,6 +49,7 @@ bool PurchasesEnabled() {
 ShopUI::ShopUI() { filtering.autoSync = true; }
 
 void ShopUI::Awake() {
+    SingletonComponent<ShopUI>::Awake();
     filtering.onAttributeChanges.Add([this](bool now, bool) {
         FireTrigger(animator.get(), now ? "bookmark.show" : "bookmark.hide");
     });
