@@ -49,6 +49,20 @@ bool ActiveInHierarchy(const engine::Ref<engine::Text>& text) {
 }
 int64_t Now() { return DataManager::GetTimeStamp(); }
 
+// Medals and genes have no element entry in the settings: their own icon and count text stand in.
+std::shared_ptr<engine::Sprite> FallbackIcon(int32_t bit) {
+    const std::shared_ptr<GameSetting> setting = GameSetting::instance();
+    if (!setting) return nullptr;
+    if (bit == static_cast<int32_t>(LabFilterType::Medal)) return setting->specialIcons.medal.shared();
+    if (bit == static_cast<int32_t>(LabFilterType::Gene)) return setting->specialIcons.gene.shared();
+    return nullptr;
+}
+std::string FallbackLine(int32_t bit, int32_t amount) {
+    if (bit == static_cast<int32_t>(LabFilterType::Medal)) return Language::Localize("100034", {std::to_string(amount)});
+    if (bit == static_cast<int32_t>(LabFilterType::Gene)) return Language::Localize("100035", {std::to_string(amount)});
+    return "x" + std::to_string(amount);
+}
+
 } // namespace
 
 int32_t ShopCell::EffectiveAmount(const Resource& entry, int32_t times) {
@@ -383,13 +397,14 @@ void ShopCell::ShowResOutput(const Formula& view, const std::vector<Resource>& e
     const int32_t amount = EffectiveAmount(entries[static_cast<std::size_t>(i)], view.times);
     if (image) {
         image->gameObject()->SetActive(true);
-        image->SetSprite(overrideIcon ? overrideIcon : element ? element->icon.shared() : nullptr);
+        image->SetSprite(overrideIcon ? overrideIcon : element ? element->icon.shared() : FallbackIcon(bit));
         image->SetNativeSize();
         SetScale(image, 4.0f);
     }
     if (!text) return;
     const std::string old = text->text();
-    const std::string line = (element ? Language::Localize(element->name) : std::string()) + " x" + std::to_string(amount);
+    const std::string line = element ? Language::Localize(element->name) + " x" + std::to_string(amount)
+                                     : FallbackLine(bit, amount);
     SetText(text, old.empty() ? line : old + "+" + line, i == 0 ? kWhite : kGreen);
 }
 
