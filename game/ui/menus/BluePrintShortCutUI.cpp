@@ -4,6 +4,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "game/data/DataManager.h"
 #include "game/ui/menus/ShopCell.h"
 #include "game/ui/widgets/ScreenTemplate.h"
@@ -11,6 +12,13 @@
 namespace game {
 
 BluePrintShortCutUI* BluePrintShortCutUI::Show(int formulaIdx) {
+    const std::shared_ptr<GameSetting> setting = GameSetting::instance();
+    const int count = setting ? static_cast<int>(setting->purchaseSetting.formulas.size()) : 0;
+    if (formulaIdx < 0 || formulaIdx >= count) {
+        engine::Log::Error("BluePrintShortCutUI: there is no formula " + std::to_string(formulaIdx) + " (the table has " +
+                           std::to_string(count) + "); nothing opened");
+        return nullptr;
+    }
     BluePrintShortCutUI* popup = instance();
     if (!popup)
         popup = MakeScreen<BluePrintShortCutUI>(&GameSetting::UISetting::bluePrintUI, "bluePrintUI",

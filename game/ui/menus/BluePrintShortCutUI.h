@@ -23,7 +23,8 @@ public:
     engine::Ref<engine::Button> closeButton, useButton;
     int32_t formulaIndex = 0;
 
-    // Opens on formula formulaIdx of the settings' table.
+    // Opens on formula formulaIdx of the settings' table; an index outside
+    // the table is refused (logged, nothing opened).
     static BluePrintShortCutUI* Show(int formulaIdx);
     void Refresh();
     void Hide();
