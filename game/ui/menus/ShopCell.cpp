@@ -241,10 +241,11 @@ void ShopCell::ShowParamInput(const Formula& view, const Param* param, engine::I
     const bool anyCost = param && (!param->iap.empty() || !param->medal.empty() || !param->gene.empty() ||
                                    !param->o.empty() || !param->h.empty());
     if (!anyCost) {
-        if (text) text->SetText({});
+        // Paid by watching an advertisement: its icon, or a caption where the settings give none.
+        if (text) text->SetText(icons.ads ? std::string() : Language::Localize("107113"));
         FitWidth(text);
         if (image) {
-            image->gameObject()->SetActive(true);
+            image->gameObject()->SetActive(static_cast<bool>(icons.ads));
             image->SetSprite(icons.ads.shared());
         }
     } else if (!param->iap.empty()) {
@@ -257,7 +258,7 @@ void ShopCell::ShowParamInput(const Formula& view, const Param* param, engine::I
         if (text) text->SetText(shown);
         FitWidth(text);
         if (image) {
-            image->gameObject()->SetActive(true);
+            image->gameObject()->SetActive(static_cast<bool>(icons.iap));
             image->SetSprite(icons.iap.shared());
         }
         const bool usable = setting && setting->purchaseSetting.enable && item && item->available;

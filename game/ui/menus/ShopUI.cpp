@@ -51,7 +51,8 @@ ShopUI::ShopUI() { filtering.autoSync = true; }
 void ShopUI::Awake() {
     SingletonComponent<ShopUI>::Awake();
     filtering.onAttributeChanges.Add([this](bool now, bool) {
-        FireTrigger(animator.get(), now ? "bookmark.show" : "bookmark.hide");
+        // Without the animation the bookmark shows and hides at once.
+        if (!FireTrigger(animator.get(), now ? "bookmark.show" : "bookmark.hide")) SetShown(bookmark.UI, now);
     });
 }
 
@@ -64,6 +65,7 @@ ShopUI* ShopUI::Open() {
                                                              {"closeButton", s.closeButton.get() != nullptr}};
         });
     if (!screen) screen = NewInstance();
+    if (!screen->wired_ && !screen->animator) SetShown(screen->bookmark.UI, screen->filtering.Attribute());
     screen->Wire();
     if (screen->gameObject()->name != "Singleton") screen->gameObject()->SetActive(true);
     return screen;
@@ -320,7 +322,10 @@ void ShopUI::ShowBookmark(int32_t bit) {
     if (!setting) return;
     for (const auto& element : setting->elementSetting.elements) {
         if ((static_cast<int32_t>(element.type) & bit) == 0) continue;
-        if (engine::Image* i = bookmark.icon.get()) i->SetSprite(element.icon.shared());
+        if (engine::Image* i = bookmark.icon.get()) {
+            i->SetSprite(element.icon.shared());
+            i->gameObject()->SetActive(true);
+        }
         if (engine::LocalizedText* t = bookmark.name.get()) t->SetKey(element.name);
         if (engine::LocalizedText* t = bookmark.description.get()) t->SetKey(element.description);
         return;
