@@ -20,13 +20,14 @@ class ShopPictureTest : public ShopFixture {
 protected:
     engine::RenderTexture target{1080, 1920};
 
-    void Draw(engine::GameObject* screen) {
-        engine::Canvas2D surface(target);
-        surface.Clear(engine::Color(0.12f, 0.13f, 0.16f, 1.0f));
-        for (engine::Canvas* canvas : screen->GetComponentsInChildren<engine::Canvas>(false))
-            if (canvas->isRootCanvas()) engine::UIRenderer::Draw(*canvas, surface);
-    }
-    void Save(const std::string& name) const {
+    // Draws the screen's root canvases, and writes the picture when GAME_SCREENS_DIR names a folder.
+    void Picture(engine::GameObject* screen, const std::string& name) {
+        {
+            engine::Canvas2D surface(target);
+            surface.Clear(engine::Color(0.12f, 0.13f, 0.16f, 1.0f));
+            for (engine::Canvas* canvas : screen->GetComponentsInChildren<engine::Canvas>(false))
+                if (canvas->isRootCanvas()) engine::UIRenderer::Draw(*canvas, surface);
+        }
         const char* dir = std::getenv("GAME_SCREENS_DIR");
         if (!dir || !*dir) return;
         std::filesystem::create_directories(dir);
@@ -43,8 +44,7 @@ TEST_F(ShopPictureTest, TheShopIsDrawnWithItsCardsOnTwoTabs) {
     ShopUI* shop = ShopUI::Show();
     Frames(6);
     ASSERT_NE(shop, nullptr);
-    Draw(shop->gameObject());
-    Save("shop-all");
+    Picture(shop->gameObject(), "shop-all");
     int cards = 0;
     for (ReuseScroller::CellBase* c : shop->view->cells()) {
         auto* cell = dynamic_cast<ShopCell*>(c);
@@ -55,8 +55,7 @@ TEST_F(ShopPictureTest, TheShopIsDrawnWithItsCardsOnTwoTabs) {
     EXPECT_GE(cards, 2);
     EXPECT_TRUE(shop->SelectFilterType(1));
     Frames(6);
-    Draw(shop->gameObject());
-    Save("shop-medal-tab");
+    Picture(shop->gameObject(), "shop-medal-tab");
     EXPECT_EQ(shop->filterTexts[1]->text(), "250");
 }
 
@@ -64,8 +63,7 @@ TEST_F(ShopPictureTest, TheRecipeShortcutIsDrawnWithItsCard) {
     BluePrintShortCutUI* popup = BluePrintShortCutUI::Show(0);
     Frames(4);
     ASSERT_NE(popup, nullptr);
-    Draw(popup->gameObject());
-    Save("recipe-shortcut");
+    Picture(popup->gameObject(), "recipe-shortcut");
     EXPECT_TRUE(Lettered(popup->shopCell->name->GetComponent<engine::Text>()));
     EXPECT_TRUE(Lettered(popup->shopCell->inputText.get()));
 }
