@@ -544,7 +544,7 @@ void ShopCell::Subscribe() {
     subscribed_ = true;
     if (ShopUI* shop = ShopUI::instance()) {
         shop_ = shop;
-        filteringId_ = shop->filtering.onAttributeChanges.Add([this](bool now, bool) {
+        filteringId_ = shop->OnFilteringChanges().Add([this](bool now, bool) {
             if (engine::Animator* a = animator.get(); a && a->runtimeAnimatorController()) a->SetBool("filter", now);
         });
     }
@@ -563,7 +563,7 @@ void ShopCell::Subscribe() {
 }
 
 void ShopCell::Unsubscribe() {
-    if (auto* shop = dynamic_cast<ShopUI*>(shop_.get())) shop->filtering.onAttributeChanges.Remove(filteringId_);
+    if (auto* shop = dynamic_cast<ShopUI*>(shop_.get())) shop->OnFilteringChanges().Remove(filteringId_);
     if (auto* store = dynamic_cast<DataManager*>(store_.get())) store->inLoadingAD.onAttributeChanges.Remove(adLoadingId_);
     if (auto* manager = dynamic_cast<MyIAPManager*>(purchases_.get()))
         manager->Loading().onAttributeChanges.Remove(iapLoadingId_);

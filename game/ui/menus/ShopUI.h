@@ -108,6 +108,8 @@ public:
     void UpdateFilterInfos();
     bool FilterItemShouldShow(int32_t bit) const;
     bool Filtering() { return filtering.Attribute(); }
+    // The change event of filtering (the cards follow it).
+    DynamicOrBoolAttribute::AttributeEvent& OnFilteringChanges() { return filtering.onAttributeChanges; }
     int32_t EffectiveFilterBits() const;
     // The formulas the shop lists, in order: pure, for the screen, the tests and the benchmark.
     static std::vector<Formula> Listed(const std::vector<Formula>& all, int32_t bits, LabSortType sort, int32_t level);
