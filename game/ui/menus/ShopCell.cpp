@@ -60,7 +60,9 @@ std::shared_ptr<engine::Sprite> FallbackIcon(int32_t bit) {
 std::string FallbackLine(int32_t bit, int32_t amount) {
     if (bit == static_cast<int32_t>(LabFilterType::Medal)) return Language::Localize("100034", {std::to_string(amount)});
     if (bit == static_cast<int32_t>(LabFilterType::Gene)) return Language::Localize("100035", {std::to_string(amount)});
-    return "x" + std::to_string(amount);
+    std::string line = "x";
+    line += std::to_string(amount);
+    return line;
 }
 
 } // namespace
@@ -86,7 +88,10 @@ std::string ShopCell::PaymentNotice(int32_t userType) {
         {"107105"}, {"107106"}, {"107107", "107108", "107109"}, {"107110", "107111", "107112"}};
     if (userType < 0 || userType >= static_cast<int32_t>(rules.size())) return {};
     std::string notice = Language::Localize("107103") + "\n" + Language::Localize("107104");
-    for (const char* key : rules[static_cast<std::size_t>(userType)]) notice += "\n" + Language::Localize(key);
+    for (const char* key : rules[static_cast<std::size_t>(userType)]) {
+        notice += '\n';
+        notice += Language::Localize(key);
+    }
     return notice;
 }
 
