@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "game/services/AdManager.h"
 #include "tests/game/ui/menus/ShopFixture.h"
 
 namespace game::testing {
@@ -238,6 +239,28 @@ TEST_F(ShopUITest, AnEmptyShopShowsItsEmptyNoteAndPaysNothing) {
     EXPECT_TRUE(shop->view->CellData().empty());
     EXPECT_TRUE(shop->empty->activeSelf());
     EXPECT_EQ(store->data->medal, medals);
+}
+
+TEST_F(ShopUITest, HideDropsTheAdvertisementAskedAndClosesThroughTheOverlay) {
+    ShopUI* shop = Open();
+    AdManager* ads = AdManager::NewInstance();
+    int cancelled = 0;
+    AdManager::AdRequest request;
+    request.type = AdManager::AdRequest::Type::RewardedVideoGameOver;
+    request.onCancel = [&] { ++cancelled; };
+    ads->script.push_back({AdManager::Outcome::Kind::Never, 1});
+    ads->CacheAd(request.type);
+    app.Frame();
+    ads->Request(request);
+    app.Frame();
+    ASSERT_TRUE(ads->Active());
+    ASSERT_TRUE(testing::TapAtCentre(shop->closeButton->gameObject()));
+    for (int i = 0; i < 10 && shop->gameObject()->activeSelf(); ++i) app.Frame();
+    EXPECT_FALSE(ads->Active());
+    EXPECT_EQ(cancelled, 1) << "the request ends, so no wait is left hanging";
+    EXPECT_FALSE(shop->gameObject()->activeSelf());
+    EXPECT_EQ(ShopUI::instance(), shop) << "kept for the next opening";
+    AdManager::DelInstance();
 }
 
 } // namespace
