@@ -57,7 +57,8 @@ protected:
         AccountFixture::SetUp();
         products = std::make_shared<MyIAPManager::Store>();
         products->products = {{"item_lv_1", "coins", "CNY", "19.90", true, true},
-                              {"item_noads", "no ads", "CNY", "6.00", true, false}};
+                              {"item_noads", "no ads", "CNY", "6.00", true, false},
+                              {"item_daily", "daily", "CNY", "1.00", true, true}};
         MyIAPManager::NewInstance()->store = products;
         compliance = store->gameObject()->AddComponent<MyAntiAddictionManager>();
         store->aa = compliance;
