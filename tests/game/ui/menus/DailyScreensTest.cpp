@@ -7,6 +7,7 @@
 #include "game/run/Language.h"
 #include "game/services/AdManager.h"
 #include "game/settings/GameModel.h"
+#include "game/ui/menus/DailyButtons.h"
 #include "game/ui/menus/DailyTaskUI.h"
 #include "game/ui/menus/RewardUI.h"
 #include "game/ui/menus/SevenDaySignInUI.h"
@@ -188,6 +189,28 @@ TEST_F(DailyScreensTest, TheFinishedTaskTextComesFromTheTableInThePlayersLanguag
     EXPECT_EQ(DailyTaskCell::ProgressText(1, 3, false), "1/3");
     engine::Localization::Instance().SetLanguage("zh");
     EXPECT_EQ(DailyTaskCell::ProgressText(3, 3, true), "完成");
+}
+
+TEST(OnlineRewardTimerTest, TheTimerShowsMinutesAndSecondsWithoutHours) {
+    const std::pair<int64_t, const char*> cases[] = {{3600 + 5 * 60 + 3, "05:03"}, {59, "00:59"}, {0, "00:00"}, {-4, "00:00"}};
+    for (const auto& [left, shown] : cases) EXPECT_EQ(OnlineRewardButton::TimerText(left), shown) << left;
+}
+
+TEST_F(DailyScreensTest, TheHubShortcutsHighlightWhatIsDue) {
+    engine::GameObject* wheel = engine::GameObject::Create("Wheel");
+    auto* wheelButton = wheel->AddComponent<TurntableGameButton>();
+    wheelButton->hightlight = engine::GameObject::Create("Glow", wheel->transform());
+    engine::GameObject* signIn = engine::GameObject::Create("SignIn");
+    auto* signInButton = signIn->AddComponent<SevenDaySignInButton>();
+    signInButton->hightlight = engine::GameObject::Create("Glow", signIn->transform());
+    Frames(1);
+    EXPECT_TRUE(wheelButton->hightlight->activeSelf()) << "today's free spin";
+    EXPECT_TRUE(signInButton->hightlight->activeSelf()) << "day 0 is due";
+    store->data->turntableGameData.todayPlayTimes = 1;
+    store->data->sevenDayRewardReceived = {0};
+    Frames(1);
+    EXPECT_FALSE(wheelButton->hightlight->activeSelf());
+    EXPECT_FALSE(signInButton->hightlight->activeSelf());
 }
 
 } // namespace
