@@ -223,6 +223,7 @@ void WikiUI::ShowWiki(int32_t index) {
         i->gameObject()->SetActive(true);
         const auto& rarities = setting->specialIcons.monRarities;
         const auto r = static_cast<std::size_t>(species->rarity);
+        i->gameObject()->SetActive(r < rarities.size() && rarities[r]);
         if (r < rarities.size()) i->SetSprite(rarities[r]);
     }
     if (status_ == Status::Unlocked) {
@@ -240,7 +241,10 @@ void WikiUI::ShowWiki(int32_t index) {
         SetUsable(detail, false);
     }
     const Settings::AbilitySetting* ability = species->ability.get();
-    if (engine::Image* i = rightDetail.abIcon.get(); i && ability) i->SetSprite(ability->icon);
+    if (engine::Image* i = rightDetail.abIcon.get()) {
+        i->gameObject()->SetActive(ability && ability->icon);
+        if (ability) i->SetSprite(ability->icon);
+    }
     if (engine::Text* t = rightDetail.abName.get()) t->SetText(ability ? Language::Localize(ability->name) : "");
     if (engine::Text* t = rightDetail.abDes.get())
         t->SetText(ability ? Ability::MakeAbilityDescription(ability, Ability::AbilityQuality::Bad, nullptr, nullptr) : "");

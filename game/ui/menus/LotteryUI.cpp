@@ -255,7 +255,10 @@ void LotteryUI::ShowSuccess(const LotteryData::Lottery& lottery, const MonsterDa
     if (engine::Text* t = sucessPanel.abName.get()) t->SetText(ability ? Language::Localize(ability->name) : "");
     if (engine::Text* t = sucessPanel.abDes.get())
         t->SetText(ability ? Ability::MakeAbilityDescription(ability, Ability::AbilityQuality::Bad, nullptr, nullptr) : "");
-    if (engine::Image* i = sucessPanel.abIcon.get(); i && ability) i->SetSprite(ability->icon);
+    if (engine::Image* i = sucessPanel.abIcon.get()) {
+        i->gameObject()->SetActive(ability && ability->icon);
+        if (ability) i->SetSprite(ability->icon);
+    }
     if (engine::Text* t = sucessPanel.power.get()) t->SetText(std::to_string(power));
     SetShown(lotteryPanel.go.get(), false);
     SetShown(sucessPanel.go.get(), true);

@@ -4,6 +4,7 @@
 
 #include "game/data/DataManager.h"
 #include "game/data/MonsterBook.h"
+#include "game/settings/GameSetting.h"
 
 namespace game {
 
@@ -23,6 +24,12 @@ RewardIconRule RewardIconRule::Of(const GameDataTypes::SaveTypes::Reward& reward
         if (list->empty()) continue;
         rule.count = list->front().count;
         rule.icon = DataManager::ElementOfType(type).icon.shared();
+        // Medals and genes may have no element entry: their own icons stand in.
+        if (!rule.icon)
+            if (const auto setting = GameSetting::instance())
+                rule.icon = type == Filter::Medal  ? setting->specialIcons.medal.shared()
+                            : type == Filter::Gene ? setting->specialIcons.gene.shared()
+                                                   : nullptr;
         return rule;
     }
     return rule;
