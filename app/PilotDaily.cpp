@@ -53,7 +53,10 @@ std::string CloseCards(engine::Application& app) {
         }
         game::RewardUI* popup = game::RewardUI::instance();
         if (!game::RewardUI::Current() || !popup) break;
-        seen += (seen.empty() ? "" : ", ") + (popup->name ? popup->name->text() : std::string("?"));
+        std::string name = popup->name ? popup->name->text() : std::string();
+        if (const auto* monster = dynamic_cast<const game::RewardUI::MonsterReward*>(game::RewardUI::Current()))
+            name = "monster " + std::to_string(monster->monster.id);
+        seen += (seen.empty() ? "" : ", ") + (name.empty() ? std::string("a card") : name);
         if (!Press(app, popup->closeButton.get())) break;
     }
     return seen.empty() ? "none" : seen;

@@ -96,6 +96,7 @@ TEST_F(PilotDailyTest, LooksUpASpeciesHatchesSignsInAndSpinsTwiceByPointer) {
     EXPECT_TRUE(Has(lines, "encyclopedia: 001")) << "one species looked up";
     EXPECT_TRUE(Has(lines, "collection: back to Menu"));
     EXPECT_TRUE(Has(lines, "egg: hatched "));
+    EXPECT_TRUE(Has(lines, "kept; card: monster ")) << "the kept monster's card was shown and pressed away";
     EXPECT_TRUE(store->data->lottery.lotterys.empty()) << "the egg was kept";
     EXPECT_TRUE(Has(lines, "sign-in: day 0, 1 reward(s) received"));
     EXPECT_TRUE(Has(lines, "wheel: free spin, spins today 1"));
