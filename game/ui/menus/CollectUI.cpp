@@ -209,6 +209,8 @@ void WikiUI::ShowWiki(int32_t index) {
         SetShown(preview.capturedTag, false);
         if (engine::Text* t = preview.name.get()) t->SetText("???"), t->SetColor(grey);
         if (engine::Text* t = preview.identifier.get()) t->SetColor(grey);
+        if (engine::Image* i = preview.nameTag.get()) i->SetColor(grey);
+        if (engine::Image* i = preview.identifierTag.get()) i->SetColor(grey);
         if (engine::Image* i = preview.unknownRarity.get()) i->gameObject()->SetActive(true);
         if (engine::Image* i = preview.rarity.get()) i->gameObject()->SetActive(false);
         ShowTab(species->hideTaskWhenUnknown ? InfoTab::Unknown : InfoTab::Task, false, false);
@@ -218,6 +220,10 @@ void WikiUI::ShowWiki(int32_t index) {
     }
     if (engine::Text* t = preview.name.get()) t->SetColor(white);
     if (engine::Text* t = preview.identifier.get()) t->SetColor(white);
+    if (engine::Image* i = preview.nameTag.get()) i->SetColor(white);
+    if (engine::Image* i = preview.identifierTag.get()) i->SetColor(white);
+    if (engine::Image* i = rightDetail.abQua.get(); i && rightDetail.abQuaSprites.size() > 2)
+        i->SetSprite(rightDetail.abQuaSprites[2]);
     if (engine::Image* i = preview.unknownRarity.get()) i->gameObject()->SetActive(false);
     if (engine::Image* i = preview.rarity.get()) {
         i->gameObject()->SetActive(true);

@@ -71,6 +71,7 @@ public:
     struct MonPreview {
         engine::Ref<engine::Text> name, identifier;
         engine::Ref<engine::GameObject> model;
+        engine::Ref<engine::Image> nameTag, identifierTag;
         engine::Ref<engine::Image> rarity, unknownRarity;
         engine::Ref<engine::GameObject> discoverTag, capturedTag;
 
@@ -78,6 +79,8 @@ public:
         void Fields(V& v) {
             v("name", name);
             v("identifier", identifier);
+            v("nameTag", nameTag);
+            v("identifierTag", identifierTag);
             v("model", model);
             v("rarity", rarity);
             v("unknownRarity", unknownRarity);
@@ -88,13 +91,16 @@ public:
     struct RightDetailPanel {
         engine::Ref<engine::GameObject> UI;
         engine::Ref<engine::RectTransform> health, attack, speed, trade;
-        engine::Ref<engine::Image> abIcon;
+        engine::Ref<engine::Image> abIcon, abQua;
         engine::Ref<engine::Text> abName, abDes;
+        std::vector<SpriteRef> abQuaSprites;
         engine::Ref<engine::Button> button;
 
         template <class V>
         void Fields(V& v) {
             v("UI", UI);
+            v("abQua", abQua);
+            v("abQuaSprites", abQuaSprites);
             v("health", health);
             v("attack", attack);
             v("speed", speed);
