@@ -248,8 +248,10 @@ void DataManager::GetAllSevenDayRewards(bool doubled, std::function<void()> call
 }
 
 engine::Routine DataManager::SpinTurntable(std::function<void(int32_t)> callback) {
+    // The wheel's own type has no slot on either network, so it could never
+    // play: the wheel shows the slot that reloads itself after every close.
     if (data->turntableGameData.todayPlayTimes > 0)
-        co_await PlayingAds(AdManagerTypes::AdRequestTypes::Type::RewardedVideoTurntableGame);
+        co_await PlayingAds(AdManagerTypes::AdRequestTypes::Type::RewardedVideoGameOver);
     const auto& slots = GetTurntableGameSetting().allrewards;
     if (slots.empty()) throw std::runtime_error("the wheel has no slots");
     const int32_t slot = engine::Random::Range(0, static_cast<int>(slots.size()));

@@ -72,6 +72,18 @@ void BuildMenuScene(engine::Scene&) {
     engine::GameObject::Create("Menu")->AddComponent<MenuUI>();
 }
 
+// Scene 3, the collection: its grid and encyclopedia page from one template.
+void BuildCollectionScene(engine::Scene&) {
+    constexpr const char* kCollectUITemplate = "Templates/UI/CollectUI";
+    BuildInterfaceEvents();
+    const auto layout = engine::Resources::Load<engine::Template>(kCollectUITemplate);
+    if (!layout) {
+        engine::Log::Error(std::string("the collection scene has no layout: ") + kCollectUITemplate);
+        return;
+    }
+    engine::Instantiate(*layout);
+}
+
 GameManager* BuildRunRig() {
     engine::GameObject* runObject = engine::GameObject::Create("GameManager");
     auto* run = runObject->AddComponent<GameManager>();
@@ -173,6 +185,7 @@ void RegisterScenes(bool withStart) {
     if (withStart) engine::SceneManager::Register(0, "Open", BuildOpenScene);
     engine::SceneManager::Register(1, "Menu", BuildMenuScene);
     engine::SceneManager::Register(2, "Game", BuildGameScene);
+    engine::SceneManager::Register(3, "Collect", BuildCollectionScene);
     engine::SceneManager::Register(4, "Story", BuildStoryScene);
     engine::SceneManager::Register(5, "Ending", BuildEndingScene);
 }

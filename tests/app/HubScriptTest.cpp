@@ -67,13 +67,13 @@ TEST_F(HubScriptTest, ASecondDayRenewsTheDailyFeaturesOnceAndTheReportShowsTheWa
     EXPECT_TRUE(Has(StepLine(first, "free-egg"), "after  medals 100,")) << StepLine(first, "free-egg");
     EXPECT_TRUE(Has(StepLine(first, "claim"), "owned"));
     EXPECT_TRUE(Has(StepLine(first, "wheel"), "after  medals")) << StepLine(first, "wheel");
-    EXPECT_TRUE(Has(StepLine(first, "wheel", 1), "refused")) << "the second spin needs an advertisement";
+    EXPECT_FALSE(Has(StepLine(first, "wheel", 1), "refused")) << "the second spin plays its advertisement";
     EXPECT_TRUE(Has(StepLine(first, "hub"), "the same game day"));
 
     // Day 1: the login renewed the day once (the wheel's spin of day 0 is
     // gone before the hub shows); showing the hub renews nothing more.
     EXPECT_TRUE(Has(StepLine(first, "wheel", 1), "after  medals")) << StepLine(first, "wheel", 1);
-    EXPECT_TRUE(Has(StepLine(first, "wheel", 1), "wheel 1 today"));
+    EXPECT_TRUE(Has(StepLine(first, "wheel", 1), "wheel 2 today"));
     EXPECT_TRUE(Has(StepLine(second, "(the hub shown)"), "the same game day")) << StepLine(second, "(the hub shown)");
     EXPECT_TRUE(Has(StepLine(second, "(the hub shown)"), "before medals")) << StepLine(second, "(the hub shown)");
     EXPECT_TRUE(Has(StepLine(second, "(the hub shown)"), "wheel 0 today"));
@@ -81,7 +81,8 @@ TEST_F(HubScriptTest, ASecondDayRenewsTheDailyFeaturesOnceAndTheReportShowsTheWa
     EXPECT_TRUE(Has(StepLine(second, "wheel"), "before medals")) << StepLine(second, "wheel");
     EXPECT_TRUE(Has(StepLine(second, "wheel"), "wheel 0 today"));
     EXPECT_FALSE(Has(StepLine(second, "wheel"), "refused"));
-    EXPECT_TRUE(Has(StepLine(second, "wheel", 1), "refused"));
+    EXPECT_FALSE(Has(StepLine(second, "wheel", 1), "refused"));
+    EXPECT_TRUE(Has(StepLine(second, "wheel", 1), "wheel 2 today"));
     EXPECT_TRUE(Has(StepLine(second, "sign-in"), "(2/7 received)")) << StepLine(second, "sign-in");
     EXPECT_TRUE(Has(StepLine(second, "redeem welcome"), "refused"));
     EXPECT_TRUE(Has(StepLine(second, "free-egg"), "lottery of egg"));

@@ -28,6 +28,7 @@
 #include "game/ui/hud/GameUI.h"
 #include "game/ui/hud/GameUIScreens.h"
 #include "game/ui/hud/MonsterInfo.h"
+#include "game/ui/menus/EggInfoUI.h"
 #include "game/ui/menus/LotteryUI.h"
 #include "game/ui/widgets/QuesUI.h"
 #include "game/ui/widgets/ScreenTemplate.h"
@@ -391,15 +392,21 @@ void GameUI::ShowLottery() {
     const int32_t clear = r.clear;
     const bool cleared = r.cleared;
     const engine::Ref<GameUI> self(this);
-    // The least egg screen: it opens on the egg this run earned.
-    LotteryUI::Show(r.eggIdx, [self, clear, cleared] {
+    auto hatch = [self, clear, cleared] {
+        LotteryUI::Show();
         GameUI* ui = self.get();
         if (!ui) return;
         SetShown(ui->resultUI.egg, false);
         const bool ending = clear >= 3 && !cleared;
         SetShown(ui->resultUI.ending, ending);
         SetShown(ui->resultUI.menu, !ending);
-    });
+    };
+    const std::shared_ptr<GameSetting> setting = GameSetting::instance();
+    const auto& eggs = setting ? setting->eggSetting.eggSettings : decltype(setting->eggSetting.eggSettings){};
+    if (r.eggIdx >= 0 && r.eggIdx < static_cast<int32_t>(eggs.size()) && eggs[static_cast<size_t>(r.eggIdx)])
+        EggInfoUI::Show(*eggs[static_cast<size_t>(r.eggIdx)], std::move(hatch));
+    else
+        hatch();  // no such egg to describe: straight to the hatching
 }
 
 // --- the clear screen ---

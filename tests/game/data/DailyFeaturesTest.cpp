@@ -121,6 +121,7 @@ TEST_F(DailyFeaturesTest, ADoubledSignInWhoseAdvertisementFailsGivesNothing) {
 TEST_F(DailyFeaturesTest, TwoQuickTapsOnTheWheelSpinFreeOnce) {
     store->data->turntableGameData.todayPlayTimes = 0;
     store->Save();
+    ads->script = {Outcome{Outcome::Kind::Close, 2}};
     std::vector<int32_t> slots;
     int failures = 0;
     store->PlayTurntableGame([&](int32_t slot) { slots.push_back(slot); }, [&] { ++failures; });
@@ -128,9 +129,25 @@ TEST_F(DailyFeaturesTest, TwoQuickTapsOnTheWheelSpinFreeOnce) {
     Frames(10);
     EXPECT_EQ(slots.size(), 1u) << "one free spin";
     EXPECT_EQ(store->data->turntableGameData.todayPlayTimes, 1);
-    // The second spin asked for an advertisement, which its type cannot show: refused, nothing lost.
-    EXPECT_EQ(ads->requested, (std::vector<AdType>{AdType::RewardedVideoTurntableGame}));
+    // The second spin asked for an advertisement, which the player closed early: refused, nothing lost.
+    EXPECT_EQ(ads->requested, (std::vector<AdType>{AdType::RewardedVideoGameOver}));
     EXPECT_EQ(failures, 1);
+}
+
+TEST_F(DailyFeaturesTest, EveryLaterSpinOfTheDayPlaysAnAdvertisementThatHasASlot) {
+    store->data->turntableGameData.todayPlayTimes = 1;
+    store->Save();
+    std::vector<int32_t> slots;
+    int failures = 0;
+    for (int spin = 0; spin < 3; ++spin) {
+        store->PlayTurntableGame([&](int32_t slot) { slots.push_back(slot); }, [&] { ++failures; });
+        Frames(8);
+    }
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(slots.size(), 3u) << "each watched advertisement pays one spin";
+    EXPECT_EQ(store->data->turntableGameData.todayPlayTimes, 4);
+    ASSERT_EQ(ads->requested.size(), 3u);
+    for (const AdType type : ads->requested) EXPECT_TRUE(AdManager::HasSlot(type)) << static_cast<int>(type);
 }
 
 TEST_F(DailyFeaturesTest, AfterAdRemovalEverySpinPaysAndASeedGivesTheSameSlots) {
