@@ -8,8 +8,6 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/io/Instantiate.h"
-#include "engine/io/Template.h"
 #include "game/data/DataManager.h"
 #include "game/data/MonsterBook.h"
 #include "game/run/Language.h"
@@ -17,7 +15,7 @@
 #include "game/ui/menus/MonIcon.h"
 #include "game/ui/menus/OwnedIndex.h"
 #include "game/ui/menus/RewardUI.h"
-#include "game/ui/widgets/PopupUI.h"
+#include "game/ui/menus/RulePopup.h"
 #include "game/ui/widgets/ScreenTemplate.h"
 
 namespace game {
@@ -172,20 +170,7 @@ void MonsterBlessUI::OnClickBlessButton() {
     });
 }
 
-void MonsterBlessUI::OnClickBlessRuleButton() {
-    if (!rulePopup) {
-        engine::Log::Error("blessing screen: no rule popup template");
-        return;
-    }
-    engine::GameObject* made = engine::Instantiate(*rulePopup.get());
-    PopupUI* popup = made ? made->GetComponent<PopupUI>() : nullptr;
-    if (!popup) {
-        engine::Log::Error(rulePopup.path() + ": the blessing rule's template has no PopupUI");
-        if (made) engine::DestroyImmediate(made);
-        return;
-    }
-    popup->Show();
-}
+void MonsterBlessUI::OnClickBlessRuleButton() { ShowRulePopup(rulePopup, "blessing screen"); }
 
 ENGINE_MESSAGES(MonsterBlessUI, engine::Component, ENGINE_RECEIVER(MonsterBlessUI, "Hidden", Hidden))
 ENGINE_REGISTER_COMPONENT(MonsterBlessUI)
