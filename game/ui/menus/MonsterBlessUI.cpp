@@ -79,7 +79,7 @@ MonsterBlessUI* MonsterBlessUI::Show(const MonsterData::MyMonster& entry) {
     if (screen->gameObject()->name != "Singleton") screen->gameObject()->SetActive(true);
     screen->shown_ = true;
     FireTrigger(screen->animator.get(), "show");
-    const DataManager* store = screen->data;
+    const DataManager* store = screen->data.get();
     screen->index = store && store->data ? OwnedIndexOf(*store->data, entry) : -1;
     screen->Refresh();
     return screen;
@@ -155,10 +155,11 @@ void MonsterBlessUI::Hidden() {
 }
 
 void MonsterBlessUI::OnClickBlessButton() {
-    if (!data) return;
+    DataManager* store = data.get();
+    if (!store) return;
     const std::shared_ptr<MonsterBlessSetting::HeartTypeUpgrade> before = upgrade;
     const int32_t at = index;
-    data->BlessMonster(at, [this, before, at](std::shared_ptr<DataManager::BlessMonRet> ret) {
+    store->BlessMonster(at, [this, before, at](std::shared_ptr<DataManager::BlessMonRet> ret) {
         if (!ret) return;
         for (const int32_t property : ret->properties)
             RewardUI::ShowProperty(static_cast<PlayerControllerTypes::PropertyType>(property));

@@ -43,7 +43,7 @@ public:
     // The account's blessing rules, the ones the store blesses by.
     const MonsterBlessSetting* setting = nullptr;
     int32_t index = -1;
-    DataManager* data = nullptr;
+    engine::Ref<DataManager> data;
     // The next heart upgrade of the shown monster, or none.
     std::shared_ptr<MonsterBlessSetting::HeartTypeUpgrade> upgrade;
 
