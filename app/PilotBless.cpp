@@ -45,7 +45,8 @@ std::string TextOf(const engine::Ref<engine::Text>& text) { return text ? text->
 
 std::string NameOf(int32_t id) {
     const game::MonsterFacts* species = game::MonsterBook::Of(id);
-    return species ? game::Language::Localize(species->name) : "species " + std::to_string(id);
+    const std::string name = species && !species->name.empty() ? game::Language::Localize(species->name) : std::string();
+    return name.empty() ? "species " + std::to_string(id) : name;
 }
 
 // The side views' layouts and a carousel under the hub, where its own
