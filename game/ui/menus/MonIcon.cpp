@@ -12,6 +12,7 @@
 #include "game/settings/GameSetting.h"
 #include "game/settings/MonsterTemplate.h"
 #include "game/ui/menus/MonIconHorScrollView.h"
+#include "game/ui/menus/MonsterBlessUI.h"
 #include "game/ui/widgets/ScreenTemplate.h"
 
 namespace game {
@@ -64,16 +65,7 @@ void MonIcon::SetOwner(ReuseScroller::ControllerBase* value) {
 }
 
 std::shared_ptr<engine::Sprite> MonIcon::HeartSprite(HeartType heart, int32_t loyalty) {
-    const auto setting = GameSetting::instance();
-    const auto* icons = Icons(setting);
-    if (!icons) return nullptr;
-    if (loyalty > 0 || heart == HeartType::Perfect) return icons->loyaltyHeart.shared();
-    const std::vector<SpriteRef>& row = heart == HeartType::Strong    ? icons->breakingLoyaltyHearts
-                                        : heart == HeartType::Respect ? icons->breakingRespectHearts
-                                                                      : icons->breakingHearts;
-    if (row.empty()) return nullptr;
-    const int32_t at = std::min(DataManager::LoyaltyMagnitude(loyalty), static_cast<int32_t>(row.size()) - 1);
-    return row[static_cast<std::size_t>(at)].shared();
+    return MonsterBlessUI::SpriteForMonster(heart, loyalty);
 }
 
 bool MonIcon::VariationTint(int32_t speciesId, int32_t variation, engine::Color& tint) {

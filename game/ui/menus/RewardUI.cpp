@@ -19,6 +19,7 @@
 #include "game/settings/GameSetting.h"
 #include "game/settings/MonsterTemplate.h"
 #include "game/common/EnumTraits.h"
+#include "game/ui/menus/MonsterBlessUI.h"
 #include "game/ui/widgets/ScreenTemplate.h"
 
 namespace game {
@@ -226,12 +227,12 @@ std::string RewardUI::PropertyReward::Describe() const {
     return "a point of " + std::string(EnumTraits<PlayerControllerTypes::PropertyType>::Name(property));
 }
 
-// The heart's sprite is the blessing screen's lookup; until that screen
-// exists the card keeps the icon it has and tells the heart by its name.
+// The heart's sprite is the blessing screen's lookup.
 void RewardUI::HeartReward::Show(RewardUI& popup) const {
     const DataManager::HeartType h = DataManager::GetMonsterHeartType(monster.id, monster.intimacy, monster.loyalty);
     if (popup.title) popup.title->SetKey("100032");
     if (engine::Image* image = popup.icon.get()) {
+        image->SetSprite(MonsterBlessUI::SpriteForMonster(h, monster.loyalty));
         image->transform()->SetLocalScale(engine::Vector3(4.0f, 4.0f, 4.0f));
         image->gameObject()->SetActive(true);
     }

@@ -1,0 +1,182 @@
+#include "PilotBless.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/InputFeed.h"
+#include "engine/io/Instantiate.h"
+#include "engine/io/Resources.h"
+#include "engine/io/Template.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UITest.h"
+#include "game/data/DataManager.h"
+#include "game/common/EnumTraits.h"
+#include "game/data/MonsterBook.h"
+#include "game/run/Language.h"
+#include "game/ui/menus/AbilityCollectUI.h"
+#include "game/ui/menus/MenuUI.h"
+#include "game/ui/menus/MonsterBlessUI.h"
+#include "game/ui/menus/OfflineSummarizationUI.h"
+#include "game/ui/menus/OwnedIndex.h"
+#include "game/ui/menus/RewardUI.h"
+
+namespace {
+
+constexpr int kFinger = 1;
+
+void Frames(engine::Application& app, int n) {
+    for (int i = 0; i < n; ++i) app.Frame();
+}
+
+// A finger down on the control's centre, then up on the next frame.
+bool Touch(engine::Application& app, const engine::GameObject* control) {
+    if (!control || !control->activeInHierarchy()) return false;
+    const engine::Vector2 at = engine::UITest::ScreenCenterOf(control);
+    engine::InputFeed::Feed(engine::InputOp::Touch(engine::InputOp::Kind::TouchBegin, kFinger, at));
+    app.Frame();
+    engine::InputFeed::Feed(engine::InputOp::Touch(engine::InputOp::Kind::TouchEnd, kFinger, at));
+    app.Frame();
+    return true;
+}
+
+std::string TextOf(const engine::Ref<engine::Text>& text) { return text ? text->text() : std::string(); }
+
+std::string NameOf(int32_t id) {
+    const game::MonsterFacts* species = game::MonsterBook::Of(id);
+    const std::string name = species && !species->name.empty() ? game::Language::Localize(species->name) : std::string();
+    return name.empty() ? "species " + std::to_string(id) : name;
+}
+
+// The side views' layouts and a carousel under the hub, where its own
+// layout does not have them yet.
+void Furnish(game::MenuUI& menu) {
+    if (menu.BindSideViews() && menu.monsters) return;
+    engine::GameObject* holder = engine::GameObject::CreateWith<engine::RectTransform>("SideViews", menu.transform());
+    holder->AddComponent<engine::Canvas>();
+    holder->AddComponent<engine::GraphicRaycaster>();
+    const auto include = [holder](const char* path, const char* name) -> engine::GameObject* {
+        const auto layout = engine::Resources::Load<engine::Template>(path);
+        if (!layout) return nullptr;
+        engine::GameObject* made = engine::Instantiate(*layout, holder->transform(), false);
+        made->name = name;
+        return made;
+    };
+    if (!menu.BindSideViews()) {
+        include("Templates/UI/MenuSleepView", "SleepView");
+        include("Templates/UI/MenuSimulateBattleView", "SimulateBattleView")->SetActive(false);
+        menu.BindSideViews();
+    }
+    if (!menu.monsters) {
+        engine::GameObject* carousel = include("Templates/UI/MonIconCarousel", "Carousel");
+        menu.monsters = carousel ? carousel->GetComponentInChildren<game::MonIconHorScrollView>() : nullptr;
+        if (game::MonIconHorScrollView* list = menu.monsters.get())
+            list->onSelect.Add([m = &menu](const game::MonsterData::MyMonster* e) {
+                if (e) m->OnSelect(*e);
+            });
+    }
+}
+
+void Bed(engine::Application& app, game::MenuUI& menu, game::DataManager& store, std::vector<std::string>& lines) {
+    menu._view = 0;
+    menu.monsters->SetCustomFunc([&menu](const game::MonIconHorScrollView::MonPreArgs& a) { return menu.SleepRanking(a); },
+                                 game::MenuUI::kSleepRankingTag);
+    menu._overrideFilterType = 2;
+    menu.GetData(false);
+    menu.RefreshSleepView();
+    Frames(app, 5);
+    game::MonIconHorScrollView& list = *menu.monsters;
+    int32_t wanted = -1;
+    for (int32_t i = 0; i < list.CellCount() && wanted < 0; ++i)
+        if (menu.SleepRanking({nullptr, *list.DataOf(i)}) == 1 &&
+            game::OwnedIndexOf(*store.data, *list.DataOf(i)) != store.data->monster.sleep)
+            wanted = i;
+    if (wanted < 0) {
+        lines.push_back("bed: no monster can sleep now");
+        return;
+    }
+    const game::MonsterData::MyMonster chosen = *list.DataOf(wanted);
+    game::MonIcon* cell = nullptr;
+    for (game::ReuseScroller::CellBase* c : list.cells())
+        if (c->dataIndex == wanted && c->gameObject()->activeInHierarchy()) cell = dynamic_cast<game::MonIcon*>(c);
+    if (!Touch(app, cell ? cell->gameObject() : nullptr)) {
+        lines.push_back("bed: the cell of " + NameOf(chosen.monster.id) + " could not be touched");
+        return;
+    }
+    Frames(app, 90);
+    const int32_t sleeper = store.data->monster.sleep;
+    if (sleeper < 0) {
+        lines.push_back("bed: touched " + NameOf(chosen.monster.id) + ", nobody sleeps");
+        return;
+    }
+    lines.push_back("bed: " + NameOf(store.data->monster.monsters[static_cast<std::size_t>(sleeper)].monster.id) +
+                    " sleeps, next summary in " + TextOf(menu.sleepView.sleepRemainTime));
+}
+
+void Bless(engine::Application& app, game::DataManager& store, std::vector<std::string>& lines) {
+    if (store.data->monster.monsters.empty()) {
+        lines.push_back("blessing: no monster owned");
+        return;
+    }
+    game::MonsterBlessUI* screen = game::MonsterBlessUI::Show(store.data->monster.monsters.front());
+    Frames(app, 30);
+    const std::string before = TextOf(screen->intimacyText);
+    const std::string left = TextOf(screen->blessCountText);
+    Touch(app, screen->blessButton ? screen->blessButton->gameObject() : nullptr);
+    Frames(app, 10);
+    lines.push_back("blessing: " + before + " (" + left + ") -> " + TextOf(screen->intimacyText) +
+                    (screen->upgrade ? ", next heart at " + std::to_string(screen->upgrade->intimacy) : ""));
+    for (int i = 0; i < 20 && game::RewardUI::Current(); ++i) {
+        const game::RewardUI* popup = game::RewardUI::instance();
+        lines.push_back("blessing: a card " + game::RewardUI::Current()->Describe());
+        Touch(app, popup && popup->closeButton ? popup->closeButton->gameObject() : nullptr);
+        Frames(app, 5);
+    }
+    Touch(app, screen->closeButton ? screen->closeButton->gameObject() : nullptr);
+    Frames(app, 5);
+}
+
+void Book(engine::Application& app, std::vector<std::string>& lines) {
+    game::AbilityCollectUI* book = game::AbilityCollectUI::Show();
+    Frames(app, 30);
+    int shown = 0;
+    game::AbilityIcon* last = nullptr;
+    for (game::AbilityIcon* icon : book->icons)
+        if (icon->gameObject()->activeInHierarchy()) ++shown, last = icon;
+    lines.push_back("ability book: " + std::to_string(shown) + " abilities" +
+                    (book->recommand ? ", recommended " + TextOf(book->recommand->id) : ""));
+    if (last && Touch(app, last->gameObject())) {
+        Frames(app, 5);
+        const game::AbilityIcon::Data* d = last->data();
+        const std::string shownPanel = book->knownPanel && book->knownPanel->activeSelf() ? "known: " + TextOf(book->abName)
+                                       : book->searched.empty() ? "unknown, revealed by no species"
+                                                                : "unknown, revealed by " +
+                                                                      std::to_string(book->searched.size()) + " species";
+        lines.push_back("ability book: touched " + (d ? std::string(game::EnumTraits<game::CollectData::Ability::Status>::Name(d->status)) : "?") + " ability " +
+                        TextOf(last->id) + " (" + shownPanel + ")");
+    }
+    Touch(app, book->closeButton ? book->closeButton->gameObject() : nullptr);
+    Frames(app, 60);
+}
+
+} // namespace
+
+std::vector<std::string> PilotBless(engine::Application& app) {
+    std::vector<std::string> lines;
+    game::MenuUI* menu = game::MenuUI::instance();
+    game::DataManager* store = game::DataManager::instance();
+    if (!menu || !store || !store->data) {
+        lines.push_back("hub: not shown");
+        return lines;
+    }
+    Furnish(*menu);
+    if (!menu->monsters) {
+        lines.push_back("hub: no carousel");
+        return lines;
+    }
+    Bed(app, *menu, *store, lines);
+    Bless(app, *store, lines);
+    Book(app, lines);
+    return lines;
+}
