@@ -472,7 +472,6 @@ void MenuUI::StartNewRun() {
             SetShown(touchMask, true);
             StartCoroutine(DelayStartNewRun());
         } else {
-            lastRefusal = "100036/100077";
             MsgUI::Show("100036", "100077");
         }
         return;
@@ -488,7 +487,6 @@ void MenuUI::StartNewRun() {
     }
     const engine::Ref<MenuUI> self(this);
     if (data->MonsterCanRecoverHeart(idx)) {
-        lastRefusal = "100036/100287";
         QuesUI::Show(
             "100036", "100287", CloseThen([self] {
                 if (MenuUI* menu = self.get()) menu->OnClickBuyHeart();
@@ -499,7 +497,6 @@ void MenuUI::StartNewRun() {
     const MonsterFacts* species = MonsterBook::Of(mine.id);
     if (species && species->sleepRecoverTime <= 0) {
         const auto setting = GameSetting::instance();
-        lastRefusal = "100036/100310";
         QuesUI::ShowWithIcon(
             "100036", "100310", setting ? setting->specialIcons.releaseIcon.shared() : nullptr, 0,
             CloseThen([self] {
@@ -508,7 +505,6 @@ void MenuUI::StartNewRun() {
             {}, "100367");
         return;
     }
-    lastRefusal = "100036/100419";
     MsgUI::Show("100036", "100419");
 }
 

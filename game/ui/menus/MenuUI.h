@@ -216,8 +216,6 @@ public:
     int32_t currentScore = -1;
     // Whether the hub's login callback has run (its first frame is over).
     bool ready = false;
-    // The message the hub last refused an action with (title, text keys), for the pilot and tests.
-    std::string lastRefusal;
 
     // The first hub of the active scene's roots (or their children), or none.
     static MenuUI* GetMenu();
