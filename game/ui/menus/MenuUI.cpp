@@ -227,8 +227,8 @@ void MenuUI::OnLoggedIn() {
         const auto& t = species->tasks[static_cast<std::size_t>(task)];
         if (t.variation <= 0) return;
         auto card = std::make_shared<RewardUI::FunctionReward>();
-        card->title = Language::Localize("100291");
-        card->name = Language::Localize(species->name);
+        card->title = "100291";  // the card localizes its title and name
+        card->name = species->name;
         card->text = Language::Localize("100292", {Language::Localize(t.description)});
         card->quality = 2;
         card->icon = setting->specialIcons.skin.shared();
@@ -472,7 +472,7 @@ void MenuUI::StartNewRun() {
             SetShown(touchMask, true);
             StartCoroutine(DelayStartNewRun());
         } else {
-            MsgUI::Show("100036", "100077");
+            MsgUI::Show(Language::Localize("100036"), Language::Localize("100077"));
         }
         return;
     }
@@ -488,24 +488,24 @@ void MenuUI::StartNewRun() {
     const engine::Ref<MenuUI> self(this);
     if (data->MonsterCanRecoverHeart(idx)) {
         QuesUI::Show(
-            "100036", "100287", CloseThen([self] {
+            Language::Localize("100036"), Language::Localize("100287"), CloseThen([self] {
                 if (MenuUI* menu = self.get()) menu->OnClickBuyHeart();
             }),
-            {}, "100368");
+            {}, Language::Localize("100368"));
         return;
     }
     const MonsterFacts* species = MonsterBook::Of(mine.id);
     if (species && species->sleepRecoverTime <= 0) {
         const auto setting = GameSetting::instance();
         QuesUI::ShowWithIcon(
-            "100036", "100310", setting ? setting->specialIcons.releaseIcon.shared() : nullptr, 0,
+            Language::Localize("100036"), Language::Localize("100310"), setting ? setting->specialIcons.releaseIcon.shared() : nullptr, 0,
             CloseThen([self] {
                 if (MenuUI* menu = self.get()) menu->OnClickReleaseBtn();
             }),
-            {}, "100367");
+            {}, Language::Localize("100367"));
         return;
     }
-    MsgUI::Show("100036", "100419");
+    MsgUI::Show(Language::Localize("100036"), Language::Localize("100419"));
 }
 
 engine::Routine MenuUI::DelayStartNewRun() {
@@ -517,7 +517,7 @@ engine::Routine MenuUI::DelayStartNewRun() {
 void MenuUI::OnClickRestartBtn() {
     PlaySound(10);
     const engine::Ref<MenuUI> self(this);
-    QuesUI::Show("100036", "100078", CloseThen([self] {
+    QuesUI::Show(Language::Localize("100036"), Language::Localize("100078"), CloseThen([self] {
         if (DataManager* data = DataManager::instance())
             data->ClearGameSave(1, [self] {
                 if (MenuUI* menu = self.get()) menu->StartNewRun();
@@ -546,11 +546,11 @@ void MenuUI::OnHatchMedalEgg() {
             });
     };
     if (last > 0 && now < DataManager::GetNextDayTimeStamp(last, 1))
-        QuesUI::ShowWithGene("100036",
+        QuesUI::ShowWithGene(Language::Localize("100036"),
                              Language::Localize("100038", {std::to_string(setting->colorfulEggGeneCost)}),
                              setting->colorfulEggGeneCost, CloseThen(take));
     else
-        QuesUI::ShowWithMedal("100036",
+        QuesUI::ShowWithMedal(Language::Localize("100036"),
                               Language::Localize("100037", {std::to_string(setting->colorfulEggMedalCost)}),
                               setting->colorfulEggMedalCost, CloseThen(take));
 }
@@ -576,7 +576,7 @@ void MenuUI::OnHatchFreeEgg() {
         take();
         return;
     }
-    QuesUI::ShowWithMedal("100036", Language::Localize("100037", {std::to_string(setting->freeEggMedalCost)}),
+    QuesUI::ShowWithMedal(Language::Localize("100036"), Language::Localize("100037", {std::to_string(setting->freeEggMedalCost)}),
                           setting->freeEggMedalCost, CloseThen(take));
 }
 

@@ -110,6 +110,11 @@ void MenuUI::OnSelectMonster(const MonsterData::MyMonster* entry) {
     if (engine::Image* b = monInfo.colorB.get()) b->SetColor(ColourAt(setting->monColors, mine.colorB));
 
     const Settings::AbilitySetting* ability = species->ability.get();
+    if (engine::Image* icon = monInfo.abIcon.get(); icon && !ability) icon->SetEnabled(false);
+    if (!ability) {
+        SetText(monInfo.abName, {});
+        SetText(monInfo.abDes, {});
+    }
     if (ability) {
         if (engine::Image* icon = monInfo.abIcon.get()) {
             icon->SetSprite(ability->icon);
@@ -267,7 +272,7 @@ void MenuUI::HideSkin() {
     const int32_t owned = entry->monster.variation;
     const engine::Ref<MenuUI> self(this);
     QuesUI::ShowWithGene(
-        "100036", "100288", setting->changeSkinColorGeneCost,
+        Language::Localize("100036"), Language::Localize("100288"), setting->changeSkinColorGeneCost,
         CloseThen([self] {
             MenuUI* menu = self.get();
             DataManager* data = DataManager::instance();
@@ -337,21 +342,21 @@ void MenuUI::OnClickBuyHeart() {
                     }
                 });
         };
-        if (species->genePrice > 0) QuesUI::ShowWithGene("100568", "100286", species->genePrice, CloseThen(buy));
-        else QuesUI::ShowWithMedal("100568", "100286", species->medalPrice, CloseThen(buy));
+        if (species->genePrice > 0) QuesUI::ShowWithGene(Language::Localize("100568"), Language::Localize("100286"), species->genePrice, CloseThen(buy));
+        else QuesUI::ShowWithMedal(Language::Localize("100568"), Language::Localize("100286"), species->medalPrice, CloseThen(buy));
         return;
     }
     const auto* element = DataManager::ResourceSettingOfType(LabFilterType::AI);
     if (!data->MonsterCanRecoverHeart(idx) || !element) return;
     const int32_t count = species->recoverLoyaltyCost * (DataManager::MaxRecoverTimes(mine.id) - Magnitude(mine.loyalty));
-    QuesUI::ShowWithIcon("100569", "100308", element->icon.shared(), count, CloseThen([self, idx] {
+    QuesUI::ShowWithIcon(Language::Localize("100569"), Language::Localize("100308"), element->icon.shared(), count, CloseThen([self, idx] {
         if (DataManager* d = DataManager::instance())
             d->BuyMonsterHeart(idx, [self] {
                 MenuUI* menu = self.get();
                 if (!menu) return;
                 menu->RenewCarousel();
                 menu->Refresh();
-                MsgUI::Show("100036", "100309");
+                MsgUI::Show(Language::Localize("100036"), Language::Localize("100309"));
             });
     }));
 }
@@ -394,13 +399,13 @@ void MenuUI::OnClickReleaseBtn() {
         const GameSettingShopTypes::ElementSetting::Element* element = nullptr;
         const int32_t count = DataManager::RewardCountAndResourceSettingOfType(rewards, &element);
         if (!element) return;
-        QuesUI::ShowWithIcon("100084", "100085", element->icon.shared(), count,
+        QuesUI::ShowWithIcon(Language::Localize("100084"), Language::Localize("100085"), element->icon.shared(), count,
                              confirm(static_cast<int32_t>(element->type), count));
     } else if (kinds.empty()) {
-        if (a <= 0) QuesUI::Show("100084", "100085", confirm(ai, a));
-        else if (aiElement) QuesUI::ShowWithIcon("100084", "100085", aiElement->icon.shared(), a, confirm(ai, a));
+        if (a <= 0) QuesUI::Show(Language::Localize("100084"), Language::Localize("100085"), confirm(ai, a));
+        else if (aiElement) QuesUI::ShowWithIcon(Language::Localize("100084"), Language::Localize("100085"), aiElement->icon.shared(), a, confirm(ai, a));
     } else {
-        QuesUI::ShowWithIcon("100084", "100085", setting->specialIcons.gift.shared(), 0, confirm(ai, 0));
+        QuesUI::ShowWithIcon(Language::Localize("100084"), Language::Localize("100085"), setting->specialIcons.gift.shared(), 0, confirm(ai, 0));
     }
 }
 
@@ -426,7 +431,7 @@ void MenuUI::ConfirmReleaseMonster(int32_t type, int32_t count) {
         return;
     }
     // Intimate monsters ask again: only the second dialog's cancel releases.
-    QuesUI::Show("100084", "100549", CloseThen({}), CloseThen(release), "100550", "100551");
+    QuesUI::Show(Language::Localize("100084"), Language::Localize("100549"), CloseThen({}), CloseThen(release), Language::Localize("100550"), Language::Localize("100551"));
 }
 
 // ---- abilities ----

@@ -16,6 +16,7 @@
 #include "game/data/DataManager.h"
 #include "game/data/MonsterBook.h"
 #include "game/run/Language.h"
+#include "game/run/TransitUI.h"
 #include "game/services/MyAnalyticsManager.h"
 #include "game/ui/menus/MenuUI.h"
 #include "game/ui/widgets/MsgUI.h"
@@ -96,6 +97,22 @@ protected:
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) app.Frame();
+    }
+    static bool Transiting() {
+        TransitUI* overlay = TransitUI::instance();
+        return overlay && overlay->gameObject()->activeInHierarchy();
+    }
+    // Plays up to n frames; a transition that starts is taken down before it
+    // loads another scene (the hub stays). True when one started.
+    bool FramesStoppingTransit(int n) {
+        for (int i = 0; i < n; ++i) {
+            if (Transiting()) {
+                TransitUI::DelInstance();
+                return true;
+            }
+            app.Frame();
+        }
+        return false;
     }
     // The text of the open question or message, or "" when none shows.
     static std::string OpenDialog() {

@@ -166,7 +166,7 @@ TEST_F(MenuUIMonsterTest, BadEntriesShowTheUnknownPanelAndTheHubStaysUsable) {
     EXPECT_FALSE(menu->monster);
     MarkSlot();
     menu->OnClickStartBtn();
-    Frames(4);
+    FramesStoppingTransit(6);
     EXPECT_TRUE(NewRunSaved() || !OpenDialog().empty());
     data->data->game.saves.clear();
     QuesUI::DelInstance();

@@ -13,11 +13,6 @@ namespace {
 
 using MenuUITest = MenuUIFixture;
 
-bool Transiting() {
-    TransitUI* overlay = TransitUI::instance();
-    return overlay && overlay->gameObject()->activeInHierarchy();
-}
-
 TEST_F(MenuUITest, ASavedRunIsContinuedWhateverMonsterIsSelected) {
     for (const int32_t selected : {-1, 0, 1}) {
         SCOPED_TRACE(selected);
@@ -27,14 +22,12 @@ TEST_F(MenuUITest, ASavedRunIsContinuedWhateverMonsterIsSelected) {
         const int32_t seed = data->data->game.saves.back()->seed;
         SelectOwned(selected);
         menu->OnClickStartBtn();
-        for (int i = 0; i < 10 && !Transiting(); ++i) app.Frame();
-        EXPECT_TRUE(Transiting());
+        EXPECT_TRUE(FramesStoppingTransit(10));
         // The saved run goes on: same seed, the selection was never sent to the store.
         ASSERT_FALSE(data->data->game.saves.empty());
         EXPECT_EQ(data->data->game.saves.back()->seed, seed);
         EXPECT_EQ(data->data->monster.select, 0);
         EXPECT_EQ(OpenDialog(), "");
-        TransitUI::DelInstance();
         engine::DestroyImmediate(menu->gameObject());
         menu = nullptr;
         data->ClearGameSave(1);
@@ -61,9 +54,10 @@ TEST_F(MenuUITest, TheRandomCellWaitsTwoSecondsThenStartsWithTheDrawnMonster) {
     app.RunFor(1.9f);
     EXPECT_FALSE(NewRunSaved());
     EXPECT_TRUE(menu->touchMask->activeSelf());
-    app.RunFor(0.2f);
+    // The rest of the two seconds, frame by frame: the mask goes, the run starts.
+    for (int i = 0; i < 30 && menu->touchMask->activeSelf(); ++i) app.Frame();
     EXPECT_FALSE(menu->touchMask->activeSelf());
-    Frames(5);
+    EXPECT_TRUE(FramesStoppingTransit(10));
     EXPECT_TRUE(NewRunSaved());
     EXPECT_EQ(data->data->monster.select, drawn);
 }
@@ -118,14 +112,15 @@ TEST_F(MenuUITest, AHeartThatCannotCarryARunGetsTheRecoverReleaseOrWaitAnswer) {
         SelectOwned(0);
         MarkSlot();
         menu->OnClickStartBtn();
-        Frames(4);
+        const bool transited = FramesStoppingTransit(6);
         if (*c.answer) {
             EXPECT_EQ(OpenDialog(), Text(c.answer));
             EXPECT_FALSE(NewRunSaved());
-            EXPECT_FALSE(Transiting());
+            EXPECT_FALSE(transited);
         } else {
             EXPECT_EQ(OpenDialog(), "");
             EXPECT_TRUE(NewRunSaved());
+            EXPECT_TRUE(transited);
         }
         QuesUI::DelInstance();
         MsgUI::DelInstance();
@@ -160,8 +155,8 @@ TEST_F(MenuUITest, TheFirstPressOfAnEntranceOnlyRecordsItTheNextEnters) {
         EXPECT_EQ(menu->view(), 1);
         c.press(*menu);
         EXPECT_TRUE(c.entered(*menu));
+        FramesStoppingTransit(1);
         menu->SetView(1);
-        TransitUI::DelInstance();
     }
 }
 
