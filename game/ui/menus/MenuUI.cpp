@@ -419,6 +419,7 @@ void MenuUI::RefreshMonsterView() {
 
 void MenuUI::UpdateProgress(int32_t floor, int32_t) {
     SetShown(progress.go, true);
+    SetShown(rankProgress.go, false);
     if (progress.pairs.empty()) return;
     const int32_t k = std::clamp(floor - 1, 0, static_cast<int32_t>(progress.pairs.size()) - 1);
     const Progress::PointerValuePair& pair = progress.pairs[static_cast<std::size_t>(k)];

@@ -15,6 +15,7 @@
 #include "game/data/DataManager.h"
 #include "game/data/MonsterData.h"
 #include "game/ui/menus/MonIconHorScrollView.h"
+#include "game/ui/widgets/PointerWidgets.h"
 
 namespace engine {
 class Animator;
@@ -167,6 +168,15 @@ public:
         }
     };
 
+    // Only its root is used, and only hidden.
+    struct RankProgress {
+        engine::Ref<engine::GameObject> go;
+        template <class V>
+        void Fields(V& v) {
+            v("go", go);
+        }
+    };
+
     // ---- wallet and badges ----
     engine::Ref<engine::Text> ai, gene, medal;
     engine::Ref<engine::GameObject> monCollectRoot, absCollectRoot;
@@ -196,6 +206,7 @@ public:
     AbDiscover abDiscover;
     engine::Ref<engine::Image> heart;
     engine::Ref<engine::Text> heartIntimacy, heartExpandText, typeExpandText;
+    engine::Ref<ExpandGeneral> heartExpand, typeExpand;
     engine::Ref<engine::GameObject> heartSleep, heartOutline, buyHeartButton;
     engine::Ref<engine::Text> heartPriceText;
     engine::Ref<engine::Image> heartPriceUnitImage;
@@ -209,6 +220,7 @@ public:
                 breakingHeartExpandText = "breakingHeartExpandText", brokenHeartExpandText = "brokenHeartExpandText";
     // ---- floor progress ----
     Progress progress;
+    RankProgress rankProgress;
 
     // ---- state ----
     engine::Ref<Monster> monster;  // the model shown in the monster view
@@ -268,6 +280,16 @@ public:
     void ShowSkin(const std::vector<bool>& flags);
     void SelectSkin(int32_t v);
     void OnSkinToggleChanges(int32_t n, bool on);
+    void OnSkin1ToggleChanges(bool on) { OnSkinToggleChanges(1, on); }
+    void OnSkin2ToggleChanges(bool on) { OnSkinToggleChanges(2, on); }
+    void OnSkin3ToggleChanges(bool on) { OnSkinToggleChanges(3, on); }
+    void OnSkin4ToggleChanges(bool on) { OnSkinToggleChanges(4, on); }
+    void OnSkin5ToggleChanges(bool on) { OnSkinToggleChanges(5, on); }
+    void OnSkin6ToggleChanges(bool on) { OnSkinToggleChanges(6, on); }
+    void OnSkin7ToggleChanges(bool on) { OnSkinToggleChanges(7, on); }
+    void OnSkin8ToggleChanges(bool on) { OnSkinToggleChanges(8, on); }
+    void OnSkin9ToggleChanges(bool on) { OnSkinToggleChanges(9, on); }
+    void OnSkin10ToggleChanges(bool on) { OnSkinToggleChanges(10, on); }
     void HideSkin();
     void OnClickColorABtn();
     void OnClickColorBBtn();
@@ -353,6 +375,8 @@ public:
         v("heart", heart);
         v("heartIntimacy", heartIntimacy);
         v("heartExpandText", heartExpandText);
+        v("heartExpand", heartExpand);
+        v("typeExpand", typeExpand);
         v("typeExpandText", typeExpandText);
         v("heartSleep", heartSleep);
         v("heartOutline", heartOutline);
@@ -369,6 +393,7 @@ public:
         v("progressOn", progressOn);
         v("progressOff", progressOff);
         v("progress", progress);
+        v("rankProgress", rankProgress);
     }
 
 private:

@@ -140,7 +140,9 @@ void MenuUI::OnSelectMonster(const MonsterData::MyMonster* entry) {
     }
     const std::string* typeHints[] = {&type0ExpandText, &type1ExpandText, &type2ExpandText, &type3ExpandText,
                                       &type4ExpandText};
-    SetText(typeExpandText, Language::Localize(*typeHints[std::clamp(c, 0, 4)]));
+    const std::string typeHint = Language::Localize(*typeHints[std::clamp(c, 0, 4)]);
+    SetText(typeExpandText, typeHint);
+    if (ExpandGeneral* hint = typeExpand.get()) hint->text = typeHint;
     if (engine::Image* rarity = monInfo.rarity.get()) {
         engine::Transform* t = rarity->transform();
         for (int i = t->childCount() - 1; i >= 0; --i) engine::Destroy(t->GetChild(i)->gameObject());
@@ -174,6 +176,7 @@ void MenuUI::OnSelectMonster(const MonsterData::MyMonster* entry) {
         default: hint = Language::Localize(perfectHeartExpandText); break;
     }
     SetText(heartExpandText, hint);
+    if (ExpandGeneral* expand = heartExpand.get()) expand->text = hint;
 
     const bool canRecover = idx >= 0 && data->MonsterCanRecoverHeart(idx);
     const bool canBuy = idx >= 0 && data->MonsterCanBuyPerfectHeart(idx);
