@@ -11,6 +11,8 @@
 #include "game/run/TransitUI.h"
 #include "game/ui/menus/MenuUI.h"
 #include "game/ui/menus/MonIcon.h"
+#include "game/ui/widgets/MsgUI.h"
+#include "game/ui/widgets/QuesUI.h"
 
 namespace {
 
@@ -39,6 +41,15 @@ bool Tap(engine::Application& app, const engine::GameObject* control) {
     engine::InputFeed::Feed(engine::InputOp::Touch(engine::InputOp::Kind::TouchEnd, PilotHub::Finger, at));
     app.Frame();
     return true;
+}
+
+// The text of the question or message the hub opened, or "".
+std::string DialogText() {
+    if (const game::QuesUI* q = game::QuesUI::instance(); q && q->gameObject()->activeInHierarchy() && q->content)
+        return q->content->text();
+    if (const game::MsgUI* m = game::MsgUI::instance(); m && m->visible() && m->contentLabel)
+        return m->contentLabel->text();
+    return {};
 }
 
 MenuUI* WaitForHub(engine::Application& app) {
@@ -117,7 +128,8 @@ bool PilotHub::PlayUntilStart(engine::Application& app, std::vector<std::string>
     // The store answers the start on a later frame, then the overlay comes up.
     for (int i = 0; i < 600 && !Transiting(); ++i) app.Frame();
     if (!Transiting()) {
-        lines.push_back("the start was never answered");
+        const std::string answer = DialogText();
+        lines.push_back(answer.empty() ? "the start was never answered" : "the hub answered: " + answer);
         return false;
     }
     if (onStart) onStart();

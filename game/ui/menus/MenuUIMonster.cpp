@@ -34,7 +34,7 @@ using LabFilterType = ConfigDataTypes::LabFilterType;
 
 engine::Color SkinColour(int32_t v) { return engine::Color{static_cast<float>(v - 1) * 0.1f, 0.0f, 0.0f, 1.0f}; }
 // |loyalty| without overflowing at the lowest value.
-int32_t Magnitude(int32_t loyalty) { return loyalty == INT32_MIN ? INT32_MAX : std::abs(loyalty); }
+int32_t Magnitude(int32_t loyalty) { return DataManager::LoyaltyMagnitude(loyalty); }
 
 // A maximum of 0 reads as 1, so the bars stay finite.
 void FillAtt(MenuUI::MonInfo::MonAtt& att, int32_t base, int32_t own, int32_t grow, int32_t max) {

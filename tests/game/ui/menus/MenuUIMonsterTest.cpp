@@ -160,6 +160,12 @@ TEST_F(MenuUIMonsterTest, BadEntriesShowTheUnknownPanelAndTheHubStaysUsable) {
     odd.monster.variation = 99;
     menu->OnSelectMonster(&odd);
     EXPECT_TRUE(menu->monster);
+    // The lowest loyalty: its magnitude and the recover price stay defined.
+    Own({{1, INT_MIN}});
+    SelectOwned(0);
+    EXPECT_TRUE(menu->monster);
+    EXPECT_NE(menu->heartExpandText->text().find(std::to_string(INT_MAX)), std::string::npos)
+        << menu->heartExpandText->text();
     // An owned entry of a species the settings lost: shown as unknown, and the start is answered.
     Own({{1, 1}, {past, 1}});
     SelectOwned(1);
