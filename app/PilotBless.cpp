@@ -49,42 +49,9 @@ std::string NameOf(int32_t id) {
     return name.empty() ? "species " + std::to_string(id) : name;
 }
 
-// The side views' layouts and a carousel under the hub, where its own
-// layout does not have them yet.
-void Furnish(game::MenuUI& menu) {
-    if (menu.BindSideViews() && menu.monsters) return;
-    engine::GameObject* holder = engine::GameObject::CreateWith<engine::RectTransform>("SideViews", menu.transform());
-    holder->AddComponent<engine::Canvas>();
-    holder->AddComponent<engine::GraphicRaycaster>();
-    const auto include = [holder](const char* path, const char* name) -> engine::GameObject* {
-        const auto layout = engine::Resources::Load<engine::Template>(path);
-        if (!layout) return nullptr;
-        engine::GameObject* made = engine::Instantiate(*layout, holder->transform(), false);
-        made->name = name;
-        return made;
-    };
-    if (!menu.BindSideViews()) {
-        include("Templates/UI/MenuSleepView", "SleepView");
-        include("Templates/UI/MenuSimulateBattleView", "SimulateBattleView")->SetActive(false);
-        menu.BindSideViews();
-    }
-    if (!menu.monsters) {
-        engine::GameObject* carousel = include("Templates/UI/MonIconCarousel", "Carousel");
-        menu.monsters = carousel ? carousel->GetComponentInChildren<game::MonIconHorScrollView>() : nullptr;
-        if (game::MonIconHorScrollView* list = menu.monsters.get())
-            list->onSelect.Add([m = &menu](const game::MonsterData::MyMonster* e) {
-                if (e) m->OnSelect(*e);
-            });
-    }
-}
-
 void Bed(engine::Application& app, game::MenuUI& menu, game::DataManager& store, std::vector<std::string>& lines) {
-    menu._view = 0;
-    menu.monsters->SetCustomFunc([&menu](const game::MonIconHorScrollView::MonPreArgs& a) { return menu.SleepRanking(a); },
-                                 game::MenuUI::kSleepRankingTag);
-    menu._overrideFilterType = 2;
-    menu.GetData(false);
-    menu.RefreshSleepView();
+    // The bed view as its entrance leads there (ranking, list mode, the sleeper's cell).
+    menu.SetView(0);
     Frames(app, 5);
     game::MonIconHorScrollView& list = *menu.monsters;
     int32_t wanted = -1;
@@ -164,18 +131,19 @@ void Book(engine::Application& app, std::vector<std::string>& lines) {
 
 std::vector<std::string> PilotBless(engine::Application& app) {
     std::vector<std::string> lines;
-    game::MenuUI* menu = game::MenuUI::instance();
+    game::MenuUI* menu = game::MenuUI::GetMenu();
     game::DataManager* store = game::DataManager::instance();
     if (!menu || !store || !store->data) {
         lines.push_back("hub: not shown");
         return lines;
     }
-    Furnish(*menu);
+    menu->BindSideViews();
     if (!menu->monsters) {
         lines.push_back("hub: no carousel");
         return lines;
     }
     Bed(app, *menu, *store, lines);
+    menu->SetView(1);
     Bless(app, *store, lines);
     Book(app, lines);
     return lines;

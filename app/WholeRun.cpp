@@ -9,6 +9,7 @@
 
 #include "HubScript.h"
 #include "Pilot.h"
+#include "PilotHub.h"
 #include "PilotRewards.h"
 #include "PilotScreens.h"
 #include "engine/core/Application.h"
@@ -33,6 +34,7 @@
 #include "game/run/OpenScene.h"
 #include "game/run/RunTranscript.h"
 #include "game/run/Scenes.h"
+#include "game/run/StoryScene.h"
 #include "game/run/TransitUI.h"
 #include "game/ui/hud/GameUI.h"
 #include "game/settings/AbilitySetting.h"
@@ -82,20 +84,29 @@ bool PassStartScene(engine::Application& app, int seed, std::string& error) {
     return DataManager::instance() != nullptr;
 }
 
-// The menu's start button: the run left in the slot is continued, else a
-// new run save is built from the account; then the game scene loads under
-// the overlay. Answers whether the start was answered.
-bool StartFromMenu(engine::Application& app, RunOutcome& out) {
+// The hub as a player passes it: the pilot reads it and presses its start
+// button, which continues the run left in the slot or builds a new run
+// save from the account; the game scene then loads under the overlay. A
+// first login leads to the story: the pilot leaves it for the hub. What is
+// drawn from the start's answer on follows the seed alone.
+bool StartFromMenu(engine::Application& app, int seed, RunOutcome& out) {
     DataManager* data = DataManager::instance();
     const auto& left = data->data->game.saves;
     out.continued = !left.empty() && left.back();
+    if (ActiveScene() == "Story") {
+        out.hub.push_back("story: the first login's story, left for the hub");
+        engine::SceneManager::LoadScene(1);
+    }
+    if (PilotHub::PlayUntilStart(app, out.hub, [seed] { engine::Random::InitState(seed); })) return true;
+    // The hub would not start this account's run (its answer is in the hub
+    // block): the store is asked directly, so its own refusal is the report's.
+    out.hub.push_back("the run is asked of the store directly");
+    engine::Random::InitState(seed);
     bool answered = false;
     data->StartGame(
         DataManager::StartGameReq(1),
-        [&answered, &out](std::shared_ptr<game::GameData::Save> save) {
+        [&answered](std::shared_ptr<game::GameData::Save>) {
             answered = true;
-            out.runSeed = save->seed;
-            out.startFloor = save->totalFloor;
             game::TransitUI::Transit(game::TransitUI::Callback([] {
                 engine::SceneManager::LoadScene(2);
                 return false;  // the run's set-up lifts the overlay
@@ -103,6 +114,20 @@ bool StartFromMenu(engine::Application& app, RunOutcome& out) {
         },
         [&out] { out.error = "the start of the run was refused (see the log above)"; });
     return RunUntil(app, [&] { return answered || !out.error.empty(); }, 600) && answered;
+}
+
+// The way on from the run's end, as a player takes it: the clear's ending
+// plays out and the result's exit leaves for the hub; then the pilot reads the
+// hub the run left.
+void BackToHub(engine::Application& app, RunOutcome& out) {
+    if (ActiveScene() == "Ending") {
+        if (auto* ending = engine::FindObjectOfType<game::EndingScene>()) ending->PlayDone();
+    } else if (GameManager* run = GameManager::instance(); run && ActiveScene() == "Game") {
+        run->OnExitClick();
+    } else if (ActiveScene() != "Menu") {
+        engine::SceneManager::LoadScene(1);
+    }
+    PilotHub::ReadAfterRun(app, out.hub);
 }
 
 // Settles the run as it ended (a clear, a loss, or the player leaving it at
@@ -279,10 +304,9 @@ RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* reco
     out.accountBefore = ReadAccount();
     if (!PassStartScene(app, options.seed, out.error)) return out;
     if (!options.hub.empty()) RunHub(app, options.hub, out);
-    // The start scene lasts as many frames as the login takes; what is drawn
-    // from here on follows the seed alone, whatever came before.
-    engine::Random::InitState(options.seed);
-    if (!StartFromMenu(app, out)) {
+    // The start scene lasts as many frames as the login takes, the hub as
+    // many as the pilot looks: the seed is set again as the start's answer brings up the overlay.
+    if (!StartFromMenu(app, options.seed, out)) {
         if (out.error.empty()) out.error = "the start of the run was never answered";
         return out;
     }
@@ -296,6 +320,10 @@ RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* reco
         return out;
     }
     out.played = true;
+    if (const GameManager* run = GameManager::instance(); run && run->save) {
+        out.runSeed = run->save->seed;
+        out.startFloor = run->save->totalFloor;
+    }
 
     game::RunTranscript transcript;
     Pilot pilot;
@@ -388,6 +416,7 @@ RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* reco
             app.Frame();
         }
         out.rewardCards = PilotRewards::Seen();
+        BackToHub(app, out);
     }
     return out;
 }

@@ -36,6 +36,7 @@ namespace {
 constexpr float kInteractReach = 15.0f;
 
 constexpr const char* kGameUITemplate = "Templates/UI/GameUI";
+constexpr const char* kMenuUITemplate = "Templates/UI/MenuUI";
 
 TemplateRef EffectTemplate(const char* path) {
     return TemplateRef(engine::Resources::Load<engine::Template>(path), path);
@@ -68,8 +69,22 @@ void BuildOpenScene(engine::Scene&) {
 }
 
 void BuildMenuScene(engine::Scene&) {
-    BuildInterfaceEvents();
-    engine::GameObject::Create("Menu")->AddComponent<MenuUI>();
+    // The hub from its template; without one, a bare hub that can still
+    // start a run.
+    engine::GameObject* screen = nullptr;
+    if (const auto layout = engine::Resources::Load<engine::Template>(kMenuUITemplate))
+        screen = engine::Instantiate(*layout);
+    if (screen && !screen->GetComponent<MenuUI>()) {
+        engine::Log::Error(std::string(kMenuUITemplate) + ": the template has no MenuUI");
+        engine::DestroyImmediate(screen);
+        screen = nullptr;
+    }
+    if (!screen) {
+        screen = engine::GameObject::CreateWith<engine::RectTransform>("Menu");
+        screen->AddComponent<engine::Canvas>();
+        screen->AddComponent<MenuUI>();
+    }
+    BuildInterfaceEvents(screen);
 }
 
 // Scene 3, the collection: its grid and encyclopedia page from one template.

@@ -63,10 +63,12 @@ TEST_F(HostileRunTest, AnAccountAtTheEdgeOfTheIntegerRangeLogsInAndPlays) {
 }
 
 TEST_F(HostileRunTest, AFailedSaveAtTheEndOfTheRunIsTheCommandsFailure) {
-    // The disk fills after the start: every write after the login's and the start's fails.
+    // The disk fills after the start: every write after the login's, the
+    // hub's (its start-up reads that mark what they read, the selection)
+    // and the run save's fails.
     int writes = 0;
     game::SaveFileStore::beforeStage = [&writes](game::SaveFileStore::Stage stage) {
-        if (stage == game::SaveFileStore::Stage::OpenTemp && ++writes > 2)
+        if (stage == game::SaveFileStore::Stage::OpenTemp && ++writes > 6)
             throw game::SaveFileError("cannot write data.txt.tmp: No space left on device");
     };
     const RunOutcome run = Play(3, 1.0f, "full");

@@ -137,6 +137,33 @@ TEST_F(WholeRunTest, ASecondRunStartsFromTheAccountTheFirstLeft) {
     EXPECT_GE(second.accountAfter.kills, second.accountBefore.kills);
 }
 
+// The line of the hub's report that starts with the text, or "".
+std::string HubLine(const RunOutcome& run, const std::string& start) {
+    for (const std::string& line : run.hub)
+        if (line.rfind(start, 0) == 0) return line;
+    return {};
+}
+
+TEST_F(WholeRunTest, ARunStartsFromTheHubAndASecondResumesAtTheHubTheFirstLeft) {
+    const RunOutcome first = Play(7, 20.0f, "hub");
+    ASSERT_TRUE(first.played) << first.error;
+    // A new account: the story is left for the hub, whose start button starts the run.
+    EXPECT_NE(HubLine(first, "story:"), "");
+    EXPECT_NE(HubLine(first, "tapped the team monster's cell"), "");
+    EXPECT_NE(HubLine(first, "pressed start"), "");
+    const std::string back = HubLine(first, "back in the hub, ");
+    ASSERT_NE(back, "") << "the run's end leads back to the hub";
+    // The settlement shows in the hub's wallet.
+    EXPECT_NE(back, "back in the hub, " + HubLine(first, "wallet:"));
+    EXPECT_EQ(back, "back in the hub, wallet: AI " + std::to_string(first.accountAfter.ai) + ", genes " +
+                        std::to_string(first.accountAfter.genes) + ", medals " + std::to_string(first.accountAfter.medals));
+
+    const RunOutcome second = Play(7, 20.0f, "hub");
+    ASSERT_TRUE(second.played) << second.error;
+    EXPECT_EQ(HubLine(second, "story:"), "") << "a later login goes straight to the hub";
+    EXPECT_EQ("back in the hub, " + HubLine(second, "wallet:"), back);
+}
+
 TEST_F(WholeRunTest, ARecordedLogReplayedGivesTheSameDigest) {
     InputLog recorded;
     const RunOutcome piloted = Play(3, 4.0f, "piloted", nullptr, &recorded);

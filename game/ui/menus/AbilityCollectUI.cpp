@@ -16,6 +16,7 @@
 #include "game/run/TransitUI.h"
 #include "game/services/AdManager.h"
 #include "game/settings/GameSetting.h"
+#include "game/ui/menus/MenuUI.h"
 #include "game/ui/menus/MonIcon.h"
 #include "game/ui/menus/RewardUI.h"
 #include "game/ui/widgets/AbilityUI.h"
@@ -298,7 +299,7 @@ void AbilityCollectUI::FillUnknownPanel(const AbilityIcon::Data& d) {
         if (r.status == CollectData::Info::Status::Unlocked)
             press = [this, r] {
                 if (DataManager* store = DataManager::instance()) store->SetFilterType(2);
-                // opens: MenuUI::GetMenu()->SelectFirstMonsterOfKind(r.monster.monster.id)
+                if (MenuUI* menu = MenuUI::GetMenu()) menu->SelectFirstMonsterOfKind(r.monster.monster.id);
                 Hide();
             };
         else

@@ -17,6 +17,7 @@
 #include "game/run/AudioManager.h"
 #include "game/run/Language.h"
 #include "game/ui/menus/RewardUI.h"
+#include "game/ui/menus/ShopUI.h"
 #include "game/ui/widgets/AbilityUI.h"
 #include "game/ui/widgets/QuesUI.h"
 #include "game/ui/widgets/ScreenTemplate.h"
@@ -283,8 +284,8 @@ void LotteryUI::Roll(bool retry) {
         return;
     }
     store->Lottery(success, [] {
-        // opens: ShopUI::Show()
         engine::Log::Info("the retry failed: the shop is offered");
+        ShopUI::Show();
     });
 }
 

@@ -42,10 +42,6 @@ void Show(const engine::Ref<T>& part, bool shown) {
 }
 void Show(const engine::Ref<engine::GameObject>& part, bool shown) { Show(part.get(), shown); }
 
-void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
-    if (engine::Text* t = text.get()) t->SetText(value);
-}
-
 // The ranking's label on a cell: a text in a colour, or hidden (empty key).
 void Label(MonIcon* icon, const char* key, engine::Color colour) {
     engine::Text* label = icon ? icon->label.get() : nullptr;
@@ -276,7 +272,7 @@ void MenuUI::OnSummarizeSleep() {
         SelectOwnedCell(store && store->data ? store->data->monster.sleep : -1);
         if (MonIconHorScrollView* list = monsters.get()) list->Reload(false);
     } else if (_view == 1) {
-        if (const MonsterData::MyMonster* selected = monsters ? monsters->GetSelected() : nullptr) OnSelect(*selected);
+        if (const MonsterData::MyMonster* selected = monsters ? monsters->GetSelected() : nullptr) OnSelect(selected);
     }
 }
 
@@ -328,7 +324,7 @@ void MenuUI::SetChangeSimulateTeamMember(bool value) {
             list->SetCustomFunc([this](const MonIconHorScrollView::MonPreArgs& a) { return LeaderRanking(a); },
                                 kLeaderRankingTag);
     }
-    GetData(false);
+    RenewCarousel(false);
     SelectOwnedCell(value ? v.teamMember.selectedDataIdx : v.teamLeader.selectedDataIdx);
 }
 

@@ -10,10 +10,13 @@
 #include "game/data/DataManager.h"
 #include "game/data/MonsterBook.h"
 #include "game/run/Language.h"
+#include "game/run/TransitUI.h"
 #include "game/services/IPurchaseManager.h"
 #include "game/services/MyAntiAddictionManager.h"
 #include "game/services/MyIAPManager.h"
 #include "game/settings/GameSetting.h"
+#include "game/ui/menus/AbilityCollectUI.h"
+#include "game/ui/menus/EggInfoUI.h"
 #include "game/ui/menus/ShopUI.h"
 #include "game/ui/widgets/MsgUI.h"
 #include "game/ui/widgets/QuesUI.h"
@@ -435,9 +438,21 @@ void ShopCell::OnSelect() {
         return;
     }
     if (data->output && !data->output->egg.empty()) {
-        // opens: EggInfoUI::Show(egg, [self] { if (ShopCell* cell = self.get()) cell->OnConfirm(); })
-        // (the egg popup is not in this build; until it is, the tap goes on at once)
-        OnConfirm();
+        const auto setting = GameSetting::instance();
+        const auto& eggs = setting ? setting->eggSetting.eggSettings : decltype(setting->eggSetting.eggSettings){};
+        if (eggs.empty()) {
+            OnConfirm();
+            return;
+        }
+        const int32_t at = std::clamp(data->output->egg.front().idx, 0, static_cast<int32_t>(eggs.size()) - 1);
+        if (!eggs[static_cast<std::size_t>(at)]) {
+            OnConfirm();
+            return;
+        }
+        const engine::Ref<ShopCell> self(this);
+        EggInfoUI::Show(*eggs[static_cast<std::size_t>(at)], [self] {
+            if (ShopCell* cell = self.get()) cell->OnConfirm();
+        });
         return;
     }
     OnConfirm();
@@ -472,7 +487,10 @@ void ShopCell::OnConfirm() {
 void ShopCell::UseFormula() {
     if (!data) return;
     if (data->linkToUnlockMedalAbility || data->linkToUnlockGeneAbility) {
-        // opens: TransitUI::Transit([idx = data->idx] { AbilityCollectUI::Show(idx); })
+        TransitUI::Transit(TransitUI::Callback([idx = data->idx] {
+            AbilityCollectUI::Show(idx);
+            return true;
+        }));
         return;
     }
     if (data->linkToFixMedalHeart || data->linkToFixGeneHeart) return;

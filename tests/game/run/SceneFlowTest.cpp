@@ -116,7 +116,7 @@ TEST_F(SceneFlowTest, TheFirstLoginGoesThroughTheStoryIntoTheTutorialRunAndBack)
     // Back to the menu under the overlay.
     TransitUI::Transit(std::function<void()>([] { engine::SceneManager::LoadScene(1); }));
     ASSERT_TRUE(RunUntil([&] { return Active() == "Menu"; }));
-    EXPECT_TRUE(MenuUI::instance());
+    EXPECT_TRUE(MenuUI::GetMenu());
 }
 
 TEST_F(SceneFlowTest, ALaterLoginGoesToTheMenuWhoseStartLoadsTheRun) {
@@ -129,8 +129,12 @@ TEST_F(SceneFlowTest, ALaterLoginGoesToTheMenuWhoseStartLoadsTheRun) {
     }
     PassStartScene();
     ASSERT_TRUE(RunUntil([&] { return Active() == "Menu"; }));
-    ASSERT_TRUE(MenuUI::instance());
-    MenuUI::instance()->OnStartClick();
+    ASSERT_TRUE(MenuUI::GetMenu());
+    // The hub logs in and fills its carousel before its start button starts anything.
+    ASSERT_TRUE(RunUntil([&] { return MenuUI::GetMenu() && MenuUI::GetMenu()->ready; }));
+    MenuUI* menu = MenuUI::GetMenu();
+    EXPECT_GE(menu->GetSelectedIndex(), 0);
+    menu->OnClickStartBtn();
     ASSERT_TRUE(RunUntil([&] { return InGameAndEntered(); }));
     GameManager* run = GameManager::instance();
     EXPECT_EQ(run->save->mode, 1);

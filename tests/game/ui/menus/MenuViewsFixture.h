@@ -33,7 +33,7 @@ protected:
         menu->monsters = carousel ? carousel->GetComponentInChildren<MonIconHorScrollView>() : nullptr;
         if (MonIconHorScrollView* list = menu->monsters.get())
             list->onSelect.Add([this](const MonsterData::MyMonster* m) {
-                if (m) menu->OnSelect(*m);
+                if (m) menu->OnSelect(m);
             });
         for (MenuUI::SleepEntrance* entrance : {&menu->sleepEntrance, &menu->simulateEntrance}) {
             entrance->available = engine::GameObject::Create("Available", hub->transform());
@@ -58,17 +58,14 @@ protected:
     }
     // The view changes as the hub changes it.
     void EnterBed() {
-        menu->_view = 0;
-        menu->monsters->SetCustomFunc([this](const MonIconHorScrollView::MonPreArgs& a) { return menu->SleepRanking(a); },
-                                      MenuUI::kSleepRankingTag);
-        menu->_overrideFilterType = 2;
-        menu->GetData(false);
-        menu->RefreshSleepView();
+        if (menu->view() == 0) menu->SetView(1);
+        menu->SetView(0);
+        Frames(60);  // the carousel's scroll to the sleeper settles
     }
     void EnterSimulate() {
-        menu->_view = 2;
-        menu->EnterSimulateBattleView();
-        menu->RefreshSimulateBattleView();
+        if (menu->view() == 2) menu->SetView(1);
+        menu->SetView(2);
+        Frames(60);
     }
     // Selects at once the carousel's cell of an owned monster, raising the event.
     void SelectCellOfOwned(int32_t owned) {

@@ -91,7 +91,7 @@ TEST_F(MenuViewsTest, AMonsterPutToBedShowsItsHeartsAndTheCountdownEachFrame) {
         Frames(1);
         EXPECT_EQ(menu->sleepView.sleepRemainTime->text(), shown);
     }
-    menu->_view = 1;  // another view: the countdown stands
+    menu->SetView(1);  // another view: the countdown stands
     store->nextSummarizeTime.Attribute(5);
     Frames(1);
     EXPECT_EQ(menu->sleepView.sleepRemainTime->text(), "27:46:40");
