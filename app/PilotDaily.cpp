@@ -158,6 +158,10 @@ std::vector<std::string> PilotDaily(engine::Application& app) {
     DataManager* store = DataManager::instance();
     if (!store || !store->data) return {"daily screens: no account"};
     lines.push_back("wallet before: " + Wallet(*store));
+    // Cards the hub showed as it opened (a collected formula, a first clear)
+    // stand over every scene until pressed away.
+    Frames(app, 10);
+    if (const std::string cards = CloseCards(app); cards != "none") lines.push_back("hub: cards " + cards);
     Collection(app, lines);
     Egg(app, *store, lines);
     SignIn(app, *store, lines);

@@ -9,7 +9,10 @@
 
 #include "HubScript.h"
 #include "Pilot.h"
+#include "PilotBless.h"
+#include "PilotDaily.h"
 #include "PilotHub.h"
+#include "PilotShop.h"
 #include "PilotRewards.h"
 #include "PilotScreens.h"
 #include "engine/core/Application.h"
@@ -417,6 +420,12 @@ RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* reco
         }
         out.rewardCards = PilotRewards::Seen();
         BackToHub(app, out);
+        // Back in the hub the player looks after the team and the account:
+        // the bed, a blessing and the ability book, the shop, the egg and
+        // the daily screens.
+        if (ActiveScene() == "Menu")
+            for (const auto& pilot : {PilotBless, PilotShop, PilotDaily})
+                for (std::string& line : pilot(app)) out.hub.push_back(std::move(line));
     }
     return out;
 }

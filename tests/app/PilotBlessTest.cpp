@@ -12,6 +12,10 @@
 #include "game/ui/menus/MenuUI.h"
 #include "game/ui/menus/MonsterBlessUI.h"
 #include "game/ui/menus/RewardUI.h"
+#include "engine/io/Instantiate.h"
+#include "engine/io/Resources.h"
+#include "engine/io/Template.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "tests/game/ui/menus/MenuScreensFixture.h"
 
 namespace game::testing {
@@ -26,7 +30,11 @@ protected:
         MenuScreensFixture::SetUp();
         engine::InputFeed::Reset();
         engine::UITest::EnsureEventSystem().readDeviceInput = true;
-        engine::GameObject::Create("Menu")->AddComponent<MenuUI>();
+        const auto layout = engine::Resources::Load<engine::Template>("Templates/UI/MenuUI");
+        ASSERT_TRUE(layout);
+        engine::GameObject* hub = engine::Instantiate(*layout);
+        ASSERT_TRUE(hub->GetComponent<MenuUI>());
+        if (!hub->GetComponent<engine::GraphicRaycaster>()) hub->AddComponent<engine::GraphicRaycaster>();
     }
     void TearDown() override {
         for (engine::GameObject* o : {MonsterBlessUI::instance() ? MonsterBlessUI::instance()->gameObject() : nullptr,
