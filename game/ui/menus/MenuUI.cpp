@@ -294,7 +294,7 @@ void MenuUI::SetView(int32_t value) {
 void MenuUI::ShowViewPanels() {
     // An authored animator would switch the panels on "view"; the layouts
     // have none, so the hub shows each view's own panel itself.
-    if (animator.get()) return;
+    if (const engine::Animator* a = animator.get(); a && a->isInitialized()) return;
     engine::Transform* root = transform();
     const auto show = [root](const char* node, bool on) {
         if (engine::Transform* t = root->Find(node)) t->gameObject()->SetActive(on);
