@@ -14,6 +14,7 @@
 #include "game/settings/MonsterStart.h"
 #include "game/settings/SettingRefs.h"
 #include "game/ui/menus/MonIcon.h"
+#include "game/ui/widgets/PointerWidgets.h"
 
 namespace game {
 
@@ -113,13 +114,18 @@ public:
     };
     struct TaskCell {
         engine::Ref<engine::GameObject> go;
-        engine::Ref<engine::Image> icon;
+        engine::Ref<engine::Image> icon, var;
+        engine::Ref<engine::Text> att;
+        engine::Ref<ExpandGeneral> expand;
         engine::Ref<engine::Text> des, pcs;
 
         template <class V>
         void Fields(V& v) {
             v("go", go);
             v("icon", icon);
+            v("var", var);
+            v("att", att);
+            v("expand", expand);
             v("des", des);
             v("pcs", pcs);
         }
@@ -139,8 +145,10 @@ public:
     struct RightTaskPanel {
         engine::Ref<engine::GameObject> UI;
         std::vector<TaskCell> taskCells;
+        engine::Ref<engine::RectTransform> taskContent;
         std::vector<SpriteRef> taskIcons;
         std::vector<StyleCell> styleCells;
+        engine::Ref<engine::RectTransform> styleContent;
         std::vector<SpriteRef> styleIcons;
         engine::Ref<engine::GameObject> tasks, styles, unknownTasks, unknownStyles, unlockRoot, unlockedRoot;
         engine::Ref<engine::Button> button;
@@ -149,8 +157,10 @@ public:
         void Fields(V& v) {
             v("UI", UI);
             v("taskCells", taskCells);
+            v("taskContent", taskContent);
             v("taskIcons", taskIcons);
             v("styleCells", styleCells);
+            v("styleContent", styleContent);
             v("styleIcons", styleIcons);
             v("tasks", tasks);
             v("styles", styles);
