@@ -9,9 +9,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/io/Instantiate.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/LayoutUtility.h"
 #include "game/abilities/Ability.h"
+#include "game/actors/Monster.h"
 #include "game/data/DataManager.h"
 #include "game/data/MonsterBook.h"
 #include "game/run/AudioManager.h"
@@ -228,10 +230,12 @@ void WikiUI::ShowWiki(int32_t index) {
     shownId_ = grid->mons[static_cast<std::size_t>(index)];
     const MonsterFacts* species = MonsterBook::Of(shownId_);
     if (!species) return;
+    ShowModel(shownId_);
     const DataManager* store = DataManager::instance();
     if (engine::Text* t = preview.name.get()) t->SetText(Language::Localize(species->name));
     if (engine::Text* t = preview.identifier.get()) t->SetText(Identifier(index));
     status_ = debug ? Status::Unlocked : store ? store->ReadCollectInfo(shownId_).status : Status::Unknown;
+    ShowPortrait(*species, status_);
     const auto setting = GameSetting::instance();
     const engine::Color grey(0.45f, 0.45f, 0.45f, 1.0f), white(1, 1, 1, 1);
     if (status_ == Status::Unknown) {
@@ -243,6 +247,7 @@ void WikiUI::ShowWiki(int32_t index) {
         if (engine::Image* i = preview.identifierTag.get()) i->SetColor(grey);
         if (engine::Image* i = preview.unknownRarity.get()) i->gameObject()->SetActive(true);
         if (engine::Image* i = preview.rarity.get()) i->gameObject()->SetActive(false);
+        if (Monster* m = mon.get(); m && setting) m->SwitchMaterial(setting->specialMaterials.emitBlack.shared());
         ShowTab(species->hideTaskWhenUnknown ? InfoTab::Unknown : InfoTab::Task, false, false);
         SetUsable(task, false);
         SetUsable(detail, false);
@@ -269,7 +274,8 @@ void WikiUI::ShowWiki(int32_t index) {
         SetUsable(task, true);
         SetUsable(detail, true);
     } else {
-        // Discovered, or captured (shown like discovered).
+        // Discovered, or captured (shown like discovered): the model in grey.
+        if (Monster* m = mon.get()) m->SwitchMaterial(setting->specialMaterials.emitGray.shared());
         ShowTab(species->hideTaskWhenDiscover ? InfoTab::Style : InfoTab::TaskAndStyle, true, false);
         SetShown(preview.discoverTag, true);
         SetShown(preview.capturedTag, false);
@@ -290,6 +296,37 @@ void WikiUI::ShowWiki(int32_t index) {
     if (engine::RectTransform* p = rightDetail.attack.get()) p->SetAnchoredPosition({-at(species->attack), 0.0f});
     if (engine::RectTransform* p = rightDetail.speed.get()) p->SetAnchoredPosition({at(species->speed), 0.0f});
     if (engine::RectTransform* p = rightDetail.trade.get()) p->SetAnchoredPosition({0.0f, -at(species->trade)});
+}
+
+void WikiUI::ShowModel(int32_t species) {
+    mon = nullptr;
+    engine::GameObject* holder = preview.model.get();
+    if (!holder) return;
+    engine::Transform* parent = holder->transform();
+    for (int i = parent->childCount() - 1; i >= 0; --i) engine::DestroyImmediate(parent->GetChild(i)->gameObject());
+    const auto setting = GameSetting::instance();
+    const auto model = setting ? setting->GetMonsterTemplate(species) : nullptr;
+    if (!model) return;
+    engine::GameObject* body = engine::Instantiate(*model, parent, false);
+    if (!body) return;
+    engine::Transform* t = body->transform();
+    t->SetLocalPosition({0.0f, 0.0f, 0.0f});
+    t->SetLocalScale({1.0f, 1.0f, 1.0f});
+    t->SetLocalRotation(engine::Quaternion(0.0f, 0.0f, 0.0f, 1.0f));
+    mon = body->GetComponent<Monster>();
+}
+
+void WikiUI::ShowPortrait(const MonsterStart& species, Status status) {
+    engine::Image* picture = portrait.get();
+    if (!picture) return;
+    picture->gameObject()->SetActive(static_cast<bool>(species.icon));
+    picture->SetSprite(species.icon);
+    // As the model: a black silhouette while unknown, grey until unlocked.
+    const auto setting = GameSetting::instance();
+    const bool black = status == Status::Unknown;
+    const bool unlocked = status == Status::Unlocked;
+    picture->SetColor(black ? engine::Color::black : engine::Color::white);
+    if (setting) picture->SetMaterial(unlocked ? nullptr : (black ? setting->specialMaterials.black : setting->specialMaterials.gray).shared());
 }
 
 void WikiUI::ShowTab(InfoTab tab, bool roar, bool save) {

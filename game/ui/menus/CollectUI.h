@@ -19,6 +19,7 @@
 namespace game {
 
 class WikiUI;
+class Monster;
 
 // The collection scene's grid: every species with id above 0 in id order,
 // each with its collection status, new-mark, bless count, clear marks and
@@ -183,6 +184,9 @@ public:
     RightTaskPanel rightTask;
     engine::Ref<engine::Button> task, detail, back, last, next;
     engine::Ref<CollectUI> collect;
+    engine::Ref<Monster> mon;  // the species' model shown in the preview
+    // The species' picture beside the model: the screen's canvas draws no world models.
+    engine::Ref<engine::Image> portrait;
     InfoTab infoTab = InfoTab::Unknown;
     static constexpr float max = 50.0f;
 
@@ -225,11 +229,14 @@ public:
         v("last", last);
         v("next", next);
         v("collect", collect);
+        v("portrait", portrait);
     }
 
 private:
     int32_t PositionOfShown() const;
     const MonsterStart* Shown() const;
+    void ShowModel(int32_t species);
+    void ShowPortrait(const MonsterStart& species, CollectData::Info::Status status);
 
     int32_t shownId_ = 0;
     CollectData::Info::Status status_ = CollectData::Info::Status::Unknown;

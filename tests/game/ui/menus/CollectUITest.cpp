@@ -7,7 +7,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/RectTransform.h"
+#include "game/actors/Monster.h"
 #include "game/data/MonsterBook.h"
 #include "game/run/Language.h"
 #include "game/settings/GameSetting.h"
@@ -196,6 +198,43 @@ TEST_F(CollectSceneTest, TaskCellsExplainTheirTypeAndTheListsTakeTheirRowsHeight
     EXPECT_FALSE(cells[2].go->activeSelf());
     const float spacing = 24.0f;  // the template's row spacing
     EXPECT_FLOAT_EQ(page->rightTask.taskContent->rect().height, rows + spacing);
+}
+
+TEST_F(CollectSceneTest, ThePreviewShowsTheSpeciesModelBlackWhenUnknownAndGreyWhenDiscovered) {
+    store->GetCollectInfo(4).status = Status::Unknown;
+    store->GetCollectInfo(3).status = Status::Discover;
+    store->GetCollectInfo(2).status = Status::Unlocked;
+    CollectUI* grid = Open();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(Tap(grid->icons[3].get()));
+    WikiUI* page = grid->wiki.get();
+    const auto& materials = GameSetting::instance()->specialMaterials;
+    const auto looks = [page]() -> std::shared_ptr<engine::Material> {
+        const Monster* m = page->mon.get();
+        if (!m || !m->model) return nullptr;
+        const auto shared = m->model->sharedMaterials();
+        return shared.empty() ? nullptr : shared.front();
+    };
+    struct Case {
+        int32_t species;
+        std::shared_ptr<engine::Material> material;  // none: the model's own
+    };
+    const Case cases[] = {{4, materials.emitBlack.shared()}, {3, materials.emitGray.shared()}, {2, nullptr}};
+    for (const Case& c : cases) {
+        while (page->shownId() > c.species) page->OnClickLast();
+        ASSERT_EQ(page->shownId(), c.species);
+        ASSERT_NE(page->mon.get(), nullptr) << c.species;
+        EXPECT_EQ(page->mon->transform()->parent(), page->preview.model->transform()) << c.species;
+        EXPECT_EQ(page->preview.model->transform()->childCount(), 1) << "the last species' model is gone";
+        EXPECT_EQ(page->portrait->color(), c.species == 4 ? engine::Color::black : engine::Color::white) << c.species;
+        if (c.material) {
+            ASSERT_NE(c.material, nullptr);
+            EXPECT_EQ(looks(), c.material) << c.species;
+        } else {
+            EXPECT_NE(looks(), materials.emitBlack.shared());
+            EXPECT_NE(looks(), materials.emitGray.shared());
+        }
+    }
 }
 
 } // namespace
