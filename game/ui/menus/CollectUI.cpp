@@ -9,7 +9,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/io/Instantiate.h"
+#include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/LayoutUtility.h"
 #include "game/abilities/Ability.h"
+#include "game/actors/Monster.h"
 #include "game/data/DataManager.h"
 #include "game/data/MonsterBook.h"
 #include "game/run/AudioManager.h"
@@ -35,6 +39,32 @@ void SetUsable(const engine::Ref<engine::Button>& b, bool usable) {
     if (engine::Button* button = b.get()) button->SetInteractable(usable);
 }
 std::string Of(int64_t a, int64_t b) { return std::to_string(a) + "/" + std::to_string(b); }
+
+// A list's rows take their text's height; the list then takes its layout's height.
+void FitRowToText(const engine::Ref<engine::GameObject>& row, const engine::Text* text) {
+    engine::GameObject* go = row.get();
+    auto* rect = go ? dynamic_cast<engine::RectTransform*>(go->transform()) : nullptr;
+    if (rect && text) rect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical, text->preferredHeight());
+}
+void FitListToLayout(const engine::Ref<engine::RectTransform>& content) {
+    engine::RectTransform* rect = content.get();
+    if (!rect) return;
+    engine::LayoutRebuilder::ForceRebuildLayoutImmediate(rect);
+    rect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical, engine::LayoutUtility::GetPreferredHeight(rect));
+}
+
+// A grid icon's colour parts take the species' own colours where the palette has them.
+void TintWithSpeciesColours(MonIcon& icon, const MonsterStart& species) {
+    const auto setting = GameSetting::instance();
+    if (!setting) return;
+    const auto& colours = setting->monColors;
+    const auto tint = [&colours](engine::Image* part, int32_t at) {
+        if (part && at >= 0 && at < static_cast<int32_t>(colours.size()))
+            part->SetColor(colours[static_cast<std::size_t>(at)]);
+    };
+    tint(icon.colorA.get(), species.defaultColorA);
+    tint(icon.colorB.get(), species.defaultColorB);
+}
 
 // The five clear marks of the grid, by their position.
 constexpr TaskType kMarks[] = {TaskType::MARK_CLEAR, TaskType::MARK_CREATION_REALM, TaskType::MARK_WEAPON_CLEAR,
@@ -111,6 +141,7 @@ void CollectUI::Refresh() {
         auto select = [this, position] { SelectIcon(position); };
         if (debug) {
             icon->ShowMonsterKind(*facts, Status::Unlocked, 0, false, {0, 1, 2, 3, 4}, 100.0f, 0, select);
+            TintWithSpeciesColours(*icon, *facts);
             continue;
         }
         std::set<int32_t> marks;
@@ -129,6 +160,7 @@ void CollectUI::Refresh() {
         } else {
             icon->ShowMonsterKind(*facts, Status::Unknown, 0, false, marks, 0.0f, score, select);
         }
+        TintWithSpeciesColours(*icon, *facts);
     }
     if (engine::Slider* slider = collectSlider.get(); slider && store) {
         // An empty range gives no meaningful progress: shown empty.
@@ -198,10 +230,12 @@ void WikiUI::ShowWiki(int32_t index) {
     shownId_ = grid->mons[static_cast<std::size_t>(index)];
     const MonsterFacts* species = MonsterBook::Of(shownId_);
     if (!species) return;
+    ShowModel(shownId_);
     const DataManager* store = DataManager::instance();
     if (engine::Text* t = preview.name.get()) t->SetText(Language::Localize(species->name));
     if (engine::Text* t = preview.identifier.get()) t->SetText(Identifier(index));
     status_ = debug ? Status::Unlocked : store ? store->ReadCollectInfo(shownId_).status : Status::Unknown;
+    ShowPortrait(*species, status_);
     const auto setting = GameSetting::instance();
     const engine::Color grey(0.45f, 0.45f, 0.45f, 1.0f), white(1, 1, 1, 1);
     if (status_ == Status::Unknown) {
@@ -213,6 +247,7 @@ void WikiUI::ShowWiki(int32_t index) {
         if (engine::Image* i = preview.identifierTag.get()) i->SetColor(grey);
         if (engine::Image* i = preview.unknownRarity.get()) i->gameObject()->SetActive(true);
         if (engine::Image* i = preview.rarity.get()) i->gameObject()->SetActive(false);
+        if (Monster* m = mon.get(); m && setting) m->SwitchMaterial(setting->specialMaterials.emitBlack.shared());
         ShowTab(species->hideTaskWhenUnknown ? InfoTab::Unknown : InfoTab::Task, false, false);
         SetUsable(task, false);
         SetUsable(detail, false);
@@ -239,7 +274,8 @@ void WikiUI::ShowWiki(int32_t index) {
         SetUsable(task, true);
         SetUsable(detail, true);
     } else {
-        // Discovered, or captured (shown like discovered).
+        // Discovered, or captured (shown like discovered): the model in grey.
+        if (Monster* m = mon.get()) m->SwitchMaterial(setting->specialMaterials.emitGray.shared());
         ShowTab(species->hideTaskWhenDiscover ? InfoTab::Style : InfoTab::TaskAndStyle, true, false);
         SetShown(preview.discoverTag, true);
         SetShown(preview.capturedTag, false);
@@ -260,6 +296,37 @@ void WikiUI::ShowWiki(int32_t index) {
     if (engine::RectTransform* p = rightDetail.attack.get()) p->SetAnchoredPosition({-at(species->attack), 0.0f});
     if (engine::RectTransform* p = rightDetail.speed.get()) p->SetAnchoredPosition({at(species->speed), 0.0f});
     if (engine::RectTransform* p = rightDetail.trade.get()) p->SetAnchoredPosition({0.0f, -at(species->trade)});
+}
+
+void WikiUI::ShowModel(int32_t species) {
+    mon = nullptr;
+    engine::GameObject* holder = preview.model.get();
+    if (!holder) return;
+    engine::Transform* parent = holder->transform();
+    for (int i = parent->childCount() - 1; i >= 0; --i) engine::DestroyImmediate(parent->GetChild(i)->gameObject());
+    const auto setting = GameSetting::instance();
+    const auto model = setting ? setting->GetMonsterTemplate(species) : nullptr;
+    if (!model) return;
+    engine::GameObject* body = engine::Instantiate(*model, parent, false);
+    if (!body) return;
+    engine::Transform* t = body->transform();
+    t->SetLocalPosition({0.0f, 0.0f, 0.0f});
+    t->SetLocalScale({1.0f, 1.0f, 1.0f});
+    t->SetLocalRotation(engine::Quaternion(0.0f, 0.0f, 0.0f, 1.0f));
+    mon = body->GetComponent<Monster>();
+}
+
+void WikiUI::ShowPortrait(const MonsterStart& species, Status status) {
+    engine::Image* picture = portrait.get();
+    if (!picture) return;
+    picture->gameObject()->SetActive(static_cast<bool>(species.icon));
+    picture->SetSprite(species.icon);
+    // As the model: a black silhouette while unknown, grey until unlocked.
+    const auto setting = GameSetting::instance();
+    const bool black = status == Status::Unknown;
+    const bool unlocked = status == Status::Unlocked;
+    picture->SetColor(black ? engine::Color::black : engine::Color::white);
+    if (setting) picture->SetMaterial(unlocked ? nullptr : (black ? setting->specialMaterials.black : setting->specialMaterials.gray).shared());
 }
 
 void WikiUI::ShowTab(InfoTab tab, bool roar, bool save) {
@@ -430,20 +497,29 @@ void WikiUI::UpdateTasks() {
             if (t.no > 0) tasks.push_back(&t);
     std::stable_sort(tasks.begin(), tasks.end(), [](const auto* a, const auto* b) { return a->no < b->no; });
     DataManager* store = DataManager::instance();
+    // Each type's icons (achieved, not) and the key of its explanation.
     struct IconOf {
         TaskType type;
         int32_t achieved, missing;
+        const char* explain;
     };
     static constexpr IconOf kIcons[] = {
-        {TaskType::REWARDED, 1, 2},          {TaskType::WIKI_KILL, 3, 4},
-        {TaskType::WIKI_KILL_VARS, 5, 6},    {TaskType::UNLOCK, 7, 8},
-        {TaskType::MARK_CLEAR, 9, 10},       {TaskType::KEY_OF_CREATION_REALM, 11, 12},
-        {TaskType::MARK_CREATION_REALM, 13, 14}, {TaskType::MARK_WEAPON_CLEAR, 15, 16},
-        {TaskType::MARK_DISEASE_CLEAR, 17, 18},  {TaskType::MARK_SIMULATE_CLEAR, 19, 20},
+        {TaskType::REWARDED, 1, 2, "100445"},
+        {TaskType::WIKI_KILL, 3, 4, "100446"},
+        {TaskType::WIKI_KILL_VARS, 5, 6, "100446"},
+        {TaskType::UNLOCK, 7, 8, "100444"},
+        {TaskType::MARK_CLEAR, 9, 10, "100447"},
+        {TaskType::KEY_OF_CREATION_REALM, 11, 12, "100448"},
+        {TaskType::MARK_CREATION_REALM, 13, 14, "100449"},
+        {TaskType::MARK_WEAPON_CLEAR, 15, 16, "100450"},
+        {TaskType::MARK_DISEASE_CLEAR, 17, 18, "100451"},
+        {TaskType::MARK_SIMULATE_CLEAR, 19, 20, "100512"},
     };
+    const auto setting = GameSetting::instance();
     unlockAchieved_ = false;
     for (std::size_t i = 0; i < rightTask.taskCells.size(); ++i) {
         TaskCell& cell = rightTask.taskCells[i];
+        if (engine::Text* a = cell.att.get()) a->SetEnabled(false);
         if (i >= tasks.size()) {
             SetShown(cell.go, false);
             continue;
@@ -453,6 +529,7 @@ void WikiUI::UpdateTasks() {
         const std::string title = t.title.empty() ? std::string() : Language::Localize(t.title);
         const std::string description = Language::Localize(t.description);
         if (engine::Text* d = cell.des.get()) d->SetText(title.empty() ? description : "[" + title + "]\n" + description);
+        FitRowToText(cell.go, cell.des.get());
         const TaskProcess p = GetTaskProcess(t, store ? store->TryGetRecord(t.name) : nullptr);
         if (engine::Text* c = cell.pcs.get()) {
             c->SetText(p.text);
@@ -460,13 +537,30 @@ void WikiUI::UpdateTasks() {
         }
         int32_t iconAt = 0;
         for (const IconOf& k : kIcons)
-            if (k.type == t.type) iconAt = p.achieved ? k.achieved : k.missing;
+            if (k.type == t.type) {
+                iconAt = p.achieved ? k.achieved : k.missing;
+                // The popup looks the text up once more and, finding no such key, shows it as it is.
+                if (ExpandGeneral* e = cell.expand.get()) e->text = Language::Localize(k.explain);
+            }
         if (engine::Image* icon = cell.icon.get(); icon && static_cast<std::size_t>(iconAt) < rightTask.taskIcons.size()) {
             icon->SetSprite(rightTask.taskIcons[static_cast<std::size_t>(iconAt)]);
             icon->SetNativeSize();
         }
         if (t.type == TaskType::UNLOCK && p.achieved) unlockAchieved_ = true;
+        // A variation task shows its variation's marker in place of the type icon.
+        const bool marker = t.variation > 0;
+        if (engine::Image* icon = cell.icon.get()) icon->gameObject()->SetActive(!marker);
+        if (engine::Image* v = cell.var.get()) {
+            v->gameObject()->SetActive(marker);
+            if (marker && setting) {
+                const auto& materials = setting->specialMaterials;
+                v->SetMaterial((p.achieved ? materials.hsv : materials.gray).shared());
+                v->SetColor(p.achieved ? engine::Color(static_cast<float>(t.variation - 1) * 0.1f, 0.0f, 0.0f, 1.0f)
+                                       : engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+            }
+        }
     }
+    FitListToLayout(rightTask.taskContent);
     SetShown(rightTask.unlockedRoot, unlockAchieved_);
     SetShown(rightTask.unlockRoot, !unlockAchieved_);
 }
@@ -480,10 +574,14 @@ void WikiUI::UpdateStyles() {
         if (i >= count) continue;
         const MonsterStart::Style& style = species->styles[i];
         if (engine::Text* t = cell.content.get()) t->SetText(Language::Localize(style.content));
+        FitRowToText(cell.go, cell.content.get());
         const auto at = static_cast<std::size_t>(style.type);
-        if (engine::Image* icon = cell.icon.get(); icon && at < rightTask.styleIcons.size())
+        if (engine::Image* icon = cell.icon.get(); icon && at < rightTask.styleIcons.size()) {
             icon->SetSprite(rightTask.styleIcons[at]);
+            icon->SetNativeSize();
+        }
     }
+    FitListToLayout(rightTask.styleContent);
 }
 
 ENGINE_REGISTER_COMPONENT(CollectUI)

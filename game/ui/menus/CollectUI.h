@@ -14,10 +14,12 @@
 #include "game/settings/MonsterStart.h"
 #include "game/settings/SettingRefs.h"
 #include "game/ui/menus/MonIcon.h"
+#include "game/ui/widgets/PointerWidgets.h"
 
 namespace game {
 
 class WikiUI;
+class Monster;
 
 // The collection scene's grid: every species with id above 0 in id order,
 // each with its collection status, new-mark, bless count, clear marks and
@@ -113,13 +115,18 @@ public:
     };
     struct TaskCell {
         engine::Ref<engine::GameObject> go;
-        engine::Ref<engine::Image> icon;
+        engine::Ref<engine::Image> icon, var;
+        engine::Ref<engine::Text> att;
+        engine::Ref<ExpandGeneral> expand;
         engine::Ref<engine::Text> des, pcs;
 
         template <class V>
         void Fields(V& v) {
             v("go", go);
             v("icon", icon);
+            v("var", var);
+            v("att", att);
+            v("expand", expand);
             v("des", des);
             v("pcs", pcs);
         }
@@ -139,8 +146,10 @@ public:
     struct RightTaskPanel {
         engine::Ref<engine::GameObject> UI;
         std::vector<TaskCell> taskCells;
+        engine::Ref<engine::RectTransform> taskContent;
         std::vector<SpriteRef> taskIcons;
         std::vector<StyleCell> styleCells;
+        engine::Ref<engine::RectTransform> styleContent;
         std::vector<SpriteRef> styleIcons;
         engine::Ref<engine::GameObject> tasks, styles, unknownTasks, unknownStyles, unlockRoot, unlockedRoot;
         engine::Ref<engine::Button> button;
@@ -149,8 +158,10 @@ public:
         void Fields(V& v) {
             v("UI", UI);
             v("taskCells", taskCells);
+            v("taskContent", taskContent);
             v("taskIcons", taskIcons);
             v("styleCells", styleCells);
+            v("styleContent", styleContent);
             v("styleIcons", styleIcons);
             v("tasks", tasks);
             v("styles", styles);
@@ -173,6 +184,9 @@ public:
     RightTaskPanel rightTask;
     engine::Ref<engine::Button> task, detail, back, last, next;
     engine::Ref<CollectUI> collect;
+    engine::Ref<Monster> mon;  // the species' model shown in the preview
+    // The species' picture beside the model: the screen's canvas draws no world models.
+    engine::Ref<engine::Image> portrait;
     InfoTab infoTab = InfoTab::Unknown;
     static constexpr float max = 50.0f;
 
@@ -215,11 +229,14 @@ public:
         v("last", last);
         v("next", next);
         v("collect", collect);
+        v("portrait", portrait);
     }
 
 private:
     int32_t PositionOfShown() const;
     const MonsterStart* Shown() const;
+    void ShowModel(int32_t species);
+    void ShowPortrait(const MonsterStart& species, CollectData::Info::Status status);
 
     int32_t shownId_ = 0;
     CollectData::Info::Status status_ = CollectData::Info::Status::Unknown;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -6,6 +7,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/RectTransform.h"
+#include "game/actors/Monster.h"
+#include "game/data/MonsterBook.h"
+#include "game/run/Language.h"
+#include "game/settings/GameSetting.h"
 #include "game/run/Scenes.h"
 #include "game/run/TransitUI.h"
 #include "game/ui/menus/CollectUI.h"
@@ -138,6 +145,96 @@ TEST_F(CollectSceneTest, StepsStopAtBothEndsAndTheBackButtonsReturnToTheGridAndT
     ASSERT_TRUE(Tap(grid->back.get()));
     for (int i = 0; i < 240 && Active() != "Menu"; ++i) Frames(1);
     EXPECT_EQ(Active(), "Menu");
+}
+
+TEST_F(CollectSceneTest, TheGridIconsTakeTheSpeciesColours) {
+    const auto setting = GameSetting::instance();
+    ASSERT_FALSE(setting->monColors.empty());
+    const engine::Color kept = setting->monColors[0];
+    const engine::Color teal(0.1f, 0.6f, 0.5f, 1.0f);
+    setting->monColors[0] = teal;  // the sample species all use the palette's first colour
+    store->GetCollectInfo(1).status = Status::Unlocked;
+    CollectUI* grid = Open();
+    ASSERT_NE(grid, nullptr);
+    for (std::size_t i = 0; i < grid->mons.size(); ++i) {
+        const MonIcon* icon = grid->icons[i].get();
+        ASSERT_EQ(MonsterBook::Of(grid->mons[i])->defaultColorA, 0);
+        EXPECT_EQ(icon->colorA->color(), teal) << i;
+        EXPECT_EQ(icon->colorB->color(), teal) << i;
+    }
+    setting->monColors[0] = kept;
+}
+
+TEST_F(CollectSceneTest, TaskCellsExplainTheirTypeAndTheListsTakeTheirRowsHeight) {
+    for (int32_t id = 1; id <= 4; ++id) store->GetCollectInfo(id).status = Status::Unlocked;
+    CollectUI* grid = Open();
+    ASSERT_NE(grid, nullptr);
+    // The sample species with two tasks: a kill task, then a rewarded one.
+    const auto two = std::find_if(grid->mons.begin(), grid->mons.end(),
+                                  [](int32_t id) { return MonsterBook::Of(id)->tasks.size() == 2; });
+    ASSERT_NE(two, grid->mons.end());
+    ASSERT_TRUE(Tap(grid->icons[static_cast<std::size_t>(two - grid->mons.begin())].get()));
+    WikiUI* page = grid->wiki.get();
+    ASSERT_TRUE(Tap(page->task.get()));
+    ASSERT_EQ(page->shownTab(), WikiUI::InfoTab::TaskAndStyle);
+    const auto& cells = page->rightTask.taskCells;
+    ASSERT_GE(cells.size(), 3u);
+    EXPECT_EQ(cells[0].expand->text, Language::Localize("100446"));
+    EXPECT_EQ(cells[1].expand->text, Language::Localize("100445"));
+    const auto height = [](const engine::GameObject* go) {
+        return dynamic_cast<const engine::RectTransform*>(go->transform())->rect().height;
+    };
+    float rows = 0.0f;
+    for (std::size_t i = 0; i < 2; ++i) {
+        const WikiUI::TaskCell& cell = cells[i];
+        ASSERT_TRUE(cell.go->activeSelf()) << i;
+        EXPECT_GT(height(cell.go.get()), 0.0f) << i;
+        EXPECT_FLOAT_EQ(height(cell.go.get()), cell.des->preferredHeight()) << i;
+        EXPECT_FALSE(cell.att->enabled()) << i;
+        EXPECT_TRUE(cell.icon->gameObject()->activeSelf()) << "no variation: the type icon shows";
+        EXPECT_FALSE(cell.var->gameObject()->activeSelf()) << i;
+        rows += height(cell.go.get());
+    }
+    EXPECT_FALSE(cells[2].go->activeSelf());
+    const float spacing = 24.0f;  // the template's row spacing
+    EXPECT_FLOAT_EQ(page->rightTask.taskContent->rect().height, rows + spacing);
+}
+
+TEST_F(CollectSceneTest, ThePreviewShowsTheSpeciesModelBlackWhenUnknownAndGreyWhenDiscovered) {
+    store->GetCollectInfo(4).status = Status::Unknown;
+    store->GetCollectInfo(3).status = Status::Discover;
+    store->GetCollectInfo(2).status = Status::Unlocked;
+    CollectUI* grid = Open();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(Tap(grid->icons[3].get()));
+    WikiUI* page = grid->wiki.get();
+    const auto& materials = GameSetting::instance()->specialMaterials;
+    const auto looks = [page]() -> std::shared_ptr<engine::Material> {
+        const Monster* m = page->mon.get();
+        if (!m || !m->model) return nullptr;
+        const auto shared = m->model->sharedMaterials();
+        return shared.empty() ? nullptr : shared.front();
+    };
+    struct Case {
+        int32_t species;
+        std::shared_ptr<engine::Material> material;  // none: the model's own
+    };
+    const Case cases[] = {{4, materials.emitBlack.shared()}, {3, materials.emitGray.shared()}, {2, nullptr}};
+    for (const Case& c : cases) {
+        while (page->shownId() > c.species) page->OnClickLast();
+        ASSERT_EQ(page->shownId(), c.species);
+        ASSERT_NE(page->mon.get(), nullptr) << c.species;
+        EXPECT_EQ(page->mon->transform()->parent(), page->preview.model->transform()) << c.species;
+        EXPECT_EQ(page->preview.model->transform()->childCount(), 1) << "the last species' model is gone";
+        EXPECT_EQ(page->portrait->color(), c.species == 4 ? engine::Color::black : engine::Color::white) << c.species;
+        if (c.material) {
+            ASSERT_NE(c.material, nullptr);
+            EXPECT_EQ(looks(), c.material) << c.species;
+        } else {
+            EXPECT_NE(looks(), materials.emitBlack.shared());
+            EXPECT_NE(looks(), materials.emitGray.shared());
+        }
+    }
 }
 
 } // namespace
