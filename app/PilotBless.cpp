@@ -1,4 +1,5 @@
 #include "PilotBless.h"
+#include "PilotTap.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -24,22 +25,8 @@
 
 namespace {
 
-constexpr int kFinger = 1;
-
-void Frames(engine::Application& app, int n) {
-    for (int i = 0; i < n; ++i) app.Frame();
-}
-
-// A finger down on the control's centre, then up on the next frame.
-bool Touch(engine::Application& app, const engine::GameObject* control) {
-    if (!control || !control->activeInHierarchy()) return false;
-    const engine::Vector2 at = engine::UITest::ScreenCenterOf(control);
-    engine::InputFeed::Feed(engine::InputOp::Touch(engine::InputOp::Kind::TouchBegin, kFinger, at));
-    app.Frame();
-    engine::InputFeed::Feed(engine::InputOp::Touch(engine::InputOp::Kind::TouchEnd, kFinger, at));
-    app.Frame();
-    return true;
-}
+using pilot::Frames;
+using pilot::Tap;
 
 std::string TextOf(const engine::Ref<engine::Text>& text) { return text ? text->text() : std::string(); }
 
@@ -67,7 +54,7 @@ void Bed(engine::Application& app, game::MenuUI& menu, game::DataManager& store,
     game::MonIcon* cell = nullptr;
     for (game::ReuseScroller::CellBase* c : list.cells())
         if (c->dataIndex == wanted && c->gameObject()->activeInHierarchy()) cell = dynamic_cast<game::MonIcon*>(c);
-    if (!Touch(app, cell ? cell->gameObject() : nullptr)) {
+    if (!Tap(app, cell ? cell->gameObject() : nullptr)) {
         lines.push_back("bed: the cell of " + NameOf(chosen.monster.id) + " could not be touched");
         return;
     }
@@ -90,17 +77,17 @@ void Bless(engine::Application& app, game::DataManager& store, std::vector<std::
     Frames(app, 30);
     const std::string before = TextOf(screen->intimacyText);
     const std::string left = TextOf(screen->blessCountText);
-    Touch(app, screen->blessButton ? screen->blessButton->gameObject() : nullptr);
+    Tap(app, screen->blessButton ? screen->blessButton->gameObject() : nullptr);
     Frames(app, 10);
     lines.push_back("blessing: " + before + " (" + left + ") -> " + TextOf(screen->intimacyText) +
                     (screen->upgrade ? ", next heart at " + std::to_string(screen->upgrade->intimacy) : ""));
     for (int i = 0; i < 20 && game::RewardUI::Current(); ++i) {
         const game::RewardUI* popup = game::RewardUI::instance();
         lines.push_back("blessing: a card " + game::RewardUI::Current()->Describe());
-        Touch(app, popup && popup->closeButton ? popup->closeButton->gameObject() : nullptr);
+        Tap(app, popup && popup->closeButton ? popup->closeButton->gameObject() : nullptr);
         Frames(app, 5);
     }
-    Touch(app, screen->closeButton ? screen->closeButton->gameObject() : nullptr);
+    Tap(app, screen->closeButton ? screen->closeButton->gameObject() : nullptr);
     Frames(app, 5);
 }
 
@@ -113,7 +100,7 @@ void Book(engine::Application& app, std::vector<std::string>& lines) {
         if (icon->gameObject()->activeInHierarchy()) ++shown, last = icon;
     lines.push_back("ability book: " + std::to_string(shown) + " abilities" +
                     (book->recommand ? ", recommended " + TextOf(book->recommand->id) : ""));
-    if (last && Touch(app, last->gameObject())) {
+    if (last && Tap(app, last->gameObject())) {
         Frames(app, 5);
         const game::AbilityIcon::Data* d = last->data();
         const std::string shownPanel = book->knownPanel && book->knownPanel->activeSelf() ? "known: " + TextOf(book->abName)
@@ -123,7 +110,7 @@ void Book(engine::Application& app, std::vector<std::string>& lines) {
         lines.push_back("ability book: touched " + (d ? std::string(game::EnumTraits<game::CollectData::Ability::Status>::Name(d->status)) : "?") + " ability " +
                         TextOf(last->id) + " (" + shownPanel + ")");
     }
-    Touch(app, book->closeButton ? book->closeButton->gameObject() : nullptr);
+    Tap(app, book->closeButton ? book->closeButton->gameObject() : nullptr);
     Frames(app, 60);
 }
 

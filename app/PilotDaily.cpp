@@ -1,4 +1,5 @@
 #include "PilotDaily.h"
+#include "PilotTap.h"
 
 #include <numeric>
 #include <string>
@@ -23,32 +24,17 @@
 
 namespace {
 
-constexpr int kFinger = 1;
+using pilot::Frames;
+using pilot::Tap;
 
 using game::DataManager;
-
-// A finger down on the control's centre for a frame, then up.
-bool Press(engine::Application& app, const engine::Component* control) {
-    const engine::GameObject* o = control ? control->gameObject() : nullptr;
-    if (!o || !o->activeInHierarchy()) return false;
-    const engine::Vector2 at = engine::UITest::ScreenCenterOf(o);
-    engine::InputFeed::Feed(engine::InputOp::Touch(engine::InputOp::Kind::TouchBegin, kFinger, at));
-    app.Frame();
-    engine::InputFeed::Feed(engine::InputOp::Touch(engine::InputOp::Kind::TouchEnd, kFinger, at));
-    app.Frame();
-    return true;
-}
-
-void Frames(engine::Application& app, int count) {
-    for (int i = 0; i < count; ++i) app.Frame();
-}
 
 // Presses away every reward card on screen and every message box; the cards' names.
 std::string CloseCards(engine::Application& app) {
     std::string seen;
     for (int i = 0; i < 20; ++i) {
         if (game::MsgUI* box = game::MsgUI::instance(); box && box->visible()) {
-            Press(app, box->closeButton.get());
+            Tap(app, box->closeButton.get());
             continue;
         }
         game::RewardUI* popup = game::RewardUI::instance();
@@ -57,14 +43,14 @@ std::string CloseCards(engine::Application& app) {
         if (const auto* monster = dynamic_cast<const game::RewardUI::MonsterReward*>(game::RewardUI::Current()))
             name = "monster " + std::to_string(monster->monster.id);
         seen += (seen.empty() ? "" : ", ") + (name.empty() ? std::string("a card") : name);
-        if (!Press(app, popup->closeButton.get())) break;
+        if (!Tap(app, popup->closeButton.get())) break;
     }
     return seen.empty() ? "none" : seen;
 }
 
 bool Confirm(engine::Application& app) {
     game::QuesUI* dialog = game::QuesUI::instance();
-    return dialog && dialog->visible() && Press(app, dialog->confirmButton.get());
+    return dialog && dialog->visible() && Tap(app, dialog->confirmButton.get());
 }
 
 std::string Wallet(const DataManager& store) {
@@ -82,13 +68,13 @@ void Collection(engine::Application& app, std::vector<std::string>& lines) {
         return;
     }
     lines.push_back("collection: " + std::to_string(grid->mons.size()) + " species in the grid");
-    Press(app, grid->icons[0].get());
+    Tap(app, grid->icons[0].get());
     game::WikiUI* page = grid->wiki.get();
     if (page && page->gameObject()->activeSelf())
         lines.push_back("encyclopedia: " + page->preview.identifier->text() + " " + page->preview.name->text() +
                         " (" + std::string(engine::EnumListTraits<game::CollectData::Info::Status>::Name(page->shownStatus())) + ")");
-    if (page) Press(app, page->back.get());
-    Press(app, grid->back.get());
+    if (page) Tap(app, page->back.get());
+    Tap(app, grid->back.get());
     for (int i = 0; i < 240 && ActiveScene(app) == "Collect"; ++i) app.Frame();
     lines.push_back("collection: back to " + ActiveScene(app));
 }
@@ -105,7 +91,7 @@ void Egg(engine::Application& app, DataManager& store, std::vector<std::string>&
     int rolls = 0;
     for (; rolls < 20 && store.GetPendingLottery() && store.GetPendingLottery()->stages.back().monster.id <= 0; ++rolls) {
         const bool failed = screen->lotteryPanel.fail && screen->lotteryPanel.fail->activeInHierarchy();
-        Press(app, failed ? screen->retryButton.get() : screen->lotteryButton.get());
+        Tap(app, failed ? screen->retryButton.get() : screen->lotteryButton.get());
         Confirm(app);
         for (int i = 0; i < 400 && (screen->playingLotteryEffect || !store.GetPendingLottery()->stages.back().values.size());
              ++i)
@@ -115,7 +101,7 @@ void Egg(engine::Application& app, DataManager& store, std::vector<std::string>&
     const auto& values = store.GetPendingLottery()->stages.back().values;
     const int32_t sum = std::accumulate(values.begin(), values.end(), 0);
     const std::string name = screen->sucessPanel.monName ? screen->sucessPanel.monName->text() : "";
-    Press(app, screen->keepButton.get());
+    Tap(app, screen->keepButton.get());
     Frames(app, 3);
     lines.push_back("egg: hatched " + name + " after " + std::to_string(rolls) + " roll(s), last sum " +
                     std::to_string(sum) + "; kept; card: " + CloseCards(app));
@@ -125,12 +111,12 @@ void SignIn(engine::Application& app, DataManager& store, std::vector<std::strin
     CloseCards(app);
     game::SevenDaySignInUI* screen = game::SevenDaySignInUI::Show();
     const std::size_t before = store.data->sevenDayRewardReceived.size();
-    Press(app, screen->receiveButton.get());
+    Tap(app, screen->receiveButton.get());
     Frames(app, 4);
     lines.push_back("sign-in: day " + std::to_string(store.NumOfDaySinceAccountCreate()) + ", " +
                     std::to_string(store.data->sevenDayRewardReceived.size() - before) + " reward(s) received; cards: " +
                     CloseCards(app));
-    Press(app, screen->backButton.get());
+    Tap(app, screen->backButton.get());
     Frames(app, 2);
 }
 
@@ -139,7 +125,7 @@ void Wheel(engine::Application& app, DataManager& store, std::vector<std::string
     game::TurntableGameUI* wheel = game::TurntableGameUI::Show();
     for (int spin = 0; spin < 2; ++spin) {
         const bool paid = store.data->turntableGameData.todayPlayTimes > 0;
-        Press(app, wheel->playButton.get());
+        Tap(app, wheel->playButton.get());
         if (paid) Confirm(app);
         for (int i = 0; i < 900 && wheel->spinning(); ++i) app.Frame();
         Frames(app, 2);
@@ -147,7 +133,7 @@ void Wheel(engine::Application& app, DataManager& store, std::vector<std::string
                         ", spins today " + std::to_string(store.data->turntableGameData.todayPlayTimes) +
                         "; cards: " + CloseCards(app));
     }
-    Press(app, wheel->backButton.get());
+    Tap(app, wheel->backButton.get());
     Frames(app, 2);
 }
 

@@ -1,4 +1,5 @@
 #include "PilotHub.h"
+#include "PilotTap.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -16,6 +17,9 @@
 
 namespace {
 
+using pilot::Frames;
+using pilot::Tap;
+
 using game::MenuUI;
 
 // How long a screen is looked at before a tap, in frames.
@@ -27,21 +31,6 @@ bool Transiting() {
     return overlay && overlay->gameObject()->activeInHierarchy();
 }
 std::string TextOf(const engine::Ref<engine::Text>& text) { return text ? text->text() : std::string("?"); }
-
-void Frames(engine::Application& app, int n) {
-    for (int i = 0; i < n; ++i) app.Frame();
-}
-
-// A finger down on the control's centre this frame, up the next.
-bool Tap(engine::Application& app, const engine::GameObject* control) {
-    if (!Shown(control)) return false;
-    const engine::Vector2 at = engine::UITest::ScreenCenterOf(control);
-    engine::InputFeed::Feed(engine::InputOp::Touch(engine::InputOp::Kind::TouchBegin, PilotHub::Finger, at));
-    app.Frame();
-    engine::InputFeed::Feed(engine::InputOp::Touch(engine::InputOp::Kind::TouchEnd, PilotHub::Finger, at));
-    app.Frame();
-    return true;
-}
 
 // The text of the question or message the hub opened, or "".
 std::string DialogText() {

@@ -1,4 +1,5 @@
 #include "PilotShop.h"
+#include "PilotTap.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/input/InputFeed.h"
@@ -12,22 +13,8 @@
 
 namespace {
 
-constexpr int kFinger = 1;
-
-void Frames(engine::Application& app, int count) {
-    for (int i = 0; i < count; ++i) app.Frame();
-}
-
-// A finger down on the control's centre one frame and up the next.
-bool Tap(engine::Application& app, const engine::GameObject* control) {
-    if (!control || !control->activeInHierarchy()) return false;
-    const engine::Vector2 at = engine::UITest::ScreenCenterOf(control);
-    engine::InputFeed::Feed(engine::InputOp::Touch(engine::InputOp::Kind::TouchBegin, kFinger, at));
-    app.Frame();
-    engine::InputFeed::Feed(engine::InputOp::Touch(engine::InputOp::Kind::TouchEnd, kFinger, at));
-    app.Frame();
-    return true;
-}
+using pilot::Frames;
+using pilot::Tap;
 
 std::string Wallet(const game::DataManager& store) {
     return "medals " + std::to_string(store.data->medal) + ", genes " + std::to_string(store.data->gene);

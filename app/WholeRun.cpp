@@ -426,6 +426,8 @@ RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* reco
         if (ActiveScene() == "Menu")
             for (const auto& pilot : {PilotBless, PilotShop, PilotDaily})
                 for (std::string& line : pilot(app)) out.hub.push_back(std::move(line));
+        // The account as the hub left it (the digest took it as the run left it).
+        out.accountAfter = ReadAccount();
     }
     return out;
 }
