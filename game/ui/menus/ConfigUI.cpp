@@ -27,7 +27,10 @@ namespace {
 void ApplyMusic(bool on) {
     AudioManager* audio = AudioManager::NewInstance();
     if (!audio) return;
-    if (on)
+    // A stopped menu track is still the current one: SetBMG would skip it.
+    if (on && audio->bmg == AudioManager::BMG::Menu)
+        audio->PlayBMG(AudioManager::BMG::Menu);
+    else if (on)
         audio->SetBMG(AudioManager::BMG::Menu, 1.0f);
     else
         audio->StopPlayingBMG();

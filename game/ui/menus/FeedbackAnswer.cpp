@@ -7,7 +7,6 @@
 #include "engine/io/Json.h"
 #include "engine/io/JsonNullScrub.h"
 #include "engine/io/JsonReader.h"
-#include "engine/io/JsonStoredText.h"
 #include "engine/io/JsonWriter.h"
 #include "game/data/EncryptTool.h"
 #include "game/settings/GameSetting.h"
@@ -16,14 +15,14 @@ namespace game {
 
 namespace {
 constexpr const char* kCodeName = "feedback code";
-constexpr int kMaxDepth = 8;
 } // namespace
 
 std::string FeedbackCode::ToJson(const FeedbackAnswer& answer) {
     engine::JsonWriter writer(nullptr, engine::JsonWriter::Options{});
     engine::JsonValue out;
     writer.Write(out, answer);
-    return engine::StoredJsonText(out, kMaxDepth);
+    // Compact, non-ASCII characters as \u escapes.
+    return out.dump(-1, ' ', true);
 }
 
 std::string FeedbackCode::Key() {

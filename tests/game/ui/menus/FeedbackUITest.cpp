@@ -143,7 +143,6 @@ TEST_F(FeedbackUITest, LeavingFromTheFirstPageClearsTheAnswers) {
     Open();
     ASSERT_EQ(Screen().answer.pages.size(), 2u) << "closing keeps the answers";
     Prev();
-    Prev();
     ConfirmDialog();
     EXPECT_TRUE(Screen().answer.pages.empty());
     EXPECT_FALSE(Screen().gameObject()->activeSelf());

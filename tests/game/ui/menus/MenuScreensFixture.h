@@ -22,7 +22,7 @@
 namespace game::testing {
 
 // The queue's failures open the message box, as in the game.
-class BoxPresenter final : public DataPresenter {
+class MenuMessagePresenter final : public DataPresenter {
 public:
     void ShowMessage(const std::string& title, const std::string& content, const std::string& debug,
                      std::function<void()> onClose, bool ignoreOutside) override {
@@ -82,7 +82,7 @@ protected:
     std::filesystem::path folder;
     DataManager* store = nullptr;
     std::shared_ptr<GameSetting> setting;
-    BoxPresenter presenter;
+    MenuMessagePresenter presenter;
     DataPresenter* previous = nullptr;
 };
 
