@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/InputFeed.h"
