@@ -60,6 +60,11 @@ public:
     void OnClickPrevPage();
     void Finish();
     void OnOptionsValueChanges(bool value, int32_t slot);
+    void OnOption1ValueChanges(bool value) { OnOptionsValueChanges(value, 1); }
+    void OnOption2ValueChanges(bool value) { OnOptionsValueChanges(value, 2); }
+    void OnOption3ValueChanges(bool value) { OnOptionsValueChanges(value, 3); }
+    void OnOption4ValueChanges(bool value) { OnOptionsValueChanges(value, 4); }
+    void OnOption5ValueChanges(bool value) { OnOptionsValueChanges(value, 5); }
     void Hide();
 
     template <class V>
