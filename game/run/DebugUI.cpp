@@ -12,6 +12,7 @@
 #include "game/data/DataManager.h"
 #include "game/run/AudioManager.h"
 #include "game/settings/GameSetting.h"
+#include "game/ui/menus/FeedbackUI.h"
 
 namespace game {
 
@@ -69,7 +70,9 @@ void DebugUI::OnHatcheryClick() {
 
 void DebugUI::OnRefreshDailyClick() { DataManager::NewInstance()->RefreshDaily(); }
 
-void DebugUI::OnCheckFeedbackClick() {}
+void DebugUI::OnCheckFeedbackClick() {
+    if (engine::InputField* field = feedbackInputAnswer.get()) FeedbackUI::Show(field->text());
+}
 
 ENGINE_REGISTER_COMPONENT(DebugUI)
 

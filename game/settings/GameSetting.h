@@ -150,7 +150,7 @@ public:
     std::vector<TemplateRef> monsterMap;  // species id = index + 1
     std::vector<AssetRef<Settings::AbilitySetting>> abilityMap;
     std::vector<AssetRef<Settings::SkillSetting>> skillMap;
-    // The save file's and the feedback code's cipher key: 32 letters and
+    // The save file's cipher key (the feedback code has its own): 32 letters and
     // digits, the same for every installation so every file stays readable.
     std::string saveCipherKey;
 

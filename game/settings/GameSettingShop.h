@@ -370,11 +370,14 @@ struct GameSettingShopTypes {
 
         int32_t activeQuestionnaire = 0;  // clamped to the list
         std::vector<Questionnaire> questionnaires;
+        // The feedback code's own AES-256 key as 64 hexadecimal digits (never the save's key).
+        std::string codeKey;
 
         template <class V>
         void Fields(V& v) {
             v("activeQuestionnaire", activeQuestionnaire);
             v("questionnaires", questionnaires);
+            v("codeKey", codeKey);
         }
     };
 

@@ -24,6 +24,7 @@
 #include "game/settings/GameSetting.h"
 #include "game/ui/menus/AbilityCollectUI.h"
 #include "game/ui/menus/BluePrintShortCutUI.h"
+#include "game/ui/menus/ConfigUI.h"
 #include "game/ui/menus/DailyTaskUI.h"
 #include "game/ui/menus/EggInfoUI.h"
 #include "game/ui/menus/LotteryUI.h"
@@ -740,7 +741,7 @@ void MenuUI::OnClickSevenDaySignInShortCut() {
 
 void MenuUI::OnClickConfigBtn() {
     PlaySound(10);
-    // opens: ConfigUI::Show();
+    ConfigUI::Show();
 }
 
 void MenuUI::OnClickDebugBtn() {
