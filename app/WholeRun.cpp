@@ -12,6 +12,7 @@
 #include "PilotBless.h"
 #include "PilotDaily.h"
 #include "PilotHub.h"
+#include "PilotSettings.h"
 #include "PilotShop.h"
 #include "PilotRewards.h"
 #include "PilotScreens.h"
@@ -421,10 +422,10 @@ RunOutcome PlayWholeRun(const Options& options, InputLog* replay, InputLog* reco
         out.rewardCards = PilotRewards::Seen();
         BackToHub(app, out);
         // Back in the hub the player looks after the team and the account:
-        // the bed, a blessing and the ability book, the shop, the egg and
-        // the daily screens.
+        // the bed, a blessing and the ability book, the shop, the egg, the
+        // daily screens and the settings.
         if (ActiveScene() == "Menu")
-            for (const auto& pilot : {PilotBless, PilotShop, PilotDaily})
+            for (const auto& pilot : {PilotBless, PilotShop, PilotDaily, PilotSettings})
                 for (std::string& line : pilot(app)) out.hub.push_back(std::move(line));
         // The account as the hub left it (the digest took it as the run left it).
         out.accountAfter = ReadAccount();

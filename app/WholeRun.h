@@ -59,7 +59,7 @@ struct RunOutcome {
     std::string picture;       // the picture written, when asked
     std::string digest;
     AccountSummary accountBefore;  // the save file before the login
-    AccountSummary accountAfter;   // the save file after the settlement
+    AccountSummary accountAfter;   // the save file as the settlement and the hub after it left it
     std::vector<std::string> hub;  // the hub script's report, when one ran
     std::vector<std::string> rewardCards;  // the reward cards the pilot pressed, as it read them
     std::vector<std::string> screens;  // the steps of the result, clear and panel a player saw

@@ -155,13 +155,17 @@ TEST_F(WholeRunTest, ARunStartsFromTheHubAndASecondResumesAtTheHubTheFirstLeft) 
     ASSERT_NE(back, "") << "the run's end leads back to the hub";
     // The settlement shows in the hub's wallet.
     EXPECT_NE(back, "back in the hub, " + HubLine(first, "wallet:"));
-    EXPECT_EQ(back, "back in the hub, wallet: AI " + std::to_string(first.accountAfter.ai) + ", genes " +
-                        std::to_string(first.accountAfter.genes) + ", medals " + std::to_string(first.accountAfter.medals));
+    // A new account's wallet starts empty: back in the hub it holds the settlement.
+    EXPECT_EQ(back, "back in the hub, wallet: AI " + std::to_string(first.settlement.ai) + ", genes " +
+                        std::to_string(first.settlement.gene) + ", medals " + std::to_string(first.settlement.medal));
 
     const RunOutcome second = Play(7, 20.0f, "hub");
     ASSERT_TRUE(second.played) << second.error;
     EXPECT_EQ(HubLine(second, "story:"), "") << "a later login goes straight to the hub";
-    EXPECT_EQ("back in the hub, " + HubLine(second, "wallet:"), back);
+    // The second login finds the account the first left, after its hub screens.
+    EXPECT_EQ(HubLine(second, "wallet:"), "wallet: AI " + std::to_string(first.accountAfter.ai) + ", genes " +
+                                              std::to_string(first.accountAfter.genes) + ", medals " +
+                                              std::to_string(first.accountAfter.medals));
 }
 
 TEST_F(WholeRunTest, ARecordedLogReplayedGivesTheSameDigest) {
