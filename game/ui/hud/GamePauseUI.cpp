@@ -10,6 +10,7 @@
 #include "game/run/Language.h"
 #include "game/ui/hud/GameUI.h"
 #include "game/ui/widgets/ScreenTemplate.h"
+#include "game/ui/widgets/WireButton.h"
 
 namespace game {
 
@@ -26,12 +27,6 @@ void SetOn(const engine::Ref<engine::Toggle>& toggle, bool on) {
 ConfigData* Config() {
     DataManager* data = DataManager::instance();
     return data && data->data ? &data->data->config : nullptr;
-}
-
-void WireButton(const engine::Ref<engine::GameObject>& control, std::function<void()> action) {
-    engine::GameObject* o = control.get();
-    if (engine::Button* b = o ? o->GetComponentInChildren<engine::Button>(true) : nullptr)
-        b->onClick.AddListener(std::move(action));
 }
 
 } // namespace

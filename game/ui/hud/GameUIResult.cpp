@@ -32,6 +32,7 @@
 #include "game/ui/menus/LotteryUI.h"
 #include "game/ui/widgets/QuesUI.h"
 #include "game/ui/widgets/ScreenTemplate.h"
+#include "game/ui/widgets/WireButton.h"
 
 namespace game {
 
@@ -57,15 +58,6 @@ bool Shown(const engine::Ref<engine::GameObject>& object) {
 
 void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
     if (engine::Text* t = text.get()) t->SetText(value);
-}
-
-// The control's button (on the object or under it) calls action.
-void Wire(const engine::Ref<engine::GameObject>& control, std::function<void()> action) {
-    engine::GameObject* o = control.get();
-    if (!o) return;
-    engine::Button* button = o->GetComponent<engine::Button>();
-    if (!button) button = o->GetComponentInChildren<engine::Button>(true);
-    if (button) button->onClick.AddListener(std::move(action));
 }
 
 // A screen of the interface: the one its layout placed, else made from its
@@ -124,24 +116,24 @@ void GameUI::BindScreens() {
     }
 
     ResultUI& r = resultUI;
-    Wire(r.next, [this] { ShowFinialResult(); });
-    Wire(r.giveUp, [this] { ShowFinialResult(); });
-    Wire(r.adRevive, [this] { OnReviveAdClick(); });
-    Wire(r.noadRevive, [this] { OnReviveMedalClick(); });
-    Wire(r.doRevive, [this] { OnReviveFreeClick(); });
-    Wire(r.egg, [this] { ShowLottery(); });
-    Wire(r.menu, [] {
+    WireButton(r.next, [this] { ShowFinialResult(); });
+    WireButton(r.giveUp, [this] { ShowFinialResult(); });
+    WireButton(r.adRevive, [this] { OnReviveAdClick(); });
+    WireButton(r.noadRevive, [this] { OnReviveMedalClick(); });
+    WireButton(r.doRevive, [this] { OnReviveFreeClick(); });
+    WireButton(r.egg, [this] { ShowLottery(); });
+    WireButton(r.menu, [] {
         if (GameManager* run = Run()) run->OnExitClick();
     });
-    Wire(r.restartBtn, [] {
+    WireButton(r.restartBtn, [] {
         if (GameManager* run = Run()) run->OnRestartClick();
     });
-    Wire(r.ending, [] {
+    WireButton(r.ending, [] {
         if (GameManager* run = Run()) run->OnEndingClick();
     });
-    Wire(clearUI.confirm, [this] { OnClearClick(); });
+    WireButton(clearUI.confirm, [this] { OnClearClick(); });
     // The menu control opens the player panel on the team.
-    Wire(uiRefs.menu, [] {
+    WireButton(uiRefs.menu, [] {
         GameManager* run = Run();
         if (auto* player = run ? dynamic_cast<PlayerController*>(run->player.get()) : nullptr) player->ShowPlayerInfo();
     });

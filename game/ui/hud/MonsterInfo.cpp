@@ -19,6 +19,7 @@
 #include "game/ui/widgets/QuesUI.h"
 #include "game/ui/widgets/ScreenTemplate.h"
 #include "game/ui/widgets/SuperCivilizationQuesUI.h"
+#include "game/ui/widgets/WireButton.h"
 
 namespace game {
 
@@ -52,12 +53,6 @@ void SetText(const engine::Ref<engine::Text>& text, const std::string& value, co
         t->SetText(value);
         t->SetColor(color);
     }
-}
-
-void WireButton(const engine::Ref<engine::GameObject>& control, std::function<void()> action) {
-    engine::GameObject* o = control.get();
-    if (engine::Button* b = o ? o->GetComponentInChildren<engine::Button>(true) : nullptr)
-        b->onClick.AddListener(std::move(action));
 }
 
 std::string TwoDigits(long long value) {

@@ -22,6 +22,7 @@
 #include "game/ui/widgets/AbilityUI.h"
 #include "game/ui/widgets/QuesUI.h"
 #include "game/ui/widgets/ScreenTemplate.h"
+#include "game/ui/widgets/WireButton.h"
 
 namespace game {
 namespace {
@@ -151,13 +152,10 @@ AbilityCollectUI* AbilityCollectUI::Show() {
     if (!book) book = NewInstance();
     if (!book->wired_) {
         book->wired_ = true;
-        const auto wire = [](const engine::Ref<engine::Button>& button, std::function<void()> action) {
-            if (engine::Button* b = button.get()) b->onClick.AddListener(std::move(action));
-        };
-        wire(book->closeButton, [book] { book->Hide(); });
-        wire(book->abInfoUnlock.button, [book] { book->UnlockSelected(); });
-        wire(book->abInfoUnlocked, [book] { book->OnUnlockedButtonClick(); });
-        wire(book->detailButton, [book] { book->ShowAbilityDetail(); });
+        WireButton(book->closeButton, [book] { book->Hide(); });
+        WireButton(book->abInfoUnlock.button, [book] { book->UnlockSelected(); });
+        WireButton(book->abInfoUnlocked, [book] { book->OnUnlockedButtonClick(); });
+        WireButton(book->detailButton, [book] { book->ShowAbilityDetail(); });
     }
     if (book->gameObject()->name != "Singleton") book->gameObject()->SetActive(true);
     book->Refresh(false);

@@ -6,8 +6,8 @@
 #include "engine/ui/Button.h"
 #include "game/data/DataManager.h"
 #include "game/settings/GameSetting.h"
-#include "game/ui/menus/WireButton.h"
 #include "game/ui/widgets/ScreenTemplate.h"
+#include "game/ui/widgets/WireButton.h"
 
 namespace game {
 

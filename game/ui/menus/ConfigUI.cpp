@@ -16,8 +16,8 @@
 #include "game/ui/menus/FeedbackUI.h"
 #include "game/ui/menus/RewardUI.h"
 #include "game/ui/widgets/InputUI.h"
-#include "game/ui/menus/WireButton.h"
 #include "game/ui/widgets/ScreenTemplate.h"
+#include "game/ui/widgets/WireButton.h"
 
 namespace game {
 

@@ -13,8 +13,8 @@
 #include "game/run/Language.h"
 #include "game/ui/widgets/MsgUI.h"
 #include "game/ui/widgets/QuesUI.h"
-#include "game/ui/menus/WireButton.h"
 #include "game/ui/widgets/ScreenTemplate.h"
+#include "game/ui/widgets/WireButton.h"
 
 namespace game {
 

@@ -21,6 +21,7 @@
 #include "game/ui/widgets/AbilityUI.h"
 #include "game/ui/widgets/QuesUI.h"
 #include "game/ui/widgets/ScreenTemplate.h"
+#include "game/ui/widgets/WireButton.h"
 
 namespace game {
 
@@ -47,10 +48,6 @@ std::string Percent(float rate) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f%%", static_cast<double>(rate) * 100.0);
     return text;
-}
-
-void Listen(const engine::Ref<engine::Button>& button, std::function<void()> action) {
-    if (engine::Button* b = button.get()) b->onClick.AddListener(std::move(action));
 }
 
 } // namespace
@@ -90,14 +87,14 @@ LotteryUI* LotteryUI::Show(std::function<void()> onClosed) {
 void LotteryUI::Wire() {
     if (wired_) return;
     wired_ = true;
-    Listen(lotteryButton, [this] { OnClickLotteryButton(); });
-    Listen(retryButton, [this] { OnClickRetryButton(); });
-    Listen(claimButton, [this] { OnClickClaimButton(); });
-    Listen(keepButton, [this] { OnClickKeepButton(); });
-    Listen(sucessPanel.next, [this] { OnClickContinueButton(); });
-    Listen(backButton, [this] { OnClickBackButton(); });
-    Listen(ruleButton, [this] { OnRuleButtonClick(); });
-    Listen(abilityButton, [this] { ShowAbilityDetail(); });
+    WireButton(lotteryButton, [this] { OnClickLotteryButton(); });
+    WireButton(retryButton, [this] { OnClickRetryButton(); });
+    WireButton(claimButton, [this] { OnClickClaimButton(); });
+    WireButton(keepButton, [this] { OnClickKeepButton(); });
+    WireButton(sucessPanel.next, [this] { OnClickContinueButton(); });
+    WireButton(backButton, [this] { OnClickBackButton(); });
+    WireButton(ruleButton, [this] { OnRuleButtonClick(); });
+    WireButton(abilityButton, [this] { ShowAbilityDetail(); });
 }
 
 void LotteryUI::Hide() {

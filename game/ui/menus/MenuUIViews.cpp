@@ -20,6 +20,7 @@
 #include "game/ui/menus/RulePopup.h"
 #include "game/ui/widgets/MsgUI.h"
 #include "game/ui/widgets/QuesUI.h"
+#include "game/ui/widgets/WireButton.h"
 
 namespace game {
 namespace {
@@ -138,16 +139,13 @@ bool MenuUI::BindSideViews() {
     if (member >= 0) simulateBattleView.teamMember.selectedDataIdx = member;
     SimulateBattleView& v = simulateBattleView;
     if (SimulateBattleFactorVerScrollView* list = v.scrolView.get()) list->menu = this;
-    const auto wire = [](const engine::Ref<engine::Button>& button, std::function<void()> action) {
-        if (engine::Button* b = button.get()) b->onClick.AddListener(std::move(action));
-    };
-    wire(v.teamLeader.button, [this] { OnSimulateTeamLeaderButtonClick(); });
-    wire(v.teamMember.button, [this] { OnSimulateTeamMemberButtonClick(); });
-    wire(v.scoreIncButton, [this] { OnClickScoreIncButton(); });
-    wire(v.scoreDecButton, [this] { OnClickScoreDecButton(); });
-    wire(v.refreshFactorsButton, [this] { OnClickRefreshFactors(); });
-    wire(v.startButton, [this] { StartSimulateBattle(); });
-    wire(v.ruleButton, [this] { OnRewardedFactorsInfoButtonClick(); });
+    WireButton(v.teamLeader.button, [this] { OnSimulateTeamLeaderButtonClick(); });
+    WireButton(v.teamMember.button, [this] { OnSimulateTeamMemberButtonClick(); });
+    WireButton(v.scoreIncButton, [this] { OnClickScoreIncButton(); });
+    WireButton(v.scoreDecButton, [this] { OnClickScoreDecButton(); });
+    WireButton(v.refreshFactorsButton, [this] { OnClickRefreshFactors(); });
+    WireButton(v.startButton, [this] { StartSimulateBattle(); });
+    WireButton(v.ruleButton, [this] { OnRewardedFactorsInfoButtonClick(); });
     if (engine::GameObject* clear = v.clearSaveButton.get())
         if (engine::Button* b = clear->GetComponent<engine::Button>())
             b->onClick.AddListener([this] { OnClickRestartSimulateBattleBtn(); });

@@ -17,6 +17,7 @@
 #include "game/ui/menus/RewardUI.h"
 #include "game/ui/menus/RulePopup.h"
 #include "game/ui/widgets/ScreenTemplate.h"
+#include "game/ui/widgets/WireButton.h"
 
 namespace game {
 namespace {
@@ -30,10 +31,6 @@ void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
 
 void SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
     if (engine::GameObject* o = object.get()) o->SetActive(shown);
-}
-
-void Wire(const engine::Ref<engine::Button>& button, std::function<void()> action) {
-    if (engine::Button* b = button.get()) b->onClick.AddListener(std::move(action));
 }
 
 // The slider's fill as a fraction; none of a threshold of 0 or below.
@@ -72,9 +69,9 @@ MonsterBlessUI* MonsterBlessUI::Show(const MonsterData::MyMonster& entry) {
     if (!screen) screen = NewInstance();
     if (!screen->wired_) {
         screen->wired_ = true;
-        Wire(screen->blessButton, [screen] { screen->OnClickBlessButton(); });
-        Wire(screen->ruleButton, [screen] { screen->OnClickBlessRuleButton(); });
-        Wire(screen->closeButton, [screen] { screen->Hide(); });
+        WireButton(screen->blessButton, [screen] { screen->OnClickBlessButton(); });
+        WireButton(screen->ruleButton, [screen] { screen->OnClickBlessRuleButton(); });
+        WireButton(screen->closeButton, [screen] { screen->Hide(); });
     }
     if (screen->gameObject()->name != "Singleton") screen->gameObject()->SetActive(true);
     screen->shown_ = true;

@@ -14,4 +14,9 @@ inline void WireButton(const engine::Ref<engine::GameObject>& control, std::func
         b->onClick.AddListener(std::move(action));
 }
 
+// Adds the action to the button, when there is one.
+inline void WireButton(const engine::Ref<engine::Button>& button, std::function<void()> action) {
+    if (engine::Button* b = button.get()) b->onClick.AddListener(std::move(action));
+}
+
 } // namespace game
