@@ -80,10 +80,16 @@ void EggInfoUI::Refresh(const Egg& egg, std::function<void()> callback) {
         std::snprintf(text, sizeof text, "%.2f%%",
                       has ? static_cast<double>(LotteryUI::StageChance(pointMap, range->min, range->max)) * 100.0 : 0.0);
         if (engine::Text* t = percents[r].get()) t->SetText(has ? text : "");
+        // Formatted rather than "+" + a number: GCC 12 warns falsely on that sum.
+        const auto bonus = [](int32_t value) {
+            char line[16];
+            std::snprintf(line, sizeof line, "+%d", static_cast<int>(value));
+            return std::string(line);
+        };
         if (r < minatts.size())
-            if (engine::Text* t = minatts[r].get()) t->SetText(has ? "+" + std::to_string(range->minInd) : "");
+            if (engine::Text* t = minatts[r].get()) t->SetText(has ? bonus(range->minInd) : "");
         if (r < maxatts.size())
-            if (engine::Text* t = maxatts[r].get()) t->SetText(has ? "+" + std::to_string(range->maxInd) : "");
+            if (engine::Text* t = maxatts[r].get()) t->SetText(has ? bonus(range->maxInd) : "");
         if (r < monlist.size())
             if (MonIconList* list = monlist[r].get())
                 list->SetData(has ? StageSpecies(egg, static_cast<int32_t>(r)) : std::vector<MonsterData::MyMonster>{});
